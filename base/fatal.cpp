@@ -1,0 +1,39 @@
+// Fatal exits and error raising.
+#include "base/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/print.h"
+#include "platform/console.h"
+#include "platform/input.h"
+
+static const int FAILURE_STATUS = 1;
+
+void ThrowError(const char* text) { throw xError{text}; }
+
+void EndProcess(int status) {
+  ConsoleRestoreTerminal();
+  fflush(stdout);
+  fflush(stderr);
+  CloseLogFile();
+  _Exit(status);
+}
+
+void FatalQuit() {
+  // The fatal path may start inside a print (an allocation traced under the lock).
+  if (!PrintLockHeldHere()) LockPrint(&PrintLock);
+  MessageLevel = 0;
+  LockedPrint("Quitting due to error\n");
+  ConsoleRestoreTerminal();
+  DiscardInput();
+  ReadChar();
+  EndProcess(FAILURE_STATUS);
+}
+
+void ExitOnUncaughtError(const char* text) {
+  if (!PrintLockHeldHere()) LockPrint(&PrintLock);
+  MessageLevel = 0;
+  LockedPrint("Fatal error in %s\n", text ? text : "?");
+  EndProcess(FAILURE_STATUS);
+}

@@ -1,0 +1,23 @@
+// The two final ways to stop on an error, and the manual "one step back".
+#pragma once
+
+// The error value of ThrowError: the name of the routine that could not go on.
+struct xError {
+  const char* text;
+};
+
+// Thrown by the random front ends on the manual answer -3; caught around each creation.
+struct xRestartChar {};
+
+// Raises an xError; only the dump loader catches it, everyone else lets it end the process.
+[[noreturn]] void ThrowError(const char* text);
+
+// "Quitting due to error", the standard buffer shown, a wait for Enter, a failure status.
+[[noreturn]] void FatalQuit();
+
+// Prints an error that nobody caught and ends the process with a failure status, no wait.
+[[noreturn]] void ExitOnUncaughtError(const char* text);
+
+// Ends the process now: flushes the console, closes the log, restores the terminal and exits
+// without running static destructors (other threads may still run).
+[[noreturn]] void EndProcess(int status);

@@ -1,0 +1,70 @@
+// The process entry: prepares what all runtimes share, runs one and cleans up after it.
+#include <cstdint>
+
+#include "base/allocator.h"
+#include "base/fatal.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "base/runtime_dispatch.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/sysinfo.h"
+#include "runtimes/registry.h"
+
+static const int BUILD_NUMBER = 1505;
+
+// The rule database maps "source.zuv" here once it can; until then there is never a dump.
+static int MapSourceDump() { return 1; }
+
+static int CreateFolder(const char* name) { return MakeFolder(name); }
+
+static int RunProcess(int argc, char** argv) {
+  SystemInfo info;
+  ReadSystemInfo(&info);
+  PageSize = info.pageSize;
+  Print("ZUV Kelmora V. 1.3.1.2 (Build %d)\n\n", BUILD_NUMBER);
+  CheckFloatConsistency();
+
+  int status = 0;
+  if (CreateFolder("save") != 0 || CreateFolder("export") != 0) {
+    Print("Cannot Create Save Directory\n");
+    status = 1;
+  } else {
+    PerfFrequency = PERF_COUNTER_FREQUENCY;
+    ReadSystemInfo(&info);
+    Print("Detected %d Processors\n", info.processorCount);
+    ProcessorCount = info.processorCount;
+    ThreadCount = ProcessorCount;
+    RebuildNeeded = MapSourceDump();
+    if (RebuildNeeded)
+      Print("will rebuild later...\n\n");
+    else
+      DumpLoaded = 1;
+    status = RunRuntime(ChooseRuntime(argc, argv), argc, argv);
+    DumpLoaded = 0;
+    ListAlloc(0);
+  }
+
+  DrainKeyboard();
+  DiscardInput();
+  if (status != 0) {
+    Print("Aborting...\n");
+    WaitForKey();
+  } else {
+    Print("\nExiting...\n");
+  }
+  CloseLogFile();
+  ConsoleRestoreTerminal();
+  return status;
+}
+
+int main(int argc, char** argv) {
+  BindRuntimes(RUNTIME_TABLE);
+  try {
+    return RunProcess(argc, argv);
+  } catch (const xError& e) {
+    ExitOnUncaughtError(e.text);
+  }
+}

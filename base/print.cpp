@@ -1,0 +1,104 @@
+// Locked printing, message levels and the log file.
+#include "base/print.h"
+
+#include <sched.h>
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "platform/console.h"
+
+std::atomic<int32_t> PrintLock{0};
+int32_t MessageLevel = 0;
+int32_t ConsoleThreshold = 0;
+int32_t LogThreshold = -1;
+int32_t TraceThreshold = 0;
+FILE* LogFile = stdout;
+
+static const char LOG_FILE_NAME[] = "debug.out";
+
+// Spins this often with a pause before yielding the processor to the holder.
+static const int SPINS_BEFORE_YIELD = 64;
+
+static thread_local int HoldsPrintLock = 0;
+
+int LockPrint(std::atomic<int32_t>* lock) {
+  for (;;) {
+    int spins = 0;
+    while (lock->load(std::memory_order_relaxed) != 0) {
+      if (++spins < SPINS_BEFORE_YIELD) {
+        __builtin_ia32_pause();
+      } else {
+        sched_yield();
+        spins = 0;
+      }
+    }
+    if (lock->exchange(1, std::memory_order_acquire) == 0) break;
+  }
+  HoldsPrintLock = 1;
+  return 1;
+}
+
+int PrintLockHeldHere() { return HoldsPrintLock; }
+
+// Formats into a buffer that PrintLock protects; a longer message gets a temporary block
+// from the plain heap, since the logged allocator traces through this very routine.
+int LockedPrint(const char* format, ...) {
+  static char buffer[4096];
+  char* text = buffer;
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  if (n >= int(sizeof(buffer))) {
+    text = static_cast<char*>(malloc(size_t(n) + 1));
+    if (text) {
+      va_start(args, format);
+      vsnprintf(text, size_t(n) + 1, format, args);
+      va_end(args);
+    } else {
+      text = buffer;
+      n = int(sizeof(buffer)) - 1;
+    }
+  }
+  if (n > 0) {
+    if (MessageLevel <= ConsoleThreshold) ConsoleWriteStandard(text, size_t(n));
+    if (MessageLevel <= LogThreshold) {
+      if (LogFile == stdout)
+        ConsoleWriteStandard(text, size_t(n));
+      else
+        fwrite(text, 1, size_t(n), LogFile);
+    }
+  }
+  if (text != buffer) free(text);
+  MessageLevel = 0;
+  HoldsPrintLock = 0;
+  PrintLock.store(0, std::memory_order_release);
+  return 0;
+}
+
+void UpdateLogLevels(const LogSettings& s) {
+  if (s.extendedDebug)
+    ConsoleThreshold = 3;
+  else if (s.debugOutput)
+    ConsoleThreshold = 2;
+  else if (s.chooseClass || s.chooseAll)
+    ConsoleThreshold = 1;
+  else
+    ConsoleThreshold = 0;
+  TraceThreshold = ConsoleThreshold > LogThreshold ? ConsoleThreshold : LogThreshold;
+}
+
+int OpenLogFile() {
+  FILE* f = fopen(LOG_FILE_NAME, "w+");
+  if (!f) return 1;
+  LogFile = f;
+  return 0;
+}
+
+void CloseLogFile() {
+  if (LogFile != stdout) {
+    fclose(LogFile);
+    LogFile = stdout;
+  }
+}

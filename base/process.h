@@ -1,0 +1,14 @@
+// Process-wide values shared by all five runtimes.
+#pragma once
+#include <cstdint>
+
+extern uint32_t PageSize;
+extern int64_t PerfFrequency;
+extern int32_t ProcessorCount;
+extern int32_t ThreadCount;         // creating threads of a run; the runtime entry adjusts it
+extern int32_t RebuildNeeded;       // the rule database must be rebuilt
+extern uint8_t DumpLoaded;          // "source.zuv" was mapped back
+extern int32_t RegionReserved;      // the fixed region is reserved
+extern uint8_t ConsistencyChild;    // a runtime runs as the consistency check's child
+extern uint8_t SharedRecordReplay;  // the next runtime entry replays the shared record
+extern uint8_t ConsistencyCleanup;  // the next runtime entry only deletes its captured text

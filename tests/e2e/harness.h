@@ -1,0 +1,32 @@
+// Runs the built program in a fresh temporary working folder with piped standard input.
+#pragma once
+#include <string>
+#include <vector>
+
+struct RunResult {
+  std::string output;  // standard output and standard error, in the order written
+  int status;          // exit status, or 128 + signal
+  bool timedOut;
+};
+
+class ProgramRun {
+ public:
+  ProgramRun();  // makes the working folder
+  ~ProgramRun();  // removes it
+
+  // Runs the program with the arguments and the text on standard input, which then ends.
+  RunResult Run(const std::vector<std::string>& args, const std::string& input,
+                int timeoutSeconds = 60);
+
+  const std::string& Folder() const { return folder_; }
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+  bool Exists(const std::string& name) const;
+  std::string ReadFile(const std::string& name) const;
+  void WriteFile(const std::string& name, const std::string& contents) const;
+
+ private:
+  std::string folder_;
+};
+
+// Number of times the needle occurs in the text.
+int CountOf(const std::string& text, const std::string& needle);
