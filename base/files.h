@@ -1,0 +1,26 @@
+// Paths relative to the program's folder, whole-file reading, the ini-string reader and the
+// wildcard file walker.
+#pragma once
+#include <cstdint>
+
+// 0 and a new logged block (tag "GetPath-PathName") holding the program's folder with its
+// trailing '/' followed by the relative name (may be absent); 1 when the program's path
+// cannot be read.
+int GetPath(char** out, const char* relative);
+
+// The value of the key in the section of the ini file (relative to the program's folder) in a
+// new logged block (tag "wGetPrivateProfileStringA-lpBuffer"), an empty text when the key is
+// missing; returns 0. 1 when no buffer or no path could be had (*out stays empty).
+int wGetPrivateProfileStringA(const char* section, const char* key, char** out,
+                              const char* iniFile);
+
+// The file's size and a logged block (tag "ReadFileToBuffer-Buffer") with its bytes followed
+// by one NUL that the size does not count; 0 on any failure (nothing stays open or allocated).
+// An empty file also gives 0.
+uint32_t ReadFileToBuffer(const char* description, const char* fileName, char** out);
+
+typedef int (*FileHandler)(const char* fileName);
+
+// Calls the handler for every plain file that matches one of the wildcard patterns; 1 when
+// the handler failed on a file, else 0.
+int SearchFiles(int count, const char* const* patterns, FileHandler handler);
