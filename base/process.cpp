@@ -11,3 +11,6 @@ int32_t RegionReserved = 0;
 uint8_t ConsistencyChild = 0;
 uint8_t SharedRecordReplay = 0;
 uint8_t ConsistencyCleanup = 0;
+int32_t BenchmarkMode = 0;
+int32_t TestScriptMode = 0;
+int32_t FirstMonster = -1;

@@ -12,3 +12,6 @@ extern int32_t RegionReserved;      // the fixed region is reserved
 extern uint8_t ConsistencyChild;    // a runtime runs as the consistency check's child
 extern uint8_t SharedRecordReplay;  // the next runtime entry replays the shared record
 extern uint8_t ConsistencyCleanup;  // the next runtime entry only deletes its captured text
+extern int32_t BenchmarkMode;       // the run is the benchmark mode
+extern int32_t TestScriptMode;      // the run executes the test script
+extern int32_t FirstMonster;        // first monster of the run, -1 while there is none

@@ -1,3 +1,4 @@
 list(APPEND ZUV_RUNTIME_SOURCES
+  ${CMAKE_SOURCE_DIR}/frontend/run_state.cpp
   ${CMAKE_SOURCE_DIR}/frontend/zuvmain.cpp
 )

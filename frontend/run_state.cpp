@@ -1,0 +1,38 @@
+// The run settings and run state of one runtime.
+#include "frontend/run_state.h"
+
+#include "base/print.h"
+
+namespace ZUV_RT {
+
+int32_t CreatureType = 0;
+int32_t CRMin = 0, CRMax = 0;
+int32_t AmountMin = 0, AmountMax = 0;
+int32_t DrawType = 0;
+int32_t ChooseClass = 0;
+int32_t calctype = 0;
+int32_t worktype = 0;
+int32_t DebugOutput = 0;
+
+int32_t ChooseAll = 0;
+int32_t ChooseAllSetting = 0;
+int32_t ReproduceMode = 0;
+int32_t IsaacPath = 0;
+int32_t Reproducible = 0;
+int32_t LoopMode = 0;
+int32_t SheetSuppress = 1;
+int32_t ProfiledLayout = 1;
+int32_t ExtendedDebug = 0;
+int32_t PromptTexts = 0;
+int32_t LargeCR = 0;
+int32_t TreasureItemsMin = 0, TreasureItemsMax = 0;
+int32_t ThreadsForced = 0;
+
+int32_t CharCount = 0;
+int32_t BaseCR = 0;
+int32_t SavingOn = 0;
+int32_t RestartRequested = 0;
+
+void UpdateLogLevels() { ::UpdateLogLevels({ExtendedDebug, DebugOutput, ChooseClass, ChooseAll}); }
+
+}  // namespace ZUV_RT
