@@ -1,4 +1,5 @@
 list(APPEND ZUV_RUNTIME_SOURCES
+  ${CMAKE_SOURCE_DIR}/frontend/run_seams.cpp
   ${CMAKE_SOURCE_DIR}/frontend/run_state.cpp
   ${CMAKE_SOURCE_DIR}/frontend/zuvmain.cpp
 )

@@ -26,6 +26,7 @@ int CheckFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int bad = 0, line = 1;
+  bool pendingNonAscii = false;
   for (size_t i = 0; i < s.size(); i++) {
     char c = s[i];
     if (c == '\n') line++;
@@ -60,9 +61,17 @@ int CheckFile(const fs::path& path) {
     bool nonAscii = false;
     for (size_t k = i + 1; k < end && k < s.size(); k++)
       if (static_cast<unsigned char>(s[k]) >= 0x80) nonAscii = true;
-    if (nonAscii && s.compare(end + 1, 3, "_cp") != 0) {
-      printf("%s:%d: non-ASCII literal without _cp\n", path.string().c_str(), line);
-      bad++;
+    // Adjacent literals are one text: the suffix after the last one converts them all.
+    size_t next = end + 1;
+    while (next < s.size() && isspace(static_cast<unsigned char>(s[next]))) next++;
+    if (c == '"' && next < s.size() && s[next] == '"') {
+      pendingNonAscii = pendingNonAscii || nonAscii;
+    } else {
+      if ((nonAscii || pendingNonAscii) && s.compare(end + 1, 3, "_cp") != 0) {
+        printf("%s:%d: non-ASCII literal without _cp\n", path.string().c_str(), line);
+        bad++;
+      }
+      pendingNonAscii = false;
     }
     for (size_t k = i; k < end && k < s.size(); k++) line += s[k] == '\n';
     i = end;

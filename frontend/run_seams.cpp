@@ -1,0 +1,31 @@
+// Stand-ins for the routines of the runtime that are not built yet.
+#include "frontend/run_seams.h"
+
+#include "base/print.h"
+#include "base/process.h"
+#include "frontend/run_state.h"
+
+namespace ZUV_RT {
+
+int32_t GeneratorsSeeded = 0;
+
+// Shows the settings the run would create characters with.
+int run_batch() {
+  Print("Run: Art %d HG %d-%d Anzahl %d-%d Wuerfel %d Wahl %d/%d Berechnung %d Modus %d "
+        "Threads %d Schaetze %d-%d Test %d Rebuild %d Layout %d\n",
+        CreatureType, CRMin, CRMax, AmountMin, AmountMax, DrawType, ChooseClass, ChooseAll,
+        calctype, worktype, ThreadCount, TreasureItemsMin, TreasureItemsMax, TestScriptMode,
+        RebuildNeeded, ProfiledLayout);
+  return 0;
+}
+
+int ConsistenceCheck() { return 0; }
+void CalibrateRandCallers() {}
+void SeedGenerators() {}
+void FreeCharContexts() {}
+void FreeScriptSymbols() {}
+void UnloadGrammarIfLoaded() {}
+void FreeSourceIfBuilt() {}
+void ClearRememberedAnswers() {}
+
+}  // namespace ZUV_RT

@@ -1,0 +1,130 @@
+// The runtime entry driven through the whole program: command line, menu line, option codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char MENU_END[] = "\tq   = Quit\n\n";
+const char INVALID[] = "Fehlerhafte eingabe\n";
+
+struct EntryCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* input;
+  std::vector<std::string> expected;  // in this order in the output
+  int menus;                          // how often the menu line is shown
+};
+
+// The start of the line the run prints until character creation exists.
+std::string RunLine(const char* settings) { return std::string("Run: ") + settings; }
+
+const EntryCase CASES[] = {
+    {"CommandLine",
+     {"1", "2", "6", "1", "3", "1", "0", "-1", "0"},
+     "",
+     {"Took Arguments from Command Line:\nCreatureType: 1\tCR: 2 - 6\tAmount: 1-3\n"
+      "DrawType: 1\tChooseClass: 0\tcalctype: -1\tworktype: 0\n",
+      RunLine("Art 1 HG 2-6 Anzahl 1-3 Wuerfel 1 Wahl 0/0 Berechnung -1 Modus 0"), "\nExiting...\n"},
+     0},
+    {"TenNumbers", {"0"}, "0 1 3 1 1 1 2 1 0 0\n",
+     {RunLine("Art 0 HG 1-3 Anzahl 1-1 Wuerfel 1 Wahl 1/1 Berechnung 1 Modus 0 Threads 1")}, 1},
+    {"Swapped", {"0"}, "0 3 1 4 2\n", {RunLine("Art 0 HG 1-3 Anzahl 2-4 Wuerfel 0")}, 1},
+    {"TreasureOnly", {"0"}, "3 2 2 5 10\n",
+     {RunLine("Art 3 HG 2-2 Anzahl 1-1"), "Schaetze 5-10"}, 1},
+    {"LoopOfOneRandomCreature", {"0"}, "403\n",
+     {RunLine("Art -1 HG 0-50 Anzahl 1-1 Wuerfel 0 Wahl 0/0 Berechnung 0 Modus 3")}, 1},
+    {"LoopWithStandardClasses", {"0"}, "403 0 5 1 1\n",
+     {RunLine("Art 0 HG 0-5 Anzahl 1-1 Wuerfel 0 Wahl 0/0 Berechnung 0 Modus 3")}, 1},
+    {"InvalidLines", {"0"}, "-2 0 0 0 0\n0 0 51 0 1\n0 0 1 0 100\n5 3 1 4 2\n",
+     {INVALID, INVALID, INVALID, INVALID, "\nExiting...\n"}, 5},
+    {"NumberTooLarge", {"0"}, "0 0 99999999999 1 1\n", {INVALID}, 2},
+    {"DebugThreadsForced", {"0"}, "501\n", {"1 Thread forced because of MALLOC_LOG enabled!\n"}, 2},
+    {"ReleaseThreadsForced", {"1"}, "504\n0 1 1 1 1\n",
+     {"Using 4 Threads\n", "Threads 4 "}, 2},
+    {"RebuildCodes", {"0"}, "301\n", {"Rebuild 1 Layout 0"}, 1},
+    {"TestScriptOnlyInDebug", {"4"}, "200\n", {INVALID}, 2},
+    {"TreasureRangeDoesNotCarryOver", {"4"}, "3 1 1 2 4\n",
+     {"Schaetze 2-4"}, 1},
+    {"QuitLowerCase", {"0"}, "q\n", {"\nExiting...\n"}, 1},
+    {"QuitUpperCase", {"0"}, "Q\n", {"\nExiting...\n"}, 1},
+    {"QuitWord", {"0"}, "Quit\n", {"\nExiting...\n"}, 1},
+    {"EndOfInput", {"0"}, "", {"\nExiting...\n"}, 1},
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryTest, Runs) {
+  const EntryCase& c = GetParam();
+  ProgramRun run;
+  RunResult r = run.Run(c.args, c.input);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 0) << r.output;
+  size_t at = 0;
+  for (const std::string& e : c.expected) {
+    size_t found = r.output.find(e, at);
+    ASSERT_NE(found, std::string::npos) << "missing: " << e << "\nin:\n" << r.output;
+    at = found + e.size();
+  }
+  EXPECT_EQ(CountOf(r.output, MENU_END), c.menus) << r.output;
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, EntryTest, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Entry, MenuTextsAreExact) {
+  ProgramRun run;
+  RunResult r = run.Run({"0"}, "q\n");
+  EXPECT_NE(r.output.find("\tArt (0: Standartkklassen, 1: Monster, 2: Gemischt, 3: Treasure, 4 = "
+                          "NPC-Klasse, -1: Zufällig (0-2))\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find("\tKlasse/Monster wählen (0 = Nein, 1 = Ja, 2 = Alles wählen)\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find("\n\t\tAndere Runtimes:\t100 = Debugruntime\n\t\t\t\t\t101 = "),
+            std::string::npos);
+  EXPECT_NE(r.output.find("\n\t300 = Force Rebuild (301: No Profiled Alining)\n\t40X = Spezieller "
+                          "Parameter X\n\t50X = Use X Threads\n\t60x = Log to file\n\tq   = Quit\n\n"),
+            std::string::npos);
+}
+
+TEST(Entry, LogFileOpensAndCloses) {
+  ProgramRun run;
+  RunResult r = run.Run({"0"}, "601\n600\nq\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("Writing Debug Output to File: debug.out\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Stopping to save debug output\n"), std::string::npos);
+  ASSERT_TRUE(run.Exists("debug.out"));
+  std::string log = run.ReadFile("debug.out");
+  EXPECT_EQ(log.rfind("Writing Debug Output to File: debug.out\n", 0), 0u);
+  // Logging is off before the closing message is printed.
+  EXPECT_EQ(log.find("Stopping"), std::string::npos);
+  EXPECT_EQ(CountOf(log, MENU_END), 1);
+}
+
+TEST(Entry, SwitchingRuntimeHandsOnItsResult) {
+  ProgramRun run;
+  RunResult r = run.Run({"0"}, "102\n0 1 1 1 1\n");
+  EXPECT_EQ(r.status, 0);
+  std::string rule(120, '-');
+  size_t at = r.output.find("Switching Runtime\n" + rule + "\n");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("SSE2 Runtime", at), std::string::npos);
+  EXPECT_NE(r.output.find(MENU_END, at), std::string::npos);
+  EXPECT_NE(r.output.find("Run: Art 0", at), std::string::npos);
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
+}
+
+TEST(Entry, UnknownRuntimeCodeEndsTheProcessWithFailure) {
+  ProgramRun run;
+  RunResult r = run.Run({"0"}, "150\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Unknown Runtime\nExiting...\n"), std::string::npos);
+}
+
+}  // namespace
