@@ -193,8 +193,8 @@ void* LimitedAlloc(size_t size, uint32_t extra64k) {
   LimitedAllocUsed = 1;
   // Both round-ups add a whole page or unit when there is nothing to round.
   size_t total = size + (PageSize - size % PageSize);
-  size_t reserved = total + (RESERVATION_UNIT - total % RESERVATION_UNIT) +
-                    size_t(extra64k) * RESERVATION_UNIT;
+  size_t reserved =
+      total + (RESERVATION_UNIT - total % RESERVATION_UNIT) + size_t(extra64k) * RESERVATION_UNIT;
   char* base = reinterpret_cast<char*>(LIMITED_ALLOC_ADDRESS);
   bool isReserved = ReserveFixedMemory(base, reserved) == 0;
   if (!isReserved || CommitFixedMemory(base, total) != 0) {

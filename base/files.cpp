@@ -7,6 +7,7 @@
 
 #include "base/allocator.h"
 #include "base/print.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 
@@ -15,9 +16,9 @@ namespace {
 // The longest program path we take: 1023 characters and the NUL.
 const size_t MODULE_PATH_SIZE = 1024;
 
-// The ini reader's buffer grows by this much per try. It is told of one byte less than the
-// block's room before the growth step and the block has four spare bytes, so a value that
-// comes back at least three characters shorter than the growth limit was never cut.
+// The ini value's block grows by a step per try: it holds the limit and a few spare bytes,
+// the reader is told of one byte less than the limit, and a value that comes back at least
+// three characters short of the limit was surely not cut.
 const int32_t INI_BUFFER_STEP = 16;
 const int32_t INI_BUFFER_SPARE = 4;
 const int32_t INI_UNCUT_MARGIN = 3;
@@ -34,12 +35,11 @@ const int64_t MAX_FILE_SIZE = INT32_MAX - 1;
 bool WildcardMatch(const char* pattern, const char* name) {
   const char* star = nullptr;  // the last '*' seen, to retry from when a later part fails
   const char* resume = nullptr;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
   while (*name) {
     if (*pattern == '*') {
       star = pattern++;
       resume = name;
-    } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
+    } else if (*pattern == '?' || (*pattern && LowerAscii(*pattern) == LowerAscii(*name))) {
       pattern++;
       name++;
     } else if (star) {
@@ -100,7 +100,8 @@ int GetPath(char** out, const char* relative) {
   if (ProgramFilePath(module, sizeof(module)) == 0) return 1;
   size_t folderLength = size_t(strrchr(module, '/') - module) + 1;
   size_t relativeLength = relative ? strlen(relative) : 0;
-  char* path = static_cast<char*>(mallocloga(folderLength + relativeLength + 1, "GetPath-PathName"));
+  char* path =
+      static_cast<char*>(mallocloga(folderLength + relativeLength + 1, "GetPath-PathName"));
   memcpy(path, module, folderLength);
   if (relativeLength) memcpy(path + folderLength, relative, relativeLength);
   path[folderLength + relativeLength] = 0;

@@ -4,8 +4,8 @@
 #include <sys/mman.h>
 
 int ReserveFixedMemory(void* address, size_t size) {
-  void* got = mmap(address, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                   -1, 0);
+  void* got =
+      mmap(address, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   if (got == MAP_FAILED) return 1;
   // A kernel that does not know the flag takes the address as a hint and may map elsewhere.
   if (got != address) {

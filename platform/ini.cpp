@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace {
@@ -45,8 +46,6 @@ Span Trim(Span s) {
   while (s.length > 0 && IsBlank(s.start[s.length - 1])) s.length--;
   return s;
 }
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool SameName(Span s, const char* name) {
   size_t n = strlen(name);

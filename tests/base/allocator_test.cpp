@@ -77,8 +77,9 @@ TEST(AllocationLog, FreeingAnUnloggedBlockIsFatal) {
                           ErrorOf([&] { freeloga(&local); })};
   std::string out = testing::internal::GetCapturedStdout();
   for (const char* error : errors) EXPECT_STREQ(error, "freeloga");
-  EXPECT_EQ(out, "Freed On non allocated Block\nFreed On non allocated Block\n"
-                 "Freed On non allocated Block\n");
+  EXPECT_EQ(out,
+            "Freed On non allocated Block\nFreed On non allocated Block\n"
+            "Freed On non allocated Block\n");
 }
 
 TEST(AllocationLog, ReallocationKeepsTheLargestSizeAndMarksTheTag) {

@@ -72,7 +72,7 @@ TEST_F(ReadFileTest, FailuresGiveZeroAndLeaveNothingAllocated) {
   } cases[] = {
       {folder + "/missing.txt", "Could not open file\n"},
       {folder, "Could not open file\n"},  // a folder is no file
-      {Make("empty.txt", ""), ""},         // nothing to read is a failure too
+      {Make("empty.txt", ""), ""},        // nothing to read is a failure too
   };
   for (const Case& c : cases) {
     char* buffer = reinterpret_cast<char*>(1);

@@ -33,8 +33,7 @@ const std::string SAMPLE = std::string(
                                "[ config ]\n"
                                "GrammarFile=second.bnf\n"
                                "Extra=from the second\n") +
-                           "[Profil Kämpfer]\n"_cp +
-                           "Classes=Kämpfer:20\n"_cp +
+                           "[Profil Kämpfer]\n"_cp + "Classes=Kämpfer:20\n"_cp +
                            "[Other]\n"
                            "Key=Value=With=Equals\n";
 
@@ -68,9 +67,9 @@ TEST_F(IniTest, ReadsTrimmedValuesOfTheFirstMatch) {
       {"Config", "Empty", ""},
       {"Config", "Missing", "dflt"},
       {"Missing", "GrammarFile", "dflt"},
-      {"Config", "Hidden", "dflt"},   // comment lines are no keys
+      {"Config", "Hidden", "dflt"},  // comment lines are no keys
       {"Config", "#Hidden", "dflt"},
-      {"Config", "Orphan", "dflt"},   // lines before the first section belong to none
+      {"Config", "Orphan", "dflt"},  // lines before the first section belong to none
       {"Other", "Key", "Value=With=Equals"},
       {"Profil Kämpfer"_cp, "classes", "Kämpfer:20"_cp},
   };
@@ -99,12 +98,13 @@ TEST_F(IniTest, ReadsIntegers) {
       {"CaseSensitive", 0}, {"Missing", 7}, {"Number", -42},
       {"Word", 0},          {"Empty", 0},   {"Huge", INT32_MAX},
   };
-  for (const Case& c : cases) EXPECT_EQ(IniReadInt("Config", c.key, 7, file.c_str()), c.value) << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(IniReadInt("Config", c.key, 7, file.c_str()), c.value) << c.key;
 }
 
 TEST_F(IniTest, ListsTheSectionNamesInFileOrder) {
-  const std::string all = std::string("Config\0config\0", 14) + "Profil Kämpfer"_cp +
-                          std::string("\0Other\0\0", 8);
+  const std::string all =
+      std::string("Config\0config\0", 14) + "Profil Kämpfer"_cp + std::string("\0Other\0\0", 8);
   char out[64];
   EXPECT_EQ(IniReadSectionNames(out, sizeof(out), file.c_str()), all.size() - 1);
   EXPECT_EQ(std::string(out, all.size()), all);
@@ -132,8 +132,9 @@ class ProgramIniTest : public ::testing::Test {
     ASSERT_NE(ProgramFilePath(program, sizeof(program)), 0u);
     path = program;
     path = path.substr(0, path.rfind('/') + 1) + name;
-    std::ofstream(path, std::ios::binary) << "[Config]\nTwelve=abcdefghijkl\nThirteen=abcdefghijklm\n"
-                                          << "Long=" << std::string(200, 'L') << "\n";
+    std::ofstream(path, std::ios::binary)
+        << "[Config]\nTwelve=abcdefghijkl\nThirteen=abcdefghijklm\n"
+        << "Long=" << std::string(200, 'L') << "\n";
   }
   void TearDown() override { remove(path.c_str()); }
   std::string name, path;

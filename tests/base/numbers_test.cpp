@@ -51,7 +51,7 @@ TEST(Numbers, MultiplyCappedNeverPassesTheCap) {
   struct Case {
     int32_t weight, factor, result;
   } cases[] = {
-      {250000001, 2, MAX_WEIGHT}, {250000000, 2, MAX_WEIGHT}, {1000, 3, 3000},
+      {250000001, 2, MAX_WEIGHT}, {250000000, 2, MAX_WEIGHT},  {1000, 3, 3000},
       {400000000, 1, 400000000},  {2000000000, 2, MAX_WEIGHT}, {0, 1024, 0},
   };
   for (const Case& c : cases) {

@@ -121,8 +121,12 @@ TEST_F(StringTest, EqualsIsExactAndCaseSensitive) {
     const char *a, *b;
     int equal;
   } cases[] = {
-      {"Schwert", "Schwert", 1}, {"Schwert", "schwert", 0}, {"Schwert", "Schwer", 0},
-      {"Schwer", "Schwert", 0},  {"", "", 1},               {"", "a", 0},
+      {"Schwert", "Schwert", 1},
+      {"Schwert", "schwert", 0},
+      {"Schwert", "Schwer", 0},
+      {"Schwer", "Schwert", 0},
+      {"", "", 1},
+      {"", "a", 0},
   };
   for (const Case& c : cases) {
     String a(c.a), b(c.b);
