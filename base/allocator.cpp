@@ -1,17 +1,20 @@
 // The logged allocator and the program's global allocation operators.
 #include "base/allocator.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/fatal.h"
 #include "base/print.h"
+#include "base/process.h"
 #include "platform/clock.h"
+#include "platform/fixed_memory.h"
 
 namespace {
 
+// Live records always fill the entries 0 to HighestIndex without gaps.
 AllocationRecord AllocationLog[ALLOCATION_LOG_SIZE];
 int32_t HighestIndex = -1;
 int32_t PeakIndex = 0;
@@ -22,26 +25,29 @@ int32_t RegionPlanCount = 0;
 int32_t ReplayPosition = 0;
 bool ReplayOn = false;
 
-// Tags grow by "-re" per reallocation until this length, then get "..." once.
+// Tags grow by "-re" per reallocation while shorter than this, then get "..." once.
 const size_t TAG_GROWTH_LIMIT = 240;
 
-// Short leaked blocks are shown as text in the leak report.
+// Leaked blocks shorter than this are shown as text in the leak report.
 const int32_t LEAK_TEXT_LIMIT = 50;
 
+// "new   " or "new[] " in front of the caller's description. Each thread has its own buffer,
+// so that a description written on one thread never tags another thread's block.
 const size_t NEW_TAG_PREFIX = 6;
 thread_local char NewTagBuffer[ALLOCATION_TAG_SIZE];
 
-// Excludes other threads while one allocation, free or reallocation runs; released on every
-// way out, also when the routine raises an error.
-std::atomic_flag AllocatorLock = ATOMIC_FLAG_INIT;
+// Reservations are counted in 64 KB units, the allocation granularity the overrun hunt was
+// laid out for.
+const size_t RESERVATION_UNIT = 65536;
+int32_t LimitedAllocUsed = 0;
 
-struct AllocatorGuard {
-  AllocatorGuard() {
-    while (AllocatorLock.test_and_set(std::memory_order_acquire)) __builtin_ia32_pause();
-  }
-  ~AllocatorGuard() { AllocatorLock.clear(std::memory_order_release); }
-};
+// Excludes other threads while one allocation, free or reallocation runs; a guard releases it
+// on every way out, also when the routine raises an error. Traces take PrintLock inside it,
+// never the other way round.
+std::mutex AllocatorLock;
+typedef std::lock_guard<std::mutex> AllocatorGuard;
 
+// Newest first: recently allocated blocks are the ones freed soonest.
 int32_t FindRecord(const void* block) {
   for (int32_t i = HighestIndex; i >= 0; i--)
     if (AllocationLog[i].block == block) return i;
@@ -58,23 +64,26 @@ void MarkGrowth(char* tag) {
   size_t n = strlen(tag);
   if (n < TAG_GROWTH_LIMIT) {
     memcpy(tag + n, "-re", 4);
-  } else if (!strchr(tag + TAG_GROWTH_LIMIT, '.') && n + 3 < ALLOCATION_TAG_SIZE) {
-    memcpy(tag + n, "...", 4);
+    return;
   }
+  if (strchr(tag + TAG_GROWTH_LIMIT - 1, '.')) return;
+  // A tag that is nearly full takes the mark over its last characters, inside the record.
+  size_t at = n < ALLOCATION_TAG_SIZE - 4 ? n : ALLOCATION_TAG_SIZE - 4;
+  memcpy(tag + at, "...", 4);
 }
 
-// The planned address when the replay's next entry belongs to this allocation.
-void* TakePlannedBlock(size_t size, int32_t* planned) {
+// The plan entry when the replay's next one belongs to this allocation, else none. A block
+// that outgrew its plan would overrun its neighbour in the region.
+const PlanEntry* TakePlannedBlock(size_t size) {
   if (!ReplayOn || ReplayPosition >= RegionPlanCount) return nullptr;
-  const PlanEntry& entry = RegionPlan[ReplayPosition];
-  if (entry.id != NextAllocationId) return nullptr;
-  if (size > size_t(entry.size)) {
-    Print("Allocation %d needs %zu Bytes, planned were %d\n", entry.id, size, entry.size);
+  const PlanEntry* entry = &RegionPlan[ReplayPosition];
+  if (entry->id != NextAllocationId) return nullptr;
+  if (size > size_t(entry->size)) {
+    Print("Allocation %d needs %d Bytes, planned were %d\n", entry->id, int(size), entry->size);
     ThrowError("mallocloga");
   }
   ReplayPosition++;
-  *planned = 1;
-  return entry.address;
+  return entry;
 }
 
 void* NewWithPrefix(size_t size, const char* prefix) {
@@ -84,14 +93,24 @@ void* NewWithPrefix(size_t size, const char* prefix) {
   return block;
 }
 
+// A delete cannot pass an error on, so a bad free ends the process here.
+void DeleteLogged(void* block) noexcept {
+  if (!block) return;
+  try {
+    freeloga(block);
+  } catch (const xError& e) {
+    ExitOnUncaughtError(e.text);
+  }
+}
+
 }  // namespace
 
 void* mallocloga(size_t size, const char* tag) {
-  AllocatorGuard guard;
+  AllocatorGuard guard(AllocatorLock);
   Trace(3, "Allocating %d Bytes (%s)\n", int(size), tag);
-  int32_t planned = 0;
-  void* block = TakePlannedBlock(size, &planned);
-  if (!block) block = malloc(size ? size : 1);
+  const PlanEntry* planned = TakePlannedBlock(size);
+  // malloc(0) may give no block at all, and every block must be told apart in the log.
+  void* block = planned ? planned->address : malloc(size ? size : 1);
   if (!block) {
     Print("Memmory Allocation Error\n");
     ThrowError("mallocloga");
@@ -106,15 +125,15 @@ void* mallocloga(size_t size, const char* tag) {
   AllocationRecord& r = AllocationLog[HighestIndex];
   r.id = NextAllocationId++;
   r.block = block;
-  r.size = planned ? RegionPlan[ReplayPosition - 1].size : int32_t(size);
-  r.planned = planned;
+  r.size = planned ? planned->size : int32_t(size);
+  r.planned = planned ? 1 : 0;
   r.time = PerfCounter();
   CopyTag(r.tag, tag);
   return block;
 }
 
 void freeloga(void* block) {
-  AllocatorGuard guard;
+  AllocatorGuard guard(AllocatorLock);
   int32_t i = block ? FindRecord(block) : -1;
   if (i < 0) {
     Print("Freed On non allocated Block\n");
@@ -128,7 +147,7 @@ void freeloga(void* block) {
 }
 
 void* reallocloga(void* block, size_t size) {
-  AllocatorGuard guard;
+  AllocatorGuard guard(AllocatorLock);
   int32_t i = block ? FindRecord(block) : -1;
   if (i < 0) ThrowError("Cannot realloc unallocated Memory");
   AllocationRecord& r = AllocationLog[i];
@@ -145,17 +164,15 @@ void* reallocloga(void* block, size_t size) {
 }
 
 void ListAlloc(int32_t first) {
+  AllocatorGuard guard(AllocatorLock);
   if (first > HighestIndex) return;
   Print("Memmory Leak Found\n\n");
   for (int32_t i = first; i <= HighestIndex; i++) {
     const AllocationRecord& r = AllocationLog[i];
-    LockPrint(&PrintLock);
-    LockedPrint("\t%d\t:%30s (ID: %8d - Size: %5d)  ", i, r.tag, r.id, r.size);
-    // The block's last byte stands for the end of the text; the block itself stays untouched.
-    if (r.size > 0 && r.size < LEAK_TEXT_LIMIT)
-      Print("%.*s", int(strnlen(static_cast<const char*>(r.block), size_t(r.size - 1))),
-            static_cast<const char*>(r.block));
-    Print("\n");
+    const char* text = static_cast<const char*>(r.block);
+    // The block's last byte stands for the end of its text; the block itself stays untouched.
+    int shown = r.size > 0 && r.size < LEAK_TEXT_LIMIT ? int(strnlen(text, size_t(r.size - 1))) : 0;
+    Print("\t%d\t:%30s (ID: %8d - Size: %5d)  %.*s\n", i, r.tag, r.id, r.size, shown, text);
   }
   ThrowError("ListAlloc");
 }
@@ -171,12 +188,29 @@ void SetNewTag(const char* description) {
   NewTagBuffer[NEW_TAG_PREFIX + n] = 0;
 }
 
+void* LimitedAlloc(size_t size, uint32_t extra64k) {
+  if (LimitedAllocUsed) ThrowError("LimitedAlloc");
+  LimitedAllocUsed = 1;
+  // Both round-ups add a whole page or unit when there is nothing to round.
+  size_t total = size + (PageSize - size % PageSize);
+  size_t reserved =
+      total + (RESERVATION_UNIT - total % RESERVATION_UNIT) + size_t(extra64k) * RESERVATION_UNIT;
+  char* base = reinterpret_cast<char*>(LIMITED_ALLOC_ADDRESS);
+  bool isReserved = ReserveFixedMemory(base, reserved) == 0;
+  if (!isReserved || CommitFixedMemory(base, total) != 0) {
+    if (isReserved) ReleaseFixedMemory(base, reserved);
+    Print("Memmory Allocation Error\n");
+    ThrowError("LimitedAlloc");
+  }
+  return base + total - size;
+}
+
 int32_t AllocNextId() { return NextAllocationId; }
 int32_t AllocHighestIndex() { return HighestIndex; }
 int32_t AllocPeakIndex() { return PeakIndex; }
 
 void AllocRestoreCounters(int32_t nextId, int32_t highestIndex) {
-  AllocatorGuard guard;
+  AllocatorGuard guard(AllocatorLock);
   NextAllocationId = nextId;
   HighestIndex = highestIndex;
 }
@@ -186,7 +220,7 @@ const AllocationRecord* AllocRecord(int32_t index) {
 }
 
 void AllocStartReplay(const PlanEntry* plan, int32_t count) {
-  AllocatorGuard guard;
+  AllocatorGuard guard(AllocatorLock);
   RegionPlan = plan;
   RegionPlanCount = count;
   ReplayPosition = 0;
@@ -194,7 +228,7 @@ void AllocStartReplay(const PlanEntry* plan, int32_t count) {
 }
 
 void AllocStopReplay() {
-  AllocatorGuard guard;
+  AllocatorGuard guard(AllocatorLock);
   ReplayOn = false;
 }
 
@@ -202,17 +236,6 @@ int32_t AllocReplayPosition() { return ReplayPosition; }
 
 void* operator new(size_t size) { return NewWithPrefix(size, "new   "); }
 void* operator new[](size_t size) { return NewWithPrefix(size, "new[] "); }
-
-// A delete cannot pass an error on, so a bad free ends the process here.
-static void DeleteLogged(void* block) noexcept {
-  if (!block) return;
-  try {
-    freeloga(block);
-  } catch (const xError& e) {
-    ExitOnUncaughtError(e.text);
-  }
-}
-
 void operator delete(void* block) noexcept { DeleteLogged(block); }
 void operator delete[](void* block) noexcept { DeleteLogged(block); }
 void operator delete(void* block, size_t) noexcept { DeleteLogged(block); }

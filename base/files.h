@@ -10,7 +10,8 @@ int GetPath(char** out, const char* relative);
 
 // The value of the key in the section of the ini file (relative to the program's folder) in a
 // new logged block (tag "wGetPrivateProfileStringA-lpBuffer"), an empty text when the key is
-// missing; returns 0. 1 when no buffer or no path could be had (*out stays empty).
+// missing; returns 0. 1 when the program's path cannot be read (*out stays empty). The buffer
+// grows until the value is surely whole.
 int wGetPrivateProfileStringA(const char* section, const char* key, char** out,
                               const char* iniFile);
 
@@ -21,6 +22,7 @@ uint32_t ReadFileToBuffer(const char* description, const char* fileName, char** 
 
 typedef int (*FileHandler)(const char* fileName);
 
-// Calls the handler for every plain file that matches one of the wildcard patterns; 1 when
-// the handler failed on a file, else 0.
+// Calls the handler for every plain file that matches one of the wildcard patterns ('*' and
+// '?' in the name part, letters without regard to case), with the pattern's folder followed by
+// the file's name; 1 when the handler failed on a file, else 0.
 int SearchFiles(int count, const char* const* patterns, FileHandler handler);

@@ -24,6 +24,10 @@ constexpr int UnicodeToCp1252(uint32_t cp) {
   return -1;
 }
 
+// The lower-case form of an ASCII letter; every other byte stays (names that match without
+// regard to case compare this way, umlauts exactly).
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 // Encodes a code point as UTF-8 into out (room for 4 bytes); returns the byte count.
 inline size_t EncodeUtf8(uint32_t cp, char* out) {
   if (cp < 0x80) {

@@ -1,7 +1,9 @@
-// Folders and the program's own path.
+// Folders, files and the program's own path.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,4 +19,29 @@ size_t ProgramFilePath(char* out, size_t size) {
   if (n <= 0 || size_t(n) >= size) return 0;
   out[n] = 0;
   return size_t(n);
+}
+
+int64_t OpenFileSize(FILE* file) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return int64_t(st.st_size);
+}
+
+int OpenFolderListing(FolderListing* listing, const char* folder) {
+  listing->handle = opendir(folder);
+  return listing->handle ? 0 : 1;
+}
+
+const char* NextFolderEntry(FolderListing* listing, int* isFolder) {
+  DIR* dir = static_cast<DIR*>(listing->handle);
+  dirent* entry = readdir(dir);
+  if (!entry) return nullptr;
+  struct stat st;
+  *isFolder = fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+  return entry->d_name;
+}
+
+void CloseFolderListing(FolderListing* listing) {
+  if (listing->handle) closedir(static_cast<DIR*>(listing->handle));
+  listing->handle = nullptr;
 }

@@ -1,6 +1,8 @@
-// Folders and the program's own path.
+// Folders, files and the program's own path.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 
 // 0 when a folder of that name exists or was created, 1 otherwise (also for a plain file).
 int MakeFolder(const char* name);
@@ -8,3 +10,20 @@ int MakeFolder(const char* name);
 // Writes the program file's full path (NUL-terminated) into out; returns its length,
 // or 0 when it cannot be read or does not fit in size - 1 bytes.
 size_t ProgramFilePath(char* out, size_t size);
+
+// The size of an open plain file; -1 for anything else (a folder, a device).
+int64_t OpenFileSize(FILE* file);
+
+// The entries of one folder, in the order the file system gives them ("." and ".." included).
+struct FolderListing {
+  void* handle;
+};
+
+// 0 and an open listing, or 1 when the folder cannot be read.
+int OpenFolderListing(FolderListing* listing, const char* folder);
+
+// The next entry's name (valid until the next call), or none after the last one; *isFolder
+// tells whether the entry is a folder (a link counts as what it points to).
+const char* NextFolderEntry(FolderListing* listing, int* isFolder);
+
+void CloseFolderListing(FolderListing* listing);

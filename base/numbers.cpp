@@ -1,0 +1,41 @@
+// Small helpers on numbers and weight arrays.
+#include "base/numbers.h"
+
+#include <cmath>
+
+int32_t IntPower(int32_t a, uint32_t n) {
+  uint32_t result = 1;
+  for (uint32_t i = 0; i < n; i++) result *= uint32_t(a);
+  return int32_t(result);
+}
+
+uint32_t HexDigit(uint32_t value, int32_t n) { return (value >> (4 * (n - 1))) & 0xF; }
+
+int32_t SumArray(const int32_t* values, int32_t n) {
+  uint32_t sum = 0;
+  for (int32_t i = 0; i < n; i++) sum += uint32_t(values[i]);
+  return int32_t(sum);
+}
+
+int32_t AtLeastOne(int32_t a) { return a < 2 ? 1 : a; }
+
+int32_t IndexOfMax(const int32_t* values, int32_t n) {
+  int32_t best = 0;
+  int32_t bestValue = 0;
+  for (int32_t i = 0; i < n; i++) {
+    if (values[i] > bestValue) {
+      best = i;
+      bestValue = values[i];
+    }
+  }
+  return best;
+}
+
+double AbsValue(double x) { return std::fabs(x); }
+
+void MultiplyCapped(int32_t* weight, int32_t factor) {
+  if (MAX_WEIGHT / factor < *weight)
+    *weight = MAX_WEIGHT;
+  else
+    *weight *= factor;
+}

@@ -1,0 +1,71 @@
+// String, the text type of the whole system, and StringEx. Buffers come from the logged
+// allocator under the tag "String" ("String-re" once grown); empty texts own nothing and point
+// at the one shared zero byte.
+#pragma once
+#include <cstdint>
+
+// The zero byte every empty text points at. The rule database moves it into its fixed region,
+// so every test for "the shared empty text" compares with the current value of this pointer.
+extern char* SharedEmptyText;
+
+class String {
+ public:
+  int32_t length;  // characters without the terminating NUL
+  uint8_t owns;    // the buffer was allocated for this String and is freed by it
+  char* text;      // NUL-terminated; SharedEmptyText when empty and nothing is owned
+
+  // An empty pointer or an empty text gives the empty text; anything else an owned copy.
+  String(const char* source = nullptr);
+  // An owned copy when the other owns its text, else the empty text.
+  String(const String& other);
+  String& operator=(const String&) = delete;  // Assign copies; a shared buffer would be freed twice
+  ~String();
+
+  // A buffer for n bytes (length and contents are the caller's): n = 1 is the shared empty text.
+  void Alloc(int32_t n);
+  // Resizes the buffer to n bytes: n = 1 gives the shared empty text back.
+  void Grow(int32_t n);
+  // Frees an owned buffer; the text pointer stays as it was until the caller sets it.
+  void Free();
+
+  // An owned copy of the source, which must not lie in this String's own buffer.
+  void Assign(const char* source);
+  void Assign(const String& other);
+  // Appends a text that does not lie in this String's own buffer.
+  void Append(const char* source);
+  void Append(const String& other);
+
+  // 1 when the texts are equal, exactly and case-sensitively, else 0.
+  int Equals(const char* other) const;
+  int Equals(const String& other) const;
+  bool operator!=(const char* other) const { return !Equals(other); }
+  bool operator!=(const String& other) const { return !Equals(other); }
+
+  // Where the text first occurs in this one, or none.
+  char* Contains(const char* needle) const;
+  char* Text() const { return text; }
+  int32_t Length() const { return length; }
+  // Copies the text with its NUL into the buffer; returns this String's text.
+  char* CopyTo(char* buffer) const;
+  // Upper-cases the letters a to z in place.
+  void ToUpper();
+
+ private:
+  // Sets length to n and the text to an owned copy of n characters and their NUL.
+  void CopyIn(const char* source, int32_t n);
+};
+
+// A String with two words for growth management that this configuration neither sets nor
+// reads.
+class StringEx : public String {
+ public:
+  int32_t capacity;
+  int32_t spare;
+
+  StringEx(const char* source = nullptr) : String(source) {}
+  StringEx(const StringEx& other) : String(other) {}
+  StringEx& operator=(const StringEx&) = delete;
+
+  // Cuts the text to n characters when it is longer.
+  void Truncate(int32_t n);
+};
