@@ -33,6 +33,8 @@ int32_t BaseCR = 0;
 int32_t SavingOn = 0;
 int32_t RestartRequested = 0;
 
+String* strConsistenceCheck = nullptr;
+
 void UpdateLogLevels() { ::UpdateLogLevels({ExtendedDebug, DebugOutput, ChooseClass, ChooseAll}); }
 
 }  // namespace ZUV_RT

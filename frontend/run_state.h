@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+class String;
+
 namespace ZUV_RT {
 
 // The nine settings of the command line or menu line, and the debug output of the menu line.
@@ -34,6 +36,9 @@ extern int32_t CharCount;         // characters of the run
 extern int32_t BaseCR;            // base HG of the run
 extern int32_t SavingOn;          // a fatal error may write "error.rep"
 extern int32_t RestartRequested;  // back to the menu line after the run
+
+// The sheet texts this runtime collects while it runs as a child of the consistency check.
+extern String* strConsistenceCheck;
 
 // Recomputes the print thresholds from this runtime's settings.
 void UpdateLogLevels();

@@ -12,6 +12,7 @@
 #include "base/print.h"
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
+#include "base/string.h"
 #include "frontend/run_seams.h"
 #include "frontend/run_state.h"
 #include "platform/input.h"
@@ -316,6 +317,15 @@ void EndRuntime() {
 }  // namespace
 
 int zuvmain(int argc, char** argv) {
+  if (ConsistencyCleanup) {
+    delete strConsistenceCheck;
+    strConsistenceCheck = nullptr;
+    return 0;
+  }
+  if (ConsistencyChild) {
+    if (ZUV_DEBUG_RUNTIME) SetNewTag("strConsistenceCheck");
+    strConsistenceCheck = new String();
+  }
   bool settingsGiven = false;
   if (SharedRecordReplay) {
     for (int i = 0; i < SETTING_COUNT; i++) *SETTINGS[i] = 0;
