@@ -121,8 +121,8 @@ void ViewSize(int32_t* columns, int32_t* rows) {
 // wide as the terminal, whose normal screen it stands for.
 void EnsureStandard() {
   if (Standard.cells) return;
-  int32_t columns = STANDARD_COLUMNS, rows = 0;
-  if (StdoutIsTerminal()) ViewSize(&columns, &rows);
+  int32_t columns = STANDARD_COLUMNS, viewRows;
+  if (StdoutIsTerminal()) ViewSize(&columns, &viewRows);
   InitBuffer(&Standard, columns, STANDARD_ROWS, STANDARD_ROWS);
 }
 
