@@ -32,7 +32,7 @@ const int32_t DAMAGE_PROMPT_COLUMN = 30;
 // Nine digits keep the damage inside 32 bits.
 const int32_t MAX_DAMAGE_DIGITS = 9;
 
-// Each piece carries the suffix, since the literal check reads the pieces one by one.
+// Each of the joined literals carries the suffix, since the literal check reads them one by one.
 const char* const KEY_MENU =
     "\n\n[Q]  : Beenden\n[E]  : Manual Mode\n[R]  : Neu Berechnen\n[A]  : Voriger Screenbuffer\n"_cp
     "[D]  : Nächster Screenbuffer\n[S]  : Erster Screenbuffer\n[W]  : Letzter Screenbuffer\n"_cp

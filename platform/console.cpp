@@ -326,7 +326,7 @@ ConsoleHandle ConsoleCreateBuffer() {
   ConsoleGuard guard;
   ConsoleBuffer* b = static_cast<ConsoleBuffer*>(malloc(sizeof(ConsoleBuffer)));
   if (!b) return nullptr;
-  if (InitBuffer(b, Standard.width, Standard.rows, CONSOLE_MAX_ROWS) != 0) {
+  if (InitBuffer(b, Standard.width, Standard.rows, CONSOLE_MAX_SIZE) != 0) {
     free(b);
     return nullptr;
   }
@@ -361,8 +361,8 @@ void ConsoleGetSize(ConsoleHandle buffer, int32_t* columns, int32_t* rows) {
 
 int ConsoleSetSize(ConsoleHandle buffer, int32_t columns, int32_t rows) {
   ConsoleGuard guard;
-  if (!Usable(buffer) || columns < 1 || rows < 1 || columns > CONSOLE_MAX_ROWS ||
-      rows > CONSOLE_MAX_ROWS)
+  if (!Usable(buffer) || columns < 1 || rows < 1 || columns > CONSOLE_MAX_SIZE ||
+      rows > CONSOLE_MAX_SIZE)
     return 1;
   ConsoleCell* cells = NewCells(columns, rows);
   if (!cells) return 1;
@@ -470,7 +470,7 @@ void ConsoleScroll(ConsoleScrollKey key) {
     case SCROLL_PAGE_UP: b->windowTop -= page; break;
     case SCROLL_PAGE_DOWN: b->windowTop += page; break;
     case SCROLL_HOME: b->windowTop = b->windowLeft = 0; break;
-    case SCROLL_END: b->windowTop = CONSOLE_MAX_ROWS; break;
+    case SCROLL_END: b->windowTop = CONSOLE_MAX_SIZE; break;
   }
   b->followCursor = 0;
   ClampWindow(b, columns, rows);

@@ -8,7 +8,7 @@
 //
 // Writing follows console rules: CR goes to column 0, LF to column 0 of the next row, TAB to
 // the next multiple of 8, and text wraps at the width. Past the last row the standard buffer
-// scrolls up; any other buffer grows by rows up to CONSOLE_MAX_ROWS and scrolls from there.
+// scrolls up; any other buffer grows by rows up to CONSOLE_MAX_SIZE and scrolls from there.
 // Every routine may be called from any thread.
 #pragma once
 #include <cstddef>
@@ -22,8 +22,8 @@ enum ConsoleCodePage : uint8_t { CODE_PAGE_1252 = 0, CODE_PAGE_850 = 1 };
 // 3 bright; the high nibble is the background.
 constexpr uint8_t CONSOLE_DEFAULT_ATTRIBUTE = 7;
 
-// Rows are 16-bit coordinates, as the program's buffer lines are.
-constexpr int32_t CONSOLE_MAX_ROWS = 32767;
+// Columns and rows are 16-bit coordinates, as the program's buffer lines are.
+constexpr int32_t CONSOLE_MAX_SIZE = 32767;
 
 struct ConsoleCell {
   char byte;
@@ -52,8 +52,8 @@ ConsoleHandle ConsoleActive();
 // Size in columns and rows.
 void ConsoleGetSize(ConsoleHandle buffer, int32_t* columns, int32_t* rows);
 
-// Resizes the buffer, keeping what fits; 0 on success, 1 for a size outside 1 to 32767 or
-// without memory (the buffer then stays as it was).
+// Resizes the buffer, keeping what fits; 0 on success, 1 for a size outside 1 to
+// CONSOLE_MAX_SIZE or without memory (the buffer then stays as it was).
 int ConsoleSetSize(ConsoleHandle buffer, int32_t columns, int32_t rows);
 
 // Moves the cursor; a row below the end grows a growing buffer up to it. 0 on success, 1 for a

@@ -112,22 +112,22 @@ TEST_F(ConsoleBufferTest, GrowsInRowsAndKeepsItsText) {
 }
 
 TEST_F(ConsoleBufferTest, ScrollsAtTheRowLimit) {
-  ASSERT_EQ(ConsoleSetSize(buffer, 10, CONSOLE_MAX_ROWS), 0);
-  ASSERT_EQ(ConsoleSetCursor(buffer, 0, CONSOLE_MAX_ROWS - 1), 0);
+  ASSERT_EQ(ConsoleSetSize(buffer, 10, CONSOLE_MAX_SIZE), 0);
+  ASSERT_EQ(ConsoleSetCursor(buffer, 0, CONSOLE_MAX_SIZE - 1), 0);
   Write("first\nsecond");
   int32_t columns, rows;
   ConsoleGetSize(buffer, &columns, &rows);
-  EXPECT_EQ(rows, CONSOLE_MAX_ROWS);
-  EXPECT_EQ(RowText(buffer, CONSOLE_MAX_ROWS - 2), "first");
-  EXPECT_EQ(RowText(buffer, CONSOLE_MAX_ROWS - 1), "second");
-  ExpectCursor(6, CONSOLE_MAX_ROWS - 1);
-  EXPECT_NE(ConsoleSetCursor(buffer, 0, CONSOLE_MAX_ROWS), 0);
+  EXPECT_EQ(rows, CONSOLE_MAX_SIZE);
+  EXPECT_EQ(RowText(buffer, CONSOLE_MAX_SIZE - 2), "first");
+  EXPECT_EQ(RowText(buffer, CONSOLE_MAX_SIZE - 1), "second");
+  ExpectCursor(6, CONSOLE_MAX_SIZE - 1);
+  EXPECT_NE(ConsoleSetCursor(buffer, 0, CONSOLE_MAX_SIZE), 0);
 }
 
 TEST_F(ConsoleBufferTest, SizeAndCursorRefuseWhatDoesNotFit) {
   Write("kept");
   EXPECT_NE(ConsoleSetSize(buffer, 0, 10), 0);
-  EXPECT_NE(ConsoleSetSize(buffer, 10, CONSOLE_MAX_ROWS + 1), 0);
+  EXPECT_NE(ConsoleSetSize(buffer, 10, CONSOLE_MAX_SIZE + 1), 0);
   ASSERT_EQ(ConsoleSetSize(buffer, 3, 2), 0);
   EXPECT_EQ(RowText(buffer, 0), "kep");
   ExpectCursor(2, 0);  // pulled inside the smaller buffer

@@ -13,8 +13,8 @@ namespace {
 
 TEST(PipedInput, KeysAreTheNextBytes) {
   ASSERT_TRUE(FeedInput("a\x1b[A\n"));
-  for (int expected : {int('a'), 0x1b, int('['), int('A'), int('\n'), KEY_END_OF_INPUT, KEY_END_OF_INPUT})
-    EXPECT_EQ(ReadKey(), expected);
+  const int expected[] = {'a', 0x1b, '[', 'A', '\n', KEY_END_OF_INPUT, KEY_END_OF_INPUT};
+  for (int key : expected) EXPECT_EQ(ReadKey(), key);
 }
 
 TEST(PipedInput, LinesAreReadWholeAndCutToTheBuffer) {

@@ -128,8 +128,8 @@ TEST_F(TerminalTest, ScrollsTheSheetAndComesBackToTheNormalScreen) {
   ASSERT_TRUE(t.WaitFor("status 0")) << t.Screen();
   EXPECT_FALSE(t.Alternate());
   std::string screen = t.Screen();
-  EXPECT_EQ(screen.rfind("Normale Zeile: Größe\nGehalten: ü\nTaste: 120\nZurück\nstatus 0\n", 0), 0u)
-      << screen;
+  const char* shown = "Normale Zeile: Größe\nGehalten: ü\nTaste: 120\nZurück\nstatus 0\n";
+  EXPECT_EQ(screen.rfind(shown, 0), 0u) << screen;
   EXPECT_EQ(CountOf(screen, "Taste:"), 1);  // no scroll key reached the program
   EXPECT_EQ(t.File("after"), t.File("before"));
 }
