@@ -305,7 +305,7 @@ void Activate(ConsoleHandle buffer) {
   if (!StdoutIsTerminal()) return;
   if (buffer == &Standard) {
     TerminalLeaveAlternate();
-    fwrite(Held.data, 1, Held.length, stdout);
+    if (Held.length) fwrite(Held.data, 1, Held.length, stdout);
     fflush(stdout);
     Held.length = 0;
     return;
