@@ -41,8 +41,6 @@ int CountOf(const std::string& text, const std::string& needle) {
 class TerminalSession {
  public:
   TerminalSession() {
-    static int sessions = 0;
-    socket_ = "zuv-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     char pattern[] = "/tmp/zuv-tmux-XXXXXX";
     folder_ = mkdtemp(pattern) ? pattern : "/tmp";
     std::ofstream(folder_ + "/run.sh")
@@ -50,13 +48,14 @@ class TerminalSession {
         << "stty -g > after\nexec sleep 600\n";
     Tmux("new-session -d -x 100 -y 30 -s zuv -c '" + folder_ + "' 'sh run.sh'");
   }
+  // The server's socket lives in the folder, so it goes with it.
   ~TerminalSession() {
     Tmux("kill-server");
     Run("rm -rf '" + folder_ + "'");
   }
 
   std::string Tmux(const std::string& arguments) {
-    return Run("env -u TMUX tmux -L " + socket_ + " -f /dev/null -u " + arguments + " 2>&1");
+    return Run("env -u TMUX tmux -S '" + folder_ + "/tmux' -f /dev/null -u " + arguments + " 2>&1");
   }
   std::string Screen() { return Tmux("capture-pane -p -t zuv"); }
   std::string ScreenWithColours() { return Tmux("capture-pane -p -e -t zuv"); }
@@ -88,7 +87,6 @@ class TerminalSession {
   }
 
  private:
-  std::string socket_;
   std::string folder_;
 };
 
