@@ -25,6 +25,7 @@ void FatalQuit() {
   if (!PrintLockHeldHere()) LockPrint(&PrintLock);
   MessageLevel = 0;
   LockedPrint("Quitting due to error\n");
+  // The standard buffer shows the messages; the terminal reads the Enter in its normal mode.
   ConsoleRestoreTerminal();
   DiscardInput();
   ReadChar();

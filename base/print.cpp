@@ -22,6 +22,10 @@ static const int SPINS_BEFORE_YIELD = 64;
 
 static thread_local int HoldsPrintLock = 0;
 
+static void WriteStandard(const char* text, int n) {
+  ConsoleWrite(ConsoleStandard(), text, n, CODE_PAGE_1252);
+}
+
 int LockPrint(std::atomic<int32_t>* lock) {
   for (;;) {
     int spins = 0;
@@ -62,10 +66,10 @@ int LockedPrint(const char* format, ...) {
     }
   }
   if (n > 0) {
-    if (MessageLevel <= ConsoleThreshold) ConsoleWriteStandard(text, size_t(n));
+    if (MessageLevel <= ConsoleThreshold) WriteStandard(text, n);
     if (MessageLevel <= LogThreshold) {
       if (LogFile == stdout)
-        ConsoleWriteStandard(text, size_t(n));
+        WriteStandard(text, n);
       else
         fwrite(text, 1, size_t(n), LogFile);
     }

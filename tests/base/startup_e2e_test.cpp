@@ -17,6 +17,7 @@ TEST(Startup, NormalStartCreatesFoldersAndExits) {
   EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
   EXPECT_EQ(r.output.find("Float not consistent"), std::string::npos);
   EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);
+  EXPECT_EQ(r.output.find('\x1b'), std::string::npos);  // plain text through a pipe
   EXPECT_TRUE(run.Exists("save"));
   EXPECT_TRUE(run.Exists("export"));
 }

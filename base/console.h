@@ -1,0 +1,16 @@
+// Console services that every runtime shares and that need no run state: the cursor home and
+// the line input of file names.
+#pragma once
+#include "platform/console.h"
+
+// Bytes of a line that ReadInputLine keeps, with its NUL; the caller's buffer holds this many
+// plus the extension's length.
+constexpr int INPUT_LINE_SIZE = 250;
+
+// Cursor to column 0, row 0.
+void HomeCursor(ConsoleHandle buffer);
+
+// Drains the keyboard, reads lines until one that does not start with NUL, CR or LF, cuts it
+// at its first line end and appends the extension unless the text ends with it (in any case).
+// Returns 0, or 1 with an empty text when input ended first: the caller cancels.
+int ReadInputLine(char* buffer, const char* extension);

@@ -1,0 +1,113 @@
+// The terminal's modes and their restoration.
+#include "platform/terminal.h"
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+const char ENTER_ALTERNATE[] = "\x1b[?1049h";
+// Default colours and a visible cursor first, so that the normal screen gets them back too.
+const char LEAVE_ALTERNATE[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+const int RESTORED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Read by the signal handler, so plain flags of the signal-safe type.
+volatile sig_atomic_t RawActive = 0;
+volatile sig_atomic_t AlternateActive = 0;
+termios SavedMode;
+
+std::atomic_flag HandlersInstalled = ATOMIC_FLAG_INIT;
+
+void OnSignal(int signal) {
+  TerminalRestore();
+  // The handler was reset to the default action on entry; the signal ends the process as soon
+  // as the handler returns.
+  raise(signal);
+}
+
+void RestoreAtExit() { TerminalRestore(); }
+
+// Installed when the program first changes the terminal; a signal the process was told to
+// ignore (nohup) stays ignored, and a handler someone else installed stays in charge.
+void InstallRestoreHandlers() {
+  if (HandlersInstalled.test_and_set()) return;
+  atexit(RestoreAtExit);
+  for (int signal : RESTORED_SIGNALS) {
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void WriteAll(const char* text, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, text, length);
+    if (n <= 0) return;
+    text += n;
+    length -= size_t(n);
+  }
+}
+
+}  // namespace
+
+int StdinIsTerminal() {
+  static const int terminal = isatty(STDIN_FILENO);
+  return terminal;
+}
+
+int StdoutIsTerminal() {
+  static const int terminal = isatty(STDOUT_FILENO);
+  return terminal;
+}
+
+void TerminalEnterRaw() {
+  if (RawActive || tcgetattr(STDIN_FILENO, &SavedMode) != 0) return;
+  InstallRestoreHandlers();
+  termios raw = SavedMode;
+  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  RawActive = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) RawActive = 0;
+}
+
+void TerminalLeaveRaw() {
+  if (!RawActive) return;
+  RawActive = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &SavedMode);
+}
+
+void TerminalEnterAlternate() {
+  if (AlternateActive) return;
+  InstallRestoreHandlers();
+  AlternateActive = 1;
+  fwrite(ENTER_ALTERNATE, 1, sizeof(ENTER_ALTERNATE) - 1, stdout);
+  fflush(stdout);
+}
+
+void TerminalLeaveAlternate() {
+  if (!AlternateActive) return;
+  AlternateActive = 0;
+  fwrite(LEAVE_ALTERNATE, 1, sizeof(LEAVE_ALTERNATE) - 1, stdout);
+  fflush(stdout);
+}
+
+void TerminalRestore() {
+  TerminalLeaveRaw();
+  if (AlternateActive) {
+    AlternateActive = 0;
+    WriteAll(LEAVE_ALTERNATE, sizeof(LEAVE_ALTERNATE) - 1);
+  }
+}
