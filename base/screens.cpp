@@ -32,12 +32,11 @@ const int32_t DAMAGE_PROMPT_COLUMN = 30;
 // Nine digits keep the damage inside 32 bits.
 const int32_t MAX_DAMAGE_DIGITS = 9;
 
-// Each of the joined literals carries the suffix, since the literal check reads them one by one.
 const char* const KEY_MENU =
-    "\n\n[Q]  : Beenden\n[E]  : Manual Mode\n[R]  : Neu Berechnen\n[A]  : Voriger Screenbuffer\n"_cp
-    "[D]  : Nächster Screenbuffer\n[S]  : Erster Screenbuffer\n[W]  : Letzter Screenbuffer\n"_cp
-    "[T]  : Trefferpunkte ändern\n[*]  : Größe erhöhen (Nur Monster)\n[v]  : Speichern\n"_cp
-    "[x]  : Exportieren\n[n]  : Neu starten\n[+/-]: TW erhöhen/senken\n"_cp
+    "\n\n[Q]  : Beenden\n[E]  : Manual Mode\n[R]  : Neu Berechnen\n[A]  : Voriger Screenbuffer\n"
+    "[D]  : Nächster Screenbuffer\n[S]  : Erster Screenbuffer\n[W]  : Letzter Screenbuffer\n"
+    "[T]  : Trefferpunkte ändern\n[*]  : Größe erhöhen (Nur Monster)\n[v]  : Speichern\n"
+    "[x]  : Exportieren\n[n]  : Neu starten\n[+/-]: TW erhöhen/senken\n"
     "[1-0]: Screenbuffer Anwählen\n"_cp;
 
 int32_t AtLeast(int32_t value, int32_t minimum) { return value > minimum ? value : minimum; }
