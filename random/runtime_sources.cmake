@@ -1,0 +1,3 @@
+list(APPEND ZUV_RUNTIME_SOURCES
+  ${CMAKE_SOURCE_DIR}/random/isaac.cpp
+)
