@@ -48,6 +48,8 @@ const int32_t ANSWER_STEP_BACK = -3;
 
 // Bytes of a typed answer word, with its NUL.
 const size_t ANSWER_SIZE = 256;
+// Bytes of one input line, with its line feed and NUL.
+const size_t LINE_SIZE = 1024;
 
 // Words a recorded decision needs free: its pair, the unused flag word after it and the end
 // marker that closes the stack.
@@ -134,7 +136,7 @@ int ReplayDecision(const Decision& d, int32_t* value) {
 }
 
 void DropRestOfLine() {
-  char rest[ANSWER_SIZE];
+  char rest[LINE_SIZE];
   while (ReadLine(rest, sizeof(rest)) && !strchr(rest, '\n')) {
   }
 }
@@ -276,7 +278,7 @@ uint32_t CallSite::Key() const {
 }
 
 int ReadFirstWord(char* word, size_t size) {
-  char line[ANSWER_SIZE];
+  char line[LINE_SIZE];
   DrainKeyboard();
   if (!ReadLine(line, sizeof(line))) return 0;
   if (!strchr(line, '\n')) DropRestOfLine();

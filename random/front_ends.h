@@ -76,9 +76,9 @@ int32_t RandYesNo(IsaacState* state, const char* prompt, int32_t weightNo, int32
 int32_t RandThreshold(IsaacState* state, const char* prompt, int32_t low, int32_t high,
                       int32_t value, int32_t invert, int32_t ask, CallSite site = CallSite());
 
-// Reads one line from standard input and copies its first word (at most size - 1 bytes; it
-// may be empty) into word; the rest of a line too long for the line buffer is dropped, so that
-// it cannot answer the next prompt. 0 at end of input.
+// Reads one line of at most 1,023 characters from standard input and copies its first word
+// (at most size - 1 bytes; it may be empty) into word; the rest of a longer line is dropped, so
+// that it cannot answer the next prompt. 0 at end of input.
 int ReadFirstWord(char* word, size_t size);
 
 // Called by the runtime entry for every run. The call-site keys come from the calls' own

@@ -202,7 +202,7 @@ TEST_F(FrontEndsTest, EndOfInputDrawsEverythingFromThenOn) {
 }
 
 TEST_F(FrontEndsTest, RestOfAnOverlongAnswerLineIsDropped) {
-  Input("5" + std::string(600, 'x') + "\n\n   2  \n");
+  Input("5" + std::string(1500, 'x') + "\n\n   2  \n");
   EXPECT_EQ(Ask(0, 3), 2u);
 }
 
