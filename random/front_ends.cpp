@@ -55,7 +55,7 @@ const size_t LINE_SIZE = 1024;
 // marker that closes the stack.
 const uint32_t STACK_WORDS_NEEDED = 4;
 
-// Ends the list of pairs that RandYesNo hands to multirand; no weight can be that negative.
+// Ends the list of pairs that RandYesNo hands to multirand; a weight that low is refused anyway.
 const int32_t YES_NO_END = INT32_MIN;
 
 // Frees a logged block on every way out, the step back's exception included.
