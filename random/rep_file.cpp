@@ -153,7 +153,8 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
       CurrentStack = record->Stack;
       CurrentStackCount = &record->StackCount;
     }
-    if (*CurrentStackCount + 1 < REPRODUCE_SAVE) CurrentStack[*CurrentStackCount + 1] = STACK_END_MARKER;
+    uint32_t count = *CurrentStackCount;
+    if (count + 1 < REPRODUCE_SAVE) CurrentStack[count + 1] = STACK_END_MARKER;
     // With RecordCopy this brings the live stack of the character being created into the copy.
     if (CurrentStack != record->Stack) memcpy(record->Stack, CurrentStack, sizeof(record->Stack));
   }
@@ -229,7 +230,8 @@ int ReadReproduction(FILE* file, RunAllocator allocate) {
   }
 
   size_t bytes = sizeof(CreationRecord) * size_t(count);
-  CreationRecord* read = static_cast<CreationRecord*>(mallocloga(bytes, "LoadReproduction-Records"));
+  CreationRecord* read =
+      static_cast<CreationRecord*>(mallocloga(bytes, "LoadReproduction-Records"));
   int sound = fread(read, 1, bytes, file) == bytes && fgetc(file) == EOF;
   if (!sound) Print("Invalid Reproduction File: Size does not match %d Records\n", count);
   for (int32_t i = 0; sound && i < count; i++) {

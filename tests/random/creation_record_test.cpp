@@ -37,7 +37,8 @@ class CreationRecordTest : public RandomTest {
     static const char* const NAMES[] = {"a", "b", "c", "d"};
     for (int i = 0; i < n; i++) {
       values.push_back(RandRange(&generator_, 1, 100, "Zahl", 0));
-      values.push_back(AdvancedRand(&generator_, 4, WEIGHTS, 4, NAMES, sizeof(char*), "Wahl", 0, 1, 0, 0));
+      values.push_back(
+          AdvancedRand(&generator_, 4, WEIGHTS, 4, NAMES, sizeof(char*), "Wahl", 0, 1, 0, 0));
       values.push_back(RandYesNo(&generator_, "Ja?", 1, 1, 0));
     }
     return values;

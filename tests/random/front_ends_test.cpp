@@ -257,7 +257,8 @@ TEST_F(FrontEndsTest, NoWeightWithoutFailFlagGivesMinusOne) {
   ChooseAll = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Choose({0, 0, 0}), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "R\xc3\xbc" "ckgabe -1 da keine wahrscheinlichkeit\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "R\xc3\xbc" "ckgabe -1 da keine wahrscheinlichkeit\n");
 }
 
 using FrontEndsDeathTest = FrontEndsTest;

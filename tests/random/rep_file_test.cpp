@@ -98,7 +98,8 @@ TEST_F(RepFileTest, SavedRunReadsBackByteForByte) {
   BaseCR = 7;
   testing::internal::CaptureStdout();
   SaveReproduction("run.rep", 1, records.data(), 3, 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reproduction file has been saved as run.rep\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Reproduction file has been saved as run.rep\n");
 
   std::string file = ReadFile("save/run.rep");
   ASSERT_EQ(file.size(), 12 + RECORD * 3);
@@ -266,7 +267,8 @@ TEST_F(RepFileTest, MissingFilesLoadNothing) {
     const char* input;
     const char* message;
   } cases[] = {
-      {"nope\n", "Error: File not found: nope\n\tTrying nope.rep\nFatal Error: Could not open File\n"},
+      {"nope\n",
+       "Error: File not found: nope\n\tTrying nope.rep\nFatal Error: Could not open File\n"},
       {"\n", "Error: File not found: \n\tTrying .rep\nFatal Error: Could not open File\n"},
       {"", "Fatal Error: Could not open File\n"},
   };
@@ -355,7 +357,8 @@ TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
       {WithCount(sound, 100), "Invalid Reproduction File: 100 Records\n"},
       {WithCount(sound, 2147483647), "Invalid Reproduction File: 2147483647 Records\n"},
       {sound.substr(0, 12), "Invalid Reproduction File: Size does not match 2 Records\n"},
-      {sound.substr(0, sound.size() - 1), "Invalid Reproduction File: Size does not match 2 Records\n"},
+      {sound.substr(0, sound.size() - 1),
+       "Invalid Reproduction File: Size does not match 2 Records\n"},
       {sound + "x", "Invalid Reproduction File: Size does not match 2 Records\n"},
       {sound.substr(0, 12 + RECORD), "Invalid Reproduction File: Size does not match 2 Records\n"},
       {WithField(sound, 1, offsetof(CreationRecord, Seed.Cursor), 257),
@@ -434,7 +437,8 @@ TEST_F(FatalQuitRepTest, SavesErrorRepAndEnds) {
     memcpy(&crMax, file.data() + 12 + offsetof(CreationRecord, CRMax), sizeof(crMax));
     EXPECT_EQ(crMax, 33);
     std::string out = Output();
-    EXPECT_NE(out.find("Press [D] to reproduce this character in Debug Runtime\n"), std::string::npos);
+    EXPECT_NE(out.find("Press [D] to reproduce this character in Debug Runtime\n"),
+              std::string::npos);
     EXPECT_NE(out.find("Quitting due to error\n"), std::string::npos);
   }
 }

@@ -29,7 +29,8 @@ void RandomProbe(uint32_t* out) {
   for (int mode = -1; mode <= 2; mode++) {
     calctype = mode;
     for (int i = 0; i < PROBE_DRAWS / 10; i++) {
-      out[n++] = uint32_t(AdvancedRand(&state, 100, weights, 4, names, sizeof(char*), "", 0, 1, 0, 1));
+      out[n++] = uint32_t(
+          AdvancedRand(&state, 100, weights, 4, names, sizeof(char*), "", 0, 1, 0, 1));
       out[n++] = RandRange(&state, 1, 20 + i, "", 0);
     }
   }
