@@ -9,9 +9,9 @@
 // Draws written by one probe run.
 constexpr int PROBE_DRAWS = 4000;
 
-#define ZUV_DECLARE_PROBE(space)                          \
-  namespace space {                                       \
-  void RandomProbe(uint32_t* out);                        \
+#define ZUV_DECLARE_PROBE(space)                               \
+  namespace space {                                            \
+  void RandomProbe(uint32_t* out);                             \
   [[noreturn]] void ProbeFatalQuitRep(CreationRecord* record); \
   }
 
