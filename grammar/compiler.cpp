@@ -26,10 +26,10 @@ struct SymbolEntry {
 
 const int32_t TRACE_DEBUG = 2;  // DebugOutput sets the console threshold to this level
 
-// The most bytes an element takes per character of grammar text: a one-digit number is a
-// literal of 9 bytes. A work buffer of this many bytes per character of the whole stripped
-// grammar therefore holds any rule body or bracketed part.
-const uint32_t STREAM_BYTES_PER_CHARACTER = 9;
+// A work buffer of this many bytes per character of the whole stripped grammar holds any rule
+// body or bracketed part: the densest text, a one-digit number and a name (17 bytes), needs a
+// character after it that adds at most 4.
+const uint32_t STREAM_BYTES_PER_CHARACTER = 8;
 
 // Room for " sub " and the sub-symbol counter after the enclosing symbol's name.
 const size_t SUB_SYMBOL_NAME_EXTRA = 16;
@@ -304,7 +304,7 @@ int ProcessGrammar(Grammar* g, char* text, uint32_t length, const char* initSymb
   int32_t symbolCount, referenceCount;
   uint32_t stripped = StripGrammar(text, length, &symbolCount, &referenceCount);
   Text = text;
-  SymbolTreeBufferSize = (stripped + 1) * STREAM_BYTES_PER_CHARACTER;
+  SymbolTreeBufferSize = stripped * STREAM_BYTES_PER_CHARACTER;
 
   Trace(2, "Allocating Symbols (%d / %d bytes)\n", 20 * symbolCount, 4 * referenceCount);
   Symbols = static_cast<SymbolEntry*>(
