@@ -28,6 +28,7 @@ void FreeGrammar(Grammar* g) {
   g->CommentMarkers = nullptr;
   g->pGrammarSymbolNames = nullptr;
   g->SymbolNamesSize = 0;
+  g->CaseSensitive = 0;
   StartRecord = nullptr;
 }
 
