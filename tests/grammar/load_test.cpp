@@ -43,8 +43,9 @@ class GrammarFiles : public testing::Test {
 };
 
 bool IsEmpty(const Grammar& g) {
-  Grammar empty = {};
-  return memcmp(&g, &empty, sizeof g) == 0 && StartRecord == nullptr;
+  return !g.GrammarTree && !g.pGrammarSymbolNames && g.SymbolNamesSize == 0 &&
+         g.CaseSensitive == 0 && !g.Separators && g.SeparatorCount == 0 && !g.CommentMarkers &&
+         !g.SymbolPointer && !StartRecord;
 }
 
 TEST_F(GrammarFiles, LoadsTheGrammarTheConfigurationNames) {
