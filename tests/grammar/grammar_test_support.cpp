@@ -1,6 +1,8 @@
 // Shared by the grammar tests.
 #include "tests/grammar/grammar_test_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -53,6 +55,7 @@ FixtureGrammar::FixtureGrammar(const std::string& text, const FixtureConfig& con
       result_ = CreateGrammar(&grammar_, copy.data(), uint32_t(copy.size()),
                               config.initSymbol.c_str(), config.compressedSymbols.c_str());
   });
+  start_ = StartRecord;
 }
 
 FixtureGrammar::~FixtureGrammar() { CAPTURE_STDOUT(UnloadGrammar(&grammar_)); }
@@ -60,6 +63,7 @@ FixtureGrammar::~FixtureGrammar() { CAPTURE_STDOUT(UnloadGrammar(&grammar_)); }
 std::string FixtureGrammar::Tree(const std::string& text, std::string* messages) {
   std::string tree;
   bool matched = false;
+  Use();
   std::string printed = CAPTURE_STDOUT(matched = MatchScript(&grammar_, text, &tree));
   if (messages) *messages = printed;
   if (!matched) return "";
@@ -71,14 +75,17 @@ std::string BuildFolder() { return ZUV_BUILD_FOLDER; }
 
 Grammar* ScriptGrammar() {
   static Grammar grammar = {};
-  static const int loaded = [] {
-    std::string printed;
-    int result = 1;
-    printed = CAPTURE_STDOUT(result = LoadGrammarFrom(BuildFolder() + "/Build/bnf.cfg", &grammar));
+  static const uint8_t* start = [] {
+    // The grammar file is named relative to the build folder, as the program sees it.
+    std::string printed = "cannot enter " + BuildFolder();
+    int result = chdir(BuildFolder().c_str());
+    if (result == 0)
+      printed = CAPTURE_STDOUT(result = LoadGrammarFrom("Build/bnf.cfg", &grammar));
     if (result != 0) ADD_FAILURE() << printed;
-    return result;
+    return StartRecord;
   }();
-  return loaded == 0 ? &grammar : nullptr;
+  StartRecord = start;
+  return start ? &grammar : nullptr;
 }
 
 std::string KeptShape(const Grammar& g, const std::string& tree) {

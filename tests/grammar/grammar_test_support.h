@@ -29,11 +29,15 @@ class FixtureGrammar {
   const std::string& messages() const { return messages_; }
   Grammar* get() { return &grammar_; }
 
+  // Makes this grammar the one that matches start from (the last compiled one otherwise).
+  void Use() const { StartRecord = start_; }
+
   // The raw parse tree of a matching text, node by node; "" and the message when it fails.
   std::string Tree(const std::string& text, std::string* messages = nullptr);
 
  private:
   Grammar grammar_ = {};
+  const uint8_t* start_ = nullptr;
   int result_ = 1;
   std::string messages_;
 };
@@ -49,7 +53,8 @@ class FixtureGrammar {
 // The folder of the built program, where Build/ holds our data.
 std::string BuildFolder();
 
-// The script grammar of Build/bnf.cfg, loaded once for all tests.
+// The script grammar of Build/bnf.cfg, loaded once for all tests and made the grammar that
+// matches start from.
 Grammar* ScriptGrammar();
 
 // The nodes of a parse tree that the script engine keeps (the symbol names it binds, with

@@ -128,6 +128,7 @@ TEST_F(GrammarFiles, SplitFileMatchesAWholeFileAndLeavesItsTree) {
   for (const Case& c : cases) {
     std::string path = Write(c.name, c.contents);
     int result = 1;
+    g.Use();
     std::string messages = CAPTURE_STDOUT(result = SplitFile(path.c_str(), g.get(), KeepSplitTree));
     EXPECT_EQ(messages, "Opening Source File\nSplitting Source file\n" + c.messages) << c.name;
     if (result == 0) {

@@ -16,7 +16,10 @@ namespace {
 
 class ScriptGrammarTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(g_, nullptr); }
+  void SetUp() override {
+    g_ = ScriptGrammar();
+    ASSERT_NE(g_, nullptr);
+  }
 
   // The kept shape of a matching script, or "no match" and the matcher's message.
   std::string Shape(const std::string& script) {
@@ -25,7 +28,7 @@ class ScriptGrammarTest : public testing::Test {
     return matched_ ? KeptShape(*g_, tree) : "no match: " + printed;
   }
 
-  Grammar* g_ = ScriptGrammar();
+  Grammar* g_ = nullptr;
   bool matched_ = false;
 };
 
