@@ -408,6 +408,14 @@ TEST(RuleDataTwo, EquipmentFieldsStayInTheirRanges) {
     if (type == 1) {
       EXPECT_TRUE(Num(t.At(r, "Type")) >= 0 && Num(t.At(r, "Type")) <= 2) << name;
     }
+    // The Type of a weapon or shield picks its proficiency feat: weapons 0 simple, 1 martial,
+    // 2 exotic; shields have only the one grade 0.
+    if (type == 0) {
+      EXPECT_TRUE(Num(t.At(r, "Type")) >= 0 && Num(t.At(r, "Type")) <= 2) << name;
+    }
+    if (type == 2) {
+      EXPECT_EQ(Num(t.At(r, "Type")), 0) << name;
+    }
     if (type == 0) {
       int kind = Num(t.At(r, "AttackType"));
       EXPECT_TRUE(kind == 1 || kind == 2 || kind == 4) << name;
