@@ -1,6 +1,7 @@
 // Stand-ins for the routines of the runtime that are not built yet.
 #include "frontend/run_seams.h"
 
+#include "base/fatal.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "frontend/run_state.h"
@@ -27,5 +28,15 @@ void FreeScriptSymbols() {}
 void UnloadGrammarIfLoaded() {}
 void FreeSourceIfBuilt() {}
 void ClearRememberedAnswers() {}
+
+void FatalQuitRep(int, CreationRecord*) {
+  LoopMode = 0;
+  if (LogFile != stdout) {
+    CloseLogFile();
+    LogThreshold = -1;
+    UpdateLogLevels();
+  }
+  FatalQuit();
+}
 
 }  // namespace ZUV_RT
