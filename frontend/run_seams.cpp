@@ -1,14 +1,11 @@
 // Stand-ins for the routines of the runtime that are not built yet.
 #include "frontend/run_seams.h"
 
-#include "base/fatal.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "frontend/run_state.h"
 
 namespace ZUV_RT {
-
-int32_t GeneratorsSeeded = 0;
 
 // Shows the settings the run would create characters with.
 int run_batch() {
@@ -21,22 +18,9 @@ int run_batch() {
 }
 
 int ConsistenceCheck() { return 0; }
-void CalibrateRandCallers() {}
-void SeedGenerators() {}
 void FreeCharContexts() {}
 void FreeScriptSymbols() {}
 void UnloadGrammarIfLoaded() {}
 void FreeSourceIfBuilt() {}
-void ClearRememberedAnswers() {}
-
-void FatalQuitRep(int, CreationRecord*) {
-  LoopMode = 0;
-  if (LogFile != stdout) {
-    CloseLogFile();
-    LogThreshold = -1;
-    UpdateLogLevels();
-  }
-  FatalQuit();
-}
 
 }  // namespace ZUV_RT

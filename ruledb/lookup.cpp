@@ -2,7 +2,7 @@
 #include "ruledb/lookup.h"
 
 #include "base/print.h"
-#include "frontend/run_seams.h"
+#include "random/fatal_quit_rep.h"
 #include "ruledb/source.h"
 
 namespace ZUV_RT {
