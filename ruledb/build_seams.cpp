@@ -1,6 +1,8 @@
 // Stand-ins for the build steps that later parts of the rule database bring.
 #include "ruledb/build_seams.h"
 
+#include "grammar/grammar.h"
+
 namespace ZUV_RT {
 
 #if ZUV_DEBUG_RUNTIME
@@ -40,7 +42,13 @@ void FreeProfiles() {}
 
 int ResolveSource() { return 0; }
 
-char* GrammarSymbolNames() { return nullptr; }
+Grammar* ProgramGrammar() {
+  static Grammar grammar = {};
+  return &grammar;
+}
+
+// Keeps the parse tree as the compiled script.
+int32_t OptimizeScript(uint8_t**, int32_t length, Grammar*) { return length; }
 
 int OptimizeScript2(char*, void (*enumerator)(), CompiledScript* script) {
   if (script)

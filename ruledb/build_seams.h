@@ -9,6 +9,8 @@
 #include "ruledb/records.h"
 #include "ruledb/source_build.h"
 
+struct Grammar;
+
 namespace ZUV_RT {
 
 // Races.txt: the counted races and the pseudo-race after them, with their SubRace texts.
@@ -54,10 +56,13 @@ void FreeProfiles();
 // Turns the texts of the text arrays into codes and indexes; 0 on success.
 int ResolveSource();
 
-// The grammar's symbol-name block, in which compiled scripts name their symbols.
-char* GrammarSymbolNames();
+// The program's grammar, loaded before a build; the script cells are matched against it.
+Grammar* ProgramGrammar();
 
-// The script compiler's second pass over every script the enumerator hands to OptimizeScript2B.
+// The script compiler: its first pass turns the parse tree of a matched cell into a compiled
+// script (replacing the block, returning the new length); its second pass rewrites every
+// script the enumerator hands to OptimizeScript2B.
+int32_t OptimizeScript(uint8_t** tree, int32_t length, Grammar* g);
 int OptimizeScript2(char* symbolNames, void (*enumerator)(), CompiledScript* script);
 void OptimizeScript2B(CompiledScript* script);
 

@@ -6,6 +6,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/print.h"
+#include "grammar/grammar.h"
 #include "ruledb/build_seams.h"
 #include "ruledb/classes.h"
 #include "ruledb/counted_array.h"
@@ -178,7 +179,7 @@ int SourceInit() {
   Source& s = TheSource;
   // The attribute names own nothing here: the last FreeSource destroyed them.
   memset(static_cast<void*>(&s), 0, sizeof(Source));
-  s.SymbolNames = GrammarSymbolNames();
+  s.SymbolNames = ProgramGrammar()->pGrammarSymbolNames;
   if (ReadNameLists() != 0) return AbandonBuild();
   SetAttributeNames();
   if (SourceInit("Build/Data/Characters.txt", &s.Chars, &SourceText.Chars, &s.CharsCount,

@@ -276,6 +276,47 @@ TEST_F(BrokenTableTest, BrokenListsNameTheListTheRecordAndTheColumn) {
     EXPECT_EQ(BuildWith(c.table, c.bytes), c.output + "Quitting due to error\n") << c.output;
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+// A script that is not in the script language ends the build after the matcher's message with
+// the list's own; a later script of the same record is not compiled at all.
+TEST_F(BrokenTableTest, AScriptErrorNamesTheListAndTheRecord) {
+  const std::string templates = "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n";
+  std::string classes = ReadWholeFile("Build/Data/Characters.txt");
+  std::string badEffect = classes;
+  badEffect.replace(badEffect.find("\"v = 2;\""), 8, "\"v = ;\"");
+  std::string badGiveFeats = classes;
+  badGiveFeats.replace(badGiveFeats.find("func_addfeat_b("), 15, "func_addfeat_b(,");
+  struct Case {
+    const char* table;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"Abbilities.txt", "Name Text Script\n-\nDunkelsicht x a=;\n",
+       "Error in Abbility Script Dunkelsicht\n"},
+      {"Templates.txt", templates + "Skelett a=; 0 ; ; b=; 0;0;0;0;0;0; Untoter\n",
+       "Error in Template Script Skelett\n"},
+      {"Templates.txt", templates + "Skelett ; 0 ; ; b=; 0;0;0;0;0;0; Untoter\n",
+       "Error in Template Script Skelett\n"},
+      {"Specials.txt", "Name Type SpellLevel Script\n-\nWissen 1 5 if\n",
+       "Error in Special Script Wissen\n"},
+      {"Characters.txt", badEffect, "Error in Character Script Kleriker\n"},
+      {"Characters.txt", badGiveFeats, "Error in Character Script Kämpfer\n"},
+  };
+  for (const Case& c : cases) {
+    std::string output = BuildWith(c.table, c.bytes);
+    EXPECT_EQ(output.rfind("Content does not match Grammar near:\n\n", 0), 0u) << output;
+    EXPECT_EQ(Occurrences(output, "Content does not match Grammar"), 1) << output;
+    std::string end = c.message + "Quitting due to error\n";
+    ASSERT_GE(output.size(), end.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - end.size()), end);
+  }
+}
+
 // Six numbers separated by ';' need no ';' after the last one.
 TEST_F(BrokenTableTest, SixNumbersWithoutAFinalSemicolonAreWhole) {
   WriteTable("Templates.txt",

@@ -10,6 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "grammar/parse_tree.h"
+#include "ruledb/build_seams.h"
+#include "tests/base/log_probe.h"
+#include "tools/grammar_dev.h"
+
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -21,17 +26,34 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A temporary working folder holding a copy of the fixture's Build folder (tests/data/ruledb);
-// the tables open relative to the working folder, as the program opens them.
+// Blocks made since the allocation ID that are still live, but for the parse-tree buffer, which
+// the grammar engine keeps for the whole process.
+inline int LeftSince(int32_t firstId) {
+  const AllocationRecord* tree = pTree ? RecordOf(pTree) : nullptr;
+  return LiveSince(firstId) - (tree && tree->id >= firstId ? 1 : 0);
+}
+
+// A temporary working folder holding a copy of the fixture's Build folder (tests/data/ruledb)
+// and the program's script grammar; the tables open relative to the working folder, as the
+// program opens them. The grammar is loaded once, as the program's data initialisation does.
 class RuleFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/zuv-ruledb-XXXXXX";
     folder = mkdtemp(pattern);
-    std::string copy = "cp -r '" ZUV_RULEDB_FIXTURES "/Build' '" + folder + "/'";
+    std::string copy = "cp -r '" ZUV_RULEDB_FIXTURES "/Build' '" + folder + "/' && cp '" ZUV_BUILD_FOLDER
+                       "/Build/bnf.cfg' '" ZUV_BUILD_FOLDER "/Build/script.bnf' '" + folder + "/Build/'";
     ASSERT_EQ(system(copy.c_str()), 0);
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(folder.c_str()), 0);
+    static const int loaded = [] {
+      testing::internal::CaptureStdout();
+      int result = LoadGrammarFrom("Build/bnf.cfg", debugspace::ProgramGrammar());
+      std::string printed = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(result, 0) << printed;
+      return result;
+    }();
+    ASSERT_EQ(loaded, 0);
   }
   void TearDown() override {
     ASSERT_EQ(chdir(previous), 0);

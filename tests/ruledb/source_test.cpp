@@ -90,7 +90,7 @@ TEST_F(SourceBuildTest, FreeSourceNamesEveryListAndLeavesNothing) {
             "Monsters, Specific, Domains, MonsterTypes, Regions, Schools, Size, Abbilities, "
             "Specials, Templates, Bonuses, Profiles\n");
   EXPECT_EQ(SourceBuilt, 0);
-  EXPECT_EQ(LiveSince(firstId), 0);
+  EXPECT_EQ(LeftSince(firstId), 0);
 }
 
 TEST_F(SourceBuildTest, FreeSourceWithoutABuildOnlyDestroysTheAttributeNames) {
@@ -99,7 +99,7 @@ TEST_F(SourceBuildTest, FreeSourceWithoutABuildOnlyDestroysTheAttributeNames) {
   FreeSource();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(SourceBuilt, 0);
-  EXPECT_EQ(LiveSince(firstId), 0);
+  EXPECT_EQ(LeftSince(firstId), 0);
 }
 
 // A build that stops frees what it read so far and leaves an empty object.
@@ -126,7 +126,7 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
     EXPECT_EQ(SourceBuilt, 0);
     EXPECT_EQ(TheSource.Domains, nullptr);
     EXPECT_EQ(TheSource.CharsCount, 0);
-    EXPECT_EQ(LiveSince(mark), 0) << c.table;
+    EXPECT_EQ(LeftSince(mark), 0) << c.table;
     WriteWholeFile(path, kept);
   }
   EXPECT_EQ(Build(), 0);
