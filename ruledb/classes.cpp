@@ -17,9 +17,9 @@ namespace {
   { name, -1, kind, IN_RECORD, uint16_t(offsetof(CharSource, field)) }
 #define TEXT_COLUMN(name, field, kind) \
   { name, -1, kind, IN_TEXT_RECORD, uint16_t(offsetof(CharSourceText, field)) }
-#define ATTRIBUTE_COLUMN(i)                      \
-  {                                              \
-    nullptr, i, FIELD_NUMBER, IN_RECORD,         \
+#define ATTRIBUTE_COLUMN(i)                                                \
+  {                                                                        \
+    nullptr, i, FIELD_NUMBER, IN_RECORD,                                   \
         uint16_t(offsetof(CharSource, Priorities) + (i) * sizeof(int32_t)) \
   }
 

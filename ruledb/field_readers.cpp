@@ -60,7 +60,8 @@ void ReadList(String* out, const char* text, char pairSeparator) {
 
 void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields, const char* text,
                 void* record, void* textRecord) {
-  char* field = static_cast<char*>(column.target == IN_RECORD ? record : textRecord) + column.offset;
+  char* field =
+      static_cast<char*>(column.target == IN_RECORD ? record : textRecord) + column.offset;
   switch (column.kind) {
     case FIELD_TEXT:
       reinterpret_cast<String*>(field)->Assign(text);
@@ -113,7 +114,8 @@ void HandleTableFields(const TableSpec& table, char** fields, void* record, void
                        int32_t fieldCount, int header) {
   if (header) {
     for (int32_t i = 0; i < table.columnCount; i++)
-      table.found->index[i] = FindDatabaseColumn(fields, ColumnName(table.columns[i]), fieldCount, 1);
+      table.found->index[i] =
+          FindDatabaseColumn(fields, ColumnName(table.columns[i]), fieldCount, 1);
     table.found->fieldCount = fieldCount;
     return;
   }

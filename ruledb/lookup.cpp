@@ -12,7 +12,9 @@ void NameNotFound(const char* name) {
   FatalQuitRep(1, nullptr);
 }
 
-int32_t FindChar(const char* name) { return FindByName(TheSource.Chars, TheSource.CharsCount, name, 0); }
+int32_t FindChar(const char* name) {
+  return FindByName(TheSource.Chars, TheSource.CharsCount, name, 0);
+}
 
 int32_t FindDomain(const char* name) {
   return FindByName(TheSource.Domains, TheSource.DomainsCount, name, 0);
@@ -38,7 +40,9 @@ int32_t FindMonsterType(const char* name) {
   return FindByName(TheSource.MonsterTypes, TheSource.MonsterTypesCount, name, 1);
 }
 
-int32_t FindRace(const char* name) { return FindByName(TheSource.Races, TheSource.RacesCount, name, 0); }
+int32_t FindRace(const char* name) {
+  return FindByName(TheSource.Races, TheSource.RacesCount, name, 0);
+}
 
 int32_t FindRegion(const char* name) {
   return FindByName(TheSource.Regions, TheSource.RegionsCount, name, 0);
@@ -48,7 +52,9 @@ int32_t FindSchool(const char* name) {
   return FindByName(TheSource.Schools, TheSource.SchoolsCount, name, 0);
 }
 
-int32_t FindSize(const char* name) { return FindByName(TheSource.Sizes, TheSource.SizesCount, name, 1); }
+int32_t FindSize(const char* name) {
+  return FindByName(TheSource.Sizes, TheSource.SizesCount, name, 1);
+}
 
 int32_t FindSkill(const char* name, int contained) {
   return FindByName(TheSource.Skills, TheSource.SkillsCount, name, contained);

@@ -24,16 +24,20 @@ static_assert(offsetof(DomainSource, Name) == offsetof(RegionSource, Name) &&
               "domains, regions and schools share their one column");
 
 const ColumnSpec SIZE_COLUMNS[] = {
-    COLUMN(SizeSource, Name, FIELD_TEXT),  COLUMN(SizeSource, St, FIELD_NUMBER),
-    COLUMN(SizeSource, Ge, FIELD_NUMBER),  COLUMN(SizeSource, Ko, FIELD_NUMBER),
-    COLUMN(SizeSource, AC, FIELD_NUMBER),  COLUMN(SizeSource, SizeMod, FIELD_NUMBER),
+    COLUMN(SizeSource, Name, FIELD_TEXT), COLUMN(SizeSource, St, FIELD_NUMBER),
+    COLUMN(SizeSource, Ge, FIELD_NUMBER), COLUMN(SizeSource, Ko, FIELD_NUMBER),
+    COLUMN(SizeSource, AC, FIELD_NUMBER), COLUMN(SizeSource, SizeMod, FIELD_NUMBER),
 };
 
 const ColumnSpec MONSTER_TYPE_COLUMNS[] = {
-    COLUMN(MonsterTypeSource, Name, FIELD_TEXT),      COLUMN(MonsterTypeSource, GA, FIELD_NUMBER),
-    COLUMN(MonsterTypeSource, RWRef, FIELD_NUMBER),   COLUMN(MonsterTypeSource, RWWil, FIELD_NUMBER),
-    COLUMN(MonsterTypeSource, RWZaeh, FIELD_NUMBER),  COLUMN(MonsterTypeSource, Mixed, FIELD_NUMBER),
-    COLUMN(MonsterTypeSource, MixedEq, FIELD_NUMBER), COLUMN(MonsterTypeSource, Skills, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, Name, FIELD_TEXT),
+    COLUMN(MonsterTypeSource, GA, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, RWRef, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, RWWil, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, RWZaeh, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, Mixed, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, MixedEq, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, Skills, FIELD_NUMBER),
     COLUMN(MonsterTypeSource, Feats, FIELD_NUMBER),
 };
 
@@ -79,10 +83,10 @@ const ColumnSpec POWER_COLUMNS[] = {
 TableColumns DomainColumns, RegionColumns, SchoolColumns, SizeColumns, MonsterTypeColumns,
     AbbilityColumns, TemplateColumns, SpecialColumns, BonusColumns, PowerColumns;
 
-#define TABLE(list, columns, found, scriptMessage)                                        \
-  {                                                                                       \
+#define TABLE(list, columns, found, scriptMessage)                                           \
+  {                                                                                          \
     list, "Invalid Number of Arguments in " list " Database (%s)\n", scriptMessage, columns, \
-        int32_t(sizeof(columns) / sizeof(columns[0])), &found                             \
+        int32_t(sizeof(columns) / sizeof(columns[0])), &found                                \
   }
 
 const TableSpec DOMAIN_TABLE = TABLE("DomainSource", NAME_COLUMNS, DomainColumns, nullptr);
@@ -104,15 +108,18 @@ const TableSpec POWER_TABLE = TABLE("Power Source", POWER_COLUMNS, PowerColumns,
 
 }  // namespace
 
-void SetDomainSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {
+void SetDomainSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
+                     int header) {
   HandleTableFields(DOMAIN_TABLE, fields, record, textRecord, fieldCount, header);
 }
 
-void SetRegionSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {
+void SetRegionSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
+                     int header) {
   HandleTableFields(REGION_TABLE, fields, record, textRecord, fieldCount, header);
 }
 
-void SetSchoolSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {
+void SetSchoolSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
+                     int header) {
   HandleTableFields(SCHOOL_TABLE, fields, record, textRecord, fieldCount, header);
 }
 

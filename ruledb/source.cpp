@@ -1,5 +1,5 @@
 // The build order of the rule database, freeing it, and walking its scripts.
-#include "ruledb/source_build.h"
+#include "ruledb/source.h"
 
 #include <cstring>
 
@@ -13,7 +13,7 @@
 #include "ruledb/lookup.h"
 #include "ruledb/money_tables.h"
 #include "ruledb/name_lists.h"
-#include "ruledb/source.h"
+#include "ruledb/source_build.h"
 #include "ruledb/table_reader.h"
 
 namespace ZUV_RT {
@@ -57,7 +57,8 @@ int ReadNameLists() {
 }
 
 void SetAttributeNames() {
-  for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++) TheSource.AttributeNames[i].Assign(ATTRIBUTE_NAMES[i]);
+  for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++)
+    TheSource.AttributeNames[i].Assign(ATTRIBUTE_NAMES[i]);
 }
 
 void FreeAttributeNames() {

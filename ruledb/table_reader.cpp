@@ -34,9 +34,7 @@ int IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 // The next line into buffer; 0 at the end of the file. An empty table has no line at all
 // (fgets would hand out an empty one from a buffer of one byte).
-int ReadLine(FILE* file) {
-  return LineLimit > 0 && fgets(buffer, LineLimit + 1, file) != nullptr;
-}
+int ReadLine(FILE* file) { return LineLimit > 0 && fgets(buffer, LineLimit + 1, file) != nullptr; }
 
 // Splits the line in buffer into Vals in place; returns the field count.
 int32_t SplitLine() {
@@ -77,8 +75,7 @@ int32_t SplitLine() {
 
 // Reads the next non-empty line, splits it and hands it to the handler; 1 at the end of the
 // file.
-int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textRecord,
-                     int header) {
+int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textRecord, int header) {
   do {
     if (!ReadLine(file)) return 1;
   } while (IsLineEnd(buffer[0]));

@@ -93,7 +93,8 @@ void Record(const SizeSource& r) {
 
 void Record(const MonsterTypeSource& r) {
   Text("Name", r.Name);
-  const int32_t values[] = {r.GA, r.RWRef, r.RWWil, r.RWZaeh, r.Mixed, r.MixedEq, r.Skills, r.Feats};
+  const int32_t values[] = {r.GA,    r.RWRef,   r.RWWil,  r.RWZaeh,
+                            r.Mixed, r.MixedEq, r.Skills, r.Feats};
   Numbers("GA RWRef RWWil RWZaeh Mixed MixedEq Skills Feats", values, 8);
 }
 
@@ -137,22 +138,26 @@ void Record(const CharSource& r) {
   Text("Name", r.Name);
   Number("TW", r.TW);
   Numbers("St Ge Ko In We Ch", r.Priorities, ATTRIBUTE_COUNT);
-  const int32_t values[] = {r.Probability, r.GAType, r.Ref, r.Wil, r.Zaeh, r.Attack,
-                            r.ForceAttack, r.Skills, r.Prest, r.MaxLvl};
+  const int32_t values[] = {r.Probability, r.GAType,      r.Ref,    r.Wil,   r.Zaeh,
+                            r.Attack,      r.ForceAttack, r.Skills, r.Prest, r.MaxLvl};
   Numbers("Probability GAType Ref Wil Zaeh Attack ForceAttack Skills Prest MaxLvl", values, 10);
-  const int32_t spells[] = {r.SpellType, r.SpellType2, r.IncreaseSpellType, r.SpontanCast,
-                            r.SpontanConvert, r.Domains, r.Specialize, r.PowerType, r.SpellAttr};
-  Numbers("SpellType SpellType2 IncreaseSpellType SpontanCast SpontanConvert Domains Specialize "
-          "PowerType SpellAttr",
-          spells, 9);
+  const int32_t spells[] = {r.SpellType,   r.SpellType2,     r.IncreaseSpellType,
+                            r.SpontanCast, r.SpontanConvert, r.Domains,
+                            r.Specialize,  r.PowerType,      r.SpellAttr};
+  Numbers(
+      "SpellType SpellType2 IncreaseSpellType SpontanCast SpontanConvert Domains Specialize "
+      "PowerType SpellAttr",
+      spells, 9);
   List("BonusFeatType", r.BonusFeatType);
   List("BonusFeats", r.BonusFeats);
-  const int32_t rest[] = {r.EpicFeats, r.SpellFailure, r.Effects, r.AttachClass, r.NoEq,
-                          r.PsiDisc, r.PsiCrys, r.ForceWeaponType, r.NaturalEnhence, r.NPC,
-                          r.BonusClassSkills, r.ForceWeapon, r.NoMetal};
-  Numbers("EpicFeats SpellFailure Effects AttachClass NoEq PsiDisc PsiCrys ForceWeaponType "
-          "NaturalEnhence NPC BonusClassSkills ForceWeapon NoMetal",
-          rest, 13);
+  const int32_t rest[] = {r.EpicFeats,      r.SpellFailure, r.Effects,          r.AttachClass,
+                          r.NoEq,           r.PsiDisc,      r.PsiCrys,          r.ForceWeaponType,
+                          r.NaturalEnhence, r.NPC,          r.BonusClassSkills, r.ForceWeapon,
+                          r.NoMetal};
+  Numbers(
+      "EpicFeats SpellFailure Effects AttachClass NoEq PsiDisc PsiCrys ForceWeaponType "
+      "NaturalEnhence NPC BonusClassSkills ForceWeapon NoMetal",
+      rest, 13);
   Script("EffectScript", r.EffectScript);
   Script("GiveFeats", r.GiveFeats);
 }
@@ -220,7 +225,8 @@ int main(int argc, char** argv) {
       {"Regions", S.RegionsCount, [](const char* w) { ShowList(S.Regions, S.RegionsCount, w); }},
       {"Abbilities", S.AbbilitiesCount,
        [](const char* w) { ShowList(S.Abbilities, S.AbbilitiesCount, w); }},
-      {"Specials", S.SpecialsCount, [](const char* w) { ShowList(S.Specials, S.SpecialsCount, w); }},
+      {"Specials", S.SpecialsCount,
+       [](const char* w) { ShowList(S.Specials, S.SpecialsCount, w); }},
       {"Bonuses", S.BonusesCount, [](const char* w) { ShowList(S.Bonuses, S.BonusesCount, w); }},
   };
 

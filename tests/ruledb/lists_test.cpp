@@ -94,7 +94,8 @@ class ClassListTest : public RuleFolder {
  protected:
   void SetUp() override {
     RuleFolder::SetUp();
-    const char* names[] = {"Stärke"_cp, "Geschicklichkeit", "Konstitution", "Intelligenz", "Weisheit", "Charisma"};
+    const char* names[] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
+                           "Intelligenz", "Weisheit",         "Charisma"};
     for (int i = 0; i < ATTRIBUTE_COUNT; i++) TheSource.AttributeNames[i].Assign(names[i]);
     ASSERT_EQ((SourceInit<CharSource, CharSourceText>("Build/Data/Characters.txt", &TheSource.Chars,
                                                       &SourceText.Chars, &TheSource.CharsCount,
@@ -222,7 +223,8 @@ TEST_F(BrokenTableTest, AWrongFieldCountNamesTheListAndTheRecord) {
       {"Abbilities.txt", "Name Text Script\n-\n   \n",
        "Invalid Number in Database (1 instead of 3)\n"
        "Invalid Number of Arguments in AbbilitySource Database ()\n"},
-      {"Templates.txt", "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\nX ; 1\n",
+      {"Templates.txt",
+       "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\nX ; 1\n",
        "Invalid Number in Database (3 instead of 8)\n"
        "Invalid Number of Arguments in TemplateSource Database (X)\n"},
       {"Specials.txt", "Name Type SpellLevel Script\n-\nWissen 1 5 ; ;\n",
@@ -251,7 +253,8 @@ TEST_F(BrokenTableTest, AMissingColumnIsNamed) {
 }
 
 TEST_F(BrokenTableTest, BrokenListsNameTheListTheRecordAndTheColumn) {
-  const std::string templates = "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n";
+  const std::string templates =
+      "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n";
   struct Case {
     const char* table;
     std::string bytes;
@@ -265,7 +268,8 @@ TEST_F(BrokenTableTest, BrokenListsNameTheListTheRecordAndTheColumn) {
        "Fewer than six Numbers in TemplateSource Database (Skelett, AttrMod)\n"},
       {"Templates.txt", templates + "Skelett ; 0 ; ; ; 0;2;;0;0;0; Untoter\n",
        "Fewer than six Numbers in TemplateSource Database (Skelett, AttrMod)\n"},
-      {"Characters.txt", [] {
+      {"Characters.txt",
+       [] {
          std::string classes = ReadWholeFile("Build/Data/Characters.txt");
          classes.replace(classes.find(" 0;1:2; "), 8, " 0;1:2 ");
          return classes;
@@ -285,7 +289,8 @@ int Occurrences(const std::string& text, const std::string& part) {
 // A script that is not in the script language ends the build after the matcher's message with
 // the list's own; a later script of the same record is not compiled at all.
 TEST_F(BrokenTableTest, AScriptErrorNamesTheListAndTheRecord) {
-  const std::string templates = "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n";
+  const std::string templates =
+      "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n";
   std::string classes = ReadWholeFile("Build/Data/Characters.txt");
   std::string badEffect = classes;
   badEffect.replace(badEffect.find("\"v = 2;\""), 8, "\"v = ;\"");
@@ -323,8 +328,9 @@ TEST_F(BrokenTableTest, SixNumbersWithoutAFinalSemicolonAreWhole) {
              "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n"
              "Skelett ; 0 ; ; ; 1;2;3;4;5;6 Untoter\n");
   ASSERT_EQ(SourceInit(), 0);
-  EXPECT_EQ(std::vector<int32_t>(TheSource.Templates[0].AttrMod, TheSource.Templates[0].AttrMod + 6),
-            std::vector<int32_t>({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(
+      std::vector<int32_t>(TheSource.Templates[0].AttrMod, TheSource.Templates[0].AttrMod + 6),
+      std::vector<int32_t>({1, 2, 3, 4, 5, 6}));
   testing::internal::CaptureStdout();
   FreeSource();
   testing::internal::GetCapturedStdout();

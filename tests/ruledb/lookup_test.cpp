@@ -1,12 +1,12 @@
 // Record look-up by name: exact and contained matching, list order, the misses.
+#include "ruledb/lookup.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
 
 #include "base/cp1252_literal.h"
 #include "ruledb/counted_array.h"
-#include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/ruledb_test_support.h"
@@ -31,37 +31,36 @@ void Unset(R** list, int32_t* count) {
   *count = 0;
 }
 
+// Puts the names A, B, B into the list and checks that its look-up finds the first of each.
+template <typename R>
+void ExpectFirstExactName(R** list, int32_t* count, int32_t (*find)(const char*)) {
+  SetList(list, count, {"A", "B", "B"});
+  EXPECT_EQ(find("B"), 1);
+  EXPECT_EQ(find("A"), 0);
+  Unset(list, count);
+}
+
+int32_t FindFeatExactly(const char* name) { return FindFeat(name, 0); }
+int32_t FindSkillExactly(const char* name) { return FindSkill(name, 0); }
+
 TEST(LookupTest, EveryListFindsTheFirstExactName) {
   Source& s = TheSource;
-  struct Case {
-    std::function<void()> set, unset;
-    std::function<int32_t(const char*)> find;
-  } cases[] = {
-      {[&] { SetList(&s.Chars, &s.CharsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Chars, &s.CharsCount); }, FindChar},
-      {[&] { SetList(&s.Domains, &s.DomainsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Domains, &s.DomainsCount); }, FindDomain},
-      {[&] { SetList(&s.Effects, &s.EffectsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Effects, &s.EffectsCount); }, FindEffect},
-      {[&] { SetList(&s.Equipment, &s.EquipmentCount, {"A", "B", "B"}); }, [&] { Unset(&s.Equipment, &s.EquipmentCount); }, FindEquipment},
-      {[&] { SetList(&s.Feats, &s.FeatsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Feats, &s.FeatsCount); }, [](const char* n) { return FindFeat(n, 0); }},
-      {[&] { SetList(&s.Monsters, &s.MonstersCount, {"A", "B", "B"}); }, [&] { Unset(&s.Monsters, &s.MonstersCount); }, FindMonster},
-      {[&] { SetList(&s.MonsterTypes, &s.MonsterTypesCount, {"A", "B", "B"}); }, [&] { Unset(&s.MonsterTypes, &s.MonsterTypesCount); }, FindMonsterType},
-      {[&] { SetList(&s.Races, &s.RacesCount, {"A", "B", "B"}); }, [&] { Unset(&s.Races, &s.RacesCount); }, FindRace},
-      {[&] { SetList(&s.Regions, &s.RegionsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Regions, &s.RegionsCount); }, FindRegion},
-      {[&] { SetList(&s.Schools, &s.SchoolsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Schools, &s.SchoolsCount); }, FindSchool},
-      {[&] { SetList(&s.Sizes, &s.SizesCount, {"A", "B", "B"}); }, [&] { Unset(&s.Sizes, &s.SizesCount); }, FindSize},
-      {[&] { SetList(&s.Skills, &s.SkillsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Skills, &s.SkillsCount); }, [](const char* n) { return FindSkill(n, 0); }},
-      {[&] { SetList(&s.Spells, &s.SpellsCount, {"A", "B", "B"}); }, [&] { Unset(&s.Spells, &s.SpellsCount); }, FindSpell},
-      {[&] { SetList(&s.Templates, &s.TemplatesCount, {"A", "B", "B"}); }, [&] { Unset(&s.Templates, &s.TemplatesCount); }, FindTemplate},
-      {[&] { SetList(&s.Bonuses, &s.BonusesCount, {"A", "B", "B"}); }, [&] { Unset(&s.Bonuses, &s.BonusesCount); }, FindBonus},
-      {[&] { SetList(&s.Abbilities, &s.AbbilitiesCount, {"A", "B", "B"}); }, [&] { Unset(&s.Abbilities, &s.AbbilitiesCount); }, FindAbbility},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    c.set();
-    EXPECT_EQ(c.find("B"), 1) << "list " << n;
-    EXPECT_EQ(c.find("A"), 0) << "list " << n;
-    c.unset();
-    n++;
-  }
+  ExpectFirstExactName(&s.Chars, &s.CharsCount, FindChar);
+  ExpectFirstExactName(&s.Domains, &s.DomainsCount, FindDomain);
+  ExpectFirstExactName(&s.Effects, &s.EffectsCount, FindEffect);
+  ExpectFirstExactName(&s.Equipment, &s.EquipmentCount, FindEquipment);
+  ExpectFirstExactName(&s.Feats, &s.FeatsCount, FindFeatExactly);
+  ExpectFirstExactName(&s.Monsters, &s.MonstersCount, FindMonster);
+  ExpectFirstExactName(&s.MonsterTypes, &s.MonsterTypesCount, FindMonsterType);
+  ExpectFirstExactName(&s.Races, &s.RacesCount, FindRace);
+  ExpectFirstExactName(&s.Regions, &s.RegionsCount, FindRegion);
+  ExpectFirstExactName(&s.Schools, &s.SchoolsCount, FindSchool);
+  ExpectFirstExactName(&s.Sizes, &s.SizesCount, FindSize);
+  ExpectFirstExactName(&s.Skills, &s.SkillsCount, FindSkillExactly);
+  ExpectFirstExactName(&s.Spells, &s.SpellsCount, FindSpell);
+  ExpectFirstExactName(&s.Templates, &s.TemplatesCount, FindTemplate);
+  ExpectFirstExactName(&s.Bonuses, &s.BonusesCount, FindBonus);
+  ExpectFirstExactName(&s.Abbilities, &s.AbbilitiesCount, FindAbbility);
 }
 
 TEST(LookupTest, AContainingRecordWinsOverALaterEqualOne) {
@@ -114,7 +113,8 @@ TEST(LookupDeathTest, FindRaceSkipsThePseudoRace) {
   Source& s = TheSource;
   SetList(&s.Races, &s.RacesCount, {"Mensch", "Elf", "Monster"});
   s.RacesCount = 2;
-  EXPECT_EQ(FatalOutputOf([] { FindRace("Monster"); }), "Not found: Monster\nQuitting due to error\n");
+  EXPECT_EQ(FatalOutputOf([] { FindRace("Monster"); }),
+            "Not found: Monster\nQuitting due to error\n");
   s.RacesCount = 3;
   Unset(&s.Races, &s.RacesCount);
 }

@@ -1,9 +1,10 @@
 // The money tables: one amount per line, the last one repeated up to HG 50.
+#include "ruledb/money_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ruledb/money_tables.h"
 #include "ruledb/source.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/ruledb_test_support.h"
@@ -25,7 +26,8 @@ class MoneyTableTest : public RuleFolder {
 
 TEST_F(MoneyTableTest, TenLinesFillAllEntries) {
   std::string lines;
-  for (int k = 0; k < 10; k++) lines += std::to_string(k) + "\t" + std::to_string(100 * k + 5) + "\n";
+  for (int k = 0; k < 10; k++)
+    lines += std::to_string(k) + "\t" + std::to_string(100 * k + 5) + "\n";
   int32_t firstId = AllocNextId();
   ASSERT_EQ(Fill(lines), 0);
   for (int k = 0; k < 10; k++) EXPECT_EQ(table[k], 100 * k + 5);

@@ -41,8 +41,10 @@ class RuleFolder : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/zuv-ruledb-XXXXXX";
     folder = mkdtemp(pattern);
-    std::string copy = "cp -r '" ZUV_RULEDB_FIXTURES "/Build' '" + folder + "/' && cp '" ZUV_BUILD_FOLDER
-                       "/Build/bnf.cfg' '" ZUV_BUILD_FOLDER "/Build/script.bnf' '" + folder + "/Build/'";
+    std::string copy = "cp -r '" ZUV_RULEDB_FIXTURES "/Build' '" + folder +
+                       "/' && cp '" ZUV_BUILD_FOLDER "/Build/bnf.cfg' '" ZUV_BUILD_FOLDER
+                       "/Build/script.bnf' '" +
+                       folder + "/Build/'";
     ASSERT_EQ(system(copy.c_str()), 0);
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(folder.c_str()), 0);

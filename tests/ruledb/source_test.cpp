@@ -1,5 +1,7 @@
 // The build of the Source object: its order, the lists it reads, freeing, failures, the
 // script walk and the proficiency feats.
+#include "ruledb/source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "base/cp1252_literal.h"
 #include "ruledb/counted_array.h"
-#include "ruledb/source.h"
 #include "ruledb/source_build.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/ruledb_test_support.h"
@@ -52,11 +53,11 @@ TEST_F(SourceBuildTest, ReadsEveryListOfTheFixture) {
     int32_t count;
     int32_t expected;
   } cases[] = {
-      {"Domains", s.DomainsCount, 3},   {"MonsterTypes", s.MonsterTypesCount, 3},
-      {"Regions", s.RegionsCount, 3},   {"Schools", s.SchoolsCount, 3},
-      {"Sizes", s.SizesCount, 3},       {"Abbilities", s.AbbilitiesCount, 2},
+      {"Domains", s.DomainsCount, 3},     {"MonsterTypes", s.MonsterTypesCount, 3},
+      {"Regions", s.RegionsCount, 3},     {"Schools", s.SchoolsCount, 3},
+      {"Sizes", s.SizesCount, 3},         {"Abbilities", s.AbbilitiesCount, 2},
       {"Templates", s.TemplatesCount, 3}, {"Specials", s.SpecialsCount, 4},
-      {"Bonuses", s.BonusesCount, 3},   {"Chars", s.CharsCount, 4},
+      {"Bonuses", s.BonusesCount, 3},     {"Chars", s.CharsCount, 4},
       {"Powers", s.PowersCount, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(c.count, c.expected) << c.list;
@@ -154,7 +155,8 @@ TEST_F(SourceBuildTest, WalksTheScriptsInTheSecondPassOrder) {
 }
 
 TEST(AttributeNamesTest, ShortNamesAreTheFirstTwoLetters) {
-  const char* names[] = {"Stärke"_cp, "Geschicklichkeit", "Konstitution", "Intelligenz", "Weisheit", "Charisma"};
+  const char* names[] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
+                         "Intelligenz", "Weisheit",         "Charisma"};
   const char* shortNames[] = {"St", "Ge", "Ko", "In", "We", "Ch"};
   for (int i = 0; i < ATTRIBUTE_COUNT; i++) {
     TheSource.AttributeNames[i].Assign(names[i]);
@@ -182,7 +184,8 @@ TEST_F(ProficiencyFeatsTest, FindsEveryProficiencyFeatByExactName) {
             "ExotischeWaffen", "KriegsWaffen", "EinfacheWaffen"});
   memset(TheSource.ProficiencyFeats, 0xff, sizeof(TheSource.ProficiencyFeats));
   ResolveProficiencyFeats();
-  const int32_t expected[PROFICIENCY_KINDS][PROFICIENCY_GRADES] = {{6, 5, 4}, {3, 2, 1}, {0, -1, -1}};
+  const int32_t expected[PROFICIENCY_KINDS][PROFICIENCY_GRADES] = {
+      {6, 5, 4}, {3, 2, 1}, {0, -1, -1}};
   for (int kind = 0; kind < PROFICIENCY_KINDS; kind++)
     for (int grade = 0; grade < PROFICIENCY_GRADES; grade++)
       EXPECT_EQ(TheSource.ProficiencyFeats[kind][grade], expected[kind][grade]) << kind << grade;

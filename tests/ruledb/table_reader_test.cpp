@@ -1,5 +1,7 @@
 // The table reader: splitting lines into fields, the header, empty lines, the field count,
 // column look-up and the record arrays the loader makes.
+#include "ruledb/table_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "base/cp1252_literal.h"
 #include "base/string.h"
-#include "ruledb/table_reader.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/ruledb_test_support.h"
 
@@ -52,8 +53,8 @@ class TableReaderTest : public RuleFolder {
   int Load(const std::string& bytes, int32_t extra = 0) {
     WriteWholeFile("table.txt", bytes);
     testing::internal::CaptureStdout();
-    int result = debugspace::SourceInit<Row, RowText>("table.txt", &rows, &texts, &count, Capture,
-                                                      extra, 0);
+    int result =
+        debugspace::SourceInit<Row, RowText>("table.txt", &rows, &texts, &count, Capture, extra, 0);
     printed = testing::internal::GetCapturedStdout();
     return result;
   }
@@ -153,12 +154,8 @@ TEST_F(TableReaderTest, ReadsOddShapesWithinItsBuffers) {
     std::string bytes;
     Fields header;
   } cases[] = {
-      {"a", {"a"}},
-      {" \t \t ", {""}},
-      {" a a a a", {"", "a", "a", "a", "a"}},
-      {"\"", {""}},
-      {"\" ", {" "}},
-      {std::string("x\0y z", 5), {"x"}},
+      {"a", {"a"}}, {" \t \t ", {""}}, {" a a a a", {"", "a", "a", "a", "a"}},
+      {"\"", {""}}, {"\" ", {" "}},    {std::string("x\0y z", 5), {"x"}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Load(c.bytes), 0);
@@ -182,18 +179,18 @@ TEST_F(TableReaderTest, AnEmptyTableOrOneWithoutHeaderIsReported) {
 TEST_F(TableReaderTest, AMissingTableFails) {
   int32_t firstId = AllocNextId();
   testing::internal::CaptureStdout();
-  EXPECT_EQ((debugspace::SourceInit<Row, RowText>("missing.txt", &rows, &texts, &count, Capture, 0,
-                                                  0)),
-            1);
+  EXPECT_EQ(
+      (debugspace::SourceInit<Row, RowText>("missing.txt", &rows, &texts, &count, Capture, 0, 0)),
+      1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAILED\n");
   EXPECT_EQ(LiveSince(firstId), 0);
 }
 
 TEST_F(TableReaderTest, APatchTableHandsNoRecords) {
   WriteWholeFile("patch.txt", "Name\n-\nEins\nZwei\n");
-  ASSERT_EQ((debugspace::SourceInit<Row, RowText>("patch.txt", nullptr, nullptr, &count, Capture,
-                                                  0, 1)),
-            0);
+  ASSERT_EQ(
+      (debugspace::SourceInit<Row, RowText>("patch.txt", nullptr, nullptr, &count, Capture, 0, 1)),
+      0);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(RecordPresent, std::vector<bool>({false, false}));
 }
@@ -208,7 +205,8 @@ TEST(FindDatabaseColumnTest, IgnoresTheCaseOfAsciiLettersOnly) {
   } cases[] = {
       {"NAME", 0}, {"Zäh"_cp, 1}, {"ZÄH"_cp, 2}, {"wert", 4}, {"Wer", -1}, {"Werte", -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(debugspace::FindDatabaseColumn(fields, c.name, 5, 0), c.index) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(debugspace::FindDatabaseColumn(fields, c.name, 5, 0), c.index) << c.name;
 }
 
 TEST(FindDatabaseColumnDeathTest, AMissingRequiredColumnEndsTheProgram) {
