@@ -87,7 +87,7 @@ const TableSpec CLASS_TABLE = {
     "Invalid Number of Arguments in CharSource Database (%s)\n",
     "Error in Character Script %s\n",
     CLASS_COLUMNS,
-    int32_t(sizeof(CLASS_COLUMNS) / sizeof(CLASS_COLUMNS[0])),
+    ColumnCount(CLASS_COLUMNS),
     &ClassColumns,
 };
 

@@ -44,6 +44,12 @@ struct TableColumns {
   int32_t index[MAX_TABLE_COLUMNS];
 };
 
+template <size_t N>
+constexpr int32_t ColumnCount(const ColumnSpec (&)[N]) {
+  static_assert(N <= MAX_TABLE_COLUMNS, "a table reads more columns than TableColumns holds");
+  return int32_t(N);
+}
+
 // A table as its handler reads it. Every column is required.
 struct TableSpec {
   const char* listName;       // names the list in the list-format messages

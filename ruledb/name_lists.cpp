@@ -86,7 +86,7 @@ TableColumns DomainColumns, RegionColumns, SchoolColumns, SizeColumns, MonsterTy
 #define TABLE(list, columns, found, scriptMessage)                                           \
   {                                                                                          \
     list, "Invalid Number of Arguments in " list " Database (%s)\n", scriptMessage, columns, \
-        int32_t(sizeof(columns) / sizeof(columns[0])), &found                                \
+        ColumnCount(columns), &found                                                         \
   }
 
 const TableSpec DOMAIN_TABLE = TABLE("DomainSource", NAME_COLUMNS, DomainColumns, nullptr);
