@@ -193,9 +193,9 @@ struct NamedList {
 };
 
 const NamedList LISTS[] = {
-    {"Equipment", "Equipment.txt", "Name"}, {"Effects", "Effects.txt", "Effect"},
-    {"Spells", "Spells.txt", "Name"},       {"Powers", "Powers.txt", "Name"},
-    {"Specific", "Specific.txt", "Name"},
+    {"equipment", "Equipment.txt", "Name"}, {"effect", "Effects.txt", "Effect"},
+    {"spell", "Spells.txt", "Name"},        {"power", "Powers.txt", "Name"},
+    {"specific", "Specific.txt", "Name"},
 };
 
 TEST(RuleDataTwo, EveryNameTheRulesLookUpExists) {
@@ -421,6 +421,19 @@ TEST(RuleDataTwo, EquipmentFieldsStayInTheirRanges) {
       EXPECT_TRUE(kind == 1 || kind == 2 || kind == 4) << name;
     }
   }
+}
+
+TEST(RuleDataTwo, CompositeBowsCarryTheNameTheBowStepTestsFor) {
+  // The weapon step gives a bow whose name contains this text a strength rating.
+  const Table& t = Data("Equipment.txt");
+  int bows = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    if (t.rows[r][0].find("MächtigerKomposit"_cp) == std::string::npos) continue;
+    EXPECT_EQ(Num(t.At(r, "EquipType")), 0) << NameOf(t.rows[r][0]);
+    EXPECT_EQ(Num(t.At(r, "AttackType")), 4) << NameOf(t.rows[r][0]);
+    bows++;
+  }
+  EXPECT_GT(bows, 0);
 }
 
 TEST(RuleDataTwo, EveryChosenWeaponHasWeights) {
