@@ -14,8 +14,6 @@
 
 namespace ZUV_RT {
 
-NameLookup ScriptNameLookups[NAME_LIST_COUNT];
-
 namespace {
 
 // Neither pass makes a script more than this many times longer: a text becomes a number

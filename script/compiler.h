@@ -27,8 +27,8 @@ enum NameList : int32_t {
 // program inside the look-up.
 typedef int32_t (*NameLookup)(const char* name);
 
-// One exact look-up per list (FindFeat, FindSkill, FindSchool, FindBonus, FindRace, FindChar),
-// filled in by the rule database before it runs the second pass.
+// One exact look-up per list (FindFeat, FindSkill, FindSchool, FindBonus, FindRace, FindChar):
+// the rule database's, which defines the table; a test may put look-ups of its own there.
 extern NameLookup ScriptNameLookups[NAME_LIST_COUNT];
 
 // Calls OptimizeScript2B on every compiled script of the rule database.
