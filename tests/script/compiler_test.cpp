@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "base/print.h"
+#include "frontend/run_state.h"
 #include "grammar/parse_tree.h"
 #include "script/compiler.h"
 #include "script/interpreter.h"
@@ -144,6 +146,33 @@ TEST(Compiler, NamesInBuiltinArgumentsBecomeListIndexes) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(compiled.data());
     EXPECT_EQ(Arguments(p + TREE_NODE_HEADER), c.arguments) << c.call;
   }
+}
+
+TEST(Compiler, TracesWhatTheFirstPassKeeps) {
+  Grammar* g = BoundGrammar();
+  std::string compiled;
+  int32_t console = ConsoleThreshold;
+  int32_t trace = TraceThreshold;
+  ConsoleThreshold = TraceThreshold = 2;
+  DebugOutput = 1;
+  std::string printed = CAPTURE_STDOUT(CompileScript(g, "a++;", &compiled));
+  DebugOutput = 0;
+  ConsoleThreshold = console;
+  TraceThreshold = trace;
+  EXPECT_EQ(printed,
+            "Splitting Script\n"
+            "Skipping Text for script\nSkipping Symbol: script\n"
+            "Skipping Text for script sub 1\nSkipping Symbol: script sub 1\n"
+            "Skipping Text for order_block\nUsing Symbol: order_block\n"
+            "Skipping Text for statement\nSkipping Symbol: statement\n"
+            "Skipping Text for statement sub 0\nSkipping Symbol: statement sub 0\n"
+            "Skipping Text for simple_statement\nSkipping Symbol: simple_statement\n"
+            "Skipping Text for assignment\nSkipping Symbol: assignment\n"
+            "Skipping Text for valincrement\nUsing Symbol: valincrement\n"
+            "Skipping Text for variablepointer\nUsing Symbol: variablepointer\n"
+            "Using Text for identifier\nUsing Symbol: identifier\n"
+            "Using Text for increment_operator\nUsing Symbol: increment_operator\n"
+            "Script Matches Grammar\n");
 }
 
 TEST(Compiler, FirstPassReplacesTheTreeBlock) {
