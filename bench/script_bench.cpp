@@ -73,9 +73,8 @@ void RunContext(const std::string& compiled, VariableResolver resolver) {
 
 void SetTimePerNode(benchmark::State& state, int64_t nodes) {
   state.counters["nodes"] = double(nodes);
-  state.counters["time_per_node"] =
-      benchmark::Counter(double(nodes), benchmark::Counter::kIsIterationInvariantRate |
-                                            benchmark::Counter::kInvert);
+  state.counters["time_per_node"] = benchmark::Counter(
+      double(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One for loop: its node, the initialisation once, the condition once more than the block and

@@ -6,20 +6,15 @@
 namespace ZUV_RT {
 
 const RunBinding BUILTIN_HANDLERS[BUILTIN_COUNT] = {
-    {"func_appendtext_a", nullptr},  {"func_appendtext_b", nullptr},
-    {"func_subtext", nullptr},       {"func_maintext", nullptr},
-    {"func_addfeat_a", nullptr},     {"func_addfeat_b", nullptr},
-    {"func_addfeat_c", nullptr},     {"func_addfeat_d", nullptr},
-    {"func_featpresent", nullptr},   {"func_israce", nullptr},
-    {"func_isclass", nullptr},       {"func_boostskill_a", nullptr},
-    {"func_boostskill_b", nullptr},  {"func_boostskill_c", nullptr},
-    {"func_boostskill_d", nullptr},  {"func_boostskill_e", nullptr},
-    {"func_getskilllevel", nullptr}, {"func_getarmortype", nullptr},
-    {"func_random", nullptr},        {"func_enhence", nullptr},
-    {"func_getelement", nullptr},    {"func_setequip", nullptr},
-    {"alleq_order", nullptr},        {"func_spelldc_a", nullptr},
-    {"func_spelldc_b", nullptr},     {"func_psidc", nullptr},
-    {"func_addbonus", nullptr},
+    {"func_appendtext_a", nullptr}, {"func_appendtext_b", nullptr},  {"func_subtext", nullptr},
+    {"func_maintext", nullptr},     {"func_addfeat_a", nullptr},     {"func_addfeat_b", nullptr},
+    {"func_addfeat_c", nullptr},    {"func_addfeat_d", nullptr},     {"func_featpresent", nullptr},
+    {"func_israce", nullptr},       {"func_isclass", nullptr},       {"func_boostskill_a", nullptr},
+    {"func_boostskill_b", nullptr}, {"func_boostskill_c", nullptr},  {"func_boostskill_d", nullptr},
+    {"func_boostskill_e", nullptr}, {"func_getskilllevel", nullptr}, {"func_getarmortype", nullptr},
+    {"func_random", nullptr},       {"func_enhence", nullptr},       {"func_getelement", nullptr},
+    {"func_setequip", nullptr},     {"alleq_order", nullptr},        {"func_spelldc_a", nullptr},
+    {"func_spelldc_b", nullptr},    {"func_psidc", nullptr},         {"func_addbonus", nullptr},
 };
 
 bool RedirectFunctions(const char* name, uint8_t* table, int32_t offset) {

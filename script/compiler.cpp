@@ -30,13 +30,13 @@ struct ArgumentConversion {
 // The arguments that name records. func_boostskill_d takes (amount, bonus type) and
 // func_boostskill_e (skill, amount, bonus type).
 const ArgumentConversion ARGUMENT_CONVERSIONS[] = {
-    {"func_spelldc_a", 1, LIST_SCHOOLS},      {"func_addbonus", 3, LIST_BONUS_TYPES},
-    {"func_addfeat_a", 1, LIST_FEATS},        {"func_addfeat_b", 1, LIST_FEATS},
-    {"func_addfeat_c", 1, LIST_FEATS},        {"func_addfeat_d", 1, LIST_FEATS},
-    {"func_addfeat_d", 2, LIST_FEATS},        {"func_boostskill_a", 1, LIST_SKILLS},
+    {"func_spelldc_a", 1, LIST_SCHOOLS},        {"func_addbonus", 3, LIST_BONUS_TYPES},
+    {"func_addfeat_a", 1, LIST_FEATS},          {"func_addfeat_b", 1, LIST_FEATS},
+    {"func_addfeat_c", 1, LIST_FEATS},          {"func_addfeat_d", 1, LIST_FEATS},
+    {"func_addfeat_d", 2, LIST_FEATS},          {"func_boostskill_a", 1, LIST_SKILLS},
     {"func_boostskill_d", 2, LIST_BONUS_TYPES}, {"func_boostskill_e", 1, LIST_SKILLS},
     {"func_boostskill_e", 3, LIST_BONUS_TYPES}, {"func_getskilllevel", 1, LIST_SKILLS},
-    {"func_featpresent", 1, LIST_FEATS},      {"func_israce", 1, LIST_RACES},
+    {"func_featpresent", 1, LIST_FEATS},        {"func_israce", 1, LIST_RACES},
     {"func_isclass", 1, LIST_CLASSES},
 };
 
@@ -125,8 +125,7 @@ const ArgumentConversion* ConversionFor(int32_t call, int32_t position) {
   return nullptr;
 }
 
-const uint8_t* OptimizeScript2Part(const uint8_t* in, int32_t call, int32_t own,
-                                   int32_t position);
+const uint8_t* OptimizeScript2Part(const uint8_t* in, int32_t call, int32_t own, int32_t position);
 
 // One element of the content of the node named own, which is child number position of the
 // node named call; children counts the content's child nodes so far.
@@ -160,8 +159,7 @@ const uint8_t* RewriteElement(const uint8_t* in, int32_t call, int32_t own, int3
 }
 
 // The content of the node named own up to (not over) its closing byte.
-const uint8_t* OptimizeScript2Part(const uint8_t* in, int32_t call, int32_t own,
-                                   int32_t position) {
+const uint8_t* OptimizeScript2Part(const uint8_t* in, int32_t call, int32_t own, int32_t position) {
   int32_t children = 0;
   for (const uint8_t* start = in; *in != TREE_CLOSE;)
     in = RewriteElement(in, call, own, position, in == start, &children);

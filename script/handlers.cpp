@@ -47,8 +47,7 @@ const char* OperatorText(ScriptContext* c, int32_t index) {
 // The variable an assignment writes; anything but an address is no target.
 ScriptOperand TargetAt(ScriptContext* c, int32_t index) {
   ScriptOperand target = c->Operands[index];
-  if (target.type != OPERAND_INT_ADDRESS && target.type != OPERAND_FLOAT_ADDRESS)
-    ScriptingError();
+  if (target.type != OPERAND_INT_ADDRESS && target.type != OPERAND_FLOAT_ADDRESS) ScriptingError();
   return target;
 }
 
@@ -133,6 +132,7 @@ int32_t RunValSet(ScriptContext* c, const uint8_t* content) {
   return consumed;
 }
 
+// '%' changes int variables only.
 void ChangeFloat(float* target, int32_t op, int32_t value) {
   float b = float(value);
   switch (op) {
@@ -149,7 +149,6 @@ void ChangeFloat(float* target, int32_t op, int32_t value) {
       if (value == 0) ScriptingError();
       *target /= b;
       break;
-    // '%' changes int variables only.
   }
 }
 
@@ -192,8 +191,7 @@ int32_t RunValIncrement(ScriptContext* c, const uint8_t* content) {
 // numbers, a text made one first.
 int32_t Compare(ScriptContext* c, int32_t a, int32_t code, int32_t b) {
   bool equality = code == EQUAL || code == NOT_EQUAL;
-  if (!equality || c->Operands[a].type == OPERAND_NUMBER ||
-      c->Operands[b].type == OPERAND_NUMBER) {
+  if (!equality || c->Operands[a].type == OPERAND_NUMBER || c->Operands[b].type == OPERAND_NUMBER) {
     ArgToInt(c, a);
     ArgToInt(c, b);
   }
@@ -359,9 +357,7 @@ void PushContentText(ScriptContext* c, const uint8_t* content) {
   PushOperand(c, operand);
 }
 
-void PushFirstByte(ScriptContext* c, const uint8_t* content) {
-  PushNumber(c, int8_t(content[0]));
-}
+void PushFirstByte(ScriptContext* c, const uint8_t* content) { PushNumber(c, int8_t(content[0])); }
 
 void PushContentNumber(ScriptContext* c, const uint8_t* content) {
   PushNumber(c, ElementValue(content));

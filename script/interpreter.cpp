@@ -122,9 +122,9 @@ void QuitScript(const char* message) {
 
 void ScriptingError() { QuitScript("Fatal Scripting Error\n"); }
 
-void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot,
-                       StringEx* text, const uint8_t* script, const char* owner,
-                       int32_t featIndex, StringEx* subText) {
+void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot, StringEx* text,
+                       const uint8_t* script, const char* owner, int32_t featIndex,
+                       StringEx* subText) {
   c->Owner = owner;
   c->OperandCount = 0;
   c->IfLevel = -1;

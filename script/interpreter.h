@@ -62,8 +62,8 @@ struct ScriptContext {
   const uint8_t* ScriptStart;  // for the offsets in traces
   VariableResolver Resolver;   // names other than the registers
   Character* Char;
-  EquipSlot* Slot;     // the current item, or none
-  int32_t FeatIndex;   // the entry of the character's feat list whose script runs, or -1
+  EquipSlot* Slot;    // the current item, or none
+  int32_t FeatIndex;  // the entry of the character's feat list whose script runs, or -1
   StringEx* CurrentText;
   StringEx* MainText;
   StringEx* SubText;  // or none
@@ -111,9 +111,9 @@ void PushNumber(ScriptContext* c, int32_t number);
 
 // Fills a fresh context for a run of script against the character: both text targets are
 // text, NoExecute comes from the character, names go to the character's variable resolver.
-void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot,
-                       StringEx* text, const uint8_t* script, const char* owner,
-                       int32_t featIndex, StringEx* subText);
+void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot, StringEx* text,
+                       const uint8_t* script, const char* owner, int32_t featIndex,
+                       StringEx* subText);
 
 // Runs the compiled script (its one root element) against the character; returns the bytes
 // consumed, 1 for the empty script (the single byte 0).

@@ -40,11 +40,11 @@ struct ValueBinding {
 // binder does not know the name.
 typedef bool (*SymbolBinder)(const char* name, uint8_t* table, int32_t offset);
 
-extern uint8_t* RedirFuncs;            // "RedirectSymbols-RedirFuncs"
-extern uint8_t* RedirExtract;          // "RedirectSymbols-RedirExtract"
-extern uint8_t SymbolsBound;           // the tables are bound
-extern const char* BoundSymbolNames;   // the symbol-name block the tables were bound over
-extern int32_t ConditionInverseOffset; // where condition_inverse is named, -1 without it
+extern uint8_t* RedirFuncs;             // "RedirectSymbols-RedirFuncs"
+extern uint8_t* RedirExtract;           // "RedirectSymbols-RedirExtract"
+extern uint8_t SymbolsBound;            // the tables are bound
+extern const char* BoundSymbolNames;    // the symbol-name block the tables were bound over
+extern int32_t ConditionInverseOffset;  // where condition_inverse is named, -1 without it
 
 // The language's handlers and the built-ins, in id order: the language's run handlers have the
 // ids 1 to LANGUAGE_HANDLER_COUNT, the built-ins FIRST_BUILTIN_ID on, the value handlers 1 on.

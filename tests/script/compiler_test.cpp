@@ -1,5 +1,7 @@
 // The compiler's two passes: what a compiled script keeps, its numbers and texts, and the names
 // the second pass turns into list indexes.
+#include "script/compiler.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "base/print.h"
 #include "frontend/run_state.h"
 #include "grammar/parse_tree.h"
-#include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/symbols.h"
 #include "tests/base/log_probe.h"
@@ -67,7 +68,8 @@ TEST(Compiler, PrintsASmallScriptNodeByNode) {
 // The compiled form of the script's one statement, below its order_block and valset.
 std::string Value(const std::string& script) {
   std::string text = Describe(Compile("a = " + script + ";"));
-  std::string head = "order_block\n  valset\n    variablepointer\n      identifier\n        \"a\"\n";
+  std::string head =
+      "order_block\n  valset\n    variablepointer\n      identifier\n        \"a\"\n";
   EXPECT_EQ(text.substr(0, head.size()), head) << script;
   return text.substr(head.size());
 }
@@ -115,26 +117,28 @@ TEST(Compiler, NamesInBuiltinArgumentsBecomeListIndexes) {
   struct CallCase {
     const char* call;
     const char* arguments;
-  } values[] = {
-      {"func_featpresent(\"Power_Attack\")", "#1 "},
-      {"func_featpresent(3)", "#3 "},
-      {"func_featpresent(b)", "variable "},
-      {"func_israce(\"Elf\")", "#1 "},
-      {"func_isclass(\"Kleriker\")", "#2 "},
-      {"func_getskilllevel(\"Klettern\")", "#0 "},
-      {"func_max(\"Elf\", 2)", "'Elf' #2 "},
-  }, statements[] = {
-      {"func_addfeat_a(\"Cleave\", \"Langschwert\")", "#2 'Langschwert' "},
-      {"func_addfeat_b(\"Dodge\")", "#3 "},
-      {"func_addfeat_c(\"Alertness\", 4)", "#0 #4 "},
-      {"func_addfeat_d(\"Dodge\", \"Alertness\")", "#3 #0 "},
-      {"func_boostskill_a(\"Springen\", 2)", "#1 #2 "},
-      {"func_boostskill_d(2, \"Glueck\")", "#2 #1 "},
-      {"func_boostskill_e(\"Schwimmen\", 3, \"Ausweichen\")", "#2 #3 #2 "},
-      {"func_spelldc_a(\"Hervorrufung\", 1)", "#1 #1 "},
-      {"func_addbonus(b, 2, \"Moral\", \"Segen\")", "variablepointer #2 #0 'Segen' "},
-      {"func_appendtext_a(\"Dodge\")", "'Dodge' "},
-  };
+  } values[] =
+      {
+          {"func_featpresent(\"Power_Attack\")", "#1 "},
+          {"func_featpresent(3)", "#3 "},
+          {"func_featpresent(b)", "variable "},
+          {"func_israce(\"Elf\")", "#1 "},
+          {"func_isclass(\"Kleriker\")", "#2 "},
+          {"func_getskilllevel(\"Klettern\")", "#0 "},
+          {"func_max(\"Elf\", 2)", "'Elf' #2 "},
+      },
+    statements[] = {
+        {"func_addfeat_a(\"Cleave\", \"Langschwert\")", "#2 'Langschwert' "},
+        {"func_addfeat_b(\"Dodge\")", "#3 "},
+        {"func_addfeat_c(\"Alertness\", 4)", "#0 #4 "},
+        {"func_addfeat_d(\"Dodge\", \"Alertness\")", "#3 #0 "},
+        {"func_boostskill_a(\"Springen\", 2)", "#1 #2 "},
+        {"func_boostskill_d(2, \"Glueck\")", "#2 #1 "},
+        {"func_boostskill_e(\"Schwimmen\", 3, \"Ausweichen\")", "#2 #3 #2 "},
+        {"func_spelldc_a(\"Hervorrufung\", 1)", "#1 #1 "},
+        {"func_addbonus(b, 2, \"Moral\", \"Segen\")", "variablepointer #2 #0 'Segen' "},
+        {"func_appendtext_a(\"Dodge\")", "'Dodge' "},
+    };
   for (const CallCase& c : values) {
     // order_block, valset and its variablepointer come first
     std::string compiled = Compile(std::string("a = ") + c.call + ";");
@@ -197,10 +201,10 @@ TEST(Compiler, FirstPassReplacesTheTreeBlock) {
   OptimizeScript2(g->pGrammarSymbolNames, nullptr, &block);
   ASSERT_NE(RecordOf(block), nullptr);
   EXPECT_STREQ(RecordOf(block)->tag, "OptimizeScript2B-pScript");
-  EXPECT_EQ(Describe(std::string(reinterpret_cast<const char*>(block),
-                                size_t(SkipScript(block, 0)))),
-            "order_block\n  valset\n    variablepointer\n      identifier\n        \"a\"\n"
-            "    func_featpresent\n      val\n        #3\n");
+  EXPECT_EQ(
+      Describe(std::string(reinterpret_cast<const char*>(block), size_t(SkipScript(block, 0)))),
+      "order_block\n  valset\n    variablepointer\n      identifier\n        \"a\"\n"
+      "    func_featpresent\n      val\n        #3\n");
   freeloga(block);
   EXPECT_EQ(LiveSince(firstId), 0);
 }

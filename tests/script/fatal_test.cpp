@@ -36,17 +36,13 @@ std::string Repeat(const std::string& text, int n) {
   return out;
 }
 
-std::string NestedIfs(int n) {
-  return Repeat("if (1 == 1) { ", n) + "a = 1;" + Repeat(" }", n);
-}
+std::string NestedIfs(int n) { return Repeat("if (1 == 1) { ", n) + "a = 1;" + Repeat(" }", n); }
 
 std::string NestedWhiles(int n) {
   return Repeat("while (a < 1) { ", n) + "a = 1;" + Repeat(" }", n);
 }
 
-std::string Arguments(int n) {
-  return "func_appendtext_a(1" + Repeat(", 1", n - 1) + ");";
-}
+std::string Arguments(int n) { return "func_appendtext_a(1" + Repeat(", 1", n - 1) + ");"; }
 
 TEST(ScriptLimitsDeathTest, NestingAndOperandsStopAtTheirLimits) {
   EXPECT_EQ(RunText(NestedIfs(MAX_IFSTACK)), Registers("a=1"));
@@ -59,9 +55,9 @@ TEST(ScriptLimitsDeathTest, NestingAndOperandsStopAtTheirLimits) {
 }
 
 TEST(ScriptErrorsDeathTest, UndefinedArithmeticIsAScriptingError) {
-  for (const char* script : {"a = 1 / 0;", "a = 1 % 0;", "a = -2147483648 / -1;",
-                             "a = 5; a /= 0;", "a = 5; a %= 0;", "a = -2147483648; a /= -1;",
-                             "b = 5; a = 1 / (b - 5);"})
+  for (const char* script :
+       {"a = 1 / 0;", "a = 1 % 0;", "a = -2147483648 / -1;", "a = 5; a /= 0;", "a = 5; a %= 0;",
+        "a = -2147483648; a /= -1;", "b = 5; a = 1 / (b - 5);"})
     ExpectQuit(Compile(script), "Fatal Scripting Error\n");
 }
 

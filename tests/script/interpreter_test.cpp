@@ -1,4 +1,6 @@
 // The interpreter: scripts run on the registers, and what the registers hold afterwards.
+#include "script/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "base/print.h"
 #include "frontend/run_state.h"
-#include "script/interpreter.h"
 #include "tests/grammar/grammar_test_support.h"
 #include "tests/script/script_test_support.h"
 #include "tools/script_dev.h"
@@ -21,7 +22,8 @@ struct ScriptCase {
 };
 
 void ExpectRegisters(std::initializer_list<ScriptCase> cases) {
-  for (const ScriptCase& c : cases) EXPECT_EQ(RunText(c.script), Registers(c.registers)) << c.script;
+  for (const ScriptCase& c : cases)
+    EXPECT_EQ(RunText(c.script), Registers(c.registers)) << c.script;
 }
 
 TEST(Interpreter, ArithmeticDividesAndTakesRemaindersAsC) {
@@ -63,23 +65,48 @@ TEST(Interpreter, ConditionsCompareLinkAndNegate) {
     const char* condition;
     bool holds;
   } cases[] = {
-      {"3 < 5", true},         {"5 < 3", false},         {"3 < 3", false},
-      {"3 <= 3", true},        {"4 <= 3", false},        {"3 > 2", true},
-      {"2 > 3", false},        {"3 >= 3", true},         {"2 >= 3", false},
-      {"3 == 3", true},        {"3 == 4", false},        {"3 != 4", true},
-      {"3 != 3", false},       {"(2 + 3) == 5", true},   {"-1 < 0", true},
+      {"3 < 5", true},
+      {"5 < 3", false},
+      {"3 < 3", false},
+      {"3 <= 3", true},
+      {"4 <= 3", false},
+      {"3 > 2", true},
+      {"2 > 3", false},
+      {"3 >= 3", true},
+      {"2 >= 3", false},
+      {"3 == 3", true},
+      {"3 == 4", false},
+      {"3 != 4", true},
+      {"3 != 3", false},
+      {"(2 + 3) == 5", true},
+      {"-1 < 0", true},
       // texts against numbers: the text becomes a number; texts compare by their bytes
-      {"\"12\" == 12", true},  {"12 == \"12\"", true},   {"\"12abc\" == 12", true},
-      {"\"abc\" == 0", true},  {"\"12\" < \"3\"", false}, {"\"3\" < \"12\"", true},
-      {"\"abc\" == \"abc\"", true}, {"\"abc\" == \"ABC\"", false},
-      {"\"abc\" != \"abd\"", true}, {"'x' != \"x\"", false}, {"\"012\" == \"12\"", false},
-      {"\"\xe4\" == \"\xe4\"", true}, {"\"\xe4x\" == \"\xe4y\"", false},
+      {"\"12\" == 12", true},
+      {"12 == \"12\"", true},
+      {"\"12abc\" == 12", true},
+      {"\"abc\" == 0", true},
+      {"\"12\" < \"3\"", false},
+      {"\"3\" < \"12\"", true},
+      {"\"abc\" == \"abc\"", true},
+      {"\"abc\" == \"ABC\"", false},
+      {"\"abc\" != \"abd\"", true},
+      {"'x' != \"x\"", false},
+      {"\"012\" == \"12\"", false},
+      {"\"\xe4\" == \"\xe4\"", true},
+      {"\"\xe4x\" == \"\xe4y\"", false},
       // links, negation and groups; the rest of a chain binds first
-      {"3 < 5 & 2 < 1", false}, {"3 < 5 | 2 < 1", true}, {"1 == 2 | 2 == 3", false},
-      {"1 == 1 & 2 == 2 & 3 == 3", true}, {"1 == 1 & 2 == 2 & 3 == 4", false},
-      {"!(1 == 2)", true},     {"!(1 == 1)", false},     {"!(1 == 1) | 2 == 2", true},
-      {"[1 == 2 | 2 == 2] & 3 == 3", true}, {"[1 == 2 | 2 == 2] & 3 == 4", false},
-      {"1 == 2 | [2 == 2 & 3 == 3]", true}, {"!(1 == 2) & [1 == 1 | 0 == 1]", true},
+      {"3 < 5 & 2 < 1", false},
+      {"3 < 5 | 2 < 1", true},
+      {"1 == 2 | 2 == 3", false},
+      {"1 == 1 & 2 == 2 & 3 == 3", true},
+      {"1 == 1 & 2 == 2 & 3 == 4", false},
+      {"!(1 == 2)", true},
+      {"!(1 == 1)", false},
+      {"!(1 == 1) | 2 == 2", true},
+      {"[1 == 2 | 2 == 2] & 3 == 3", true},
+      {"[1 == 2 | 2 == 2] & 3 == 4", false},
+      {"1 == 2 | [2 == 2 & 3 == 3]", true},
+      {"!(1 == 2) & [1 == 1 | 0 == 1]", true},
       {"1 == 1 | 2 == 2 & 1 == 2", true},
   };
   for (const ConditionCase& c : cases) {
@@ -91,12 +118,10 @@ TEST(Interpreter, ConditionsCompareLinkAndNegate) {
 TEST(Interpreter, IfChainsRunAtMostTheFirstBlockWhoseConditionHolds) {
   ExpectRegisters({
       {"if (1 == 1) { a = 1; } else if (2 == 2) { a = 2; } else { a = 3; }", "a=1"},
-      {"if (1 == 2) { a = 1; } else if (2 == 2) { a = 2; } else if (3 == 3) { a = 3; }",
-       "a=2"},
+      {"if (1 == 2) { a = 1; } else if (2 == 2) { a = 2; } else if (3 == 3) { a = 3; }", "a=2"},
       {"if (1 == 2) { a = 1; } else if (2 == 3) { a = 2; } else { a = 3; }", "a=3"},
       {"if (1 == 2) { a = 1; } b = 4;", "b=4"},
-      {"if (1 == 1) { if (2 == 3) { a = 1; } else { a = 2; } b = 3; } else { c = 4; }",
-       "a=2 b=3"},
+      {"if (1 == 1) { if (2 == 3) { a = 1; } else { a = 2; } b = 3; } else { c = 4; }", "a=2 b=3"},
       {"if (1 == 1) { while (a < 3) { a++; } } else { b = 1; }", "a=3"},
   });
 }
@@ -141,12 +166,11 @@ TEST(Interpreter, HandlersLeaveOperandsTheyDidNotGetAlone) {
       // a for loop goes on only while its condition gives exactly 1
       {Node("for_structure",
             {Node("valset", {a, five}),
-             Node("eval_expression", {Node("val", {Number(1)}), Node("operator", {"+"}),
-                                      Node("val", {Number(1)})}),
+             Node("eval_expression",
+                  {Node("val", {Number(1)}), Node("operator", {"+"}), Node("val", {Number(1)})}),
              Node("valincrement", {a, Node("increment_operator", {"++"})}),
-             Node("order_block", {Node("valset", {Node("variablepointer",
-                                                       {Node("identifier", {"b"})}),
-                                                  five})})}),
+             Node("order_block",
+                  {Node("valset", {Node("variablepointer", {Node("identifier", {"b"})}), five})})}),
        "a=5"},
   };
   for (const HandCase& c : cases) {
@@ -275,9 +299,15 @@ TEST(Interpreter, TwoCharCodeTakesTheFirstTwoBytes) {
     int32_t single;
     int32_t code;
   } cases[] = {
-      {"<", 1, '<'},       {"<", 0, '<'},          {"<=", 1, '<' | '=' << 8},
-      {"<=", 0, '<' | '=' << 8}, {"==x", 1, '=' | '=' << 8}, {"", 1, 0},
-      {"\xe4", 1, -28},    {"\xe4", 0, 0xe4},      {"\xe4\xe4", 1, 0xe4e4},
+      {"<", 1, '<'},
+      {"<", 0, '<'},
+      {"<=", 1, '<' | '=' << 8},
+      {"<=", 0, '<' | '=' << 8},
+      {"==x", 1, '=' | '=' << 8},
+      {"", 1, 0},
+      {"\xe4", 1, -28},
+      {"\xe4", 0, 0xe4},
+      {"\xe4\xe4", 1, 0xe4e4},
   };
   for (const CodeCase& c : cases) EXPECT_EQ(TwoCharCode(c.text, c.single), c.code) << c.text;
 }

@@ -62,8 +62,7 @@ int32_t RunCompiled(const std::string& compiled) {
   BoundGrammar();
   ZUV_RT::ResetScriptRegisters();
   return ZUV_RT::run_script(nullptr, nullptr, nullptr,
-                            reinterpret_cast<const uint8_t*>(compiled.data()), "Test", -1,
-                            nullptr);
+                            reinterpret_cast<const uint8_t*>(compiled.data()), "Test", -1, nullptr);
 }
 
 std::string RunText(const std::string& text) {

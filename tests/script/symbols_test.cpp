@@ -1,5 +1,7 @@
 // Binding by symbol name: every name the engine knows gets its handler slot, from a compiled
 // grammar or from a dump's bare name block, in every runtime on its own.
+#include "script/symbols.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "base/allocator.h"
-#include "script/symbols.h"
 #include "tests/base/log_probe.h"
 #include "tests/grammar/bound_symbols.h"
 #include "tests/grammar/grammar_test_support.h"
@@ -84,12 +85,11 @@ TEST(Symbols, BindFromTheNameBlockOfADump) {
   int32_t firstId = AllocNextId();
   ASSERT_EQ(InitScriptSymbols(&dump), 0);
   EXPECT_EQ(RunHandlerOf(RedirFuncs[0]), nullptr);
-  EXPECT_EQ(RedirFuncs[7], BindingPosition(LANGUAGE_HANDLERS, LANGUAGE_HANDLER_COUNT,
-                                           "condition"));
+  EXPECT_EQ(RedirFuncs[7], BindingPosition(LANGUAGE_HANDLERS, LANGUAGE_HANDLER_COUNT, "condition"));
   EXPECT_EQ(RedirExtract[17], BindingPosition(VALUE_HANDLERS, VALUE_HANDLER_COUNT, "val"));
-  EXPECT_EQ(RedirFuncs[21], FIRST_BUILTIN_ID +
-                                BindingPosition(BUILTIN_HANDLERS, BUILTIN_COUNT,
-                                                "func_featpresent") - 1);
+  EXPECT_EQ(
+      RedirFuncs[21],
+      FIRST_BUILTIN_ID + BindingPosition(BUILTIN_HANDLERS, BUILTIN_COUNT, "func_featpresent") - 1);
   EXPECT_EQ(RedirFuncs[38] | RedirExtract[38], 0);
   ASSERT_NE(RecordOf(RedirFuncs), nullptr);
   EXPECT_EQ(RecordOf(RedirFuncs)->size, int32_t(sizeof block - 1));
