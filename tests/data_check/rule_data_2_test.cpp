@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -707,6 +708,58 @@ TEST(RuleDataTwo, PowersHaveLevelsAndAKeyAttribute) {
   }
   EXPECT_GT(psion, 0);
   EXPECT_GT(warrior, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Profiles name weapons, armour, shields, spells and effects of these lists.
+
+struct ProfileKey {
+  const char* key;
+  const char* file;
+  const char* column;
+};
+
+const ProfileKey PROFILE_KEYS[] = {
+    {"Weapons", "Equipment.txt", "Name"}, {"Armor", "Equipment.txt", "Name"},
+    {"Shield", "Equipment.txt", "Name"},  {"Spells", "Spells.txt", "Name"},
+    {"Effects", "Effects.txt", "Effect"},
+};
+
+TEST(RuleDataTwo, ProfilesNameItemsSpellsAndEffectsThatExist) {
+  std::ifstream in(std::string(ZUV_BUILD_FOLDER) + "/Build/Profiles.txt", std::ios::binary);
+  if (!in) GTEST_SKIP() << "no profiles yet";
+  std::string line, section;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      section = line;
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    for (const ProfileKey& pk : PROFILE_KEYS) {
+      if (key.size() != strlen(pk.key)) continue;
+      bool same = true;
+      for (size_t k = 0; k < key.size() && same; k++)
+        same = LowerAscii(key[k]) == LowerAscii(pk.key[k]);
+      if (!same) continue;
+      // Items are separated by ',', a name from its numbers by ':'.
+      size_t start = 0;
+      while (start < value.size()) {
+        size_t comma = value.find(',', start);
+        std::string item = value.substr(start, comma == std::string::npos ? comma : comma - start);
+        item = item.substr(0, item.find(':'));
+        if (!item.empty()) {
+          EXPECT_GE(Data(pk.file).Find(item, pk.column), 0)
+              << NameOf(section) << " " << pk.key << ": " << NameOf(item);
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+  }
 }
 
 }  // namespace
