@@ -16,8 +16,6 @@ void VisitMonsterScripts(ScriptVisitor) {}
 int ProfileSourceInit() { return 0; }
 void FreeProfiles() {}
 
-int ResolveSource() { return 0; }
-
 Grammar* ProgramGrammar() {
   static Grammar grammar = {};
   return &grammar;

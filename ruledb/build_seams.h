@@ -24,9 +24,6 @@ void VisitMonsterScripts(ScriptVisitor visit);
 int ProfileSourceInit();
 void FreeProfiles();
 
-// Turns the texts of the text arrays into codes and indexes; 0 on success.
-int ResolveSource();
-
 // The program's grammar, loaded before a build; the script cells are matched against it.
 Grammar* ProgramGrammar();
 

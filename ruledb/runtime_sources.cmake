@@ -9,6 +9,7 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/money_tables.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/name_lists.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/races.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/resolve.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/script_fields.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/skills.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/source.cpp

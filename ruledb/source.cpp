@@ -17,6 +17,7 @@
 #include "ruledb/money_tables.h"
 #include "ruledb/name_lists.h"
 #include "ruledb/races.h"
+#include "ruledb/resolve.h"
 #include "ruledb/skills.h"
 #include "ruledb/source_build.h"
 #include "ruledb/specific.h"

@@ -22,17 +22,18 @@ TEST_F(ItemListTest, RacesAndThePseudoRaceAfterThem) {
   EXPECT_EQ(CountedArrayLength(s.Races), 6);
   struct Case {
     int32_t race;
-    std::vector<int32_t> numbers;  // Prob, Size, AttackType, Range, HGMod
+    std::vector<int32_t> numbers;  // Prob, Size, AttackType, Range, HGMod, SubRace
     std::vector<int32_t> raceMod;
   } cases[] = {
-      {0, {10, 3, 1, 9, 0}, {0, 0, 0, 0, 0, 0}},
-      {1, {5, 3, 1, 6, 0}, {0, 0, 2, 0, 0, -2}},
-      {3, {2, 3, 4, 9, 1}, {2, -2, 0, 0, 0, 0}},
-      {4, {2, 3, 0, 9, 1}, {0, 2, -2, 0, 0, 0}},
+      {0, {10, 3, 1, 9, 0, -1}, {0, 0, 0, 0, 0, 0}},
+      {1, {5, 3, 1, 6, 0, -1}, {0, 0, 2, 0, 0, -2}},
+      {3, {2, 3, 4, 9, 1, 2}, {2, -2, 0, 0, 0, 0}},
+      {4, {2, 3, 0, 9, 1, 2}, {0, 2, -2, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const RaceSource& r = s.Races[c.race];
-    EXPECT_EQ(std::vector<int32_t>({r.Prob, r.Size, r.AttackType, r.Range, r.HGMod}), c.numbers)
+    EXPECT_EQ(std::vector<int32_t>({r.Prob, r.Size, r.AttackType, r.Range, r.HGMod, r.SubRace}),
+              c.numbers)
         << r.Name.Text();
     EXPECT_EQ(std::vector<int32_t>(r.RaceMod, r.RaceMod + ATTRIBUTE_COUNT), c.raceMod);
     EXPECT_NE(r.EffectScript, nullptr);
@@ -154,6 +155,7 @@ TEST_F(ItemTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
        "Value out of Range in Build/Data/Races.txt (Ork, AttackType: 6 not from 0 to 5)\n"},
       {"Races.txt", races + "Ork 1 3 -1 ; 0;0;0;0;0;0; 9 ; 0 ;\n",
        "Value out of Range in Build/Data/Races.txt (Ork, AttackType: -1 not from 0 to 5)\n"},
+      {"Races.txt", Edited("Races.txt", "9 Elf 1", "9 Halbelf 1"), "Not found: Halbelf\n"},
       {"Effects.txt", ReadTable("Effects.txt") + "Eisig 1 2 3\n",
        "Invalid Number in Database (4 instead of 24)\n"
        "Invalid Number of Arguments in EffectSource Database (Eisig)\n"},
