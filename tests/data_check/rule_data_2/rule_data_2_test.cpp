@@ -354,6 +354,25 @@ TEST(RuleDataTwo, ScriptsUseOnlyCharacterVariablesAndRegisters) {
   }
 }
 
+TEST(RuleDataTwo, ParameterTextsStayOnOneLine) {
+  // After func_subtext every text goes into the effect's parameter, shown in brackets behind
+  // its name: a line break there (func_appendtext_b) breaks the item line.
+  for (const ScriptColumn& sc : SCRIPT_COLUMNS) {
+    const Table& t = Data(sc.file);
+    int c = t.Column(sc.column);
+    for (const auto& row : t.rows) {
+      std::vector<std::string> names, bonusTypes;
+      ScanScript(row[size_t(c)], &names, &bonusTypes);
+      bool sub = false;
+      for (const std::string& n : names) {
+        if (n == "func_subtext") sub = true;
+        if (n == "func_maintext") sub = false;
+        EXPECT_FALSE(sub && n == "func_appendtext_b") << sc.file << ": " << NameOf(row[0]);
+      }
+    }
+  }
+}
+
 TEST(RuleDataTwo, BonusTypesAndSkillsNamedByTheItemsExist) {
   REQUIRE_RULE_DATA_ONE();
   const Table& bonuses = Data("Boni.txt");
