@@ -10,6 +10,11 @@ namespace ZUV_RT {
 // not begin with a number.
 int32_t ReadNumber(const char* text);
 
+// The number at the start of the text as ReadNumber reads it, when the text begins with one
+// (blanks, an optional sign, then a digit): the number goes to *number and the result points
+// behind its last digit. Otherwise none, and *number stays.
+const char* ReadLeadingNumber(const char* text, int32_t* number);
+
 // The number after a leading W ("W8" gives 8, the sides of the die); 0 for any other text.
 int32_t ReadDie(const char* text);
 
@@ -22,6 +27,7 @@ enum FieldKind : uint8_t {
   FIELD_COLON_PAIRS,  // a list whose ':' become blanks first
   FIELD_SIX_NUMBERS,  // six numbers separated by ';' into int32_t[6]
   FIELD_SCRIPT,       // compiled at once into a CompiledScript
+  FIELD_BY_HANDLER,   // found by the header call; the table's own handler reads it
 };
 
 enum FieldTarget : uint8_t { IN_RECORD, IN_TEXT_RECORD };
@@ -68,6 +74,18 @@ struct TableSpec {
 // list's own message).
 void HandleTableFields(const TableSpec& table, char** fields, void* record, void* textRecord,
                        int32_t fieldCount, int header);
+
+// The two halves of a record call, for handlers that read some columns themselves or only
+// under a condition: the field-count check (the list's message and the fatal exit), and the
+// reading of one column, given by its position in the table's column list.
+void CheckFieldCount(const TableSpec& table, char** fields, int32_t fieldCount);
+void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void* record,
+                     void* textRecord);
+
+// Ends the program with a message about one column of a record: the format gets the list's
+// name, the record's first field and the column's name.
+[[noreturn]] void TableColumnError(const char* message, const TableSpec& table, char** fields,
+                                   int32_t column);
 
 // Per-class columns: at a header call, the column of every class (named like the class) into
 // ClassPositions, -1 for a class without one.
