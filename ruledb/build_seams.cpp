@@ -23,11 +23,7 @@ int ReadEffectTable() { return 0; }
 void FreeEffectBlocks() {}
 void VisitEffectScripts(ScriptVisitor) {}
 
-int ReadMonsterTable() { return 0; }
 void BuildMonsterCR() {}
-void InitMonsterDesc() {}
-void FreeMonsterBlocks() {}
-void VisitMonsterScripts(ScriptVisitor) {}
 
 int ReadEquipmentTables() { return 0; }
 void FreeEquipmentBlocks() {}

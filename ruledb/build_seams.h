@@ -32,12 +32,8 @@ int ReadEffectTable();
 void FreeEffectBlocks();
 void VisitEffectScripts(ScriptVisitor visit);
 
-// Monsters.txt, the MonsterCR table and the monster descriptions.
-int ReadMonsterTable();
+// The MonsterCR table, from the monsters and templates by the generator's HG rule.
 void BuildMonsterCR();
-void InitMonsterDesc();
-void FreeMonsterBlocks();
-void VisitMonsterScripts(ScriptVisitor visit);
 
 // Equipment.txt patched by Weapons.txt.
 int ReadEquipmentTables();

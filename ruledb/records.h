@@ -188,12 +188,57 @@ struct SpecificSource {
 };
 
 constexpr int32_t MAX_MONSTER_ATTACKS = 6;
+constexpr int32_t MAX_MONSTER_FEATS = 6;
+constexpr int32_t MAX_MONSTER_SKILLS = 7;
 
+// A monster as a printed monster entry lists it: totals, not their parts.
 struct MonsterSource {
   String Name;
   String description;
+  int32_t CR;
+  int32_t Type;  // monster type index
+  int32_t Size;  // size index
+  int32_t Epic;
+  int32_t HD;
+  int32_t HDT;  // sides of the hit die
+  int32_t TP;
+  int32_t Ref;
+  int32_t Wil;
+  int32_t Zaeh;
+  int32_t Attributes[ATTRIBUTE_COUNT];  // columns St to Ch, 0 for an absent attribute
+  int32_t AC;
+  int32_t HDMin;  // hit dice for advancement; HDMin 0 or below: none
+  int32_t HDMax;
+  int32_t HDInc;
+  int32_t HDInc2;
+  int32_t Init;
+  int32_t Speed;
+  int32_t OrgMin;
+  int32_t OrgMax;
+  int32_t Mixed;
+  int32_t Treasur;  // percent of the standard treasure
+  int32_t Attack[MAX_MONSTER_ATTACKS];
+  int32_t Number[MAX_MONSTER_ATTACKS];
+  int32_t AttRed[MAX_MONSTER_ATTACKS];
+  int32_t DmgA[MAX_MONSTER_ATTACKS];  // damage dice
+  int32_t DmgB[MAX_MONSTER_ATTACKS];  // their sides
+  int32_t DmgC[MAX_MONSTER_ATTACKS];  // damage bonus
   String AttackName[MAX_MONSTER_ATTACKS];
+  int32_t AttackKind[MAX_MONSTER_ATTACKS];  // 0 primary to 3 quaternary
+  int32_t AttackCount;
+  int32_t Feat[MAX_MONSTER_FEATS];
+  int32_t FeatCount;
+  int32_t Skill[MAX_MONSTER_SKILLS];
+  int32_t SkillRanks[MAX_MONSTER_SKILLS];
+  int32_t SkillCount;
+  // The spellcasting classes: a block of items, each a class name (alternatives joined by '|'),
+  // a blank and a level, ended by a NUL, the list by an empty item; or a text beginning with
+  // '0' for none.
+  char* SpellChar;
+  int32_t ClericSpells;
+  CompiledScript Familiar;
   CodeBlock Abbilities;
+  int32_t SpellResistance;  // from the description
 };
 
 struct EquipmentSource {

@@ -12,6 +12,8 @@
 #include "ruledb/counted_array.h"
 #include "ruledb/lookup.h"
 #include "ruledb/money_tables.h"
+#include "ruledb/monster_texts.h"
+#include "ruledb/monsters.h"
 #include "ruledb/name_lists.h"
 #include "ruledb/source_build.h"
 #include "ruledb/table_reader.h"

@@ -6,12 +6,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
+#include "base/cp1252_literal.h"
 #include "grammar/parse_tree.h"
 #include "ruledb/build_seams.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/source.h"
 #include "tests/base/log_probe.h"
 #include "tools/grammar_dev.h"
 
@@ -24,6 +29,40 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An empty Source object, as a build begins with: FreeSource leaves the old list pointers in
+// place, and a test that sets lists of its own must not free those.
+inline void ForgetSource() {
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  SourceText = {};
+}
+
+// Puts a list of these names into the Source object; Unset takes it out again.
+template <typename R>
+void SetList(R** list, int32_t* count, std::initializer_list<const char*> names) {
+  *list = NewCountedArray<R>(int32_t(names.size()), nullptr);
+  int32_t i = 0;
+  for (const char* name : names) (*list)[i++].Name.Assign(name);
+  *count = int32_t(names.size());
+}
+
+template <typename R>
+void Unset(R** list, int32_t* count) {
+  DeleteCountedArray(*list);
+  *list = nullptr;
+  *count = 0;
+}
+
+// The attribute names, whose first two letters name the attribute columns of the tables.
+inline void SetAttributeNames() {
+  const char* names[] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
+                         "Intelligenz", "Weisheit",         "Charisma"};
+  for (int i = 0; i < ATTRIBUTE_COUNT; i++) TheSource.AttributeNames[i].Assign(names[i]);
+}
+
+inline void FreeAttributeNames() {
+  for (StringEx& name : TheSource.AttributeNames) name.Free();
 }
 
 // Blocks made since the allocation ID that are still live, but for the parse-tree buffer, which

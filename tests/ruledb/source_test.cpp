@@ -58,7 +58,8 @@ TEST_F(SourceBuildTest, ReadsEveryListOfTheFixture) {
       {"Sizes", s.SizesCount, 3},         {"Abbilities", s.AbbilitiesCount, 2},
       {"Templates", s.TemplatesCount, 3}, {"Specials", s.SpecialsCount, 4},
       {"Bonuses", s.BonusesCount, 3},     {"Chars", s.CharsCount, 4},
-      {"Powers", s.PowersCount, 2},
+      {"Powers", s.PowersCount, 2},       {"Monsters", s.MonstersCount, 2},
+      {"Profiles", s.ProfilesCount, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.count, c.expected) << c.list;
   EXPECT_EQ(CountedArrayLength(s.Chars), 4);
@@ -69,8 +70,15 @@ TEST_F(SourceBuildTest, ReadsEveryListOfTheFixture) {
   EXPECT_EQ(s.StartMoney[50], 1000);
   EXPECT_EQ(s.Treasure[20], 20000);
   EXPECT_EQ(s.Treasure[50], 20000);
+  // The descriptions are attached, the spell resistance taken out of them.
+  EXPECT_STREQ(s.Monsters[0].description.Text(),
+               "Ein kleiner, gieriger Humanoide mit scharfen Zähnen. \nLebt in Höhlen. \n\n"_cp);
+  EXPECT_EQ(s.Monsters[1].SpellResistance, 15);
+  EXPECT_STREQ(s.Templates[2].description.Text(), "Halb Drache, halb etwas anderes. \n");
   // The build's temporaries are gone.
   EXPECT_EQ(SourceText.Chars, nullptr);
+  EXPECT_EQ(SourceText.Monsters, nullptr);
+  EXPECT_EQ(SourceText.Descriptions, nullptr);
   EXPECT_EQ(ClassPositions, nullptr);
   EXPECT_EQ(RacePositions, nullptr);
 }
@@ -113,6 +121,7 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
       {"Boni.txt", "FAILED\n"},
       {"Characters.txt", "FAILED\n"},
       {"Powers.txt", "FAILED\n"},
+      {"Monsters.txt", "FAILED\n"},
       {"StartMoney.txt", "Could not read Money Table Build/Data/StartMoney.txt\n"},
       {"Treasure.txt", "Could not read Money Table Build/Data/Treasure.txt\n"},
   };
@@ -144,6 +153,7 @@ TEST_F(SourceBuildTest, WalksTheScriptsInTheSecondPassOrder) {
     expected.push_back(&s.Chars[i].EffectScript);
     expected.push_back(&s.Chars[i].GiveFeats);
   }
+  for (int32_t i = 0; i < s.MonstersCount; i++) expected.push_back(&s.Monsters[i].Familiar);
   for (int32_t i = 0; i < s.SpecialsCount; i++) expected.push_back(&s.Specials[i].Script);
   for (int32_t i = 0; i < s.TemplatesCount; i++) {
     expected.push_back(&s.Templates[i].CRScript);
