@@ -33,9 +33,6 @@ int ReadSpecificTable() { return 0; }
 void FreeSpecificBlocks() {}
 void VisitSpecificScripts(ScriptVisitor) {}
 
-int ProfileSourceInit() { return 0; }
-void FreeProfiles() {}
-
 int ResolveSource() { return 0; }
 
 Grammar* ProgramGrammar() {

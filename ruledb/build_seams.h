@@ -1,6 +1,7 @@
 // The build steps of the lists and passes that later parts of the rule database bring: their
 // tables, their blocks that FreeSource frees, their script fields, the resolution of the
-// references, the profiles, and the grammar and script compiler that scripts pass through.
+// references, the monsters' HG table, and the grammar and script compiler that scripts pass
+// through.
 // Each is defined by the part that owns it; until that part exists, build_seams.cpp stands in
 // for it: the stand-ins read nothing, free nothing and visit nothing.
 #pragma once
@@ -44,10 +45,6 @@ void VisitEquipmentScripts(ScriptVisitor visit);
 int ReadSpecificTable();
 void FreeSpecificBlocks();
 void VisitSpecificScripts(ScriptVisitor visit);
-
-// Build/Profiles.txt.
-int ProfileSourceInit();
-void FreeProfiles();
 
 // Turns the texts of the text arrays into codes and indexes; 0 on success.
 int ResolveSource();

@@ -245,8 +245,48 @@ struct EquipmentSource {
   String Name;
 };
 
-// Plain data without a count word or constructors; made by the profile reader.
-struct ProfileSource;
+// Attack styles, from 0 (no weapon) to 5 (natural weapons): the values a profile's AttackType
+// may take.
+constexpr int32_t ATTACK_STYLE_COUNT = 6;
+
+// A profile's name and lists, as long as they may grow.
+constexpr int32_t PROFILE_NAME_SIZE = 256;  // with its NUL
+constexpr int32_t MAX_PROFILE_CLASSES = 32;
+constexpr int32_t MAX_PROFILE_WEAPONS = 32;
+constexpr int32_t MAX_PROFILE_FEATS = 128;
+constexpr int32_t MAX_PROFILE_SKILLS = 64;
+constexpr int32_t MAX_PROFILE_SPELLS = 256;
+constexpr int32_t MAX_PROFILE_EFFECTS = 256;
+constexpr int32_t MAX_PROFILE_SPECIALS = 128;
+
+// A prepared character build, one section of Build/Profiles.txt. Plain data without a count
+// word or constructors; made by the profile reader.
+struct ProfileSource {
+  char Name[PROFILE_NAME_SIZE];
+  int32_t Classes[MAX_PROFILE_CLASSES][2];  // class index, levels (-1: all remaining)
+  int32_t ClassCount;
+  int32_t Weapons[MAX_PROFILE_WEAPONS];  // equipment indexes
+  int32_t WeaponCount;
+  int32_t Feats[MAX_PROFILE_FEATS];
+  int32_t FeatCount;
+  int32_t Skills[MAX_PROFILE_SKILLS][3];  // skill index, ranks, a second number
+  int32_t SkillCount;
+  int32_t Spells[MAX_PROFILE_SPELLS][2];  // spell index, how many
+  int32_t SpellCount;
+  int32_t Effects[MAX_PROFILE_EFFECTS];
+  int32_t EffectCount;
+  int32_t Specials[MAX_PROFILE_SPECIALS];
+  int32_t SpecialCount;
+  int32_t Armor;   // equipment index ("None": no armour)
+  int32_t Shield;  // equipment index ("None": no shield)
+  int32_t ArmorNumber;
+  int32_t ShieldNumbers[2];
+  int32_t AttackType[2];  // attack styles, primary and secondary
+  int32_t Race;
+  int32_t PreferedSchool;
+  int32_t Attributes[ATTRIBUTE_COUNT];  // weights, St to Ch
+  int32_t MinLevel;
+};
 
 // One loaded monster description, alive only while the descriptions are attached.
 struct MonsterDescNode;

@@ -7,6 +7,7 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/monster_texts.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/monsters.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/name_lists.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/profiles.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/script_fields.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/source.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/table_reader.cpp

@@ -15,6 +15,7 @@
 #include "ruledb/monster_texts.h"
 #include "ruledb/monsters.h"
 #include "ruledb/name_lists.h"
+#include "ruledb/profiles.h"
 #include "ruledb/source_build.h"
 #include "ruledb/table_reader.h"
 
