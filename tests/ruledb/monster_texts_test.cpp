@@ -25,6 +25,7 @@ class MonsterTextTest : public RuleFolder {
  protected:
   void SetUp() override {
     RuleFolder::SetUp();
+    MakeDeathTestBlocks();
     firstId = AllocNextId();
     ForgetSource();
   }

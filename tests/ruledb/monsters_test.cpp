@@ -34,6 +34,7 @@ class MonsterTableTest : public RuleFolder {
  protected:
   void SetUp() override {
     RuleFolder::SetUp();
+    MakeDeathTestBlocks();
     firstId = AllocNextId();
     ForgetSource();
     Source& s = TheSource;

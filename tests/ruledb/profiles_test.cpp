@@ -30,6 +30,7 @@ class ProfileTest : public RuleFolder {
  protected:
   void SetUp() override {
     RuleFolder::SetUp();
+    MakeDeathTestBlocks();
     firstId = AllocNextId();
     ForgetSource();
     Source& s = TheSource;

@@ -127,3 +127,13 @@ std::string FatalOutputOf(Call call) {
   remove(path.c_str());
   return output;
 }
+
+// gtest keeps the text of the last death test in a string of its own that grows with the first
+// one it holds: a test that counts the blocks it leaves lets it grow before it starts counting.
+inline void MakeDeathTestBlocks() {
+  static const bool made = [] {
+    FatalOutputOf([] { _exit(1); });
+    return true;
+  }();
+  (void)made;
+}
