@@ -132,6 +132,7 @@ enum : int32_t {
 
 // Columns of one attack: six numbers, the name, then the kind (attacks 1 and 2) and the feat.
 constexpr int32_t ATTACK_NAME_PART = 6;
+constexpr int32_t ALTERN_PART = 7;
 constexpr int32_t ATTACK_COLUMN_COUNT = 8;
 // Only the first two attacks name their kind in a column; a later one is 3 when it is a slap.
 constexpr int32_t ALTERN_ATTACKS = 2;
@@ -141,7 +142,7 @@ constexpr int32_t AttackColumn(int32_t n) {
   return FIRST_ATTACK_COLUMN + n * ATTACK_COLUMN_COUNT + (n < ALTERN_ATTACKS ? n : ALTERN_ATTACKS);
 }
 constexpr int32_t FeatColumn(int32_t n) {
-  return AttackColumn(n) + ATTACK_NAME_PART + 1 + (n < ALTERN_ATTACKS ? 1 : 0);
+  return AttackColumn(n) + (n < ALTERN_ATTACKS ? ALTERN_PART + 1 : ALTERN_PART);
 }
 constexpr int32_t SkillColumn(int32_t n) { return AttackColumn(MAX_MONSTER_ATTACKS) + 2 * n; }
 
@@ -152,7 +153,7 @@ static_assert(ColumnIs(HDMIN_COLUMN, "HDMin") && ColumnIs(TREASUR_COLUMN, "Treas
                   ColumnIs(SPELLCHAR_COLUMN, "SpellChar") &&
                   ColumnIs(ABBILITIES_COLUMN, "Abbilities") &&
                   ColumnIs(AttackColumn(2) + ATTACK_NAME_PART, "Type3") &&
-                  ColumnIs(AttackColumn(1) + ATTACK_NAME_PART + 1, "Altern2") &&
+                  ColumnIs(AttackColumn(1) + ALTERN_PART, "Altern2") &&
                   ColumnIs(FeatColumn(1), "Feat2") && ColumnIs(FeatColumn(5), "Feat6") &&
                   ColumnIs(SkillColumn(6) + 1, "SkillL7") &&
                   SkillColumn(MAX_MONSTER_SKILLS) == ColumnCount(MONSTER_COLUMNS),
@@ -210,7 +211,7 @@ void ReadAttacks() {
   for (; n < MAX_MONSTER_ATTACKS && InUse(AttackColumn(n) + ATTACK_NAME_PART); n++) {
     for (int32_t part = 0; part <= ATTACK_NAME_PART; part++) Read(AttackColumn(n) + part);
     if (n < ALTERN_ATTACKS)
-      Read(AttackColumn(n) + ATTACK_NAME_PART + 1);
+      Read(AttackColumn(n) + ALTERN_PART);
     else
       Monster->AttackKind[n] = Monster->AttackName[n].Equals("Slap") ? SLAP_KIND : 0;
   }
