@@ -7,14 +7,7 @@ namespace ZUV_RT {
 
 #if ZUV_DEBUG_RUNTIME
 
-int ReadMonsterTable() { return 0; }
 void BuildMonsterCR() {}
-void InitMonsterDesc() {}
-void FreeMonsterBlocks() {}
-void VisitMonsterScripts(ScriptVisitor) {}
-
-int ProfileSourceInit() { return 0; }
-void FreeProfiles() {}
 
 Grammar* ProgramGrammar() {
   static Grammar grammar = {};

@@ -65,6 +65,8 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
   char* field =
       static_cast<char*>(column.target == IN_RECORD ? record : textRecord) + column.offset;
   switch (column.kind) {
+    case FIELD_BY_HANDLER:
+      break;
     case FIELD_TEXT:
       reinterpret_cast<String*>(field)->Assign(text);
       break;
@@ -115,6 +117,16 @@ int32_t ColumnIndex(const TableSpec& table, const char* column) {
 
 }  // namespace
 
+void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void* record,
+                     void* textRecord) {
+  ReadColumn(table, table.columns[column], fields, fields[table.found->index[column]], record,
+             textRecord);
+}
+
+void TableColumnError(const char* message, const TableSpec& table, char** fields, int32_t column) {
+  ColumnError(message, table, fields, table.columns[column]);
+}
+
 int32_t ReadNumber(const char* text) {
   while (IsLeadingBlank(*text)) text++;
   int negative = *text == '-';
@@ -123,6 +135,16 @@ int32_t ReadNumber(const char* text) {
   uint32_t value = 0;
   for (; *text >= '0' && *text <= '9'; text++) value = value * 10 + uint32_t(*text - '0');
   return int32_t(negative ? 0u - value : value);
+}
+
+const char* ReadLeadingNumber(const char* text, int32_t* number) {
+  const char* digits = text;
+  while (IsLeadingBlank(*digits)) digits++;
+  if (*digits == '-' || *digits == '+') digits++;
+  if (*digits < '0' || *digits > '9') return nullptr;
+  *number = ReadNumber(text);
+  while (*digits >= '0' && *digits <= '9') digits++;
+  return digits;
 }
 
 int32_t ReadDie(const char* text) { return text[0] == 'W' ? ReadNumber(text + 1) : 0; }
@@ -142,12 +164,15 @@ void HandleTableFields(const TableSpec& table, char** fields, void* record, void
     table.found->fieldCount = fieldCount;
     return;
   }
-  if (fieldCount != table.found->fieldCount) {
-    Print(table.countMessage, fields[0]);
-    FatalQuit();
-  }
+  CheckFieldCount(table, fields, fieldCount);
   for (int32_t i = 0; i < table.columnCount; i++)
-    ReadColumn(table, table.columns[i], fields, fields[table.found->index[i]], record, textRecord);
+    ReadTableColumn(table, i, fields, record, textRecord);
+}
+
+void CheckFieldCount(const TableSpec& table, char** fields, int32_t fieldCount) {
+  if (fieldCount == table.found->fieldCount) return;
+  Print(table.countMessage, fields[0]);
+  FatalQuit();
 }
 
 int32_t CountItems(const char* list) {

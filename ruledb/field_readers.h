@@ -12,6 +12,11 @@ namespace ZUV_RT {
 // not begin with a number.
 int32_t ReadNumber(const char* text);
 
+// The number at the start of the text as ReadNumber reads it, when the text begins with one
+// (blanks, an optional sign, then a digit): the number goes to *number and the result points
+// behind its last digit. Otherwise none, and *number stays.
+const char* ReadLeadingNumber(const char* text, int32_t* number);
+
 // The number after a leading W ("W8" gives 8, the sides of the die); 0 for any other text.
 int32_t ReadDie(const char* text);
 
@@ -30,6 +35,7 @@ enum FieldKind : uint8_t {
   FIELD_SPACED_TEXT,  // the whole field into a String, every '_' made a blank
   FIELD_LOOKUP,       // a name looked up at once with find into an int32_t index
   FIELD_FOUND,        // only found at the header call; the handler reads it (FoundField)
+  FIELD_BY_HANDLER,   // found by the header call; the table's own handler reads it
 };
 
 enum FieldTarget : uint8_t { IN_RECORD, IN_TEXT_RECORD };
@@ -117,6 +123,17 @@ char* ListField(const TableSpec& table, char** fields, const char* column);
 // table's file, the record (its first field), the column and the value.
 void RequireInRange(const char* path, char** fields, const char* column, int32_t value, int32_t low,
                     int32_t high);
+// The two halves of a record call, for handlers that read some columns themselves or only
+// under a condition: the field-count check (the list's message and the fatal exit), and the
+// reading of one column, given by its position in the table's column list.
+void CheckFieldCount(const TableSpec& table, char** fields, int32_t fieldCount);
+void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void* record,
+                     void* textRecord);
+
+// Ends the program with a message about one column of a record: the format gets the list's
+// name, the record's first field and the column's name.
+[[noreturn]] void TableColumnError(const char* message, const TableSpec& table, char** fields,
+                                   int32_t column);
 
 // Per-class columns: at a header call, the column of every class (named like the class) into
 // ClassPositions, -1 for a class without one.

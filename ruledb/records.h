@@ -252,12 +252,57 @@ struct SpecificSource {
 };
 
 constexpr int32_t MAX_MONSTER_ATTACKS = 6;
+constexpr int32_t MAX_MONSTER_FEATS = 6;
+constexpr int32_t MAX_MONSTER_SKILLS = 7;
 
+// A monster as a printed monster entry lists it: totals, not their parts.
 struct MonsterSource {
   String Name;
   String description;
+  int32_t CR;
+  int32_t Type;  // monster type index
+  int32_t Size;  // size index
+  int32_t Epic;
+  int32_t HD;
+  int32_t HDT;  // sides of the hit die
+  int32_t TP;
+  int32_t Ref;
+  int32_t Wil;
+  int32_t Zaeh;
+  int32_t Attributes[ATTRIBUTE_COUNT];  // columns St to Ch, 0 for an absent attribute
+  int32_t AC;
+  int32_t HDMin;  // hit dice for advancement; HDMin 0 or below: none
+  int32_t HDMax;
+  int32_t HDInc;
+  int32_t HDInc2;
+  int32_t Init;
+  int32_t Speed;
+  int32_t OrgMin;
+  int32_t OrgMax;
+  int32_t Mixed;
+  int32_t Treasur;  // percent of the standard treasure
+  int32_t Attack[MAX_MONSTER_ATTACKS];
+  int32_t Number[MAX_MONSTER_ATTACKS];
+  int32_t AttRed[MAX_MONSTER_ATTACKS];
+  int32_t DmgA[MAX_MONSTER_ATTACKS];  // damage dice
+  int32_t DmgB[MAX_MONSTER_ATTACKS];  // their sides
+  int32_t DmgC[MAX_MONSTER_ATTACKS];  // damage bonus
   String AttackName[MAX_MONSTER_ATTACKS];
+  int32_t AttackKind[MAX_MONSTER_ATTACKS];  // 0 primary to 3 quaternary
+  int32_t AttackCount;
+  int32_t Feat[MAX_MONSTER_FEATS];
+  int32_t FeatCount;
+  int32_t Skill[MAX_MONSTER_SKILLS];
+  int32_t SkillRanks[MAX_MONSTER_SKILLS];
+  int32_t SkillCount;
+  // The spellcasting classes: a block of items, each a class name (alternatives joined by '|'),
+  // a blank and a level, ended by a NUL, the list by an empty item; or a text beginning with
+  // '0' for none.
+  char* SpellChar;
+  int32_t ClericSpells;
+  CompiledScript Familiar;
   CodeBlock Abbilities;
+  int32_t SpellResistance;  // from the description
 };
 
 struct EquipmentSource {
@@ -289,8 +334,48 @@ struct EquipmentSource {
   int32_t Amount;
 };
 
-// Plain data without a count word or constructors; made by the profile reader.
-struct ProfileSource;
+// Attack styles, from 0 (no weapon) to 5 (natural weapons): the values a profile's AttackType
+// may take.
+constexpr int32_t ATTACK_STYLE_COUNT = 6;
+
+// A profile's name and lists, as long as they may grow.
+constexpr int32_t PROFILE_NAME_SIZE = 256;  // with its NUL
+constexpr int32_t MAX_PROFILE_CLASSES = 32;
+constexpr int32_t MAX_PROFILE_WEAPONS = 32;
+constexpr int32_t MAX_PROFILE_FEATS = 128;
+constexpr int32_t MAX_PROFILE_SKILLS = 64;
+constexpr int32_t MAX_PROFILE_SPELLS = 256;
+constexpr int32_t MAX_PROFILE_EFFECTS = 256;
+constexpr int32_t MAX_PROFILE_SPECIALS = 128;
+
+// A prepared character build, one section of Build/Profiles.txt. Plain data without a count
+// word or constructors; made by the profile reader.
+struct ProfileSource {
+  char Name[PROFILE_NAME_SIZE];
+  int32_t Classes[MAX_PROFILE_CLASSES][2];  // class index, levels (-1: all remaining)
+  int32_t ClassCount;
+  int32_t Weapons[MAX_PROFILE_WEAPONS];  // equipment indexes
+  int32_t WeaponCount;
+  int32_t Feats[MAX_PROFILE_FEATS];
+  int32_t FeatCount;
+  int32_t Skills[MAX_PROFILE_SKILLS][3];  // skill index, ranks, a second number
+  int32_t SkillCount;
+  int32_t Spells[MAX_PROFILE_SPELLS][2];  // spell index, how many
+  int32_t SpellCount;
+  int32_t Effects[MAX_PROFILE_EFFECTS];
+  int32_t EffectCount;
+  int32_t Specials[MAX_PROFILE_SPECIALS];
+  int32_t SpecialCount;
+  int32_t Armor;   // equipment index ("None": no armour)
+  int32_t Shield;  // equipment index ("None": no shield)
+  int32_t ArmorNumber;
+  int32_t ShieldNumbers[2];
+  int32_t AttackType[2];  // attack styles, primary and secondary
+  int32_t Race;
+  int32_t PreferedSchool;
+  int32_t Attributes[ATTRIBUTE_COUNT];  // weights, St to Ch
+  int32_t MinLevel;
+};
 
 // One loaded monster description, alive only while the descriptions are attached.
 struct MonsterDescNode;

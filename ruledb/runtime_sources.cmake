@@ -7,7 +7,10 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/field_readers.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/lookup.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/money_tables.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/monster_texts.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/monsters.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/name_lists.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/profiles.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/races.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/resolve.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/script_fields.cpp

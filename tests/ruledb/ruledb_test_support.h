@@ -6,14 +6,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/cp1252_literal.h"
 #include "grammar/parse_tree.h"
 #include "ruledb/build_seams.h"
+#include "ruledb/counted_array.h"
 #include "ruledb/records.h"
+#include "ruledb/source.h"
 #include "ruledb/source_build.h"
 #include "script/symbols.h"
 #include "tests/base/log_probe.h"
@@ -28,6 +33,40 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An empty Source object, as a build begins with: FreeSource leaves the old list pointers in
+// place, and a test that sets lists of its own must not free those.
+inline void ForgetSource() {
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  SourceText = {};
+}
+
+// Puts a list of these names into the Source object; Unset takes it out again.
+template <typename R>
+void SetList(R** list, int32_t* count, std::initializer_list<const char*> names) {
+  *list = NewCountedArray<R>(int32_t(names.size()), nullptr);
+  int32_t i = 0;
+  for (const char* name : names) (*list)[i++].Name.Assign(name);
+  *count = int32_t(names.size());
+}
+
+template <typename R>
+void Unset(R** list, int32_t* count) {
+  DeleteCountedArray(*list);
+  *list = nullptr;
+  *count = 0;
+}
+
+// The attribute names, whose first two letters name the attribute columns of the tables.
+inline void SetAttributeNames() {
+  const char* names[] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
+                         "Intelligenz", "Weisheit",         "Charisma"};
+  for (int i = 0; i < ATTRIBUTE_COUNT; i++) TheSource.AttributeNames[i].Assign(names[i]);
+}
+
+inline void FreeAttributeNames() {
+  for (StringEx& name : TheSource.AttributeNames) name.Free();
 }
 
 // Blocks made since the allocation ID that are still live, but for the parse-tree buffer, which
@@ -139,4 +178,14 @@ class BuiltRules : public RuleFolder {
 inline std::vector<int32_t> Words(const CodeBlock& code) {
   const int32_t* words = code.Get();
   return std::vector<int32_t>(words, words + 1 + words[0]);
+}
+
+// gtest keeps the text of the last death test in a string of its own that grows with the first
+// one it holds: a test that counts the blocks it leaves lets it grow before it starts counting.
+inline void MakeDeathTestBlocks() {
+  static const bool made = [] {
+    FatalOutputOf([] { _exit(1); });
+    return true;
+  }();
+  (void)made;
 }

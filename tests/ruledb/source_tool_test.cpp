@@ -31,7 +31,12 @@ TEST_F(SourceToolTest, PrintsCountsNamesAndRecords) {
   EXPECT_NE(specials.find("[1]\nName: Wissen\nType: 1\nSpellLevel: 5\n"), std::string::npos)
       << specials;
   EXPECT_NE(specials.find("[2]\nName: Wissen\nType: 2\n"), std::string::npos) << specials;
-  EXPECT_NE(RunTool("Monsters").find("its records are not built yet"), std::string::npos);
+  EXPECT_NE(counts.find("\nMonsters 2\nProfiles 0\n"), std::string::npos) << counts;
+  std::string monster = RunTool("Monsters Knochenwurm");
+  EXPECT_NE(monster.find("Type: Untoter\nSize: Groß\n"), std::string::npos) << monster;
+  EXPECT_NE(monster.find("Attack 2: Schwanz 2 x1 -0 1W8+2 kind 1\n"), std::string::npos) << monster;
+  EXPECT_NE(monster.find("SpellChar: [Kleriker 3]\n"), std::string::npos) << monster;
+  EXPECT_NE(monster.find("SpellResistance: 15\n"), std::string::npos) << monster;
 }
 
 TEST_F(SourceToolTest, PrintsTheFeatSkillSpellRaceAndItemLists) {
