@@ -42,10 +42,7 @@ void FreeProfiles() {}
 
 int ResolveSource() { return 0; }
 
-Grammar* ProgramGrammar() {
-  static Grammar grammar = {};
-  return &grammar;
-}
+Grammar* ProgramGrammar() { return &TheGrammar; }
 
 // Keeps the parse tree as the compiled script.
 int32_t OptimizeScript(uint8_t**, int32_t length, Grammar*) { return length; }
