@@ -3,12 +3,19 @@
 #pragma once
 #include <cstdint>
 
+class StringEx;
+
 namespace ZUV_RT {
 
 int run_batch();
 int ConsistenceCheck();
 void FreeCharContexts();
+// Binds the grammar's symbols to the script engine's handlers; 0 on success.
+int InitScriptSymbols();
 void FreeScriptSymbols();
+// Runs the compiled test script against the test-script character with text as its text
+// target.
+void RunTestScript(uint8_t* script, StringEx* text);
 void UnloadGrammarIfLoaded();
 void FreeSourceIfBuilt();
 
