@@ -23,8 +23,8 @@ int run_batch() {
 
 int ConsistenceCheck() { return 0; }
 void FreeCharContexts() {}
-int InitScriptSymbols() { return 0; }
-void FreeScriptSymbols() {}
-void RunTestScript(uint8_t*, StringEx*) {}
+uint8_t CharacterNoExecute(const Character*) { return 0; }
+Character* TestScriptCharacter() { return nullptr; }
+EquipSlot* TestScriptSlot() { return nullptr; }
 
 }  // namespace ZUV_RT

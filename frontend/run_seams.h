@@ -3,20 +3,26 @@
 #pragma once
 #include <cstdint>
 
-class StringEx;
+// The runtime entry frees the script symbols through the script engine's own routine.
+#include "script/symbols.h"
+
+class Character;
+class EquipSlot;
 
 namespace ZUV_RT {
 
 int run_batch();
 int ConsistenceCheck();
 void FreeCharContexts();
-// Binds the grammar's symbols to the script engine's handlers; 0 on success.
-int InitScriptSymbols();
-void FreeScriptSymbols();
-// Runs the compiled test script against the test-script character with text as its text
-// target.
-void RunTestScript(uint8_t* script, StringEx* text);
 void UnloadGrammarIfLoaded();
 void FreeSourceIfBuilt();
+
+// The character's NoExecute flag, which run_script copies into its context.
+uint8_t CharacterNoExecute(const Character* character);
+
+// The character kept for the test-script mode, and the shared empty equipment slot, which the
+// test script runs against.
+Character* TestScriptCharacter();
+EquipSlot* TestScriptSlot();
 
 }  // namespace ZUV_RT

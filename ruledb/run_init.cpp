@@ -19,6 +19,9 @@
 #include "ruledb/region.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
+#include "script/compiler.h"
+#include "script/interpreter.h"
+#include "script/symbols.h"
 
 namespace ZUV_RT {
 
@@ -40,7 +43,7 @@ void RunTestScriptFile() {
   StringEx text;
   int32_t debugOutput = DebugOutput;
   DebugOutput = 1;
-  RunTestScript(pTree, &text);
+  run_script(TestScriptCharacter(), TestScriptSlot(), &text, pTree, "Testscript", -1, nullptr);
   DebugOutput = debugOutput;
   FreeTreeBuffer();
   Print("\n\nText:\n\n%s", text.Text());
@@ -97,7 +100,7 @@ int run_init() {
     }
   }
   TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;
-  if (InitScriptSymbols() != 0) return 1;
+  if (InitScriptSymbols(&TheGrammar) != 0) return 1;
   if (TestScriptMode) {
     RunTestScriptFile();
     return -1;
@@ -126,14 +129,15 @@ void FreeSourceIfBuilt() {
 
 int run_init() {
   if (!ConsistencyChild) Print("Initializing Data...\n");
-  TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;
-  InitScriptSymbols();
+  // Without a database there is no symbol-name block to bind either: refuse first.
   if (RebuildNeeded && !SourceRebuilt) {
     Print("Initializing Source\n");
     Print("Rebuilding as Dump could not be loaded correctly\n");
     Print("Cannot Rebuild AS Rebuild Code is not included!\n");
     return 1;
   }
+  TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;
+  InitScriptSymbols(&TheGrammar);
   if (!ConsistencyChild) Print("No Source Rebuild required\n");
   return 0;
 }
