@@ -46,6 +46,8 @@ int ReadSixNumbers(const char* text, int32_t* numbers) {
   return 1;
 }
 
+const char* const LIST_MESSAGE = "List without final ';' in %s Database (%s, %s)\n";
+
 [[noreturn]] void ColumnError(const char* message, const TableSpec& table, char** fields,
                               const ColumnSpec& column) {
   Print(message, table.listName, fields[0], ColumnName(column));
@@ -75,8 +77,7 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
     case FIELD_LIST:
     case FIELD_COMMA_PAIRS:
     case FIELD_COLON_PAIRS:
-      if (!EndsWithSemicolon(text))
-        ColumnError("List without final ';' in %s Database (%s, %s)\n", table, fields, column);
+      if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, column);
       ReadList(reinterpret_cast<String*>(field), text,
                column.kind == FIELD_COMMA_PAIRS   ? ','
                : column.kind == FIELD_COLON_PAIRS ? ':'
@@ -93,7 +94,23 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
         FatalQuit();
       }
       break;
+    case FIELD_SPACED_TEXT:
+      reinterpret_cast<String*>(field)->Assign(text);
+      ReplaceChar('_', ' ', reinterpret_cast<String*>(field)->Text(), 0);
+      break;
+    case FIELD_LOOKUP:
+      *reinterpret_cast<int32_t*>(field) = column.find(text);
+      break;
+    case FIELD_FOUND:
+      break;
   }
+}
+
+// The index of the table's column of that name.
+int32_t ColumnIndex(const TableSpec& table, const char* column) {
+  for (int32_t i = 0; i < table.columnCount; i++)
+    if (strcmp(ColumnName(table.columns[i]), column) == 0) return i;
+  ThrowError("FoundField");
 }
 
 }  // namespace
@@ -110,6 +127,12 @@ int32_t ReadNumber(const char* text) {
 
 int32_t ReadDie(const char* text) { return text[0] == 'W' ? ReadNumber(text + 1) : 0; }
 
+int BeginsWithNumber(const char* text) {
+  while (IsLeadingBlank(*text)) text++;
+  if (*text == '-' || *text == '+') text++;
+  return *text >= '0' && *text <= '9';
+}
+
 void HandleTableFields(const TableSpec& table, char** fields, void* record, void* textRecord,
                        int32_t fieldCount, int header) {
   if (header) {
@@ -125,6 +148,32 @@ void HandleTableFields(const TableSpec& table, char** fields, void* record, void
   }
   for (int32_t i = 0; i < table.columnCount; i++)
     ReadColumn(table, table.columns[i], fields, fields[table.found->index[i]], record, textRecord);
+}
+
+int32_t CountItems(const char* list) {
+  int32_t count = 0;
+  for (const char* item = list; *item; item = NextItem(item)) count++;
+  return count;
+}
+
+char* FoundField(const TableSpec& table, char** fields, const char* column) {
+  return fields[table.found->index[ColumnIndex(table, column)]];
+}
+
+char* ListField(const TableSpec& table, char** fields, const char* column) {
+  int32_t i = ColumnIndex(table, column);
+  char* text = fields[table.found->index[i]];
+  if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, table.columns[i]);
+  ReplaceChar(';', 0, text, 0);
+  return text;
+}
+
+void RequireInRange(const char* path, char** fields, const char* column, int32_t value, int32_t low,
+                    int32_t high) {
+  if (value >= low && value <= high) return;
+  Print("Value out of Range in %s (%s, %s: %d not from %d to %d)\n", path, fields[0], column, value,
+        low, high);
+  FatalQuit();
 }
 
 void FindClassColumns(char** fields, int32_t fieldCount) {

@@ -151,12 +151,24 @@ struct CharSourceText {
   String FeatReq;
 };
 
-// The lists below are read by later build steps; their records hold, so far, what they own.
 struct FeatSource {
   String Name;
+  int32_t* Probability;  // the feat's weight for each class
+  int32_t Multi;
+  int32_t Epic;
   CodeBlock Req;
+  int32_t DepFeat;  // the feat of the first PG requirement, -1 none
   CodeBlock SkillReq;
+  int32_t Dep;
+  CompiledScript EffectScript;
+  int32_t AttackDep;
+  int32_t FeatType;
   String Text;
+  int32_t Inborn;
+  int32_t* Rel;  // RelCount region indexes; none when RelCount is 0
+  int32_t RelCount;
+  int32_t Standard;
+  int32_t Exclusive;
 };
 
 struct FeatSourceText {
@@ -166,25 +178,77 @@ struct FeatSourceText {
 
 struct SkillSource {
   String Name;
+  int32_t* Prob;  // per class: 0 not available, 1 cross-class, 2 class skill, 3 favoured
+  int32_t Attr;
   CodeBlock Synergy;
+  int32_t Untrained;
+  int32_t ArmorMalus;
 };
 
 struct RaceSource {
   String Name;
+  int32_t Prob;
+  int32_t Size;
+  int32_t AttackType;
+  CompiledScript EffectScript;
+  int32_t RaceMod[ATTRIBUTE_COUNT];
+  int32_t Range;
+  int32_t SubRace;  // the parent race, -1 for a main race
+  int32_t HGMod;
+  CompiledScript GiveFeats;
 };
+
+// The domains a spell can belong to (columns Domäne and Domäne2).
+constexpr int32_t SPELL_DOMAINS = 2;
 
 struct SpellSource {
   String Name;
+  int32_t Probability;
+  int32_t* ClassLevels;  // the spell's level on each class's list, -1 when not on it
+  int32_t DomainCount;
+  int32_t DomaeneL;
+  int32_t Domaene[SPELL_DOMAINS];  // the first DomainCount are set
+  int32_t Schule;
+  int32_t Convert;
 };
 
 struct EffectSource {
   String Name;
+  int32_t Weapon;
+  int32_t Armor;
+  int32_t Shield;
+  int32_t Helmet;
+  int32_t Gloves;
+  int32_t Boots;
+  int32_t Belt;
+  int32_t Cloak;
+  int32_t Ring;
+  int32_t Amulet;
+  int32_t Westment;
+  int32_t Bracers;
+  int32_t Fight;
+  int32_t Mage;
+  int32_t Shadow;
+  int32_t Cleric;
+  int32_t Multi;
+  int32_t Cost;
+  int32_t Cost2;
+  CompiledScript EffectScript;
   CodeBlock SkillBoost;
+  CompiledScript Variable;
+  int32_t Ranged;
 };
 
 struct SpecificSource {
   String Name;
+  int32_t On;  // the equipment record the item is made from
+  int32_t Price;
+  CompiledScript Script;
   CodeBlock SkillBoost;
+  int32_t Fight;
+  int32_t Mage;
+  int32_t Shadow;
+  int32_t Divine;
 };
 
 constexpr int32_t MAX_MONSTER_ATTACKS = 6;
@@ -198,6 +262,31 @@ struct MonsterSource {
 
 struct EquipmentSource {
   String Name;
+  int32_t EquipType;
+  int32_t Damage1;
+  int32_t Damage2;
+  int32_t Damage3;  // no column: 0
+  int32_t Size;
+  int32_t Type;
+  int32_t Critical;
+  int32_t CriticalM;
+  int32_t Critical2;  // no column: 0
+  int32_t AttackType;
+  int32_t* ClassProb;  // Weapons.txt: the weapon's weight for each class; none without a row
+  int32_t* RaceProb;   // and for each counted race
+  int32_t Prob;
+  int32_t Armor;
+  int32_t MaxDex;
+  int32_t Malus;
+  int32_t SpellF;
+  int32_t Metal;
+  int32_t SpecialType;  // Weapons.txt: the weapon group
+  int32_t MinLevel;
+  int32_t Rare;
+  int32_t Price;
+  CompiledScript Script;
+  int32_t ForbidEffects;
+  int32_t Amount;
 };
 
 // Plain data without a count word or constructors; made by the profile reader.

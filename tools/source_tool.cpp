@@ -163,6 +163,91 @@ void Record(const CharSource& r) {
   Script("GiveFeats", r.GiveFeats);
 }
 
+// A code block: its words after the count.
+void Code(const char* label, const CodeBlock& code) {
+  const int32_t* words = code.Get();
+  Numbers(label, words + 1, words[0]);
+}
+
+void PerClass(const char* label, const int32_t* block) { Numbers(label, block, S.CharsCount); }
+
+void Record(const FeatSource& r) {
+  Text("Name", r.Name);
+  PerClass("Probability", r.Probability);
+  const int32_t values[] = {r.Multi,    r.Epic,   r.DepFeat,  r.Dep,      r.AttackDep,
+                            r.FeatType, r.Inborn, r.Standard, r.Exclusive};
+  Numbers("Multi Epic DepFeat Dep AttackDep FeatType Inborn Standard Exclusive", values, 9);
+  Code("Req", r.Req);
+  Code("SkillReq", r.SkillReq);
+  Numbers("Rel", r.Rel, r.RelCount);
+  Text("Text", r.Text);
+  Script("EffectScript", r.EffectScript);
+}
+
+void Record(const SkillSource& r) {
+  Text("Name", r.Name);
+  PerClass("Prob", r.Prob);
+  const int32_t values[] = {r.Attr, r.Untrained, r.ArmorMalus};
+  Numbers("Attr Untrained ArmorMalus", values, 3);
+  Code("Synergy", r.Synergy);
+}
+
+void Record(const RaceSource& r) {
+  Text("Name", r.Name);
+  const int32_t values[] = {r.Prob, r.Size, r.AttackType, r.Range, r.SubRace, r.HGMod};
+  Numbers("Prob Size AttackType Range SubRace HGMod", values, 6);
+  Numbers("RaceMod", r.RaceMod, ATTRIBUTE_COUNT);
+  Script("EffectScript", r.EffectScript);
+  Script("GiveFeats", r.GiveFeats);
+}
+
+void Record(const SpellSource& r) {
+  Text("Name", r.Name);
+  PerClass("ClassLevels", r.ClassLevels);
+  const int32_t values[] = {r.Probability, r.DomaeneL, r.Schule, r.Convert};
+  Numbers("Probability DomaeneL Schule Convert", values, 4);
+  Numbers("Domaene", r.Domaene, r.DomainCount);
+}
+
+void Record(const EffectSource& r) {
+  Text("Name", r.Name);
+  const int32_t kinds[] = {r.Weapon, r.Armor, r.Shield, r.Helmet, r.Gloves,   r.Boots,
+                           r.Belt,   r.Cloak, r.Ring,   r.Amulet, r.Westment, r.Bracers};
+  Numbers("Weapon Armor Shield Helmet Gloves Boots Belt Cloak Ring Amulet Westment Bracers", kinds,
+          12);
+  const int32_t values[] = {r.Fight, r.Mage, r.Shadow, r.Cleric,
+                            r.Multi, r.Cost, r.Cost2,  r.Ranged};
+  Numbers("Fight Mage Shadow Cleric Multi Cost Cost2 Ranged", values, 8);
+  Code("SkillBoost", r.SkillBoost);
+  Script("EffectScript", r.EffectScript);
+  Script("Variable", r.Variable);
+}
+
+void Record(const SpecificSource& r) {
+  Text("Name", r.Name);
+  const int32_t values[] = {r.On, r.Price, r.Fight, r.Mage, r.Shadow, r.Divine};
+  Numbers("On Price Fight Mage Shadow Divine", values, 6);
+  Code("SkillBoost", r.SkillBoost);
+  Script("Script", r.Script);
+}
+
+void Record(const EquipmentSource& r) {
+  Text("Name", r.Name);
+  const int32_t values[] = {r.EquipType,     r.Damage1,     r.Damage2,   r.Damage3,   r.Size,
+                            r.Type,          r.Critical,    r.CriticalM, r.Critical2, r.AttackType,
+                            r.Prob,          r.Armor,       r.MaxDex,    r.Malus,     r.SpellF,
+                            r.Metal,         r.SpecialType, r.MinLevel,  r.Rare,      r.Price,
+                            r.ForbidEffects, r.Amount};
+  Numbers(
+      "EquipType Damage1 Damage2 Damage3 Size Type Critical CriticalM Critical2 AttackType Prob "
+      "Armor MaxDex Malus SpellF Metal SpecialType MinLevel Rare Price ForbidEffects Amount",
+      values, 22);
+  // Only weapons with a Weapons.txt row have weights.
+  if (r.ClassProb) PerClass("ClassProb", r.ClassProb);
+  if (r.RaceProb) Numbers("RaceProb", r.RaceProb, S.RacesCount);
+  Script("Script", r.Script);
+}
+
 // The lists this tool can show, with their counts; records only for the lists built so far.
 struct ListView {
   const char* name;
@@ -207,14 +292,17 @@ int main(int argc, char** argv) {
 
   const ListView views[] = {
       {"Chars", S.CharsCount, [](const char* w) { ShowList(S.Chars, S.CharsCount, w); }},
-      {"Feats", S.FeatsCount, nullptr},
-      {"Equipment", S.EquipmentCount, nullptr},
-      {"Skills", S.SkillsCount, nullptr},
-      {"Races", S.RacesCount, nullptr},
-      {"Spells", S.SpellsCount, nullptr},
+      {"Feats", S.FeatsCount, [](const char* w) { ShowList(S.Feats, S.FeatsCount, w); }},
+      {"Equipment", S.EquipmentCount,
+       [](const char* w) { ShowList(S.Equipment, S.EquipmentCount, w); }},
+      {"Skills", S.SkillsCount, [](const char* w) { ShowList(S.Skills, S.SkillsCount, w); }},
+      // With the pseudo-race after the counted races.
+      {"Races", S.RacesCount, [](const char* w) { ShowList(S.Races, S.RacesCount + 1, w); }},
+      {"Spells", S.SpellsCount, [](const char* w) { ShowList(S.Spells, S.SpellsCount, w); }},
       {"Powers", S.PowersCount, [](const char* w) { ShowList(S.Powers, S.PowersCount, w); }},
-      {"Effects", S.EffectsCount, nullptr},
-      {"Specific", S.SpecificCount, nullptr},
+      {"Effects", S.EffectsCount, [](const char* w) { ShowList(S.Effects, S.EffectsCount, w); }},
+      {"Specific", S.SpecificCount,
+       [](const char* w) { ShowList(S.Specific, S.SpecificCount, w); }},
       {"Monsters", S.MonstersCount, nullptr},
       {"Profiles", S.ProfilesCount, nullptr},
       {"Schools", S.SchoolsCount, [](const char* w) { ShowList(S.Schools, S.SchoolsCount, w); }},

@@ -9,9 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "grammar/parse_tree.h"
 #include "ruledb/build_seams.h"
+#include "ruledb/records.h"
+#include "ruledb/source_build.h"
 #include "script/symbols.h"
 #include "tests/base/log_probe.h"
 #include "tools/grammar_dev.h"
@@ -70,6 +73,19 @@ class RuleFolder : public ::testing::Test {
   static void WriteTable(const std::string& name, const std::string& bytes) {
     WriteWholeFile("Build/Data/" + name, bytes);
   }
+  static std::string ReadTable(const std::string& name) {
+    return ReadWholeFile("Build/Data/" + name);
+  }
+  // The table with the first occurrence of a text replaced.
+  static std::string Edited(const std::string& name, const std::string& from,
+                            const std::string& to) {
+    std::string table = ReadTable(name);
+    size_t at = table.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? table : table.replace(at, from.size(), to);
+  }
+  // What a build with the table replaced printed before it ended through the fatal exit.
+  std::string BuildWith(const std::string& table, const std::string& bytes);
   // The folder whose Build/ the working folder gets.
   const char* fixtures = ZUV_RULEDB_FIXTURES;
   std::string folder;
@@ -93,4 +109,36 @@ std::string FatalOutputOf(Call call) {
   std::string output = ReadWholeFile(path);
   remove(path.c_str());
   return output;
+}
+
+inline std::string RuleFolder::BuildWith(const std::string& table, const std::string& bytes) {
+  std::string kept = ReadTable(table);
+  WriteTable(table, bytes);
+  std::string output = FatalOutputOf([] { debugspace::SourceInit(); });
+  WriteTable(table, kept);
+  return output;
+}
+
+// The fixture's database, built for each test and freed after it.
+class BuiltRules : public RuleFolder {
+ protected:
+  void SetUp() override {
+    RuleFolder::SetUp();
+    testing::internal::CaptureStdout();
+    int result = debugspace::SourceInit();
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0) << printed;
+  }
+  void TearDown() override {
+    testing::internal::CaptureStdout();
+    debugspace::FreeSource();
+    testing::internal::GetCapturedStdout();
+    RuleFolder::TearDown();
+  }
+};
+
+// The words of a code block, its count first.
+inline std::vector<int32_t> Words(const CodeBlock& code) {
+  const int32_t* words = code.Get();
+  return std::vector<int32_t>(words, words + 1 + words[0]);
 }
