@@ -83,21 +83,15 @@ uint64_t LayoutFingerprint() {
 #define ZUV_LIST_OFFSETS(list, count) FieldOffset(&s.list), FieldOffset(&s.count),
 #define ZUV_RECORD_SIZE(type) sizeof(type),
   const uint64_t layout[] = {
-      sizeof(void*),
-      REGION_BASE,
-      sizeof(Source),
-      ZUV_SOURCE_LISTS(ZUV_LIST_OFFSETS) FieldOffset(&s.MonsterCR),
-      FieldOffset(&s.AttributeNames),
-      FieldOffset(&s.StartMoney),
-      FieldOffset(&s.Treasure),
-      FieldOffset(&s.ProficiencyFeats),
-      FieldOffset(&s.SymbolNames),
-      ZUV_RECORD_TYPES(ZUV_RECORD_SIZE) sizeof(String),
-      offsetof(String, length),
-      offsetof(String, owns),
-      offsetof(String, text),
-      sizeof(StringEx),
-      COUNTED_ARRAY_HEADER,
+      sizeof(void*), REGION_BASE, sizeof(Source),
+      // The lists' arrays and counts, then the Source's other fields.
+      ZUV_SOURCE_LISTS(ZUV_LIST_OFFSETS)
+      FieldOffset(&s.MonsterCR), FieldOffset(&s.AttributeNames), FieldOffset(&s.StartMoney),
+      FieldOffset(&s.Treasure), FieldOffset(&s.ProficiencyFeats), FieldOffset(&s.SymbolNames),
+      // The records, the texts they are made of, and the arrays that hold them.
+      ZUV_RECORD_TYPES(ZUV_RECORD_SIZE)
+      sizeof(String), offsetof(String, length), offsetof(String, owns), offsetof(String, text),
+      sizeof(StringEx), COUNTED_ARRAY_HEADER,
   };
 #undef ZUV_LIST_OFFSETS
 #undef ZUV_RECORD_SIZE
