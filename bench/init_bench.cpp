@@ -1,7 +1,8 @@
 // The start-up cost of the rule database: mapping the dump "source.zuv" against the rebuild of
 // the debug runtime (heap build, plan, replayed build into the region, writing the dump). Both
-// run on the program's own data once the build folder holds Build/Data, else on the tests'
-// small rule data, in a temporary working folder.
+// run in a temporary working folder on the tables of the folder given as the argument
+// (build/Build/Data for the program's own data), else on the tests' small rule data.
+//   zuv_bench_init [benchmark flags] [DATA_FOLDER]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,8 +62,8 @@ BENCHMARK(MapDump)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path data = fs::path(ZUV_BUILD_FOLDER) / "Build/Data";
-  if (!fs::exists(data / "Characters.txt")) data = fs::path(ZUV_INIT_FIXTURES) / "Build/Data";
+  benchmark::Initialize(&argc, argv);
+  fs::path data = argc > 1 ? fs::absolute(argv[1]) : fs::path(ZUV_INIT_FIXTURES) / "Build/Data";
   char pattern[] = "/tmp/zuv-init-bench-XXXXXX";
   fs::path folder = mkdtemp(pattern);
   fs::create_directories(folder / "Build");
@@ -90,7 +91,6 @@ int main(int argc, char** argv) {
   }
   RebuildNeeded = 0;
   DropDatabase();
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fs::current_path("/");
