@@ -234,6 +234,15 @@ void AllocStopReplay() {
 
 int32_t AllocReplayPosition() { return ReplayPosition; }
 
+void AllocDropPlanned() {
+  AllocatorGuard guard(AllocatorLock);
+  for (int32_t i = HighestIndex; i >= 0; i--) {
+    if (!AllocationLog[i].planned) continue;
+    if (i != HighestIndex) AllocationLog[i] = AllocationLog[HighestIndex];
+    HighestIndex--;
+  }
+}
+
 void* operator new(size_t size) { return NewWithPrefix(size, "new   "); }
 void* operator new[](size_t size) { return NewWithPrefix(size, "new[] "); }
 

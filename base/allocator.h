@@ -68,3 +68,6 @@ const AllocationRecord* AllocRecord(int32_t index);
 void AllocStartReplay(const PlanEntry* plan, int32_t count);
 void AllocStopReplay();
 int32_t AllocReplayPosition();
+// Drops every planned record from the log without touching its block: planned blocks go with
+// the fixed region, and once the region is released nobody may look at them.
+void AllocDropPlanned();

@@ -1,22 +1,43 @@
 // The process entry: prepares what all runtimes share, runs one and cleans up after it.
 #include <cstdint>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "base/fatal.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
+#include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sysinfo.h"
+#include "ruledb/dump.h"
+#include "ruledb/region.h"
+#include "ruledb/source.h"
 #include "runtimes/registry.h"
 
 static const int BUILD_NUMBER = 1505;
 
-// The rule database maps "source.zuv" here once it can; until then there is never a dump.
-static int MapSourceDump() { return 1; }
+// The dump brings the Source object and the grammar's symbol-name block.
+static int MapSourceDump() {
+  char** const slots[] = {&TheGrammar.pGrammarSymbolNames};
+  return ReAlloc(DUMP_FILE_NAME, &TheSource, slots, 1);
+}
+
+// Gives back what the rule database holds for the whole process; 1 when the region could not be
+// released.
+static int ReleaseSourceData() {
+  int status = 0;
+  if (RegionReserved && ReleaseRegion() != 0) {
+    Print("Failed freeing Memory for some reason, Shouldn't make a difference yet though :|\n\n");
+    status = 1;
+  }
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  FreeDumpSymbols();
+  return status;
+}
 
 static int CreateFolder(const char* name) { return MakeFolder(name); }
 
@@ -43,7 +64,7 @@ static int RunProcess(int argc, char** argv) {
     else
       DumpLoaded = 1;
     status = RunRuntime(ChooseRuntime(argc, argv), argc, argv);
-    DumpLoaded = 0;
+    if (ReleaseSourceData() != 0) status = 1;
     ListAlloc(0);
   }
 

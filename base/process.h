@@ -9,6 +9,8 @@ extern int32_t ThreadCount;         // creating threads of a run; the runtime en
 extern int32_t RebuildNeeded;       // the rule database must be rebuilt
 extern uint8_t DumpLoaded;          // "source.zuv" was mapped back
 extern int32_t RegionReserved;      // the fixed region is reserved
+extern uint8_t SourceRebuilt;       // the rule database was rebuilt; never twice per process
+extern uint8_t GrammarLoaded;       // the script grammar is compiled
 extern uint8_t ConsistencyChild;    // a runtime runs as the consistency check's child
 extern uint8_t SharedRecordReplay;  // the next runtime entry replays the shared record
 extern uint8_t ConsistencyCleanup;  // the next runtime entry only deletes its captured text

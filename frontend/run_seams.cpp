@@ -4,11 +4,15 @@
 #include "base/print.h"
 #include "base/process.h"
 #include "frontend/run_state.h"
+#include "ruledb/run_init.h"
 
 namespace ZUV_RT {
 
-// Shows the settings the run would create characters with.
+// Initialises the data, then shows the settings the run would create characters with.
 int run_batch() {
+  int init = run_init();
+  if (init == -1) return 0;
+  if (init != 0) return 1;
   Print("Run: Art %d HG %d-%d Anzahl %d-%d Wuerfel %d Wahl %d/%d Berechnung %d Modus %d "
         "Threads %d Schaetze %d-%d Test %d Rebuild %d Layout %d\n",
         CreatureType, CRMin, CRMax, AmountMin, AmountMax, DrawType, ChooseClass, ChooseAll,
@@ -19,8 +23,8 @@ int run_batch() {
 
 int ConsistenceCheck() { return 0; }
 void FreeCharContexts() {}
-void UnloadGrammarIfLoaded() {}
-void FreeSourceIfBuilt() {}
 uint8_t CharacterNoExecute(const Character*) { return 0; }
+Character* TestScriptCharacter() { return nullptr; }
+EquipSlot* TestScriptSlot() { return nullptr; }
 
 }  // namespace ZUV_RT

@@ -7,6 +7,7 @@
 #include "script/symbols.h"
 
 class Character;
+class EquipSlot;
 
 namespace ZUV_RT {
 
@@ -18,5 +19,10 @@ void FreeSourceIfBuilt();
 
 // The character's NoExecute flag, which run_script copies into its context.
 uint8_t CharacterNoExecute(const Character* character);
+
+// The character kept for the test-script mode, and the shared empty equipment slot, which the
+// test script runs against.
+Character* TestScriptCharacter();
+EquipSlot* TestScriptSlot();
 
 }  // namespace ZUV_RT

@@ -8,6 +8,8 @@
 #include "grammar/config.h"
 #include "platform/input.h"
 
+Grammar TheGrammar = {};
+
 namespace {
 
 void FreeBlock(void* block) {

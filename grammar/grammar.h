@@ -17,6 +17,10 @@ struct Grammar {
   int32_t* SymbolPointer;      // per symbol index: the offset of its name in the name block
 };
 
+// The program's script grammar, shared by all runtimes. A mapped dump brings only its
+// symbol-name block (then SymbolNamesSize stays 0); a rebuild or the test script compiles it.
+extern Grammar TheGrammar;
+
 // A symbol record in GrammarTree: int32 compressed flag, int32 symbol index, the name with its
 // zero byte, then the element stream. Every element is a 32-bit kind word followed by its
 // operands, unaligned; a RuleEnd word ends the stream.

@@ -48,6 +48,12 @@ void ResetTree() {
   TreeCapacity = 0;
 }
 
+void FreeTreeBuffer() {
+  if (pTree) freeloga(pTree);
+  pTree = nullptr;
+  ResetTree();
+}
+
 void CutTree(int32_t mark) {
   TreeLength = mark;
   // After ResetTree the block may already belong to a caller; only our own buffer is touched.

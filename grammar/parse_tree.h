@@ -35,5 +35,8 @@ void CloseNode();
 // Forgets the buffer's contents and capacity; the next growth replaces the block.
 void ResetTree();
 
+// Frees the buffer and forgets it, so that the next match starts with a new one.
+void FreeTreeBuffer();
+
 // Cuts the tree back to an earlier length.
 void CutTree(int32_t mark);

@@ -9,10 +9,7 @@ namespace ZUV_RT {
 
 void BuildMonsterCR() {}
 
-Grammar* ProgramGrammar() {
-  static Grammar grammar = {};
-  return &grammar;
-}
+Grammar* ProgramGrammar() { return &TheGrammar; }
 
 #endif  // ZUV_DEBUG_RUNTIME
 

@@ -380,25 +380,15 @@ struct ProfileSource {
 // One loaded monster description, alive only while the descriptions are attached.
 struct MonsterDescNode;
 
+// Every record type of the lists; the dump's layout check takes their sizes from here.
+#define ZUV_RECORD_TYPES(X)                                                                \
+  X(DomainSource) X(RegionSource) X(SchoolSource) X(SizeSource) X(MonsterTypeSource)         \
+  X(AbbilitySource) X(TemplateSource) X(SpezialSource) X(BonusSource) X(PowerSource)         \
+  X(CharSource) X(FeatSource) X(SkillSource) X(RaceSource) X(SpellSource) X(EffectSource)    \
+  X(SpecificSource) X(MonsterSource) X(EquipmentSource) X(ProfileSource)
+
 // The build's traces and look-ups read a record's Name through its first field.
-#define ZUV_NAME_FIRST(type) static_assert(offsetof(type, Name) == 0, #type " must begin with Name")
-ZUV_NAME_FIRST(DomainSource);
-ZUV_NAME_FIRST(RegionSource);
-ZUV_NAME_FIRST(SchoolSource);
-ZUV_NAME_FIRST(SizeSource);
-ZUV_NAME_FIRST(MonsterTypeSource);
-ZUV_NAME_FIRST(AbbilitySource);
-ZUV_NAME_FIRST(TemplateSource);
-ZUV_NAME_FIRST(SpezialSource);
-ZUV_NAME_FIRST(BonusSource);
-ZUV_NAME_FIRST(PowerSource);
-ZUV_NAME_FIRST(CharSource);
-ZUV_NAME_FIRST(FeatSource);
-ZUV_NAME_FIRST(SkillSource);
-ZUV_NAME_FIRST(RaceSource);
-ZUV_NAME_FIRST(SpellSource);
-ZUV_NAME_FIRST(EffectSource);
-ZUV_NAME_FIRST(SpecificSource);
-ZUV_NAME_FIRST(MonsterSource);
-ZUV_NAME_FIRST(EquipmentSource);
+#define ZUV_NAME_FIRST(type) \
+  static_assert(offsetof(type, Name) == 0, #type " must begin with Name");
+ZUV_RECORD_TYPES(ZUV_NAME_FIRST)
 #undef ZUV_NAME_FIRST

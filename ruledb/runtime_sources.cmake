@@ -1,6 +1,7 @@
 list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/build_seams.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/classes.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/compact_source.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/effects.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/equipment.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/feats.cpp
@@ -13,6 +14,7 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/profiles.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/races.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/resolve.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/run_init.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/script_fields.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/skills.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/source.cpp

@@ -63,6 +63,16 @@ struct Source {
   char* SymbolNames;  // the grammar's symbol-name block, in which compiled scripts name symbols
 };
 
+// Every record list of the Source as its (array, count) fields, so that walks over the whole
+// database (the dump's checks) hold for each list however its records grow.
+#define ZUV_SOURCE_LISTS(X)                                                                   \
+  X(Chars, CharsCount) X(Feats, FeatsCount) X(Equipment, EquipmentCount) X(Skills, SkillsCount) \
+  X(Races, RacesCount) X(Spells, SpellsCount) X(Powers, PowersCount) X(Effects, EffectsCount)   \
+  X(Specific, SpecificCount) X(Monsters, MonstersCount) X(Profiles, ProfilesCount)              \
+  X(Schools, SchoolsCount) X(Sizes, SizesCount) X(MonsterTypes, MonsterTypesCount)              \
+  X(Domains, DomainsCount) X(Templates, TemplatesCount) X(Regions, RegionsCount)                \
+  X(Abbilities, AbbilitiesCount) X(Specials, SpecialsCount) X(Bonuses, BonusesCount)
+
 extern Source TheSource;
 
 // Set at the end of a build, cleared by FreeSource.

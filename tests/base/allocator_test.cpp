@@ -287,6 +287,24 @@ TEST(Replay, OffHandsOutHeapBlocksEvenForPlannedIds) {
   freeloga(block);
 }
 
+TEST(Replay, DroppingPlannedRecordsKeepsEveryHeapRecord) {
+  int32_t id = AllocNextId();
+  PlanEntry plan[] = {{id, 8, Region}, {id + 2, 8, Region + 16}};
+  AllocStartReplay(plan, 2);
+  void* planned = mallocloga(8, "Test-planned");
+  void* heap = mallocloga(8, "Test-heap");
+  void* last = mallocloga(8, "Test-planned");
+  AllocStopReplay();
+  int32_t highest = AllocHighestIndex();
+  AllocDropPlanned();
+  EXPECT_EQ(AllocHighestIndex(), highest - 2);
+  EXPECT_EQ(RecordOf(planned), nullptr);
+  EXPECT_EQ(RecordOf(last), nullptr);
+  ASSERT_NE(RecordOf(heap), nullptr);
+  EXPECT_STREQ(RecordOf(heap)->tag, "Test-heap");
+  freeloga(heap);
+}
+
 TEST(Replay, ABlockLargerThanItsPlanIsFatal) {
   testing::internal::CaptureStdout();
   int32_t id = AllocNextId();

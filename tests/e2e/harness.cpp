@@ -2,6 +2,7 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -111,6 +112,24 @@ RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::strin
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+void ProgramRun::InstallRuleData(bool withDump) const {
+  std::string program = ZUV_PROGRAM;
+  std::string copy = "cp -r '" ZUV_INIT_FIXTURES "/Build' '" + folder_ + "/' && cp '" +
+                     program.substr(0, program.rfind('/')) + "/Build/script.bnf' '" + folder_ +
+                     "/Build/'";
+  if (system(copy.c_str()) != 0) ADD_FAILURE() << "cannot copy the rule data: " << copy;
+  if (!withDump) return;
+  static const std::string dump = [] {
+    ProgramRun first;
+    first.InstallRuleData();
+    RunResult r = first.Run({"0"}, "0 0 0 0 0\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return first.ReadFile("source.zuv");
+  }();
+  ASSERT_FALSE(dump.empty());
+  WriteFile("source.zuv", dump);
 }
 
 int CountOf(const std::string& text, const std::string& needle) {

@@ -24,6 +24,11 @@ class ProgramRun {
   std::string ReadFile(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& contents) const;
 
+  // Puts the tests' small rule data (tests/data/init/Build) and the program's script grammar
+  // into the working folder, where the program opens them; with a dump, also the "source.zuv"
+  // that a first run of the debug runtime writes from that data.
+  void InstallRuleData(bool withDump = false) const;
+
  private:
   std::string folder_;
 };

@@ -62,6 +62,7 @@ class EntryTest : public ::testing::TestWithParam<EntryCase> {};
 TEST_P(EntryTest, Runs) {
   const EntryCase& c = GetParam();
   ProgramRun run;
+  run.InstallRuleData(true);
   RunResult r = run.Run(c.args, c.input);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.status, 0) << r.output;
@@ -109,6 +110,7 @@ TEST(Entry, LogFileOpensAndCloses) {
 
 TEST(Entry, SwitchingRuntimeHandsOnItsResult) {
   ProgramRun run;
+  run.InstallRuleData(true);
   RunResult r = run.Run({"0"}, "102\n0 1 1 1 1\n");
   EXPECT_EQ(r.status, 0);
   std::string rule(120, '-');

@@ -134,11 +134,9 @@ TEST_F(GrammarFiles, SplitFileMatchesAWholeFileAndLeavesItsTree) {
     if (result == 0) {
       EXPECT_EQ(TreeLength, 0);
       EXPECT_EQ(DescribeTree(*g.get(), pTree, SplitLength), c.tree) << c.name;
-      // The caller takes the buffer over.
-      freeloga(pTree);
-      pTree = nullptr;
     }
-    ResetTree();
+    // The caller takes the buffer over, also the tree a failed match left in it.
+    FreeTreeBuffer();
   }
 
   EXPECT_EQ(CAPTURE_STDOUT(SplitFile((folder_ + "/missing").c_str(), g.get(), KeepSplitTree)),

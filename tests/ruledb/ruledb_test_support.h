@@ -76,16 +76,16 @@ inline int LeftSince(int32_t firstId) {
   return LiveSince(firstId) - (tree && tree->id >= firstId ? 1 : 0);
 }
 
-// A temporary working folder holding a copy of the fixture's Build folder (tests/data/ruledb)
-// and the program's script grammar; the tables open relative to the working folder, as the
-// program opens them. The grammar is loaded and bound once, as the program's data
-// initialisation does.
+// A temporary working folder holding a copy of a fixture's Build folder (tests/data/ruledb
+// unless the test chooses another) and the program's script grammar; the tables open relative
+// to the working folder, as the program opens them. The grammar is loaded and bound once, as
+// the program's data initialisation does.
 class RuleFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/zuv-ruledb-XXXXXX";
     folder = mkdtemp(pattern);
-    std::string copy = "cp -r '" ZUV_RULEDB_FIXTURES "/Build' '" + folder +
+    std::string copy = "cp -r '" + std::string(fixtures) + "/Build' '" + folder +
                        "/' && cp '" ZUV_BUILD_FOLDER "/Build/bnf.cfg' '" ZUV_BUILD_FOLDER
                        "/Build/script.bnf' '" +
                        folder + "/Build/'";
@@ -125,6 +125,8 @@ class RuleFolder : public ::testing::Test {
   }
   // What a build with the table replaced printed before it ended through the fatal exit.
   std::string BuildWith(const std::string& table, const std::string& bytes);
+  // The folder whose Build/ the working folder gets.
+  const char* fixtures = ZUV_RULEDB_FIXTURES;
   std::string folder;
   char previous[4096];
 };

@@ -705,7 +705,7 @@ TEST(RuleDataOne, ProfilesGiveEveryKeyAndKnownNames) {
       ASSERT_TRUE(keys.count(k)) << name << " " << k;
       EXPECT_EQ(keys.at(k).find_first_of(" \t"), std::string::npos) << name << " " << k;
     }
-    auto items = [&](const char* k) {
+    auto items = [&keys = keys](const char* k) {
       std::vector<std::string> out;
       if (!keys.at(k).empty()) out = Split(keys.at(k), ',');
       return out;

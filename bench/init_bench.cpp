@@ -1,0 +1,99 @@
+// The start-up cost of the rule database: mapping the dump "source.zuv" against the rebuild of
+// the debug runtime (heap build, plan, replayed build into the region, writing the dump). Both
+// run in a temporary working folder on the tables of the folder given as the argument
+// (build/Build/Data for the program's own data), else on the tests' small rule data.
+//   zuv_bench_init [benchmark flags] [DATA_FOLDER]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "base/print.h"
+#include "base/process.h"
+#include "grammar/grammar.h"
+#include "platform/clock.h"
+#include "platform/sysinfo.h"
+#include "ruledb/dump.h"
+#include "ruledb/region.h"
+#include "ruledb/run_init.h"
+#include "ruledb/source.h"
+#include "ruledb/source_build.h"
+#include "tools/grammar_dev.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a rebuild leaves: the database, its region and the flag that allows no second rebuild.
+void DropDatabase() {
+  if (SourceBuilt) debugspace::FreeSource();
+  if (RegionReserved) ReleaseRegion();
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  SourceRebuilt = 0;
+}
+
+void Rebuild(benchmark::State& state) {
+  RebuildNeeded = 1;
+  for (auto _ : state) {
+    if (debugspace::run_init() != 0) state.SkipWithError("the rebuild failed");
+    DropDatabase();
+  }
+  RebuildNeeded = 0;
+  state.counters["dump_bytes"] = double(fs::file_size(DUMP_FILE_NAME));
+}
+BENCHMARK(Rebuild)->Unit(benchmark::kMillisecond);
+
+void MapDump(benchmark::State& state) {
+  char* symbols = nullptr;
+  char** const slots[] = {&symbols};
+  for (auto _ : state) {
+    if (ReAlloc(DUMP_FILE_NAME, &TheSource, slots, 1) != 0) state.SkipWithError("no dump");
+    ReleaseRegion();
+    freeloga(symbols);
+    memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  }
+  state.counters["dump_bytes"] = double(fs::file_size(DUMP_FILE_NAME));
+}
+BENCHMARK(MapDump)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  fs::path data = argc > 1 ? fs::absolute(argv[1]) : fs::path(ZUV_INIT_FIXTURES) / "Build/Data";
+  char pattern[] = "/tmp/zuv-init-bench-XXXXXX";
+  fs::path folder = mkdtemp(pattern);
+  fs::create_directories(folder / "Build");
+  fs::copy(data, folder / "Build/Data", fs::copy_options::recursive);
+  fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build/script.bnf", folder / "Build/script.bnf");
+  fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build/bnf.cfg", folder / "Build/bnf.cfg");
+  fs::current_path(folder);
+  SystemInfo info;
+  ReadSystemInfo(&info);
+  PageSize = info.pageSize;
+  PerfFrequency = PERF_COUNTER_FREQUENCY;
+  if (LoadGrammarFrom("Build/bnf.cfg", &TheGrammar) != 0) {
+    fprintf(stderr, "cannot load the script grammar\n");
+    return 1;
+  }
+  GrammarLoaded = 1;
+  printf("Rule data: %s\n", data.c_str());
+  // The build's own messages would bury the results.
+  ConsoleThreshold = -1;
+  // The first start's rebuild writes the dump that MapDump maps.
+  RebuildNeeded = 1;
+  if (debugspace::run_init() != 0) {
+    fprintf(stderr, "cannot build the rule database\n");
+    return 1;
+  }
+  RebuildNeeded = 0;
+  DropDatabase();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::current_path("/");
+  fs::remove_all(folder);
+  return 0;
+}

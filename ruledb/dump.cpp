@@ -1,0 +1,264 @@
+// The dump file of the rule database: its writer DumpSource and its reader ReAlloc.
+//
+// Layout; every integer is 32 bits, little-endian like the program's own data:
+//
+//   offset         bytes  content
+//   0              5      "ZUVS" and a zero byte; written, never checked
+//   5              4      N, the region size
+//   9              N      the region image, from REGION_BASE on
+//   9 + N          4      S, the size of the Source object: only this build's size is taken
+//   13 + N         S      the Source object byte for byte
+//   then, once per extra block (one: the grammar's symbol-name block):
+//                  4      L, the block's size
+//                  L      the block
+//   then           4      C, the size of the check block, CHECK_BLOCK_SIZE
+//                  C      the check block: the layout fingerprint of the writing build, then the
+//                         checksum of the image, the Source and the extra blocks (8 bytes each)
+//   end of file: the file ends exactly here.
+//
+// The image and the Source hold raw pointers into the region, so the reader takes a dump only
+// when it is provably this build's: the size words must add up to the file's size before
+// anything is reserved or read, the fingerprint must be this build's, the checksum must match
+// what was read, and every pointer the Source holds into the database must lie in the region.
+#include "ruledb/dump.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "base/string.h"
+#include "grammar/grammar.h"
+#include "platform/files.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/region.h"
+#include "ruledb/source.h"
+
+namespace {
+
+const char DUMP_MAGIC[] = "ZUVS";  // with its zero byte
+constexpr int64_t MAGIC_SIZE = sizeof(DUMP_MAGIC);
+constexpr int64_t WORD_SIZE = sizeof(uint32_t);
+constexpr int64_t IMAGE_OFFSET = MAGIC_SIZE + WORD_SIZE;
+
+struct CheckBlock {
+  uint64_t fingerprint;
+  uint64_t checksum;
+};
+constexpr uint32_t CHECK_BLOCK_SIZE = sizeof(CheckBlock);
+static_assert(CHECK_BLOCK_SIZE == 16, "the check block is two 64-bit words");
+
+// A dump being written gets this behind its name until it is whole.
+const char TEMPORARY_SUFFIX[] = ".tmp";
+
+const char SIZE_DID_NOT_FIT[] = "Dump File Size did not fit\n";
+const char ANOTHER_BUILD[] = "Dump was written by another Build\n";
+
+// FNV-1a over 64-bit words, with a shift that carries the high bits down; every step is one to
+// one in the word, so a dump that differs in a single word never keeps its checksum.
+constexpr uint64_t HASH_START = 14695981039346656037ull;
+constexpr uint64_t HASH_PRIME = 1099511628211ull;
+
+uint64_t HashBytes(const void* data, size_t n, uint64_t h) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (; n >= sizeof(uint64_t); n -= sizeof(uint64_t), p += sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    h = (h ^ word) * HASH_PRIME;
+    h ^= h >> 32;
+  }
+  for (; n > 0; n--, p++) h = (h ^ *p) * HASH_PRIME;
+  return h;
+}
+
+uint64_t FieldOffset(const void* field) {
+  return uint64_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(&TheSource));
+}
+
+// Everything the raw bytes of a dump depend on besides the data: where the region lies, how
+// wide a pointer is, where every field of the Source sits, and how large each record is.
+uint64_t LayoutFingerprint() {
+  const Source& s = TheSource;
+#define ZUV_LIST_OFFSETS(list, count) FieldOffset(&s.list), FieldOffset(&s.count),
+#define ZUV_RECORD_SIZE(type) sizeof(type),
+  const uint64_t layout[] = {
+      sizeof(void*), REGION_BASE, sizeof(Source),
+      // The lists' arrays and counts, then the Source's other fields.
+      ZUV_SOURCE_LISTS(ZUV_LIST_OFFSETS)
+      FieldOffset(&s.MonsterCR), FieldOffset(&s.AttributeNames), FieldOffset(&s.StartMoney),
+      FieldOffset(&s.Treasure), FieldOffset(&s.ProficiencyFeats), FieldOffset(&s.SymbolNames),
+      // The records, the texts they are made of, and the arrays that hold them.
+      ZUV_RECORD_TYPES(ZUV_RECORD_SIZE)
+      sizeof(String), offsetof(String, length), offsetof(String, owns), offsetof(String, text),
+      sizeof(StringEx), COUNTED_ARRAY_HEADER,
+  };
+#undef ZUV_LIST_OFFSETS
+#undef ZUV_RECORD_SIZE
+  return HashBytes(layout, sizeof layout, HASH_START);
+}
+
+// The checksum of the image and the Source; each extra block continues it with HashBytes.
+uint64_t ChecksumOf(const void* image, uint32_t imageSize, const void* object) {
+  return HashBytes(object, sizeof(Source), HashBytes(image, imageSize, HASH_START));
+}
+
+bool WriteAll(FILE* f, const void* bytes, size_t n) { return fwrite(bytes, 1, n, f) == n; }
+
+bool WriteSized(FILE* f, const void* bytes, uint32_t n) {
+  return WriteAll(f, &n, sizeof n) && WriteAll(f, bytes, n);
+}
+
+bool WriteDump(FILE* f, uint32_t regionSize, const Source* object, const DumpBlock* blocks,
+               int32_t blockCount) {
+  const void* image = reinterpret_cast<const void*>(REGION_BASE);
+  CheckBlock check = {LayoutFingerprint(), ChecksumOf(image, regionSize, object)};
+  for (int32_t i = 0; i < blockCount; i++)
+    check.checksum = HashBytes(blocks[i].bytes, size_t(blocks[i].size), check.checksum);
+  bool whole = WriteAll(f, DUMP_MAGIC, MAGIC_SIZE) && WriteSized(f, image, regionSize) &&
+               WriteSized(f, object, sizeof(Source));
+  for (int32_t i = 0; i < blockCount && whole; i++)
+    whole = WriteSized(f, blocks[i].bytes, uint32_t(blocks[i].size));
+  return whole && WriteSized(f, &check, CHECK_BLOCK_SIZE);
+}
+
+bool ReadAt(FILE* f, int64_t at, void* out, size_t n) {
+  return fseeko(f, off_t(at), SEEK_SET) == 0 && fread(out, 1, n, f) == n;
+}
+
+// The size word at an offset, which must leave room for it before the end of the file.
+bool ReadWordAt(FILE* f, int64_t fileSize, int64_t at, uint32_t* word) {
+  return at + WORD_SIZE <= fileSize && ReadAt(f, at, word, sizeof *word);
+}
+
+// Follows the size words from N to the check block; the message of the first that does not fit
+// the file, or none. Sizes are added in 64 bits, so no word can wrap the sum.
+const char* CheckSizes(FILE* f, int64_t fileSize, int32_t slotCount, uint32_t* regionSize) {
+  uint32_t word;
+  if (!ReadWordAt(f, fileSize, MAGIC_SIZE, &word)) return "Error reading File\n";
+  *regionSize = word;
+  int64_t at = IMAGE_OFFSET + word;
+  if (!ReadWordAt(f, fileSize, at, &word)) return SIZE_DID_NOT_FIT;
+  if (word != sizeof(Source)) return "Size of Source Class Differs, Dump too old?\n";
+  at += WORD_SIZE + word;
+  // The extra blocks, then the check block.
+  for (int32_t i = 0; i <= slotCount; i++) {
+    if (!ReadWordAt(f, fileSize, at, &word)) return SIZE_DID_NOT_FIT;
+    at += WORD_SIZE + word;
+  }
+  if (at != fileSize) return SIZE_DID_NOT_FIT;
+  return word == CHECK_BLOCK_SIZE ? nullptr : ANOTHER_BUILD;
+}
+
+bool InRegionOrAbsent(const void* pointer, int32_t count) {
+  return count >= 0 && (pointer ? RegionContains(pointer) : count == 0);
+}
+
+// True when every pointer the Source holds into the database lies in the mapped region; its
+// symbol-name pointer is stale in every dump and set again before use.
+bool SourceInRegion(const Source* s) {
+#define ZUV_LIST_IN_REGION(list, count) \
+  if (!InRegionOrAbsent(s->list, s->count)) return false;
+  ZUV_SOURCE_LISTS(ZUV_LIST_IN_REGION)
+#undef ZUV_LIST_IN_REGION
+  if (!InRegionOrAbsent(s->MonsterCR, 0)) return false;
+  for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++)
+    if (!RegionContains(s->AttributeNames[i].text)) return false;
+  return true;
+}
+
+// What a load has taken so far, so that a rejection gives all of it back.
+struct Loading {
+  FILE* file;
+  bool regionTaken;
+  char** const* slots;
+  int32_t slotsRead;
+};
+
+int Reject(Loading* l, const char* message) {
+  if (l->file) fclose(l->file);
+  if (l->regionTaken) ReleaseRegion();
+  for (int32_t i = 0; i < l->slotsRead; i++) {
+    freeloga(*l->slots[i]);
+    *l->slots[i] = nullptr;
+  }
+  Print("%s", message);
+  return 1;
+}
+
+}  // namespace
+
+int DumpSource(int32_t regionSize, const char* fileName, const Source* object,
+               const DumpBlock* blocks, int32_t blockCount) {
+  Print("Dumping Source...");
+  String temporary(fileName);
+  temporary.Append(TEMPORARY_SUFFIX);
+  FILE* f = fopen(temporary.Text(), "wb");
+  if (!f) {
+    Print("Could not Open File: %s\n", fileName);
+    return 1;
+  }
+  bool whole = WriteDump(f, uint32_t(regionSize), object, blocks, blockCount);
+  // Closing writes what is still buffered, so it can fail too.
+  whole = fclose(f) == 0 && whole;
+  if (!whole || rename(temporary.Text(), fileName) != 0) {
+    remove(temporary.Text());
+    Print("Error Writing File\n");
+    return 1;
+  }
+  Print("Done\n\n");
+  return 0;
+}
+
+int ReAlloc(const char* fileName, Source* object, char** const* slots, int32_t slotCount) {
+  Print("Loading Source Dump...");
+  Loading l = {fopen(fileName, "rb"), false, slots, 0};
+  if (!l.file) return Reject(&l, "Could not open File\n");
+  int64_t fileSize = OpenFileSize(l.file);
+  uint32_t regionSize = 0;
+  const char* wrong = fileSize < 0 ? "Error reading File\n"
+                                   : CheckSizes(l.file, fileSize, slotCount, &regionSize);
+  if (wrong) return Reject(&l, wrong);
+
+  CheckBlock check;
+  if (!ReadAt(l.file, fileSize - CHECK_BLOCK_SIZE, &check, sizeof check))
+    return Reject(&l, "Error Reading File\n");
+  if (check.fingerprint != LayoutFingerprint()) return Reject(&l, ANOTHER_BUILD);
+
+  if (ReserveRegion(regionSize) != 0) return Reject(&l, "Memmory Allocation Error\n");
+  l.regionTaken = true;
+  void* image = reinterpret_cast<void*>(REGION_BASE);
+  if (!ReadAt(l.file, IMAGE_OFFSET, image, regionSize)) return Reject(&l, "Could not read file\n");
+
+  // The Source is read beside the live one and copied over it only once the dump is taken.
+  alignas(Source) unsigned char incoming[sizeof(Source)];
+  int64_t at = IMAGE_OFFSET + regionSize + WORD_SIZE;
+  if (!ReadAt(l.file, at, incoming, sizeof incoming)) return Reject(&l, "Error Reading File\n");
+  at += sizeof incoming;
+
+  uint64_t checksum = ChecksumOf(image, regionSize, incoming);
+  for (int32_t i = 0; i < slotCount; i++) {
+    uint32_t size;
+    if (!ReadAt(l.file, at, &size, sizeof size)) return Reject(&l, "Error Reading File\n");
+    *slots[i] = static_cast<char*>(mallocloga(size, "ReAlloc-curarg"));
+    l.slotsRead++;
+    if (!ReadAt(l.file, at + WORD_SIZE, *slots[i], size)) return Reject(&l, "Error Reading File\n");
+    checksum = HashBytes(*slots[i], size, checksum);
+    at += WORD_SIZE + size;
+  }
+  if (checksum != check.checksum) return Reject(&l, "Dump Checksum does not match\n");
+  if (!SourceInRegion(reinterpret_cast<const Source*>(incoming)))
+    return Reject(&l, "Dump List outside the Region\n");
+
+  fclose(l.file);
+  memcpy(static_cast<void*>(object), incoming, sizeof incoming);
+  Print("Done\n");
+  return 0;
+}
+
+void FreeDumpSymbols() {
+  if (!DumpLoaded) return;
+  DumpLoaded = 0;
+  freeloga(TheGrammar.pGrammarSymbolNames);
+  TheGrammar.pGrammarSymbolNames = nullptr;
+}

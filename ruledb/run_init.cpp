@@ -1,0 +1,147 @@
+// The data initialisation of a run, and the release of what it loaded when the runtime ends.
+#include "ruledb/run_init.h"
+
+#include "base/allocator.h"
+#include "base/fatal.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "base/string.h"
+#include "frontend/run_seams.h"
+#include "frontend/run_state.h"
+#include "grammar/grammar.h"
+#include "grammar/matcher.h"
+#include "grammar/parse_tree.h"
+#include "platform/clock.h"
+#include "ruledb/build_seams.h"
+#include "ruledb/compact_source.h"
+#include "ruledb/dump.h"
+#include "ruledb/layout_plan.h"
+#include "ruledb/region.h"
+#include "ruledb/source.h"
+#include "ruledb/source_build.h"
+#include "script/compiler.h"
+#include "script/interpreter.h"
+#include "script/symbols.h"
+
+namespace ZUV_RT {
+
+#if ZUV_DEBUG_RUNTIME
+
+namespace {
+
+const char GRAMMAR_CONFIG[] = "Build/bnf.cfg";
+const char TEST_SCRIPT[] = "Build/TestScript.scr";
+
+// Compiles Build/TestScript.scr and runs it with debug output on, then prints what it wrote.
+// A script that cannot be read or does not match leaves only SplitFile's message.
+void RunTestScriptFile() {
+  if (SplitFile(TEST_SCRIPT, &TheGrammar, OptimizeScript) != 0) {
+    FreeTreeBuffer();
+    return;
+  }
+  OptimizeScript2(TheSource.SymbolNames, nullptr, &pTree);
+  StringEx text;
+  int32_t debugOutput = DebugOutput;
+  DebugOutput = 1;
+  run_script(TestScriptCharacter(), TestScriptSlot(), &text, pTree, "Testscript", -1, nullptr);
+  DebugOutput = debugOutput;
+  FreeTreeBuffer();
+  Print("\n\nText:\n\n%s", text.Text());
+}
+
+// Builds the database on the heap to learn its blocks, plans the region from them, and builds
+// it again into the region at the planned addresses; then dumps it. start is when run_init
+// began.
+int RebuildSource(int64_t start) {
+  Print("Initializing Source\n");
+  Print("Rebuilding as Dump could not be loaded correctly\n");
+  // Both builds start without a tree buffer, so that they allocate alike, and each frees the
+  // one it leaves: the buffer is no part of the database and stays off the plan.
+  FreeTreeBuffer();
+  int32_t firstId = AllocNextId();
+  int32_t highestIndex = AllocHighestIndex();
+  int built = SourceInit();
+  FreeTreeBuffer();
+  if (built != 0) return 1;
+  Print("Done\n");
+  if (RegionReserved && ReleaseRegion() != 0) {
+    Print("Could not free Virtual Memmory - Cannot rebuild");
+    ThrowError("run_init");
+  }
+  Print("Rebuilding Compact Source...\n\t");
+  int32_t regionSize = PlanRegionLayout(firstId);
+  FreeSource();
+  int result = RebuildCompactSource(regionSize, firstId, highestIndex);
+  FreeRegionPlan();
+  if (result != 0) return 1;
+  Print("Done\n");
+  int64_t end = PerfCounter();
+  Print("Init took %d usec\n\n", int32_t((end - start) * 1000000 / PerfFrequency));
+  const DumpBlock symbols = {TheGrammar.pGrammarSymbolNames, TheGrammar.SymbolNamesSize};
+  if (DumpSource(regionSize, DUMP_FILE_NAME, &TheSource, &symbols, 1) != 0)
+    Print("Could not Dump Source into File\n");
+  return 0;
+}
+
+}  // namespace
+
+int run_init() {
+  int64_t start = PerfCounter();
+  if (!ConsistencyChild) Print("Initializing Data...\n");
+  if (RebuildNeeded || TestScriptMode) {
+    FreeDumpSymbols();
+    if (!GrammarLoaded) {
+      Print("Initializing Script Grammar\n");
+      if (LoadGrammar(GRAMMAR_CONFIG, &TheGrammar) != 0) {
+        Print("Error initialising Script Grammer\n");
+        return 1;
+      }
+      GrammarLoaded = 1;
+    }
+  }
+  TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;
+  if (InitScriptSymbols(&TheGrammar) != 0) return 1;
+  if (TestScriptMode) {
+    RunTestScriptFile();
+    return -1;
+  }
+  if (RebuildNeeded && !SourceRebuilt) {
+    if (RebuildSource(start) != 0) return 1;
+    SourceRebuilt = 1;
+  } else if (!ConsistencyChild) {
+    Print("No Source Rebuild required\n");
+  }
+  if (!ConsistencyChild) Print("Memmory Allocs after Init: %d\n", AllocHighestIndex());
+  return 0;
+}
+
+void UnloadGrammarIfLoaded() {
+  if (!GrammarLoaded) return;
+  UnloadGrammar(&TheGrammar);
+  GrammarLoaded = 0;
+}
+
+void FreeSourceIfBuilt() {
+  if (SourceBuilt) FreeSource();
+}
+
+#else
+
+int run_init() {
+  if (!ConsistencyChild) Print("Initializing Data...\n");
+  // Without a database there is no symbol-name block to bind either: refuse first.
+  if (RebuildNeeded && !SourceRebuilt) {
+    Print("Initializing Source\n");
+    Print("Rebuilding as Dump could not be loaded correctly\n");
+    Print("Cannot Rebuild AS Rebuild Code is not included!\n");
+    return 1;
+  }
+  TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;
+  InitScriptSymbols(&TheGrammar);
+  if (!ConsistencyChild) Print("No Source Rebuild required\n");
+  return 0;
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+}  // namespace ZUV_RT

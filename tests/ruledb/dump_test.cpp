@@ -1,0 +1,218 @@
+// The dump file: what the writer puts down, that the reader maps it back whole, and that every
+// way a dump can be wrong is rejected with its own message and leaves nothing behind.
+#include "ruledb/dump.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "grammar/grammar.h"
+#include "platform/fixed_memory.h"
+#include "tests/base/log_probe.h"
+#include "tests/ruledb/init_test_support.h"
+
+namespace {
+
+uint32_t WordAt(const std::string& dump, size_t at) {
+  uint32_t word;
+  memcpy(&word, dump.data() + at, sizeof word);
+  return word;
+}
+
+void SetWordAt(std::string* dump, size_t at, uint32_t word) {
+  memcpy(&(*dump)[at], &word, sizeof word);
+}
+
+// Where the parts of a dump begin, read from its size words.
+struct Parts {
+  size_t image, imageSize, sourceWord, source, symbolWord, symbols, symbolSize, checkWord, check;
+};
+
+Parts PartsOf(const std::string& dump) {
+  Parts p;
+  p.image = 9;
+  p.imageSize = WordAt(dump, 5);
+  p.sourceWord = p.image + p.imageSize;
+  p.source = p.sourceWord + 4;
+  p.symbolWord = p.source + WordAt(dump, p.sourceWord);
+  p.symbols = p.symbolWord + 4;
+  p.symbolSize = WordAt(dump, p.symbolWord);
+  p.checkWord = p.symbols + p.symbolSize;
+  p.check = p.checkWord + 4;
+  return p;
+}
+
+std::string Flipped(std::string dump, size_t at) {
+  dump[at] = char(dump[at] ^ 0x10);
+  return dump;
+}
+
+class DumpTest : public InitFolder {
+ protected:
+  void SetUp() override {
+    InitFolder::SetUp();
+    Rebuild();
+    written = ReadWholeFile(DUMP_FILE_NAME);
+    WriteDumpWithChars(reinterpret_cast<CharSource*>(REGION_BASE - 64), "outside.zuv");
+    DropDatabase();
+  }
+  // A dump of the built database whose Chars list lies elsewhere, with a checksum that fits.
+  void WriteDumpWithChars(CharSource* chars, const char* name) {
+    CharSource* own = TheSource.Chars;
+    TheSource.Chars = chars;
+    const DumpBlock symbols = {TheGrammar.pGrammarSymbolNames, TheGrammar.SymbolNamesSize};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DumpSource(int32_t(PartsOf(written).imageSize), name, &TheSource, &symbols, 1), 0);
+    testing::internal::GetCapturedStdout();
+    TheSource.Chars = own;
+  }
+  // ReAlloc into a scratch Source and a scratch slot.
+  int Load(const char* name) {
+    char** const slots[] = {&symbols};
+    testing::internal::CaptureStdout();
+    int result = ReAlloc(name, reinterpret_cast<Source*>(scratch), slots, 1);
+    printed = testing::internal::GetCapturedStdout();
+    return result;
+  }
+  // After a rejection: no region, no block of the reader, the slot and the Source untouched.
+  void ExpectNothingLeft(const char* what) {
+    EXPECT_EQ(RegionReserved, 0) << what;
+    char* region = reinterpret_cast<char*>(REGION_BASE);
+    EXPECT_EQ(ReserveFixedMemory(region, PageSize), 0) << what;
+    ReleaseFixedMemory(region, PageSize);
+    EXPECT_EQ(symbols, nullptr) << what;
+    for (int32_t i = 0; i <= AllocHighestIndex(); i++)
+      EXPECT_STRNE(AllocRecord(i)->tag, "ReAlloc-curarg") << what;
+    unsigned char zero[sizeof(Source)] = {};
+    EXPECT_EQ(memcmp(scratch, zero, sizeof zero), 0) << what;
+  }
+  void ReleaseLoaded() {
+    EXPECT_EQ(ReleaseRegion(), 0);
+    freeloga(symbols);
+    symbols = nullptr;
+  }
+  std::string written, printed;
+  alignas(Source) unsigned char scratch[sizeof(Source)] = {};
+  char* symbols = nullptr;
+};
+
+TEST_F(DumpTest, TheReaderMapsBackWhatTheWriterPutDown) {
+  ASSERT_EQ(Load(DUMP_FILE_NAME), 0);
+  EXPECT_EQ(printed, "Loading Source Dump...Done\n");
+  Parts p = PartsOf(written);
+  EXPECT_EQ(written.compare(0, 5, std::string("ZUVS\0", 5)), 0);
+  EXPECT_EQ(WordAt(written, p.sourceWord), sizeof(Source));
+  EXPECT_EQ(WordAt(written, p.checkWord), 16u);
+  EXPECT_EQ(p.check + 16, written.size());
+  EXPECT_EQ(RegionReserved, 1);
+  EXPECT_EQ(memcmp(reinterpret_cast<char*>(REGION_BASE), written.data() + p.image, p.imageSize), 0);
+  EXPECT_EQ(memcmp(scratch, written.data() + p.source, sizeof(Source)), 0);
+  ASSERT_NE(symbols, nullptr);
+  EXPECT_EQ(memcmp(symbols, written.data() + p.symbols, p.symbolSize), 0);
+  EXPECT_EQ(memcmp(symbols, TheGrammar.pGrammarSymbolNames, p.symbolSize), 0);
+  EXPECT_STREQ(RecordOf(symbols)->tag, "ReAlloc-curarg");
+  const Source* s = reinterpret_cast<const Source*>(scratch);
+  EXPECT_STREQ(s->Chars[1].Name.Text(), "Kleriker");
+  EXPECT_STREQ(s->Templates[1].ForceType.Text(), "Humanoid");
+  ReleaseLoaded();
+}
+
+TEST_F(DumpTest, TheMagicIsNeverChecked) {
+  WriteWholeFile("other.zuv", "XXXXX" + written.substr(5));
+  ASSERT_EQ(Load("other.zuv"), 0);
+  EXPECT_EQ(printed, "Loading Source Dump...Done\n");
+  ReleaseLoaded();
+}
+
+TEST_F(DumpTest, EveryWrongDumpIsRejectedAndLeavesNothingBehind) {
+  const char* const SIZE = "Dump File Size did not fit\n";
+  const char* const BUILD = "Dump was written by another Build\n";
+  const char* const CHECKSUM = "Dump Checksum does not match\n";
+  Parts p = PartsOf(written);
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> change;  // none: the file is not there
+    const char* message;
+  } cases[] = {
+      {"missing", nullptr, "Could not open File\n"},
+      {"shorter than its header", [](std::string d) { return d.substr(0, 7); },
+       "Error reading File\n"},
+      {"cut inside the image", [&](std::string d) { return d.substr(0, p.image + 100); }, SIZE},
+      {"cut inside the Source", [&](std::string d) { return d.substr(0, p.source + 8); }, SIZE},
+      {"cut inside the check block", [](std::string d) { return d.substr(0, d.size() - 1); },
+       SIZE},
+      {"a byte appended", [](std::string d) { return d + 'x'; }, SIZE},
+      {"a region size beyond the file",
+       [](std::string d) {
+         SetWordAt(&d, 5, WordAt(d, 5) + (1u << 20));
+         return d;
+       },
+       SIZE},
+      {"another Source size",
+       [&](std::string d) {
+         SetWordAt(&d, p.sourceWord, uint32_t(sizeof(Source) + 8));
+         return d.insert(p.symbolWord, 8, '\0');
+       },
+       "Size of Source Class Differs, Dump too old?\n"},
+      {"another layout", [&](std::string d) { return Flipped(d, p.check); }, BUILD},
+      {"a check block of another size",
+       [&](std::string d) {
+         SetWordAt(&d, p.checkWord, 8);
+         return d.substr(0, d.size() - 8);
+       },
+       BUILD},
+      {"a flipped byte in the image",
+       [&](std::string d) { return Flipped(d, p.image + p.imageSize / 2); }, CHECKSUM},
+      {"a flipped byte in the Source", [&](std::string d) { return Flipped(d, p.source + 1); },
+       CHECKSUM},
+      {"a flipped byte in the symbol block",
+       [&](std::string d) { return Flipped(d, p.symbols + 2); }, CHECKSUM},
+      {"another checksum", [&](std::string d) { return Flipped(d, p.check + 8); }, CHECKSUM},
+      {"a list outside the region",
+       [](std::string) { return ReadWholeFile("outside.zuv"); }, "Dump List outside the Region\n"},
+  };
+  for (const Case& c : cases) {
+    remove("bad.zuv");
+    if (c.change) WriteWholeFile("bad.zuv", c.change(written));
+    EXPECT_EQ(Load("bad.zuv"), 1) << c.name;
+    EXPECT_EQ(printed, std::string("Loading Source Dump...") + c.message) << c.name;
+    ExpectNothingLeft(c.name);
+  }
+}
+
+TEST_F(DumpTest, ARegionAlreadyInUseIsNeverReplaced) {
+  char* region = reinterpret_cast<char*>(REGION_BASE);
+  ASSERT_EQ(ReserveFixedMemory(region, PageSize), 0);
+  ASSERT_EQ(CommitFixedMemory(region, PageSize), 0);
+  region[0] = 'x';
+  EXPECT_EQ(Load(DUMP_FILE_NAME), 1);
+  EXPECT_EQ(printed, "Loading Source Dump...Memmory Allocation Error\n");
+  EXPECT_EQ(region[0], 'x');
+  EXPECT_EQ(ReleaseFixedMemory(region, PageSize), 0);
+  ExpectNothingLeft("region in use");
+}
+
+// The file of a failed write never takes the dump's name, and a dump that was there stays.
+TEST_F(DumpTest, AFailedWriteLeavesTheOldDumpAlone) {
+  ASSERT_EQ(ReserveRegion(uint32_t(PageSize)), 0);
+  ASSERT_EQ(symlink("/dev/full", "source.zuv.tmp"), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DumpSource(int32_t(PageSize), DUMP_FILE_NAME, &TheSource, nullptr, 0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Dumping Source...Error Writing File\n");
+  EXPECT_EQ(ReadWholeFile(DUMP_FILE_NAME), written);
+  struct stat st;
+  EXPECT_NE(lstat("source.zuv.tmp", &st), 0);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DumpSource(int32_t(PageSize), "missing/source.zuv", &TheSource, nullptr, 0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Dumping Source...Could not Open File: missing/source.zuv\n");
+  EXPECT_NE(lstat("missing", &st), 0);
+  EXPECT_EQ(ReleaseRegion(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The data initialisation driven through the whole program: the rebuild and its dump, the start
+// that maps the dump, wrong dumps, the release runtimes, the test script and a rebuild asked for
+// while a dump is mapped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char A_RUN[] = "0 0 0 0 0\n";
+const char NO_DUMP[] = "Loading Source Dump...Could not open File\nwill rebuild later...\n\n";
+const char MAPPED[] = "Loading Source Dump...Done\n";
+const char REBUILT[] = "Rebuilding Compact Source...\n\t";
+const char DUMPED[] = "Dumping Source...Done\n\n";
+const char NOT_REBUILT[] = "No Source Rebuild required\n";
+const char RUN_LINE[] = "Run: Art 0";
+
+// The texts in this order in the output.
+void ExpectInOrder(const RunResult& r, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const std::string& t : texts) {
+    size_t found = r.output.find(t, at);
+    ASSERT_NE(found, std::string::npos) << "missing: " << t << "\nin:\n" << r.output;
+    at = found + t.size();
+  }
+}
+
+void ExpectCleanEnd(const RunResult& r, int status) {
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, status) << r.output;
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Fatal error"), std::string::npos) << r.output;
+}
+
+TEST(DataInit, WithoutADumpTheDebugRuntimeRebuildsAndTheNextStartMapsIt) {
+  ProgramRun run;
+  run.InstallRuleData();
+  RunResult r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {NO_DUMP, "Initializing Data...\nInitializing Script Grammar\n",
+                    "Initializing Source\nRebuilding as Dump could not be loaded correctly\n",
+                    REBUILT, "Init took ", DUMPED, RUN_LINE});
+  EXPECT_TRUE(run.Exists("source.zuv"));
+  EXPECT_FALSE(run.Exists("source.zuv.tmp"));
+
+  r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, "Initializing Data...\n", NOT_REBUILT, RUN_LINE});
+  EXPECT_EQ(r.output.find("Rebuilding"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Grammar"), std::string::npos) << r.output;
+}
+
+uint32_t RegionSizeOf(const std::string& dump) {
+  uint32_t n;
+  memcpy(&n, dump.data() + 5, sizeof n);
+  return n;
+}
+
+TEST(DataInit, AWrongDumpIsRejectedAndRebuilt) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> change;
+    const char* message;
+  } cases[] = {
+      {"cut short", [](std::string d) { return d.substr(0, d.size() / 2); },
+       "Dump File Size did not fit\n"},
+      {"a byte appended", [](std::string d) { return d + '\0'; }, "Dump File Size did not fit\n"},
+      {"a flipped byte in the image",
+       [](std::string d) {
+         d[9 + RegionSizeOf(d) / 2] ^= 1;
+         return d;
+       },
+       "Dump Checksum does not match\n"},
+      {"another layout",
+       [](std::string d) {
+         d[d.size() - 16] ^= 1;
+         return d;
+       },
+       "Dump was written by another Build\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.InstallRuleData(true);
+    run.WriteFile("source.zuv", c.change(run.ReadFile("source.zuv")));
+    RunResult r = run.Run({"0"}, A_RUN);
+    ExpectCleanEnd(r, 0);
+    ExpectInOrder(r, {std::string("Loading Source Dump...") + c.message +
+                          "will rebuild later...\n\n",
+                      REBUILT, DUMPED, RUN_LINE});
+    r = run.Run({"0"}, A_RUN);
+    ExpectInOrder(r, {MAPPED, NOT_REBUILT});
+  }
+}
+
+TEST(DataInit, AReleaseRuntimeWithoutADumpCannotRebuild) {
+  ProgramRun run;
+  run.InstallRuleData();
+  RunResult r = run.Run({"1"}, A_RUN);
+  ExpectCleanEnd(r, 1);
+  ExpectInOrder(r, {NO_DUMP,
+                    "Initializing Data...\nInitializing Source\nRebuilding as Dump could not be "
+                    "loaded correctly\nCannot Rebuild AS Rebuild Code is not included!\n",
+                    "Aborting...\n"});
+  EXPECT_EQ(r.output.find("Run: "), std::string::npos);
+  EXPECT_FALSE(run.Exists("source.zuv"));
+}
+
+TEST(DataInit, TheTestScriptRunsInsteadOfARun) {
+  ProgramRun run;
+  run.InstallRuleData();
+  RunResult r = run.Run({"0"}, "200\n");
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {NO_DUMP, "Initializing Script Grammar\n", "Content Matches Grammar\n",
+                    "\n\nText:\n\n", "\nExiting...\n"});
+  EXPECT_EQ(r.output.find("Run: "), std::string::npos);
+  EXPECT_EQ(r.output.find("Rebuilding"), std::string::npos);
+  EXPECT_FALSE(run.Exists("source.zuv"));
+}
+
+TEST(DataInit, ARebuildAskedForWhileADumpIsMappedReplacesIt) {
+  ProgramRun run;
+  run.InstallRuleData(true);
+  RunResult r = run.Run({"0"}, "301\n");
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, "Initializing Script Grammar\n", REBUILT, DUMPED,
+                    "Rebuild 1 Layout 0"});
+  r = run.Run({"0"}, A_RUN);
+  ExpectInOrder(r, {MAPPED, NOT_REBUILT});
+}
+
+TEST(DataInit, WithoutTheGrammarNothingIsBuilt) {
+  ProgramRun run;
+  run.InstallRuleData();
+  ASSERT_EQ(unlink(run.PathOf("Build/script.bnf").c_str()), 0);
+  RunResult r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 1);
+  ExpectInOrder(r, {"Initializing Script Grammar\n", "Error initialising Script Grammer\n",
+                    "Aborting...\n"});
+  EXPECT_FALSE(run.Exists("source.zuv"));
+}
+
+TEST(DataInit, ADumpThatCannotBeWrittenLeavesTheRunGoing) {
+  ProgramRun run;
+  run.InstallRuleData();
+  ASSERT_EQ(symlink("/dev/full", run.PathOf("source.zuv.tmp").c_str()), 0);
+  RunResult r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {REBUILT, "Dumping Source...Error Writing File\nCould not Dump Source into File\n",
+                    RUN_LINE});
+  EXPECT_FALSE(run.Exists("source.zuv"));
+  r = run.Run({"0"}, A_RUN);
+  ExpectInOrder(r, {"Loading Source Dump...Could not open File\n", REBUILT});
+}
+
+}  // namespace
