@@ -236,6 +236,22 @@ int32_t AllocReplayPosition() { return ReplayPosition; }
 
 void* operator new(size_t size) { return NewWithPrefix(size, "new   "); }
 void* operator new[](size_t size) { return NewWithPrefix(size, "new[] "); }
+
+// The nothrow forms must be logged too: their blocks reach the logged delete.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return NewWithPrefix(size, "new   ");
+  } catch (const xError&) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return NewWithPrefix(size, "new[] ");
+  } catch (const xError&) {
+    return nullptr;
+  }
+}
 void operator delete(void* block) noexcept { DeleteLogged(block); }
 void operator delete[](void* block) noexcept { DeleteLogged(block); }
 void operator delete(void* block, size_t) noexcept { DeleteLogged(block); }

@@ -7,8 +7,6 @@
 
 namespace ZUV_RT {
 
-int32_t GeneratorsSeeded = 0;
-
 // Shows the settings the run would create characters with.
 int run_batch() {
   Print("Run: Art %d HG %d-%d Anzahl %d-%d Wuerfel %d Wahl %d/%d Berechnung %d Modus %d "
@@ -20,12 +18,9 @@ int run_batch() {
 }
 
 int ConsistenceCheck() { return 0; }
-void CalibrateRandCallers() {}
-void SeedGenerators() {}
 void FreeCharContexts() {}
 void FreeScriptSymbols() {}
 void UnloadGrammarIfLoaded() {}
 void FreeSourceIfBuilt() {}
-void ClearRememberedAnswers() {}
 
 }  // namespace ZUV_RT

@@ -7,14 +7,9 @@ namespace ZUV_RT {
 
 int run_batch();
 int ConsistenceCheck();
-void CalibrateRandCallers();
-void SeedGenerators();
 void FreeCharContexts();
 void FreeScriptSymbols();
 void UnloadGrammarIfLoaded();
 void FreeSourceIfBuilt();
-void ClearRememberedAnswers();
-
-extern int32_t GeneratorsSeeded;
 
 }  // namespace ZUV_RT

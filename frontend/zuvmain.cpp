@@ -16,13 +16,13 @@
 #include "frontend/run_seams.h"
 #include "frontend/run_state.h"
 #include "platform/input.h"
+#include "random/creation_record.h"
+#include "random/front_ends.h"
+#include "random/thread_generators.h"
 
 namespace ZUV_RT {
 
 namespace {
-
-// Bytes of one generator state per creating thread.
-const size_t ISAAC_STATE_BYTES = 2068;
 
 const int MENU_LINE_SIZE = 1024;  // at most 1023 characters and the NUL
 const int SETTING_COUNT = 9;      // the command line's settings; the menu line adds DebugOutput
@@ -44,10 +44,6 @@ const char* const MENU_CODES_TEXT =
     "\n\t300 = Force Rebuild (301: No Profiled Alining)\n\t40X = Spezieller Parameter X\n\t50X = "
     "Use X Threads\n\t60x = Log to file\n\tq   = Quit\n\n";
 
-// The generator memory of the creating threads, shared by all runtimes.
-void** IsaacSeedPointers = nullptr;
-unsigned char* IsaacSeedData = nullptr;
-
 enum MenuInput { MENU_QUIT, MENU_SETTINGS, MENU_INVALID };
 enum OptionOutcome { OPTION_RUN, OPTION_MENU, OPTION_SWITCHED };
 
@@ -68,7 +64,7 @@ void ResetSettings() {
   LargeCR = 0;
   TestScriptMode = 0;
   FirstMonster = -1;
-  ClearRememberedAnswers();
+  StackTableCount = 0;
   ReproduceMode = 1;
   BenchmarkMode = 0;
   TreasureItemsMin = TreasureItemsMax = 0;
@@ -242,11 +238,11 @@ void FreeBlock(void* block) {
 
 void SizeGeneratorMemory() {
   size_t n = size_t(ThreadCount);
-  IsaacSeedPointers = static_cast<void**>(
-      ResizeBlock(IsaacSeedPointers, n * sizeof(void*), "zuvmain-isaacseds"));
-  IsaacSeedData = static_cast<unsigned char*>(
-      ResizeBlock(IsaacSeedData, n * ISAAC_STATE_BYTES, "zuvmain-isaacseeddata"));
-  for (size_t t = 0; t < n; t++) IsaacSeedPointers[t] = IsaacSeedData + t * ISAAC_STATE_BYTES;
+  IsaacSeedPointers = static_cast<IsaacState**>(
+      ResizeBlock(IsaacSeedPointers, n * sizeof(IsaacState*), "zuvmain-isaacseds"));
+  IsaacSeedData = static_cast<IsaacState*>(
+      ResizeBlock(IsaacSeedData, n * sizeof(IsaacState), "zuvmain-isaacseeddata"));
+  for (size_t t = 0; t < n; t++) IsaacSeedPointers[t] = &IsaacSeedData[t];
 }
 
 void FreeGeneratorMemory() {

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds and runs every test: the default build, then the unit tests under the sanitizers.
+# Builds and runs every test: the default build, the unit tests under the sanitizers, then the
+# fuzz targets for a bounded time.
 set -e
 cd "$(dirname "$0")/.."
 cmake --preset default
@@ -8,3 +9,6 @@ ctest --preset default
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz

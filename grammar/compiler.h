@@ -1,0 +1,13 @@
+// The grammar compiler: from the text of a grammar file to symbol records.
+#pragma once
+#include <cstdint>
+
+struct Grammar;
+
+// Compiles the grammar text of the given length into the grammar's GrammarTree, symbol-name
+// block and SymbolPointer, and sets StartRecord to the record of initSymbol; compressedSymbols
+// is the comma list of token symbols. The text is stripped in place and needs one writable
+// byte after its length. 0 on success; 1 after the failure's message, with nothing of the
+// compilation left allocated.
+int CreateGrammar(Grammar* g, char* text, uint32_t length, const char* initSymbol,
+                  const char* compressedSymbols);

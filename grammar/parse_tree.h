@@ -1,0 +1,28 @@
+// The parse-tree buffer. A parse tree is a byte string: TREE_OPEN and the 32-bit little-endian
+// offset of the symbol's name in the symbol-name block open a node, TREE_CLOSE closes the
+// innermost open node, and every other byte is matched text. The buffer lives for the whole
+// process and is reused for every match.
+#pragma once
+#include <cstdint>
+
+constexpr uint8_t TREE_CLOSE = 0;
+constexpr uint8_t TREE_OPEN = 1;
+constexpr uint8_t TREE_NUMBER = 2;  // only in compiled scripts: TREE_NUMBER and a 32-bit value
+constexpr int32_t TREE_NODE_HEADER = 5;
+
+extern uint8_t* pTree;        // "AddTree-pTree"
+extern int32_t TreeLength;    // bytes used
+extern int32_t TreeCapacity;  // bytes allocated; 0 after ResetTree
+extern int32_t MaxTreeSize;   // the largest capacity or compiled script ever; never decreases
+
+// Appends n bytes, growing the buffer in steps of 1024 bytes.
+void AddTree(const void* bytes, int32_t n);
+
+void OpenNode(int32_t symbolIndex, const int32_t* symbolPointer);
+void CloseNode();
+
+// Forgets the buffer's contents and capacity; the next growth replaces the block.
+void ResetTree();
+
+// Cuts the tree back to an earlier length.
+void CutTree(int32_t mark);

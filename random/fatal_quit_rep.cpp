@@ -1,0 +1,57 @@
+// The fatal exit of the generator that can leave a reproduction of the failing character.
+#include "random/fatal_quit_rep.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "base/runtime_dispatch.h"
+#include "frontend/run_state.h"
+#include "platform/input.h"
+#include "random/rep_file.h"
+#include "random/shared_records.h"
+
+namespace ZUV_RT {
+
+namespace {
+
+#if !ZUV_DEBUG_RUNTIME
+// A release build hands the failed character to the debug runtime, which re-creates it with
+// all its checks and traces and returns here when the user leaves it.
+void OfferDebugReplay() {
+  Print("Press [D] to reproduce this character in Debug Runtime\n");
+  DiscardInput();
+  int key = ReadKey();
+  if (key != 'd' && key != 'D') return;
+  SharedRecordReplay = 1;
+  {
+    std::lock_guard<std::mutex> hold(RecordCopyLock);
+    memcpy(&SharedRecord, &RecordCopy, sizeof(CreationRecord));
+  }
+  static char empty[] = "";
+  static char* noArguments[] = {empty, nullptr};
+  RunRuntime(DEBUG_RUNTIME, 1, noArguments);
+}
+#endif
+
+}  // namespace
+
+void FatalQuitRep(int32_t save, CreationRecord* record) {
+  LoopMode = 0;
+  if (SavingOn && save) {
+    SaveReproduction("error.rep", 0, record, 1, 1);
+#if !ZUV_DEBUG_RUNTIME
+    OfferDebugReplay();
+#endif
+  }
+  if (LogFile != stdout) {
+    CloseLogFile();
+    LogThreshold = -1;
+    UpdateLogLevels();
+  }
+  FatalQuit();
+}
+
+}  // namespace ZUV_RT

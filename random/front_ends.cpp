@@ -1,0 +1,446 @@
+// The random front ends and the interactive random path.
+#include "random/front_ends.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/cp1252_literal.h"
+#include "base/fatal.h"
+#include "base/print.h"
+#include "frontend/run_state.h"
+#include "platform/input.h"
+#include "random/creation_record.h"
+#include "random/fatal_quit_rep.h"
+#include "random/isaac.h"
+#include "random/simple_rand.h"
+
+// A message about a decision: shown when the user is in charge of it, else a debug trace.
+#define DecisionPrint(inCharge, ...) \
+  do {                               \
+    if (inCharge)                    \
+      Print(__VA_ARGS__);            \
+    else                             \
+      Trace(2, __VA_ARGS__);         \
+  } while (0)
+
+#define RULE "-------------------------------------------------------------------------------"
+#define RANGE_HEADING                                                                   \
+  "\n" RULE "\nManuel Random (%s):\nBitte Zahl zwischen %d und %d eingeben! (-1 = This " \
+  "Random, -2 = All Random, -3 = One Step Back)  "
+#define CHOICE_HEADING \
+  "\n" RULE "\nManuel AdvancedRand (-1 = This Random, -2 = All Random, -3 = One Step Back)\n"
+
+namespace ZUV_RT {
+
+RememberedAnswer StackTable[USE_AGAIN];
+int32_t StackTableCount = 0;
+
+namespace {
+
+const int32_t ANSWER_THIS_RANDOM = -1;
+const int32_t ANSWER_ALL_RANDOM = -2;
+const int32_t ANSWER_STEP_BACK = -3;
+
+// Bytes of a typed answer word, with its NUL.
+const size_t ANSWER_SIZE = 256;
+// Bytes of one input line, with its line feed and NUL.
+const size_t LINE_SIZE = 1024;
+
+// Words a recorded decision needs free: its pair, the unused flag word after it and the end
+// marker that closes the stack.
+const uint32_t STACK_WORDS_NEEDED = 4;
+
+// Ends the list of pairs that RandYesNo hands to multirand; a weight that low is refused anyway.
+const int32_t YES_NO_END = INT32_MIN;
+
+// Frees a logged block on every way out, the step back's exception included.
+struct LoggedBlock {
+  void* block;
+  explicit LoggedBlock(void* b) : block(b) {}
+  ~LoggedBlock() { freeloga(block); }
+  LoggedBlock(const LoggedBlock&) = delete;
+  LoggedBlock& operator=(const LoggedBlock&) = delete;
+};
+
+// One decision on the interactive path.
+struct Decision {
+  CallSite site;
+  int32_t inCharge;         // the user takes it
+  int32_t record;           // a taken answer is recorded into the current stack
+  int32_t internal;         // silent: no trace of the selection
+  int32_t reposTraceLevel;  // level of the "reposused" trace
+  uint32_t min, max;        // valid answers
+  const unsigned char* weights;  // a weighted choice refuses options of own weight 0
+  int32_t weightStride;
+};
+
+// The user is in charge of a decision when its normalised ask level is above 0 or ChooseAll
+// is set; ask level -1 and an empty prompt never ask.
+int32_t InCharge(int32_t ask, int silent) { return silent ? 0 : ask != 0 || ChooseAll; }
+
+int32_t WeightOf(const unsigned char* weights, int32_t stride, int32_t option) {
+  int32_t w;
+  memcpy(&w, weights + ptrdiff_t(option) * stride, sizeof(w));
+  return w;
+}
+
+const char* NameOf(const void* names, int32_t stride, int32_t pointers, int32_t option) {
+  const unsigned char* at = static_cast<const unsigned char*>(names) + ptrdiff_t(option) * stride;
+  if (!pointers) return reinterpret_cast<const char*>(at);
+  const char* text;
+  memcpy(&text, at, sizeof(text));
+  return text;
+}
+
+void CheckStackRoom() {
+  if (*CurrentStackCount + STACK_WORDS_NEEDED > REPRODUCE_SAVE) {
+    Print("Random Stack Overflow, Increase REPRODUCE_SAVE!\n");
+    FatalQuit();
+  }
+}
+
+// Appends the pair (ChooseAll, value); CheckStackRoom has made room for it.
+void RecordDecision(int32_t value) {
+  uint32_t& count = *CurrentStackCount;
+  CurrentStack[count] = ChooseAll;
+  CurrentStack[count + 1] = value;
+  count += 2;
+}
+
+// The value of the next recorded pair while the stack is replayed. At the end marker, or at
+// the end of the stack, the replay stops and the count steps back to the pair's flag word, so
+// that the decision is taken anew (and recorded from there on).
+int ReplayDecision(const Decision& d, int32_t* value) {
+  if (!ReplayActive) return 0;
+  uint32_t& count = *CurrentStackCount;
+  // The value word and the next pair's flag word must both lie inside the stack.
+  if (count >= 1 && count + 1 < REPRODUCE_SAVE && CurrentStack[count] != STACK_END_MARKER) {
+    if (d.inCharge) {
+      reposused = int32_t(count) - 1;
+      Trace(d.reposTraceLevel, "reposused Set to %d\n", reposused);
+    }
+    if (CurrentStack[count - 1] == 0) ChooseAllSetting = ChooseAll = 0;
+    *value = CurrentStack[count++];
+    if (CurrentStack[count] == 1) ChooseAllSetting = ChooseAll = 1;
+    count++;
+    return 1;
+  }
+  if (count > 0) count--;
+  ReplayActive = 0;
+  return 0;
+}
+
+void DropRestOfLine() {
+  char rest[LINE_SIZE];
+  while (ReadLine(rest, sizeof(rest)) && !strchr(rest, '\n')) {
+  }
+}
+
+// The answer a word stands for: a leading '*' marks it for remembering; a word that is no
+// number counts as 0.
+int32_t ParseAnswer(const char* word, int32_t* marked) {
+  *marked = word[0] == '*';
+  long long v = strtoll(word + *marked, nullptr, 10);
+  return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+int ValidAnswer(const Decision& d, int32_t answer) {
+  if (answer < 0 || uint32_t(answer) < d.min || uint32_t(answer) > d.max) return 0;
+  return !d.weights || WeightOf(d.weights, d.weightStride, answer) > 0;
+}
+
+int IsSpecialAnswer(int32_t answer) {
+  return answer == ANSWER_THIS_RANDOM || answer == ANSWER_ALL_RANDOM || answer == ANSWER_STEP_BACK;
+}
+
+// -1 draws this decision, -2 every later one, -3 steps back.
+void TakeSpecialAnswer(int32_t answer) {
+  if (answer == ANSWER_STEP_BACK) throw xRestartChar{};
+  ChooseAll = 0;
+  if (answer == ANSWER_ALL_RANDOM) ChooseAllSetting = ChooseClass = 0;
+  UpdateLogLevels();
+}
+
+void Remember(uint32_t key, int32_t answer) {
+  if (StackTableCount >= USE_AGAIN) {
+    Print("Stack Table Overflow, Increase USE_AGAIN!\n");
+    FatalQuit();
+  }
+  StackTable[StackTableCount++] = {key, answer};
+}
+
+// The wanted-th remembered answer of the place, counting from 0.
+const RememberedAnswer* FindRemembered(uint32_t key, int32_t wanted) {
+  for (int32_t i = 0; i < StackTableCount; i++)
+    if (StackTable[i].key == key && wanted-- == 0) return &StackTable[i];
+  return nullptr;
+}
+
+int AcceptAnswer(const Decision& d, int32_t answer, int32_t* value) {
+  if (d.record) RecordDecision(answer);
+  if (!d.internal) Trace(1, "\nSelected: %d\n\n", answer);
+  *value = answer;
+  return 1;
+}
+
+// Remembered answers of the place first, then, when the user is in charge, typed ones: 1 and
+// a valid answer, or 0 when the value is to be drawn (no answer, or -1 or -2 taken).
+int TakeAnswer(const Decision& d, int32_t* value) {
+  // Hashing the place is left out while no key is needed, as on the ISAAC path.
+  uint32_t key = StackTableCount > 0 || d.inCharge ? d.site.Key() : 0;
+  const RememberedAnswer* remembered;
+  for (int32_t wanted = 0; (remembered = FindRemembered(key, wanted)) != nullptr; wanted++) {
+    if (IsSpecialAnswer(remembered->answer)) {
+      TakeSpecialAnswer(remembered->answer);
+      return 0;
+    }
+    if (ValidAnswer(d, remembered->answer)) return AcceptAnswer(d, remembered->answer, value);
+  }
+  if (!d.inCharge) return 0;
+  for (;;) {
+    char word[ANSWER_SIZE];
+    int32_t marked = 0;
+    int32_t answer = ANSWER_ALL_RANDOM;  // the safe end of a manual choice at end of input
+    int gotWord;
+    while ((gotWord = ReadFirstWord(word, sizeof(word))) != 0 && word[0] == 0) {
+    }
+    if (gotWord) answer = ParseAnswer(word, &marked);
+    if (answer != ANSWER_STEP_BACK) {
+      reposused = int32_t(*CurrentStackCount);
+      Trace(d.reposTraceLevel, "reposused Set to %d\n", reposused);
+    }
+    if (IsSpecialAnswer(answer)) {
+      // A remembered step back would step back again at every later call from this place.
+      if (marked && answer != ANSWER_STEP_BACK) Remember(key, answer);
+      TakeSpecialAnswer(answer);
+      return 0;
+    }
+    if (ValidAnswer(d, answer)) {
+      if (marked) Remember(key, answer);
+      return AcceptAnswer(d, answer, value);
+    }
+  }
+}
+
+// 32 random bits from the simple generator: each hexadecimal digit is the xor of the four low
+// digits of a fresh value.
+uint32_t SimpleDraw() {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; i++) {
+    uint32_t v = uint32_t(SimpleRand());
+    r = r * 16 + ((v ^ (v >> 4) ^ (v >> 8) ^ (v >> 12)) & 15);
+  }
+  return r;
+}
+
+// A number from 1 to total; a total beyond 32 bits takes two draws over the full range.
+uint64_t DrawUpTo(IsaacState* state, int64_t total) {
+  if (total <= int64_t(UINT32_MAX)) return RandRange(state, 1, uint32_t(total), "", 0, 1);
+  uint64_t high = RandRange(state, 0, UINT32_MAX, "", 0, 1);
+  uint64_t low = RandRange(state, 0, UINT32_MAX, "", 0, 1);
+  return 1 + ((high << 32) | low) % uint64_t(total);
+}
+
+// The weight an option is drawn with under the run's weight mode.
+int64_t DrawingWeight(int32_t w, int64_t divisor) {
+  switch (calctype) {
+    case -1:
+      return int64_t(std::sqrt(double(w)));
+    case 1:
+      return (int64_t(w) / divisor) * (int64_t(w) / divisor);
+    default:
+      return w;
+  }
+}
+
+// The divisor of the square mode keeps the squares of large weights in range.
+int64_t SquareDivisor(int32_t largest) {
+  if (largest > 30000) return std::max(1, largest / 16384);
+  if (largest > 15000) return std::max(1, largest / 32768);
+  return 1;
+}
+
+}  // namespace
+
+uint32_t CallSite::Key() const {
+  if (given) return given;
+  // FNV-1a over the file name, the line and the column.
+  uint32_t h = 2166136261u;
+  for (const char* p = file; *p; p++) h = (h ^ uint8_t(*p)) * 16777619u;
+  for (uint32_t v : {line, column})
+    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+  return h ? h : 1;
+}
+
+int ReadFirstWord(char* word, size_t size) {
+  char line[LINE_SIZE];
+  DrainKeyboard();
+  if (!ReadLine(line, sizeof(line))) return 0;
+  if (!strchr(line, '\n')) DropRestOfLine();
+  const char* p = line;
+  while (isspace(uint8_t(*p))) p++;
+  size_t n = 0;
+  while (p[n] && !isspace(uint8_t(p[n])) && n + 1 < size) n++;
+  memcpy(word, p, n);
+  word[n] = 0;
+  return 1;
+}
+
+uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* prompt,
+                   int32_t ask, int32_t internal, CallSite site) {
+  if (min == max) return min;
+  if (min > max) {
+    Print("Min Value Greater than Max Value!\n");
+    FatalQuitRep(1, nullptr);
+  }
+  if (IsaacPath) {
+    if (!internal) {
+      Trace(2, RANGE_HEADING, prompt, int(min), int(max));
+      Trace(3, "\n(Called from %d)   :", int(site.Key()));
+    }
+    uint32_t r = IsaacRange(state, min, max);
+    if (!internal) Trace(1, "\nSelected: %d\n\n", int(r));
+    return r;
+  }
+  Decision d = {site, InCharge(ask, ask == -1 || !prompt[0]), ReproduceMode == 1 && !internal,
+                internal, 3, min, max, nullptr, 0};
+  if (d.record) CheckStackRoom();
+  DecisionPrint(d.inCharge, RANGE_HEADING, prompt, int(min), int(max));
+  Trace(3, "\n(Called from %d)   :", int(site.Key()));
+  int32_t v;
+  if (ReplayDecision(d, &v)) {
+    if (uint32_t(v) < min || uint32_t(v) > max) InconsistentReproduction();
+    Trace(1, "\nSelected: %d\n\n", v);
+    return uint32_t(v);
+  }
+  if (TakeAnswer(d, &v)) return uint32_t(v);
+  uint32_t value = MapIntoRange(SimpleDraw(), min, max);
+  if (d.record) RecordDecision(int32_t(value));
+  if (!internal) Trace(2, "\nSelected: %d\n\n", int(value));
+  return value;
+}
+
+int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int32_t weightStride,
+                     const void* names, int32_t nameStride, const char* prompt, int32_t ask,
+                     int32_t namesArePointers, CallSite site, int32_t failIfNoWeight) {
+  if (count == 1) return 0;
+  const unsigned char* w = static_cast<const unsigned char*>(weights);
+  int silent = ask == -1 ||
+               (!prompt[0] && (count < 1 || !NameOf(names, nameStride, namesArePointers, 0)[0]));
+  int32_t level = silent ? 0 : ask;
+  int32_t inCharge = InCharge(ask, silent);
+  if (ReproduceMode != 0) CheckStackRoom();
+
+  // A negative weight is refused before any mode transforms it.
+  int32_t largest = 0, best = -1;
+  for (int32_t i = 0; i < count; i++) {
+    int32_t wi = WeightOf(w, weightStride, i);
+    if (wi < 0) {
+      Print("Negative Probability...\n");
+      FatalQuitRep(1, nullptr);
+    }
+    if (wi > largest) {
+      largest = wi;
+      best = i;
+    }
+  }
+  // The maximum mode takes the first heaviest option unless someone may choose; an option of
+  // weight 0 is never taken this way either.
+  if (calctype == 2 && level == 0 && !ChooseAll && best >= 0) {
+    Trace(2, "\nSelected: %d\n\n", best);
+    return best;
+  }
+
+  LoggedBlock sums(mallocloga(sizeof(int64_t) * size_t(std::max(count, 0)),
+                              "AdvancedRand-tempvals"));
+  int64_t* cumulative = static_cast<int64_t*>(sums.block);
+  int64_t divisor = SquareDivisor(largest);
+  int64_t total = 0;
+  for (int32_t i = 0; i < count; i++) {
+    total += DrawingWeight(WeightOf(w, weightStride, i), divisor);
+    cumulative[i] = total;
+  }
+  if (total == 0) {
+    if (failIfNoWeight) {
+      Print("No Probability given\n");
+      FatalQuitRep(1, nullptr);
+    }
+    DecisionPrint(inCharge, "%s", "Rückgabe -1 da keine wahrscheinlichkeit\n"_cp);
+    return -1;
+  }
+
+  if (inCharge || DebugOutput || LogThreshold >= 1) {
+    DecisionPrint(inCharge, CHOICE_HEADING);
+    DecisionPrint(inCharge, "(%s:)\n", prompt);
+    Trace(3, "(Called from %d)\n", int(site.Key()));
+    for (int32_t i = 0; i < count; i++)
+      if (WeightOf(w, weightStride, i) > 0)
+        DecisionPrint(inCharge, "%d: (%lld / %lld): %s\n", i,
+                      (long long)(cumulative[i] - (i ? cumulative[i - 1] : 0)), (long long)total,
+                      NameOf(names, nameStride, namesArePointers, i));
+  }
+
+  Decision d = {site, inCharge, ReproduceMode == 1, 0, 2, 0, uint32_t(count - 1), w, weightStride};
+  int32_t v;
+  if (ReplayDecision(d, &v)) {
+    if (v < 0 || v >= count) InconsistentReproduction();
+    Trace(1, "\nSelected: %d\n\n", v);
+    return v;
+  }
+  if (TakeAnswer(d, &v)) return v;
+  int64_t pick = int64_t(DrawUpTo(state, total));
+  int32_t index = int32_t(std::lower_bound(cumulative, cumulative + count, pick) - cumulative);
+  Trace(2, "Selected: %d\n", index);
+  if (d.record) RecordDecision(index);
+  return index;
+}
+
+int32_t multirand(IsaacState* state, const char* prompt, int32_t ask, CallSite site,
+                  int32_t terminator, ...) {
+  va_list args;
+  va_start(args, terminator);
+  int32_t count = 0;
+  while (va_arg(args, int32_t) != terminator) {
+    va_arg(args, const char*);
+    count++;
+  }
+  va_end(args);
+
+  LoggedBlock prob(mallocloga(sizeof(int32_t) * size_t(count), "multirand-prob"));
+  LoggedBlock texts(mallocloga(sizeof(const char*) * size_t(count), "multirand-texts"));
+  int32_t* weights = static_cast<int32_t*>(prob.block);
+  const char** names = static_cast<const char**>(texts.block);
+  va_start(args, terminator);
+  for (int32_t i = 0; i < count; i++) {
+    weights[i] = va_arg(args, int32_t);
+    names[i] = va_arg(args, const char*);
+  }
+  va_end(args);
+  return AdvancedRand(state, count, weights, sizeof(int32_t), names, sizeof(const char*), prompt,
+                      ask, 1, site, 1);
+}
+
+int32_t RandYesNo(IsaacState* state, const char* prompt, int32_t weightNo, int32_t weightYes,
+                  int32_t ask, CallSite site) {
+  if (weightNo == 0) return 1;
+  if (weightYes == 0) return 0;
+  return multirand(state, prompt, ask, site, YES_NO_END, weightNo, "Nein", weightYes, "Ja",
+                   YES_NO_END);
+}
+
+int32_t RandThreshold(IsaacState* state, const char* prompt, int32_t low, int32_t high,
+                      int32_t value, int32_t invert, int32_t ask, CallSite site) {
+  if (value >= high) return invert ? 0 : 1;
+  if (value <= low) return invert ? 1 : 0;
+  if (invert) return RandYesNo(state, prompt, value - low, high - value, ask, site);
+  return RandYesNo(state, prompt, high - value, value - low, ask, site);
+}
+
+void CalibrateRandCallers() {}
+
+}  // namespace ZUV_RT

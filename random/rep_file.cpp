@@ -1,0 +1,271 @@
+// Reproduction files.
+#include "random/rep_file.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fnmatch.h>
+#include <strings.h>
+
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "frontend/run_state.h"
+#include "platform/input.h"
+#include "random/creation_record.h"
+#include "random/front_ends.h"
+#include "random/isaac.h"
+#include "random/shared_records.h"
+
+namespace ZUV_RT {
+
+const int32_t* FirstCharacterCR = nullptr;
+
+namespace {
+
+const char SAVE_FOLDER[] = "save/";
+const char REP_EXTENSION[] = ".rep";
+
+// Room for the folder, a name of a full input line, a number and the extension.
+const size_t PATH_SIZE = 1100;
+// A typed file name: one input line.
+const size_t NAME_SIZE = 1024;
+
+// The highest HG a record can ask for.
+const int32_t HIGHEST_HG = 50;
+
+// Builds "save/" + name + suffix such that the name cannot leave the folder: '/' and '\\'
+// become '-', and so do leading dots. 0 for an empty name or one that does not fit.
+int SavePath(char* path, const char* name, const char* suffix) {
+  size_t folder = sizeof(SAVE_FOLDER) - 1, n = strlen(name), s = strlen(suffix);
+  if (n == 0 || folder + n + s >= PATH_SIZE) return 0;
+  memcpy(path, SAVE_FOLDER, folder);
+  int leading = 1;
+  for (size_t i = 0; i < n; i++) {
+    char c = name[i];
+    leading = leading && c == '.';
+    path[folder + i] = c == '/' || c == '\\' || leading ? '-' : c;
+  }
+  memcpy(path + folder + n, suffix, s + 1);
+  return 1;
+}
+
+// Creates the file exclusively; with unique, an existing one makes way for the first free
+// name "<path without .rep><k>.rep". The final path is left in path.
+FILE* CreateRepFile(char* path, int32_t unique) {
+  if (!unique) return fopen(path, "wb");
+  FILE* f = fopen(path, "wbx");
+  if (f || errno != EEXIST) return f;
+  size_t base = strlen(path), ext = sizeof(REP_EXTENSION) - 1;
+  if (base >= ext && strcasecmp(path + base - ext, REP_EXTENSION) == 0) base -= ext;
+  for (int32_t k = 0; k < INT32_MAX; k++) {
+    if (snprintf(path + base, PATH_SIZE - base, "%d%s", k, REP_EXTENSION) >= int(PATH_SIZE - base))
+      return nullptr;
+    f = fopen(path, "wbx");
+    if (f || errno != EEXIST) return f;
+  }
+  return nullptr;
+}
+
+// Writes the header and the records, each with ReseedRequest 1 (the records themselves keep
+// theirs); 0 when every byte was written.
+int WriteRecords(FILE* f, int32_t count, int32_t baseHG, const CreationRecord* records, int32_t n) {
+  unsigned char header[REP_HEADER_SIZE];
+  memcpy(header, REP_MAGIC, sizeof(REP_MAGIC));
+  memcpy(header + 4, &count, sizeof(count));
+  memcpy(header + 8, &baseHG, sizeof(baseHG));
+  int failed = fwrite(header, 1, sizeof(header), f) != sizeof(header);
+  for (int32_t i = 0; i < n && !failed; i++) {
+    unsigned char head[offsetof(CreationRecord, Seed)];
+    memcpy(head, &records[i], sizeof(head));
+    head[offsetof(CreationRecord, ReseedRequest)] = 1;
+    const unsigned char* rest = reinterpret_cast<const unsigned char*>(&records[i]) + sizeof(head);
+    failed = fwrite(head, 1, sizeof(head), f) != sizeof(head) ||
+             fwrite(rest, 1, sizeof(CreationRecord) - sizeof(head), f) !=
+                 sizeof(CreationRecord) - sizeof(head);
+  }
+  return failed;
+}
+
+// A 32-bit field of a record and the values it may hold.
+struct FieldRange {
+  size_t offset;
+  int32_t low, high;
+  const char* name;
+};
+
+const FieldRange RECORD_RANGES[] = {
+    {offsetof(CreationRecord, SeedMarker), SEED_MARKER_INTERACTIVE, SEED_MARKER_ISAAC,
+     "SeedMarker"},
+    {offsetof(CreationRecord, DiceMethod), -1, 2, "DiceMethod"},
+    {offsetof(CreationRecord, CRMin), 0, HIGHEST_HG, "CRMin"},
+    {offsetof(CreationRecord, CRMax), 0, HIGHEST_HG, "CRMax"},
+    {offsetof(CreationRecord, Kind), -1, 1, "Kind"},
+    {offsetof(CreationRecord, Monster), -1, INT32_MAX, "Monster"},
+    {offsetof(CreationRecord, Race), -1, INT32_MAX, "Race"},
+    {offsetof(CreationRecord, Options.DrawType), -1, 1, "DrawType"},
+    {offsetof(CreationRecord, Options.calctype), -1, 2, "calctype"},
+    {offsetof(CreationRecord, Options.LargeCR), 0, 1, "LargeCR"},
+    {offsetof(CreationRecord, Options.FirstMonster), -1, INT32_MAX, "FirstMonster"},
+    {offsetof(CreationRecord, Seed.Cursor), 0, ISAAC_SIZE, "Cursor"},
+    // A closed stack keeps its end marker at word StackCount + 1.
+    {offsetof(CreationRecord, StackCount), 0, int32_t(REPRODUCE_SAVE) - 2, "StackCount"},
+    {offsetof(CreationRecord, OrderCount), 0, int32_t(CONSOLE_SAVE), "OrderCount"},
+};
+
+// The name of the first field out of its range, or null for a sound record.
+const char* BadField(const CreationRecord& record) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+  for (const FieldRange& f : RECORD_RANGES) {
+    int32_t v;
+    memcpy(&v, bytes + f.offset, sizeof(v));
+    if (v < f.low || v > f.high) return f.name;
+  }
+  return record.CRMin > record.CRMax ? "CRMin" : nullptr;
+}
+
+int LoadFailed() {
+  ReplayActive = 0;
+  Replaying = 0;
+  return 1;
+}
+
+// Opens "save/<name><suffix>" for reading, or returns null.
+FILE* OpenSaved(const char* name, const char* suffix) {
+  char path[PATH_SIZE];
+  return SavePath(path, name, suffix) ? fopen(path, "rb") : nullptr;
+}
+
+}  // namespace
+
+void SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
+                      int32_t unique) {
+  if (ReproduceMode != 1 && !Reproducible && !force) return;
+  std::lock_guard<std::mutex> hold(RecordCopyLock);
+  if (!records) n = 1;
+  int32_t count = n, baseHG = FirstCharacterCR ? *FirstCharacterCR : 0;
+  if (n == CharCount) baseHG = BaseCR;
+
+  for (int32_t i = 0; i < n; i++) {
+    CreationRecord* record = records ? &records[i] : &RecordCopy;
+    if (records) {
+      CurrentStack = record->Stack;
+      CurrentStackCount = &record->StackCount;
+    }
+    uint32_t count = *CurrentStackCount;
+    if (count + 1 < REPRODUCE_SAVE) CurrentStack[count + 1] = STACK_END_MARKER;
+    // With RecordCopy this brings the live stack of the character being created into the copy.
+    if (CurrentStack != record->Stack) memcpy(record->Stack, CurrentStack, sizeof(record->Stack));
+  }
+  if (!name[0]) return;
+
+  char path[PATH_SIZE];
+  FILE* f = SavePath(path, name, "") ? CreateRepFile(path, unique) : nullptr;
+  if (!f) {
+    Print("Fatal Error\nCould not Open Output File\n");
+    ReadChar();
+    return;
+  }
+  int failed = WriteRecords(f, count, baseHG, records ? records : &RecordCopy, n);
+  failed = fclose(f) != 0 || failed;
+  if (failed) {
+    remove(path);
+    Print("Fatal Error\nCould not Write Output File\n");
+    ReadChar();
+    return;
+  }
+  if (!LoopMode) Print("Reproduction file has been saved as %s\n", path + sizeof(SAVE_FOLDER) - 1);
+}
+
+int LoadReproduction(RunAllocator allocate) {
+  ReproduceMode = 0;
+  Replaying = 1;
+  *CurrentStackCount = 0;
+  if (SharedRecordReplay) {
+    CharCount = 1;
+    CreationRecord* record = allocate();
+    memcpy(record, &SharedRecord, sizeof(CreationRecord));
+    record->ReplayFlag = 1;
+    SharedRecordReplay = 0;
+    return 0;
+  }
+  Print("Gespeicherte Dateien:\n");
+  ListFiles("save/*");
+  Print("\nDateinamen zum reproduzieren eingeben! ");
+  char name[NAME_SIZE];
+  if (!ReadFirstWord(name, sizeof(name))) name[0] = 0;
+
+  FILE* f = OpenSaved(name, "");
+  if (!f) {
+    Print("Error: File not found: %s\n\tTrying %s.rep\n", name, name);
+    f = OpenSaved(name, REP_EXTENSION);
+  }
+  if (!f) {
+    Print("Fatal Error: Could not open File\n");
+    return LoadFailed();
+  }
+  int result = ReadReproduction(f, allocate);
+  fclose(f);
+  return result;
+}
+
+int ReadReproduction(FILE* file, RunAllocator allocate) {
+  unsigned char header[REP_HEADER_SIZE];
+  size_t got = fread(header, 1, sizeof(header), file);
+  if (got < sizeof(REP_MAGIC) || memcmp(header, REP_MAGIC, sizeof(REP_MAGIC)) != 0) {
+    Print("File is not a ZUV Reproduce File\nExiting\n");
+    return LoadFailed();
+  }
+  if (got < sizeof(header)) {
+    Print("Invalid Reproduction File: Header incomplete\n");
+    return LoadFailed();
+  }
+  int32_t count, baseHG;
+  memcpy(&count, header + 4, sizeof(count));
+  memcpy(&baseHG, header + 8, sizeof(baseHG));
+  if (count < 1 || count > MAX_REP_RECORDS) {
+    Print("Invalid Reproduction File: %d Records\n", count);
+    return LoadFailed();
+  }
+
+  size_t bytes = sizeof(CreationRecord) * size_t(count);
+  CreationRecord* read =
+      static_cast<CreationRecord*>(mallocloga(bytes, "LoadReproduction-Records"));
+  int sound = fread(read, 1, bytes, file) == bytes && fgetc(file) == EOF;
+  if (!sound) Print("Invalid Reproduction File: Size does not match %d Records\n", count);
+  for (int32_t i = 0; sound && i < count; i++) {
+    const char* field = BadField(read[i]);
+    if (field) {
+      Print("Invalid Reproduction File: Record %d, %s out of range\n", i, field);
+      sound = 0;
+    }
+  }
+  if (sound) {
+    CharCount = count;
+    BaseCR = baseHG;
+    CreationRecord* records = allocate();
+    memcpy(records, read, bytes);
+    for (int32_t i = 0; i < count; i++) records[i].ReplayFlag = 1;
+  }
+  freeloga(read);
+  return sound ? 0 : LoadFailed();
+}
+
+void ListFiles(const char* pattern) {
+  char folder[PATH_SIZE];
+  const char* slash = strrchr(pattern, '/');
+  size_t n = slash ? size_t(slash - pattern) : 0;
+  if (n + 2 > sizeof(folder)) return;
+  memcpy(folder, slash ? pattern : ".", slash ? n : 1);
+  folder[slash ? n : 1] = 0;
+  const char* wildcard = slash ? slash + 1 : pattern;
+  DIR* dir = opendir(folder);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir))
+    if (entry->d_name[0] != '.' && fnmatch(wildcard, entry->d_name, 0) == 0)
+      Print("\t%s\n", entry->d_name);
+  closedir(dir);
+}
+
+}  // namespace ZUV_RT

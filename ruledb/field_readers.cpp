@@ -1,0 +1,149 @@
+// The field readers shared by every table handler.
+#include "ruledb/field_readers.h"
+
+#include <cstring>
+
+#include "base/fatal.h"
+#include "base/print.h"
+#include "base/string.h"
+#include "base/text.h"
+#include "ruledb/lookup.h"
+#include "ruledb/records.h"
+#include "ruledb/script_fields.h"
+#include "ruledb/source.h"
+#include "ruledb/source_build.h"
+#include "ruledb/table_reader.h"
+
+namespace ZUV_RT {
+
+#if ZUV_DEBUG_RUNTIME
+
+namespace {
+
+int IsLeadingBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* ColumnName(const ColumnSpec& column) {
+  return column.name ? column.name : AttributeShortName(column.attribute);
+}
+
+// A list item ends with ';', the last one too; a field without its final ';' would send a
+// reader of its items past the stored text.
+int EndsWithSemicolon(const char* text) {
+  size_t n = strlen(text);
+  return n > 0 && text[n - 1] == ';';
+}
+
+// Reads the six numbers of the text, each after the ';' that ends the one before; 0 when the
+// text holds fewer than six (an empty item holds none).
+int ReadSixNumbers(const char* text, int32_t* numbers) {
+  for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++) {
+    if (*text == 0 || *text == ';') return 0;
+    numbers[i] = ReadNumber(text);
+    const char* end = strchr(text, ';');
+    if (!end) return i == ATTRIBUTE_COUNT - 1;
+    text = end + 1;
+  }
+  return 1;
+}
+
+[[noreturn]] void ColumnError(const char* message, const TableSpec& table, char** fields,
+                              const ColumnSpec& column) {
+  Print(message, table.listName, fields[0], ColumnName(column));
+  FatalQuit();
+}
+
+void ReadList(String* out, const char* text, char pairSeparator) {
+  out->Assign(text);
+  if (pairSeparator) ReplaceChar(pairSeparator, ' ', out->Text(), 0);
+  ReplaceChar(';', 0, out->Text(), out->Length());
+}
+
+void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields, const char* text,
+                void* record, void* textRecord) {
+  char* field =
+      static_cast<char*>(column.target == IN_RECORD ? record : textRecord) + column.offset;
+  switch (column.kind) {
+    case FIELD_TEXT:
+      reinterpret_cast<String*>(field)->Assign(text);
+      break;
+    case FIELD_NUMBER:
+      *reinterpret_cast<int32_t*>(field) = ReadNumber(text);
+      break;
+    case FIELD_DIE:
+      *reinterpret_cast<int32_t*>(field) = ReadDie(text);
+      break;
+    case FIELD_LIST:
+    case FIELD_COMMA_PAIRS:
+    case FIELD_COLON_PAIRS:
+      if (!EndsWithSemicolon(text))
+        ColumnError("List without final ';' in %s Database (%s, %s)\n", table, fields, column);
+      ReadList(reinterpret_cast<String*>(field), text,
+               column.kind == FIELD_COMMA_PAIRS   ? ','
+               : column.kind == FIELD_COLON_PAIRS ? ':'
+                                                  : 0);
+      break;
+    case FIELD_SIX_NUMBERS:
+      if (!ReadSixNumbers(text, reinterpret_cast<int32_t*>(field)))
+        ColumnError("Fewer than six Numbers in %s Database (%s, %s)\n", table, fields, column);
+      break;
+    case FIELD_SCRIPT:
+      if (CompileScriptField(text, reinterpret_cast<CompiledScript*>(field)) != 0) {
+        // Every record begins with its Name, and the handlers read it before any script.
+        Print(table.scriptMessage, static_cast<String*>(record)->Text());
+        FatalQuit();
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+int32_t ReadNumber(const char* text) {
+  while (IsLeadingBlank(*text)) text++;
+  int negative = *text == '-';
+  if (*text == '-' || *text == '+') text++;
+  // Wraps as 32-bit arithmetic does instead of overflowing.
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; text++) value = value * 10 + uint32_t(*text - '0');
+  return int32_t(negative ? 0u - value : value);
+}
+
+int32_t ReadDie(const char* text) { return text[0] == 'W' ? ReadNumber(text + 1) : 0; }
+
+void HandleTableFields(const TableSpec& table, char** fields, void* record, void* textRecord,
+                       int32_t fieldCount, int header) {
+  if (header) {
+    for (int32_t i = 0; i < table.columnCount; i++)
+      table.found->index[i] =
+          FindDatabaseColumn(fields, ColumnName(table.columns[i]), fieldCount, 1);
+    table.found->fieldCount = fieldCount;
+    return;
+  }
+  if (fieldCount != table.found->fieldCount) {
+    Print(table.countMessage, fields[0]);
+    FatalQuit();
+  }
+  for (int32_t i = 0; i < table.columnCount; i++)
+    ReadColumn(table, table.columns[i], fields, fields[table.found->index[i]], record, textRecord);
+}
+
+void FindClassColumns(char** fields, int32_t fieldCount) {
+  for (int32_t i = 0; i < TheSource.CharsCount; i++)
+    ClassPositions[i] = FindDatabaseColumn(fields, TheSource.Chars[i].Name.Text(), fieldCount, 0);
+}
+
+int32_t DerivedClassColumn(int32_t classIndex) {
+  if (ClassPositions[classIndex] >= 0) return ClassPositions[classIndex];
+  const char* derrive = SourceText.Chars[classIndex].Derrive.Text();
+  int32_t derived = FindChar(derrive);
+  if (ClassPositions[derived] < 0) {
+    Print("No Column for Class %s or its Derrive %s\n", TheSource.Chars[classIndex].Name.Text(),
+          derrive);
+    FatalQuit();
+  }
+  return ClassPositions[derived];
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+}  // namespace ZUV_RT

@@ -1,0 +1,13 @@
+// The two money tables, Build/Data/StartMoney.txt and Build/Data/Treasure.txt: one line per HG
+// from 0 on, each a number (not used) and the amount, separated by a tab.
+#pragma once
+#include <cstdint>
+
+namespace ZUV_RT {
+
+// Fills count entries from the lines of the table; entries after the last line take the last
+// line's amount, and a line without two numbers leaves its entry as it was. Lines after the
+// count-th are ignored with a warning. 0, or 1 after a message when the table cannot be read.
+int FillArrayFromBFile(const char* path, int32_t* table, int32_t count);
+
+}  // namespace ZUV_RT

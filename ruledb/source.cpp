@@ -1,0 +1,261 @@
+// The build order of the rule database, freeing it, and walking its scripts.
+#include "ruledb/source.h"
+
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/cp1252_literal.h"
+#include "base/print.h"
+#include "grammar/grammar.h"
+#include "ruledb/build_seams.h"
+#include "ruledb/classes.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/lookup.h"
+#include "ruledb/money_tables.h"
+#include "ruledb/name_lists.h"
+#include "ruledb/source_build.h"
+#include "ruledb/table_reader.h"
+
+namespace ZUV_RT {
+
+#if ZUV_DEBUG_RUNTIME
+
+namespace {
+
+const char* const ATTRIBUTE_NAMES[ATTRIBUTE_COUNT] = {
+    "Stärke"_cp, "Geschicklichkeit", "Konstitution", "Intelligenz", "Weisheit", "Charisma"};
+
+const char* const PROFICIENCY_FEAT_NAMES[PROFICIENCY_KINDS][PROFICIENCY_GRADES] = {
+    {"EinfacheWaffen", "KriegsWaffen", "ExotischeWaffen"},
+    {"LeichteRüstung"_cp, "MittelschwereRüstung"_cp, "SchwereRüstung"_cp},
+    {"Schilde", nullptr, nullptr},
+};
+
+// A table without records of its own for the text array.
+struct NoText {};
+
+// Reads one list that has no text array.
+template <typename R>
+int ReadList(const char* path, R** records, int32_t* count, FieldHandler handler) {
+  return SourceInit<R, NoText>(path, records, nullptr, count, handler, 0, 0);
+}
+
+// The lists that later tables look names up in, read first.
+int ReadNameLists() {
+  Source& s = TheSource;
+  return ReadList("Build/Data/Domains.txt", &s.Domains, &s.DomainsCount, SetDomainSource) ||
+         ReadList("Build/Data/MonsterTypes.txt", &s.MonsterTypes, &s.MonsterTypesCount,
+                  SetMonsterTypeSource) ||
+         ReadList("Build/Data/Regions.txt", &s.Regions, &s.RegionsCount, SetRegionSource) ||
+         ReadList("Build/Data/Schools.txt", &s.Schools, &s.SchoolsCount, SetSchoolSource) ||
+         ReadList("Build/Data/Size.txt", &s.Sizes, &s.SizesCount, SetSizeSource) ||
+         ReadList("Build/Data/Abbilities.txt", &s.Abbilities, &s.AbbilitiesCount,
+                  SetAbbilitySource) ||
+         ReadList("Build/Data/Templates.txt", &s.Templates, &s.TemplatesCount, SetTemplateSource) ||
+         ReadList("Build/Data/Specials.txt", &s.Specials, &s.SpecialsCount, SetSpezialSource) ||
+         ReadList("Build/Data/Boni.txt", &s.Bonuses, &s.BonusesCount, SetBonusSource);
+}
+
+void SetAttributeNames() {
+  for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++)
+    TheSource.AttributeNames[i].Assign(ATTRIBUTE_NAMES[i]);
+}
+
+void FreeAttributeNames() {
+  for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++) TheSource.AttributeNames[i].Free();
+}
+
+int32_t* NewPositions(int32_t count, const char* tag) {
+  return static_cast<int32_t*>(mallocloga(size_t(count) * sizeof(int32_t), tag));
+}
+
+void FreeBlock(void* block) {
+  if (block) freeloga(block);
+}
+
+void FreeTextArrays() {
+  DeleteCountedArray(SourceText.Chars);
+  DeleteCountedArray(SourceText.Feats);
+  DeleteCountedArray(SourceText.Skills);
+  DeleteCountedArray(SourceText.Races);
+  DeleteCountedArray(SourceText.Effects);
+  DeleteCountedArray(SourceText.Specific);
+  DeleteCountedArray(SourceText.Monsters);
+  SourceText = {};
+}
+
+void FreePositions() {
+  FreeBlock(ClassPositions);
+  FreeBlock(RacePositions);
+  ClassPositions = nullptr;
+  RacePositions = nullptr;
+}
+
+// Frees every list; with announce set, each list's word is printed just before it goes.
+void FreeLists(int announce) {
+  Source& s = TheSource;
+  auto say = [announce](const char* word) {
+    if (announce) Print("%s", word);
+  };
+  say("Chars, ");
+  for (int32_t i = 0; i < s.CharsCount; i++) {
+    FreeBlock(s.Chars[i].EffectScript);
+    FreeBlock(s.Chars[i].GiveFeats);
+  }
+  DeleteCountedArray(s.Chars);
+  say("Races, ");
+  FreeRaceBlocks();
+  DeleteCountedArray(s.Races);
+  say("Feats, ");
+  FreeFeatBlocks();
+  DeleteCountedArray(s.Feats);
+  say("Equipment, ");
+  FreeEquipmentBlocks();
+  DeleteCountedArray(s.Equipment);
+  say("Skills, ");
+  FreeSkillBlocks();
+  DeleteCountedArray(s.Skills);
+  say("Spells, ");
+  FreeSpellBlocks();
+  DeleteCountedArray(s.Spells);
+  say("Powers, ");
+  DeleteCountedArray(s.Powers);
+  say("Effects, ");
+  FreeEffectBlocks();
+  DeleteCountedArray(s.Effects);
+  say("Monsters, ");
+  FreeMonsterBlocks();
+  DeleteCountedArray(s.Monsters);
+  say("Specific, ");
+  FreeSpecificBlocks();
+  DeleteCountedArray(s.Specific);
+  say("Domains, ");
+  DeleteCountedArray(s.Domains);
+  say("MonsterTypes, ");
+  DeleteCountedArray(s.MonsterTypes);
+  say("Regions, ");
+  DeleteCountedArray(s.Regions);
+  say("Schools, ");
+  DeleteCountedArray(s.Schools);
+  say("Size, ");
+  DeleteCountedArray(s.Sizes);
+  say("Abbilities, ");
+  for (int32_t i = 0; i < s.AbbilitiesCount; i++) FreeBlock(s.Abbilities[i].Script);
+  DeleteCountedArray(s.Abbilities);
+  say("Specials, ");
+  for (int32_t i = 0; i < s.SpecialsCount; i++) FreeBlock(s.Specials[i].Script);
+  DeleteCountedArray(s.Specials);
+  say("Templates, ");
+  for (int32_t i = 0; i < s.TemplatesCount; i++) {
+    FreeBlock(s.Templates[i].CRScript);
+    FreeBlock(s.Templates[i].Script);
+  }
+  DeleteCountedArray(s.Templates);
+  say("Bonuses, ");
+  DeleteCountedArray(s.Bonuses);
+  say("Profiles\n");
+  FreeProfiles();
+}
+
+// A build that cannot go on leaves nothing behind: what was read is freed and the object is
+// empty again.
+int AbandonBuild() {
+  FreeLists(0);
+  FreeAttributeNames();
+  FreeTextArrays();
+  FreePositions();
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  return 1;
+}
+
+int ReadMoneyTables() {
+  return FillArrayFromBFile("Build/Data/StartMoney.txt", TheSource.StartMoney, MONEY_TABLE_SIZE) ||
+         FillArrayFromBFile("Build/Data/Treasure.txt", TheSource.Treasure, MONEY_TABLE_SIZE);
+}
+
+}  // namespace
+
+int SourceInit() {
+  if (SourceBuilt) return 0;
+  Source& s = TheSource;
+  // The attribute names own nothing here: the last FreeSource destroyed them.
+  memset(static_cast<void*>(&s), 0, sizeof(Source));
+  s.SymbolNames = ProgramGrammar()->pGrammarSymbolNames;
+  if (ReadNameLists() != 0) return AbandonBuild();
+  SetAttributeNames();
+  if (SourceInit("Build/Data/Characters.txt", &s.Chars, &SourceText.Chars, &s.CharsCount,
+                 SetCharSource, 0, 0) != 0)
+    return AbandonBuild();
+  ClassPositions = NewPositions(s.CharsCount, "SourceInit-ClassPositions");
+  if (ReadRaceTable() != 0) return AbandonBuild();
+  RacePositions = NewPositions(s.RacesCount, "SourceInit-RacePositions");
+  if (ReadFeatSkillSpellTables() != 0) return AbandonBuild();
+  CopySpellLevels();
+  if (ReadList("Build/Data/Powers.txt", &s.Powers, &s.PowersCount, SetPowerSource) != 0 ||
+      ReadEffectTable() != 0 || ReadMonsterTable() != 0)
+    return AbandonBuild();
+  BuildMonsterCR();
+  if (ReadEquipmentTables() != 0 || ReadSpecificTable() != 0 || ProfileSourceInit() != 0)
+    return AbandonBuild();
+  FillPseudoRace();
+  if (ReadMoneyTables() != 0) return AbandonBuild();
+  InitMonsterDesc();
+  if (ResolveSource() != 0) return AbandonBuild();
+  FreeTextArrays();
+  OptimizeScript2(s.SymbolNames, OptimizeSourceScripts, nullptr);
+  FreePositions();
+  SourceBuilt = 1;
+  return 0;
+}
+
+void FreeSource() {
+  if (SourceBuilt) {
+    Print("Freeing Source Data:");
+    FreeLists(1);
+  }
+  FreeAttributeNames();
+  SourceBuilt = 0;
+}
+
+void ForEachSourceScript(ScriptVisitor visit) {
+  Source& s = TheSource;
+  for (int32_t i = 0; i < s.CharsCount; i++) {
+    visit(&s.Chars[i].EffectScript);
+    visit(&s.Chars[i].GiveFeats);
+  }
+  VisitEffectScripts(visit);
+  VisitEquipmentScripts(visit);
+  VisitFeatScripts(visit);
+  VisitMonsterScripts(visit);
+  VisitRaceScripts(visit);
+  for (int32_t i = 0; i < s.SpecialsCount; i++) visit(&s.Specials[i].Script);
+  VisitSpecificScripts(visit);
+  for (int32_t i = 0; i < s.TemplatesCount; i++) {
+    visit(&s.Templates[i].CRScript);
+    visit(&s.Templates[i].Script);
+  }
+}
+
+void OptimizeSourceScripts() { ForEachSourceScript(OptimizeScript2B); }
+
+const char* ProficiencyFeatName(int32_t kind, int32_t grade) {
+  return PROFICIENCY_FEAT_NAMES[kind][grade];
+}
+
+void ResolveProficiencyFeats() {
+  for (int32_t kind = 0; kind < PROFICIENCY_KINDS; kind++)
+    for (int32_t grade = 0; grade < PROFICIENCY_GRADES; grade++)
+      if (ProficiencyFeatName(kind, grade))
+        TheSource.ProficiencyFeats[kind][grade] = FindFeat(ProficiencyFeatName(kind, grade), 0);
+}
+
+const char* AttributeShortName(int32_t attribute) {
+  static char shortName[3];
+  memcpy(shortName, TheSource.AttributeNames[attribute].Text(), 2);
+  shortName[2] = 0;
+  return shortName;
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+}  // namespace ZUV_RT

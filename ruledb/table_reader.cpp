@@ -1,0 +1,178 @@
+// The rule-table reader: line splitting, column look-up, record counting and the loader.
+#include "ruledb/table_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/fatal.h"
+#include "base/print.h"
+#include "base/string.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace ZUV_RT {
+
+#if ZUV_DEBUG_RUNTIME
+
+namespace {
+
+// The table being read. No line is longer than the file, so the line buffer holds the file
+// size and a NUL, and a line of L characters has at most L / 2 + 1 fields (every field after
+// the first needs a separator and a character of its own): Vals holds size / 2 + 1 pointers.
+FILE* TableFile = nullptr;
+char* buffer = nullptr;
+char** Vals = nullptr;
+int32_t LineLimit = 0;  // the file size
+int32_t HeaderFieldCount = 0;
+
+// fgets takes its buffer size as an int, the NUL included.
+const int64_t MAX_TABLE_SIZE = INT32_MAX - 1;
+
+int IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+int IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// The next line into buffer; 0 at the end of the file. An empty table has no line at all
+// (fgets would hand out an empty one from a buffer of one byte).
+int ReadLine(FILE* file) { return LineLimit > 0 && fgets(buffer, LineLimit + 1, file) != nullptr; }
+
+// Splits the line in buffer into Vals in place; returns the field count.
+int32_t SplitLine() {
+  char* p = buffer;
+  char* end = buffer + strlen(buffer);
+  int inQuotes = 0;
+  if (*p == '"') {
+    inQuotes = 1;
+    p++;
+  }
+  Vals[0] = p;
+  int32_t count = 1;
+  int separatorSeen = 0;
+  for (; p < end; p++) {
+    if (IsLineEnd(*p)) {
+      *p = 0;
+    } else if (!inQuotes && IsSeparator(*p)) {
+      *p = 0;
+      separatorSeen = 1;
+      if (p[1] == '"') {
+        *++p = 0;
+        inQuotes = 1;
+      }
+    } else if (separatorSeen) {
+      Vals[count++] = p;
+      separatorSeen = 0;
+      if (*p == '"' && inQuotes) {
+        *p = 0;
+        inQuotes = 0;
+      }
+    } else if (*p == '"' && inQuotes) {
+      *p = 0;
+      inQuotes = 0;
+    }
+  }
+  return count;
+}
+
+// Reads the next non-empty line, splits it and hands it to the handler; 1 at the end of the
+// file.
+int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textRecord, int header) {
+  do {
+    if (!ReadLine(file)) return 1;
+  } while (IsLineEnd(buffer[0]));
+  int32_t count = SplitLine();
+  if (header)
+    HeaderFieldCount = count;
+  else if (count != HeaderFieldCount)
+    Print("Invalid Number in Database (%d instead of %d)\n", count, HeaderFieldCount);
+  handler(Vals, record, textRecord, count, header);
+  return 0;
+}
+
+void SkipTwoLines(FILE* file) {
+  rewind(file);
+  for (int i = 0; i < 2; i++) ReadLine(file);
+}
+
+// The record lines: every non-empty line after the first two. Leaves the file at the first
+// record line.
+int32_t CountDatabaseLines(FILE* file) {
+  SkipTwoLines(file);
+  int32_t count = 0;
+  while (ReadLine(file))
+    if (!IsLineEnd(buffer[0])) count++;
+  SkipTwoLines(file);
+  return count;
+}
+
+}  // namespace
+
+int32_t FindDatabaseColumn(char** fields, const char* name, int32_t fieldCount, int required) {
+  for (int32_t i = 0; i < fieldCount; i++) {
+    const char* a = fields[i];
+    const char* b = name;
+    while (*a && LowerAscii(*a) == LowerAscii(*b)) {
+      a++;
+      b++;
+    }
+    if (*a == 0 && *b == 0) return i;
+  }
+  if (required) {
+    Print("Value not found: %s\n", name);
+    FatalQuit();
+  }
+  return -1;
+}
+
+int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count) {
+  Trace(2, "Opening File (%s)\t", path);
+  FILE* file = fopen(path, "r");
+  int64_t size = file ? OpenFileSize(file) : -1;
+  if (size < 0 || size > MAX_TABLE_SIZE) {
+    if (file) fclose(file);
+    Print("FAILED\n");
+    return 1;
+  }
+  TableFile = file;
+  LineLimit = int32_t(size);
+  buffer = static_cast<char*>(mallocloga(size_t(size) + 1, "SourceInit-buffer"));
+  Vals = static_cast<char**>(mallocloga((size_t(size) / 2 + 1) * sizeof(char*), "SourceInit-Vals"));
+  Trace(2, "OK\nReading List\t\t\t");
+  if (ReadDatabaseLine(file, handler, nullptr, nullptr, 1) != 0) {
+    CloseDatabaseTable();
+    Print("No Header in Database %s\n", path);
+    return 1;
+  }
+  *count = CountDatabaseLines(file);
+  Trace(2, "%d\n", *count);
+  return 0;
+}
+
+int ReadDatabaseRecords(FieldHandler handler, char* records, size_t recordSize, char* texts,
+                        size_t textSize, int32_t count) {
+  Trace(2, "\t( ");
+  for (int32_t i = 0; i < count; i++) {
+    char* record = records ? records + size_t(i) * recordSize : nullptr;
+    if (ReadDatabaseLine(TableFile, handler, record, texts ? texts + size_t(i) * textSize : nullptr,
+                         0) != 0) {
+      Print("Database ended early\n");
+      return 1;
+    }
+    // Every record begins with its Name.
+    if (record) Trace(2, "%s ", reinterpret_cast<String*>(record)->Text());
+  }
+  Trace(2, ")\n\n");
+  return 0;
+}
+
+void CloseDatabaseTable() {
+  fclose(TableFile);
+  TableFile = nullptr;
+  freeloga(buffer);
+  freeloga(Vals);
+  buffer = nullptr;
+  Vals = nullptr;
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+}  // namespace ZUV_RT

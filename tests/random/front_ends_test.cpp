@@ -1,0 +1,299 @@
+// The random front ends: weighted choice and its modes, typed, remembered and special
+// answers, the failures that end the program, and equal draws in all five runtimes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/allocator.h"
+#include "base/fatal.h"
+#include "frontend/run_state.h"
+#include "random/creation_record.h"
+#include "random/front_ends.h"
+#include "tests/random/random_fixture.h"
+#include "tests/random/runtimes.h"
+
+namespace {
+
+using namespace genericspace;
+
+class FrontEndsTest : public RandomTest {
+ protected:
+  // A weighted choice asked from one place, over the weights, names "A", "B", ...
+  int32_t Choose(const std::vector<int32_t>& weights, int32_t ask = 0, int32_t fail = 0) {
+    static const char* const NAMES[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    return AdvancedRand(&generator_, int32_t(weights.size()), weights.data(), sizeof(int32_t),
+                        NAMES, sizeof(char*), "Wahl", ask, 1, 0, fail);
+  }
+
+  // A number asked from one place.
+  uint32_t Ask(uint32_t min, uint32_t max, int32_t ask = 1) {
+    return RandRange(&generator_, min, max, "Zahl", ask);
+  }
+
+  // How often each option comes in n draws.
+  std::vector<int> Frequencies(const std::vector<int32_t>& weights, int n) {
+    std::vector<int> counts(weights.size());
+    for (int i = 0; i < n; i++) counts[size_t(Choose(weights))]++;
+    return counts;
+  }
+};
+
+TEST_F(FrontEndsTest, ZeroWeightsAreNeverDrawn) {
+  for (int path : {1, 0}) {
+    IsaacPath = path;
+    std::vector<int> counts = Frequencies({0, 5, 0, 5}, 4000);
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_EQ(counts[2], 0);
+    EXPECT_GT(counts[1], 1800);
+    EXPECT_GT(counts[3], 1800);
+  }
+}
+
+TEST_F(FrontEndsTest, TypedOptionsOfZeroWeightAreRefused) {
+  ChooseAll = 1;
+  Input("0\n2\n7\n3\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Choose({0, 5, 0, 5}), 3);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("(Wahl:)\n1: (5 / 10): B\n3: (5 / 10): D\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("0: ("), std::string::npos);
+}
+
+// Each weight mode draws option i with the chance drawing weight i / total.
+TEST_F(FrontEndsTest, WeightModesFollowTheirFormulas) {
+  IsaacPath = 1;
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> weights;
+    std::vector<double> drawing;
+  } cases[] = {
+      {0, {1, 2, 3, 4}, {1, 2, 3, 4}},
+      {1, {1, 2, 3, 4}, {1, 4, 9, 16}},
+      {-1, {1, 4, 9, 16, 3, 8}, {1, 2, 3, 4, 1, 2}},
+      {1, {2, 3, 5}, {4, 9, 25}},
+      {2, {3, 7, 7}, {0, 1, 0}},
+  };
+  const int n = 200000;
+  for (const Case& c : cases) {
+    calctype = c.mode;
+    std::vector<int> counts = Frequencies(c.weights, n);
+    double total = 0;
+    for (double d : c.drawing) total += d;
+    for (size_t i = 0; i < counts.size(); i++)
+      EXPECT_NEAR(double(counts[i]) / n, c.drawing[i] / total, 0.005)
+          << "mode " << c.mode << " option " << i;
+  }
+}
+
+TEST_F(FrontEndsTest, SquareModeDividesLargeWeights) {
+  calctype = 1;
+  ChooseAll = 1;
+  struct Case {
+    int32_t largest;
+    const char* lines;
+  } cases[] = {
+      {40000, "0: (400000000 / 400000001): A\n1: (1 / 400000001): B\n"},  // divisor 2
+      {20000, "0: (400000000 / 400000009): A\n1: (9 / 400000009): B\n"},  // divisor 1
+      {10000, "0: (100000000 / 100000009): A\n1: (9 / 100000009): B\n"},  // none
+  };
+  for (const Case& c : cases) {
+    ChooseAll = 1;
+    Input("-1\n");
+    testing::internal::CaptureStdout();
+    Choose({c.largest, 3});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.lines), std::string::npos) << out;
+  }
+}
+
+TEST_F(FrontEndsTest, MaximumModeTakesTheHeaviestUnlessSomeoneChooses) {
+  calctype = 2;
+  ReproduceMode = 1;
+  EXPECT_EQ(Choose({3, 7, 7}), 1);
+  EXPECT_EQ(SetupStackCount, 0u);
+  // All weights 0: no option is taken by weight.
+  EXPECT_EQ(Choose({0, 0, 0}), -1);
+
+  ChooseAll = 1;
+  Input("-1\n");
+  testing::internal::CaptureStdout();
+  int32_t drawn = Choose({3, 7, 7});
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("1: (7 / 17): B\n"), std::string::npos) << out;
+  EXPECT_EQ(ChooseAll, 0);
+  EXPECT_EQ(SetupStackCount, 2u);
+  EXPECT_EQ(SetupStack[1], drawn);
+}
+
+TEST_F(FrontEndsTest, WeightsSumBeyondThirtyTwoBits) {
+  IsaacPath = 1;
+  std::vector<int> counts = Frequencies({2000000000, 2000000000, 2000000000}, 30000);
+  for (int c : counts) EXPECT_NEAR(c, 10000, 500);
+
+  IsaacPath = 0;
+  ChooseAll = 1;
+  Input("-1\n");
+  testing::internal::CaptureStdout();
+  Choose({2000000000, 2000000000, 2000000000});
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("0: (2000000000 / 6000000000): A"),
+            std::string::npos);
+}
+
+TEST_F(FrontEndsTest, RememberedAnswerIsReusedAtTheSamePlace) {
+  Input("*4\n5\n9\n2\n");
+  EXPECT_EQ(Ask(0, 10), 4u);
+  EXPECT_EQ(StackTableCount, 1);
+  EXPECT_EQ(Ask(0, 10), 4u);  // taken without reading
+  // Another place reads its own answer.
+  EXPECT_EQ(RandRange(&generator_, 0, 10, "Andere", 1), 5u);
+  // Out of range here: asked again, and 9 is refused.
+  EXPECT_EQ(Ask(0, 3), 2u);
+  EXPECT_EQ(StackTableCount, 1);
+}
+
+TEST_F(FrontEndsTest, SpecialAnswers) {
+  struct Case {
+    const char* input;
+    int32_t chooseAll, chooseAllSetting, chooseClass, remembered;
+  } cases[] = {
+      {"-1\n", 0, 1, 1, 0},
+      {"-2\n", 0, 0, 0, 0},
+      {"*-1\n", 0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ChooseAll = ChooseAllSetting = ChooseClass = 1;
+    StackTableCount = 0;
+    Input(c.input);
+    uint32_t v = Ask(10, 20, 0);
+    EXPECT_GE(v, 10u);
+    EXPECT_LE(v, 20u);
+    EXPECT_EQ(ChooseAll, c.chooseAll) << c.input;
+    EXPECT_EQ(ChooseAllSetting, c.chooseAllSetting) << c.input;
+    EXPECT_EQ(ChooseClass, c.chooseClass) << c.input;
+    EXPECT_EQ(StackTableCount, c.remembered) << c.input;
+  }
+}
+
+TEST_F(FrontEndsTest, StepBackThrowsAndIsNeverRemembered) {
+  uint64_t before = uint64_t(AllocHighestIndex());
+  for (const char* input : {"-3\n", "*-3\n"}) {
+    Input(input);
+    EXPECT_THROW(Ask(0, 5), xRestartChar);
+    Input(input);
+    EXPECT_THROW(multirand(&generator_, "Was?", 1, 0, -1, 1, "eins", 2, "zwei", -1), xRestartChar);
+  }
+  EXPECT_EQ(StackTableCount, 0);
+  EXPECT_EQ(uint64_t(AllocHighestIndex()), before);  // the choice's blocks were freed
+}
+
+TEST_F(FrontEndsTest, EndOfInputDrawsEverythingFromThenOn) {
+  ChooseAll = ChooseAllSetting = ChooseClass = 1;
+  Input("");
+  for (int i = 0; i < 5; i++) {
+    EXPECT_LE(Ask(0, 9), 9u);
+    EXPECT_GE(Choose({1, 1, 1}, 1), 0);
+  }
+  EXPECT_EQ(ChooseAll + ChooseAllSetting + ChooseClass, 0);
+}
+
+TEST_F(FrontEndsTest, RestOfAnOverlongAnswerLineIsDropped) {
+  Input("5" + std::string(1500, 'x') + "\n\n   2  \n");
+  EXPECT_EQ(Ask(0, 3), 2u);
+}
+
+TEST_F(FrontEndsTest, EqualBoundsAndOneOptionTakeNoDecision) {
+  ChooseAll = 1;
+  ReproduceMode = 1;
+  Input("1\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Ask(7, 7), 7u);
+  EXPECT_EQ(Choose({5}, 1), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(SetupStackCount, 0u);
+}
+
+TEST_F(FrontEndsTest, YesNoAndThresholdWithoutDecision) {
+  struct Case {
+    int32_t no, yes, expected;
+  } yesNo[] = {{0, 0, 1}, {0, 5, 1}, {5, 0, 0}};
+  for (const Case& c : yesNo) EXPECT_EQ(RandYesNo(&generator_, "Ja?", c.no, c.yes, 1), c.expected);
+
+  struct Threshold {
+    int32_t low, high, value, invert, expected;
+  } thresholds[] = {{0, 6, 6, 0, 1}, {0, 6, 6, 1, 0}, {0, 6, 9, 0, 1},
+                    {0, 6, 0, 0, 0}, {0, 6, 0, 1, 1}, {2, 6, -4, 1, 1}};
+  for (const Threshold& t : thresholds)
+    EXPECT_EQ(RandThreshold(&generator_, "Schwelle", t.low, t.high, t.value, t.invert, 1),
+              t.expected);
+  EXPECT_EQ(SetupStackCount, 0u);
+}
+
+TEST_F(FrontEndsTest, ThresholdChanceRisesLinearly) {
+  IsaacPath = 1;
+  for (int32_t invert : {0, 1}) {
+    int ones = 0;
+    for (int i = 0; i < 40000; i++) ones += RandThreshold(&generator_, "", 0, 4, 1, invert, 0);
+    EXPECT_NEAR(ones / 40000.0, invert ? 0.75 : 0.25, 0.01);
+  }
+}
+
+TEST_F(FrontEndsTest, MultirandChoosesAmongItsPairs) {
+  IsaacPath = 1;
+  int32_t before = AllocHighestIndex();
+  int counts[3] = {};
+  for (int i = 0; i < 3000; i++)
+    counts[multirand(&generator_, "", 0, 0, -1, 1, "a", 0, "b", 2, "c", -1)]++;
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_NEAR(counts[2], 2000, 150);
+  EXPECT_EQ(AllocHighestIndex(), before);
+}
+
+TEST_F(FrontEndsTest, NoWeightWithoutFailFlagGivesMinusOne) {
+  ChooseAll = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Choose({0, 0, 0}), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "R\xc3\xbc" "ckgabe -1 da keine wahrscheinlichkeit\n");
+}
+
+using FrontEndsDeathTest = FrontEndsTest;
+
+TEST_F(FrontEndsDeathTest, ImpossibleDecisionsEndTheProgram) {
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+  } cases[] = {
+      {[&] { RandRange(&generator_, 5, 4, "", 0); }, "Min Value Greater than Max Value!"},
+      {[&] { Choose({0, 0}, 0, 1); }, "No Probability given"},
+      {[&] { multirand(&generator_, "", 0, 0, -1, 0, "a", 0, "b", -1); }, "No Probability given"},
+      {[&] { calctype = -1; Choose({4, -1}); }, "Negative Probability"},
+      {[&] { calctype = 1; Choose({4, -1}); }, "Negative Probability"},
+      {[&] { calctype = 2; Choose({4, -1}); }, "Negative Probability"},
+      {[&] { RandYesNo(&generator_, "", -3, 1, 0); }, "Negative Probability"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          dup2(fileno(stderr), fileno(stdout));
+          c.call();
+        },
+        testing::ExitedWithCode(1), c.message);
+  }
+}
+
+// Every runtime takes the same decisions from the same generator state.
+TEST(RuntimeTest, AllRuntimesDrawAlike) {
+  std::vector<uint32_t> reference(PROBE_DRAWS), draws(PROBE_DRAWS);
+  RANDOM_PROBES[0](reference.data());
+  for (int r = 1; r < RUNTIME_COUNT; r++) {
+    RANDOM_PROBES[r](draws.data());
+    EXPECT_EQ(draws, reference) << "runtime " << r;
+  }
+}
+
+}  // namespace

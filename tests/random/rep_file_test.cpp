@@ -1,0 +1,510 @@
+// Reproduction files: writing, reading back, names, and every way a file can be unsound.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/print.h"
+#include "base/process.h"
+#include "base/runtime_dispatch.h"
+#include "frontend/run_state.h"
+#include "random/creation_record.h"
+#include "random/fatal_quit_rep.h"
+#include "random/rep_file.h"
+#include "random/shared_records.h"
+#include "tests/random/random_fixture.h"
+#include "tests/random/runtimes.h"
+
+namespace {
+
+using namespace genericspace;
+
+const size_t RECORD = sizeof(CreationRecord);
+
+// The run storage that the loader fills: at most one run of MAX_REP_RECORDS records.
+std::vector<CreationRecord> Storage;
+int Allocations = 0;
+
+CreationRecord* AllocateRun() {
+  Allocations++;
+  Storage.assign(size_t(CharCount), CreationRecord{});
+  return Storage.data();
+}
+
+class RepFileTest : public RandomTest {
+ protected:
+  void SetUp() override {
+    RandomTest::SetUp();
+    Storage.clear();
+    Allocations = 0;
+  }
+
+  // n sound records with varied content, closed and marked as a loaded file marks them.
+  static std::vector<CreationRecord> Records(int n) {
+    std::vector<CreationRecord> records{size_t(n)};
+    for (int i = 0; i < n; i++) {
+      CreationRecord& r = records[size_t(i)];
+      unsigned char* bytes = reinterpret_cast<unsigned char*>(&r);
+      for (size_t k = 0; k < RECORD; k++) bytes[k] = uint8_t(k * 7 + size_t(i) * 13);
+      r.SeedMarker = SEED_MARKER_ISAAC;
+      r.DiceMethod = -1;
+      r.CRMin = i;
+      r.CRMax = 20 + i;
+      r.PresetClasses = r.PresetScores = 0;
+      r.Kind = 1;
+      r.Monster = 3;
+      r.Race = -1;
+      r.Options = {1, 2, 0, -1};
+      r.Seed.Cursor = 256;
+      r.StackCount = 40u + uint32_t(i) * 2;
+      r.OrderCount = 3;
+      r.ReseedRequest = 1;
+      r.ReplayFlag = 1;
+      r.Padding[0] = r.Padding[1] = r.Padding[2] = 0;
+    }
+    return records;
+  }
+
+  // The offset of the first byte in which two records differ; RECORD when they are equal.
+  static size_t FirstDifference(const void* a, const void* b) {
+    const char* x = static_cast<const char*>(a);
+    const char* y = static_cast<const char*>(b);
+    size_t k = 0;
+    while (k < RECORD && x[k] == y[k]) k++;
+    return k;
+  }
+
+  // Reads the bytes as a .rep file; returns the loader's result and its messages.
+  int Read(const std::string& bytes, std::string* out) {
+    FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    if (bytes.empty()) f = fopen("/dev/null", "rb");
+    testing::internal::CaptureStdout();
+    int result = ReadReproduction(f, AllocateRun);
+    *out = testing::internal::GetCapturedStdout();
+    fclose(f);
+    return result;
+  }
+};
+
+TEST_F(RepFileTest, SavedRunReadsBackByteForByte) {
+  std::vector<CreationRecord> records = Records(3);
+  CharCount = 3;
+  BaseCR = 7;
+  testing::internal::CaptureStdout();
+  SaveReproduction("run.rep", 1, records.data(), 3, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Reproduction file has been saved as run.rep\n");
+
+  std::string file = ReadFile("save/run.rep");
+  ASSERT_EQ(file.size(), 12 + RECORD * 3);
+  EXPECT_EQ(file.substr(0, 4), "ZUVR");
+  int32_t header[2];
+  memcpy(header, file.data() + 4, sizeof(header));
+  EXPECT_EQ(header[0], 3);
+  EXPECT_EQ(header[1], 7);
+  for (int i = 0; i < 3; i++) {
+    const CreationRecord& r = records[size_t(i)];
+    EXPECT_EQ(r.Stack[r.StackCount + 1], STACK_END_MARKER);  // closed in memory too
+    EXPECT_EQ(FirstDifference(file.data() + 12 + RECORD * size_t(i), &r), RECORD) << i;
+  }
+
+  // Loaded by name; ".rep" is tried after the bare name. The run starts on its set-up stack.
+  CharCount = BaseCR = 0;
+  CurrentStack = SetupStack;
+  CurrentStackCount = &SetupStackCount;
+  Input("run\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LoadReproduction(AllocateRun), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Gespeicherte Dateien:\n\trun.rep\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: File not found: run\n\tTrying run.rep\n"), std::string::npos);
+  EXPECT_EQ(CharCount, 3);
+  EXPECT_EQ(BaseCR, 7);
+  EXPECT_EQ(Replaying, 1);
+  ASSERT_EQ(Storage.size(), 3u);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(FirstDifference(&Storage[size_t(i)], &records[size_t(i)]), RECORD) << i;
+
+  // Written again, the loaded records make the same file.
+  testing::internal::CaptureStdout();
+  SaveReproduction("again.rep", 1, Storage.data(), 3, 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(ReadFile("save/again.rep") == file);
+}
+
+TEST_F(RepFileTest, OneCharacterOfARunTakesTheFirstCharactersHG) {
+  std::vector<CreationRecord> records = Records(1);
+  records[0].ReseedRequest = 0;
+  CharCount = 5;
+  BaseCR = 7;
+  int32_t firstCR = 9;
+  FirstCharacterCR = &firstCR;
+  testing::internal::CaptureStdout();
+  SaveReproduction("one", 1, records.data(), 1, 0);
+  testing::internal::GetCapturedStdout();
+  std::string file = ReadFile("save/one");
+  ASSERT_EQ(file.size(), 12 + RECORD);
+  int32_t header[2];
+  memcpy(header, file.data() + 4, sizeof(header));
+  EXPECT_EQ(header[0], 1);
+  EXPECT_EQ(header[1], 9);
+  // The file's record asks for a reseed; the one in memory keeps its own flag.
+  EXPECT_EQ(file[12 + offsetof(CreationRecord, ReseedRequest)], 1);
+  EXPECT_EQ(records[0].ReseedRequest, 0);
+}
+
+TEST_F(RepFileTest, RecordCopyTakesTheLiveStack) {
+  auto record = NewRecord();
+  UpdateRecordCopy(*record);
+  int32_t live[REPRODUCE_SAVE] = {};
+  uint32_t count = 6;
+  for (int i = 0; i < 6; i++) live[i] = i + 1;
+  CurrentStack = live;
+  CurrentStackCount = &count;
+  Reproducible = 1;
+  testing::internal::CaptureStdout();
+  SaveReproduction("copy.rep", 0, nullptr, 1, 0);
+  testing::internal::GetCapturedStdout();
+  std::string file = ReadFile("save/copy.rep");
+  ASSERT_EQ(file.size(), 12 + RECORD);
+  int32_t stack[8];
+  memcpy(stack, file.data() + 12 + offsetof(CreationRecord, Stack), sizeof(stack));
+  EXPECT_EQ(stack[5], 6);
+  EXPECT_EQ(stack[7], STACK_END_MARKER);
+  EXPECT_EQ(RecordCopy.Stack[7], STACK_END_MARKER);
+}
+
+TEST_F(RepFileTest, NothingIsSavedUnlessRecordingReproducibleOrForced) {
+  std::vector<CreationRecord> records = Records(1);
+  SaveReproduction("none.rep", 0, records.data(), 1, 0);
+  EXPECT_FALSE(Exists("save/none.rep"));
+  struct Case {
+    int32_t reproduceMode, reproducible;
+  } cases[] = {{1, 0}, {0, 1}};
+  for (const Case& c : cases) {
+    ReproduceMode = c.reproduceMode;
+    Reproducible = c.reproducible;
+    testing::internal::CaptureStdout();
+    SaveReproduction("some.rep", 0, records.data(), 1, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Exists("save/some.rep"));
+    std::filesystem::remove("save/some.rep");
+  }
+}
+
+TEST_F(RepFileTest, UniqueNamesNeverReplaceAFile) {
+  std::vector<CreationRecord> records = Records(1);
+  struct Case {
+    const char* name;
+    const char* saved;
+  } cases[] = {
+      {"error.rep", "error.rep"},  {"error.rep", "error0.rep"}, {"error.rep", "error1.rep"},
+      {"BIG.REP", "BIG.REP"},      {"BIG.REP", "BIG0.rep"},     {"plain", "plain"},
+      {"plain", "plain0.rep"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    SaveReproduction(c.name, 1, records.data(), 1, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("Reproduction file has been saved as ") + c.saved + "\n");
+    EXPECT_TRUE(Exists(std::string("save/") + c.saved));
+  }
+  // In loop mode the file is saved silently.
+  LoopMode = 1;
+  testing::internal::CaptureStdout();
+  SaveReproduction("error.rep", 1, records.data(), 1, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(Exists("save/error2.rep"));
+}
+
+TEST_F(RepFileTest, TypedNamesStayInTheSaveFolder) {
+  std::vector<CreationRecord> records = Records(1);
+  struct Case {
+    const char* name;
+    const char* saved;
+  } cases[] = {
+      {"a\\b", "a-b"}, {"../up.rep", "---up.rep"}, {"/etc/x.rep", "-etc-x.rep"},
+      {".hidden", "-hidden"}, {"a.b.rep", "a.b.rep"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    SaveReproduction(c.name, 1, records.data(), 1, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Exists(std::string("save/") + c.saved)) << c.name;
+  }
+  EXPECT_FALSE(Exists("up.rep"));
+  // An empty name closes the stacks and writes nothing.
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator("save")) files += e.is_regular_file();
+  SaveReproduction("", 1, records.data(), 1, 0);
+  size_t after = 0;
+  for (auto& e : std::filesystem::directory_iterator("save")) after += e.is_regular_file();
+  EXPECT_EQ(after, files);
+}
+
+TEST_F(RepFileTest, FailuresToWriteAreReported) {
+  std::vector<CreationRecord> records = Records(1);
+  std::filesystem::create_symlink("/dev/full", "save/full.rep");
+  testing::internal::CaptureStdout();
+  SaveReproduction("full.rep", 1, records.data(), 1, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal Error\nCould not Write Output File\n");
+  EXPECT_FALSE(std::filesystem::is_symlink("save/full.rep"));
+
+  std::filesystem::remove_all("save");
+  testing::internal::CaptureStdout();
+  SaveReproduction("gone.rep", 1, records.data(), 1, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal Error\nCould not Open Output File\n");
+}
+
+TEST_F(RepFileTest, MissingFilesLoadNothing) {
+  struct Case {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"nope\n",
+       "Error: File not found: nope\n\tTrying nope.rep\nFatal Error: Could not open File\n"},
+      {"\n", "Error: File not found: \n\tTrying .rep\nFatal Error: Could not open File\n"},
+      {"", "Fatal Error: Could not open File\n"},
+  };
+  for (const Case& c : cases) {
+    Input(c.input);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadReproduction(AllocateRun), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(Replaying, 0);
+    EXPECT_EQ(Allocations, 0);
+  }
+}
+
+TEST_F(RepFileTest, HandedOverRecordNeedsNoFile) {
+  memset(&SharedRecord, 0, sizeof(SharedRecord));
+  SharedRecord.CRMax = 50;
+  SharedRecordReplay = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LoadReproduction(AllocateRun), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(SharedRecordReplay, 0);
+  EXPECT_EQ(CharCount, 1);
+  ASSERT_EQ(Storage.size(), 1u);
+  EXPECT_EQ(Storage[0].CRMax, 50);
+  EXPECT_EQ(Storage[0].ReplayFlag, 1);
+}
+
+TEST_F(RepFileTest, ListFilesSkipsHiddenNames) {
+  for (const char* name : {"save/a.rep", "save/.hidden", "save/b.txt"}) std::ofstream(name) << "x";
+  testing::internal::CaptureStdout();
+  ListFiles("save/*.rep");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ta.rep\n");
+  testing::internal::CaptureStdout();
+  ListFiles("save/*");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("\tb.txt\n"), std::string::npos);
+  EXPECT_EQ(out.find("hidden"), std::string::npos);
+}
+
+// A sound file of n records, as bytes.
+std::string SoundFile(int n) {
+  std::vector<CreationRecord> records{size_t(n)};
+  for (CreationRecord& r : records) {
+    memset(&r, 0, RECORD);
+    r.SeedMarker = SEED_MARKER_ISAAC;
+    r.CRMax = 10;
+    r.Monster = r.Race = -1;
+    r.Options.FirstMonster = -1;
+  }
+  std::string file("ZUVR", 4);
+  int32_t header[2] = {n, 3};
+  file.append(reinterpret_cast<const char*>(header), sizeof(header));
+  file.append(reinterpret_cast<const char*>(records.data()), RECORD * size_t(n));
+  return file;
+}
+
+std::string WithField(std::string file, int record, size_t offset, int32_t value) {
+  memcpy(&file[12 + RECORD * size_t(record) + offset], &value, sizeof(value));
+  return file;
+}
+
+std::string WithCount(std::string file, int32_t count) {
+  memcpy(&file[4], &count, sizeof(count));
+  return file;
+}
+
+TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
+  std::string sound = SoundFile(2);
+  std::string out;
+  ASSERT_EQ(Read(sound, &out), 0) << out;
+  ASSERT_EQ(Allocations, 1);
+  Allocations = 0;
+  CharCount = 42;
+
+  struct Case {
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"", "File is not a ZUV Reproduce File\nExiting\n"},
+      {"ZUV", "File is not a ZUV Reproduce File\nExiting\n"},
+      {"ZUVX" + sound.substr(4), "File is not a ZUV Reproduce File\nExiting\n"},
+      {sound.substr(0, 10), "Invalid Reproduction File: Header incomplete\n"},
+      {WithCount(sound, 0), "Invalid Reproduction File: 0 Records\n"},
+      {WithCount(sound, -1), "Invalid Reproduction File: -1 Records\n"},
+      {WithCount(sound, 100), "Invalid Reproduction File: 100 Records\n"},
+      {WithCount(sound, 2147483647), "Invalid Reproduction File: 2147483647 Records\n"},
+      {sound.substr(0, 12), "Invalid Reproduction File: Size does not match 2 Records\n"},
+      {sound.substr(0, sound.size() - 1),
+       "Invalid Reproduction File: Size does not match 2 Records\n"},
+      {sound + "x", "Invalid Reproduction File: Size does not match 2 Records\n"},
+      {sound.substr(0, 12 + RECORD), "Invalid Reproduction File: Size does not match 2 Records\n"},
+      {WithField(sound, 1, offsetof(CreationRecord, Seed.Cursor), 257),
+       "Invalid Reproduction File: Record 1, Cursor out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Seed.Cursor), -1),
+       "Invalid Reproduction File: Record 0, Cursor out of range\n"},
+      {WithField(sound, 1, offsetof(CreationRecord, StackCount), 16383),
+       "Invalid Reproduction File: Record 1, StackCount out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, StackCount), -2),
+       "Invalid Reproduction File: Record 0, StackCount out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, OrderCount), 2049),
+       "Invalid Reproduction File: Record 0, OrderCount out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, SeedMarker), 50),
+       "Invalid Reproduction File: Record 0, SeedMarker out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, DiceMethod), 3),
+       "Invalid Reproduction File: Record 0, DiceMethod out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, CRMax), 51),
+       "Invalid Reproduction File: Record 0, CRMax out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, CRMin), 11),
+       "Invalid Reproduction File: Record 0, CRMin out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Kind), 2),
+       "Invalid Reproduction File: Record 0, Kind out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Monster), -2),
+       "Invalid Reproduction File: Record 0, Monster out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Race), -5),
+       "Invalid Reproduction File: Record 0, Race out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Options.DrawType), 2),
+       "Invalid Reproduction File: Record 0, DrawType out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Options.calctype), -2),
+       "Invalid Reproduction File: Record 0, calctype out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Options.LargeCR), 2),
+       "Invalid Reproduction File: Record 0, LargeCR out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Options.FirstMonster), -2),
+       "Invalid Reproduction File: Record 0, FirstMonster out of range\n"},
+  };
+  for (const Case& c : cases) {
+    Replaying = 1;
+    EXPECT_EQ(Read(c.bytes, &out), 1) << c.message;
+    EXPECT_EQ(out, c.message);
+    EXPECT_EQ(Allocations, 0) << c.message;
+    EXPECT_EQ(CharCount, 42) << c.message;
+    EXPECT_EQ(Replaying, 0) << c.message;
+  }
+}
+
+// The fatal exit of the generator, run in a child; its output goes to "out.txt".
+class FatalQuitRepTest : public RepFileTest {
+ protected:
+  std::unique_ptr<CreationRecord> record_ = NewRecord();
+
+  std::string Output() const { return ReadFile("out.txt"); }
+};
+
+int DebugRuntimeEntry(int, char**) {
+  fprintf(stderr, "debug runtime replays %d with HG up to %d\n", int(SharedRecordReplay),
+          int(SharedRecord.CRMax));
+  return 0;
+}
+double NoFloat(double x) { return x; }
+const RuntimeBinding FAKE_RUNTIMES[RUNTIME_COUNT] = {{DebugRuntimeEntry, NoFloat}};
+
+TEST_F(FatalQuitRepTest, SavesErrorRepAndEnds) {
+  record_->CRMax = 33;
+  for (const char* saved : {"save/error.rep", "save/error0.rep"}) {
+    EXPECT_EXIT(
+        {
+          freopen("out.txt", "w", stdout);
+          SavingOn = 1;
+          Reproducible = 1;
+          FatalQuitRep(1, record_.get());
+        },
+        testing::ExitedWithCode(1), "");
+    std::string file = ReadFile(saved);
+    ASSERT_EQ(file.size(), 12 + RECORD) << saved;
+    int32_t crMax;
+    memcpy(&crMax, file.data() + 12 + offsetof(CreationRecord, CRMax), sizeof(crMax));
+    EXPECT_EQ(crMax, 33);
+    std::string out = Output();
+    EXPECT_NE(out.find("Press [D] to reproduce this character in Debug Runtime\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Quitting due to error\n"), std::string::npos);
+  }
+}
+
+TEST_F(FatalQuitRepTest, SavesNothingBeforeSavingIsOnOrWhenNotAsked) {
+  struct Case {
+    int32_t savingOn, save;
+  } cases[] = {{0, 1}, {1, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          freopen("out.txt", "w", stdout);
+          SavingOn = c.savingOn;
+          Reproducible = 1;
+          FatalQuitRep(c.save, record_.get());
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(Exists("save/error.rep"));
+    EXPECT_EQ(Output(), "Quitting due to error\n");
+  }
+}
+
+TEST_F(FatalQuitRepTest, KeyDHandsTheCharacterToTheDebugRuntime) {
+  Input("d");
+  record_->CRMax = 44;
+  EXPECT_EXIT(
+      {
+        BindRuntimes(FAKE_RUNTIMES);
+        freopen("out.txt", "w", stdout);
+        SavingOn = 1;
+        Reproducible = 1;
+        UpdateRecordCopy(*record_);
+        FatalQuitRep(1, nullptr);
+      },
+      testing::ExitedWithCode(1), "debug runtime replays 1 with HG up to 44");
+  EXPECT_TRUE(Exists("save/error.rep"));
+  EXPECT_NE(Output().find("Running Debug Code"), std::string::npos);
+}
+
+TEST_F(FatalQuitRepTest, DebugRuntimeOffersNoHandOver) {
+  EXPECT_EXIT(
+      {
+        freopen("out.txt", "w", stdout);
+        debugspace::ProbeFatalQuitRep(record_.get());
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(Exists("save/error.rep"));
+  std::string out = Output();
+  EXPECT_EQ(out.find("Press [D]"), std::string::npos);
+  EXPECT_NE(out.find("Reproduction file has been saved as error.rep\nQuitting due to error\n"),
+            std::string::npos) << out;
+}
+
+TEST_F(FatalQuitRepTest, ClosesTheLogFileComplete) {
+  EXPECT_EXIT(
+      {
+        freopen("out.txt", "w", stdout);
+        LogThreshold = 2;
+        OpenLogFile();
+        for (int i = 0; i < 500; i++) Print("line %d\n", i);
+        FatalQuitRep(0, nullptr);
+      },
+      testing::ExitedWithCode(1), "");
+  std::string log = ReadFile("debug.out");
+  EXPECT_NE(log.find("line 499\n"), std::string::npos);
+  EXPECT_EQ(log.find("Quitting"), std::string::npos);  // printed after the log was closed
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The build of the Source object: its order, the lists it reads, freeing, failures, the
+// script walk and the proficiency feats.
+#include "ruledb/source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/cp1252_literal.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/source_build.h"
+#include "tests/base/log_probe.h"
+#include "tests/ruledb/ruledb_test_support.h"
+
+namespace {
+
+using namespace debugspace;
+
+class SourceBuildTest : public RuleFolder {
+ protected:
+  void SetUp() override {
+    RuleFolder::SetUp();
+    firstId = AllocNextId();
+  }
+  void TearDown() override {
+    if (SourceBuilt) FreeQuietly();
+    RuleFolder::TearDown();
+  }
+  static void FreeQuietly() {
+    testing::internal::CaptureStdout();
+    FreeSource();
+    testing::internal::GetCapturedStdout();
+  }
+  // Builds and returns the result; the build prints nothing but its failures.
+  int Build() {
+    testing::internal::CaptureStdout();
+    int result = SourceInit();
+    printed = testing::internal::GetCapturedStdout();
+    return result;
+  }
+  int32_t firstId = 0;
+  std::string printed;
+};
+
+TEST_F(SourceBuildTest, ReadsEveryListOfTheFixture) {
+  ASSERT_EQ(Build(), 0);
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(SourceBuilt, 1);
+  const Source& s = TheSource;
+  struct Case {
+    const char* list;
+    int32_t count;
+    int32_t expected;
+  } cases[] = {
+      {"Domains", s.DomainsCount, 3},     {"MonsterTypes", s.MonsterTypesCount, 3},
+      {"Regions", s.RegionsCount, 3},     {"Schools", s.SchoolsCount, 3},
+      {"Sizes", s.SizesCount, 3},         {"Abbilities", s.AbbilitiesCount, 2},
+      {"Templates", s.TemplatesCount, 3}, {"Specials", s.SpecialsCount, 4},
+      {"Bonuses", s.BonusesCount, 3},     {"Chars", s.CharsCount, 4},
+      {"Powers", s.PowersCount, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.count, c.expected) << c.list;
+  EXPECT_EQ(CountedArrayLength(s.Chars), 4);
+  EXPECT_STREQ(s.Chars[0].Name.Text(), "Kämpfer"_cp);
+  EXPECT_STREQ(s.AttributeNames[0].Text(), "Stärke"_cp);
+  EXPECT_STREQ(s.AttributeNames[5].Text(), "Charisma");
+  EXPECT_EQ(s.StartMoney[9], 1000);
+  EXPECT_EQ(s.StartMoney[50], 1000);
+  EXPECT_EQ(s.Treasure[20], 20000);
+  EXPECT_EQ(s.Treasure[50], 20000);
+  // The build's temporaries are gone.
+  EXPECT_EQ(SourceText.Chars, nullptr);
+  EXPECT_EQ(ClassPositions, nullptr);
+  EXPECT_EQ(RacePositions, nullptr);
+}
+
+TEST_F(SourceBuildTest, ASecondBuildReadsNothing) {
+  ASSERT_EQ(Build(), 0);
+  remove("Build/Data/Domains.txt");
+  EXPECT_EQ(Build(), 0);
+  EXPECT_EQ(printed, "");
+}
+
+TEST_F(SourceBuildTest, FreeSourceNamesEveryListAndLeavesNothing) {
+  ASSERT_EQ(Build(), 0);
+  testing::internal::CaptureStdout();
+  FreeSource();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Freeing Source Data:Chars, Races, Feats, Equipment, Skills, Spells, Powers, Effects, "
+            "Monsters, Specific, Domains, MonsterTypes, Regions, Schools, Size, Abbilities, "
+            "Specials, Templates, Bonuses, Profiles\n");
+  EXPECT_EQ(SourceBuilt, 0);
+  EXPECT_EQ(LeftSince(firstId), 0);
+}
+
+TEST_F(SourceBuildTest, FreeSourceWithoutABuildOnlyDestroysTheAttributeNames) {
+  TheSource.AttributeNames[2].Assign("Konstitution");
+  testing::internal::CaptureStdout();
+  FreeSource();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(SourceBuilt, 0);
+  EXPECT_EQ(LeftSince(firstId), 0);
+}
+
+// A build that stops frees what it read so far and leaves an empty object.
+TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
+  struct Case {
+    const char* table;
+    const char* message;
+  } cases[] = {
+      {"Domains.txt", "FAILED\n"},
+      {"Boni.txt", "FAILED\n"},
+      {"Characters.txt", "FAILED\n"},
+      {"Powers.txt", "FAILED\n"},
+      {"StartMoney.txt", "Could not read Money Table Build/Data/StartMoney.txt\n"},
+      {"Treasure.txt", "Could not read Money Table Build/Data/Treasure.txt\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = std::string("Build/Data/") + c.table;
+    std::string kept = ReadWholeFile(path);
+    remove(path.c_str());
+    int32_t mark = AllocNextId();
+    EXPECT_EQ(Build(), 1) << c.table;
+    EXPECT_EQ(printed, c.message);
+    std::string().swap(printed);
+    EXPECT_EQ(SourceBuilt, 0);
+    EXPECT_EQ(TheSource.Domains, nullptr);
+    EXPECT_EQ(TheSource.CharsCount, 0);
+    EXPECT_EQ(LeftSince(mark), 0) << c.table;
+    WriteWholeFile(path, kept);
+  }
+  EXPECT_EQ(Build(), 0);
+}
+
+std::vector<CompiledScript*> Visited;
+void Visit(CompiledScript* script) { Visited.push_back(script); }
+
+TEST_F(SourceBuildTest, WalksTheScriptsInTheSecondPassOrder) {
+  ASSERT_EQ(Build(), 0);
+  const Source& s = TheSource;
+  std::vector<CompiledScript*> expected;
+  for (int32_t i = 0; i < s.CharsCount; i++) {
+    expected.push_back(&s.Chars[i].EffectScript);
+    expected.push_back(&s.Chars[i].GiveFeats);
+  }
+  for (int32_t i = 0; i < s.SpecialsCount; i++) expected.push_back(&s.Specials[i].Script);
+  for (int32_t i = 0; i < s.TemplatesCount; i++) {
+    expected.push_back(&s.Templates[i].CRScript);
+    expected.push_back(&s.Templates[i].Script);
+  }
+  ForEachSourceScript(Visit);
+  EXPECT_EQ(Visited, expected);
+  std::vector<CompiledScript*>().swap(Visited);
+}
+
+TEST(AttributeNamesTest, ShortNamesAreTheFirstTwoLetters) {
+  const char* names[] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
+                         "Intelligenz", "Weisheit",         "Charisma"};
+  const char* shortNames[] = {"St", "Ge", "Ko", "In", "We", "Ch"};
+  for (int i = 0; i < ATTRIBUTE_COUNT; i++) {
+    TheSource.AttributeNames[i].Assign(names[i]);
+    EXPECT_STREQ(AttributeShortName(i), shortNames[i]);
+    TheSource.AttributeNames[i].Free();
+  }
+}
+
+class ProficiencyFeatsTest : public ::testing::Test {
+ protected:
+  void SetFeats(const std::vector<const char*>& names) {
+    TheSource.Feats = NewCountedArray<FeatSource>(int32_t(names.size()), nullptr);
+    TheSource.FeatsCount = int32_t(names.size());
+    for (size_t i = 0; i < names.size(); i++) TheSource.Feats[i].Name.Assign(names[i]);
+  }
+  void TearDown() override {
+    DeleteCountedArray(TheSource.Feats);
+    TheSource.Feats = nullptr;
+    TheSource.FeatsCount = 0;
+  }
+};
+
+TEST_F(ProficiencyFeatsTest, FindsEveryProficiencyFeatByExactName) {
+  SetFeats({"Schilde", "SchwereRüstung"_cp, "MittelschwereRüstung"_cp, "LeichteRüstung"_cp,
+            "ExotischeWaffen", "KriegsWaffen", "EinfacheWaffen"});
+  memset(TheSource.ProficiencyFeats, 0xff, sizeof(TheSource.ProficiencyFeats));
+  ResolveProficiencyFeats();
+  const int32_t expected[PROFICIENCY_KINDS][PROFICIENCY_GRADES] = {
+      {6, 5, 4}, {3, 2, 1}, {0, -1, -1}};
+  for (int kind = 0; kind < PROFICIENCY_KINDS; kind++)
+    for (int grade = 0; grade < PROFICIENCY_GRADES; grade++)
+      EXPECT_EQ(TheSource.ProficiencyFeats[kind][grade], expected[kind][grade]) << kind << grade;
+  EXPECT_EQ(ProficiencyFeatName(2, 1), nullptr);
+}
+
+TEST_F(ProficiencyFeatsTest, AMissingFeatEndsTheProgram) {
+  SetFeats({"EinfacheWaffen", "KriegsWaffen", "ExotischeWaffen", "LeichteRüstung"_cp});
+  EXPECT_EQ(FatalOutputOf([] { ResolveProficiencyFeats(); }),
+            "Not found: MittelschwereRüstung\nQuitting due to error\n");
+}
+
+}  // namespace
