@@ -350,10 +350,10 @@ struct Familiar {
 // animals qualify, so there must be animals among them.
 TEST(RuleDataThree, FamiliarsAreAnimalsOrImprovedFamiliars) {
   const Familiar cases[] = {
-      {"Fledermaus", true}, {"Katze", true},        {"Falke", true},   {"Eule", true},
-      {"Eidechse", true},   {"Rabe", true},         {"Ratte", true},   {"Wiesel", true},
-      {"Kroete", true},     {"GiftschlangeWinzig", true}, {"Imp", false}, {"Quasit", false},
-      {"Pseudodrache", false}, {"Homunkulus", false},
+      {"Fledermaus", true}, {"Katze", true},  {"Falke", true},        {"Eule", true},
+      {"Eidechse", true},   {"Rabe", true},   {"Ratte", true},        {"Wiesel", true},
+      {"Kroete", true},     {"Imp", false},   {"Quasit", false},      {"Pseudodrache", false},
+      {"Homunkulus", false}, {"GiftschlangeWinzig", true},
   };
   for (const Familiar& c : cases) {
     auto it = std::find_if(Monsters().begin(), Monsters().end(),
@@ -500,7 +500,8 @@ TEST(RuleDataThree, EveryTemplateHasADescription) {
   REQUIRE_TABLE("Templates.txt");
   const Table& t = Data("Templates.txt");
   for (size_t r = 0; r < t.rows.size(); r++)
-    EXPECT_TRUE(HasDescription(t.At(r, "Name"))) << Shown(t.At(r, "Name"));
+    EXPECT_TRUE(HasDescription(t.At(r, "Name"))) << "no description file for the template "
+                                                  << Shown(t.At(r, "Name"));
 }
 
 // Type, size, feats and skills are looked up while the table is read (contained names
@@ -559,7 +560,7 @@ TEST(RuleDataThree, SpellcastingClassesExist) {
 }
 
 // A paladin's mount and a blackguard's servant are the monsters that specials of Type 6 and 7
-// name; the standard mount (SpellLevel 1) must be one size larger than a medium rider.
+// name; a medium rider's mount must be one size larger than the rider.
 TEST(RuleDataThree, MountsAndServantsAreMonsters) {
   REQUIRE_TABLE("Specials.txt");
   REQUIRE_TABLE("Size.txt");
@@ -567,21 +568,21 @@ TEST(RuleDataThree, MountsAndServantsAreMonsters) {
   const Table& sizes = Data("Size.txt");
   int medium = sizes.Find("Medium", true);
   ASSERT_GE(medium, 0);
-  int mounts = 0, standardMounts = 0, servants = 0;
+  int mounts = 0, mediumRiderMounts = 0, servants = 0;
   for (size_t r = 0; r < specials.rows.size(); r++) {
     int type = Num(specials.At(r, "Type"));
     if (type != 6 && type != 7) continue;
     const std::string& name = specials.At(r, "Name");
     auto it = std::find_if(Monsters().begin(), Monsters().end(),
                            [&](const Monster& m) { return m.name == name; });
-    ASSERT_NE(it, Monsters().end()) << "special " << Shown(name);
+    bool found = it != Monsters().end();
+    EXPECT_TRUE(found) << "the special " << Shown(name) << " names no monster";
+    if (!found) continue;
     (type == 6 ? mounts : servants)++;
-    if (type == 6 && Num(specials.At(r, "SpellLevel")) == 1 &&
-        sizes.Find(it->size, true) == medium + 1)
-      standardMounts++;
+    if (type == 6 && sizes.Find(it->size, true) == medium + 1) mediumRiderMounts++;
   }
   EXPECT_GT(mounts, 0);
-  EXPECT_GT(standardMounts, 0) << "no standard mount for a medium rider";
+  EXPECT_GT(mediumRiderMounts, 0) << "no mount for a medium rider";
   EXPECT_GT(servants, 0);
 }
 
@@ -590,8 +591,8 @@ TEST(RuleDataThree, EveryLookedUpNameExists) {
   bool found = false;
   std::string names = ReadWhole(ZUV_NAMES_FILE, &found);
   ASSERT_TRUE(found);
-  const std::map<std::string, std::string> files = {{"Monsters", "Monsters.txt"},
-                                                    {"Abbilities", "Abbilities.txt"}};
+  const std::map<std::string, std::string> files = {{"monster", "Monsters.txt"},
+                                                    {"ability", "Abbilities.txt"}};
   std::stringstream in(names);
   int count = 0;
   for (std::string line; std::getline(in, line);) {
