@@ -23,3 +23,19 @@ int32_t UpperCaseText(char* text) {
     if (text[n] >= 'a' && text[n] <= 'z') text[n] = char(text[n] - 'a' + 'A');
   return n;
 }
+
+int32_t TextToInt(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  // Past the magnitude of INT32_MIN every further digit leaves the result saturated.
+  const int64_t limit = int64_t(INT32_MAX) + 1;
+  int64_t magnitude = 0;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  if (negative) return int32_t(-magnitude);
+  return magnitude > INT32_MAX ? INT32_MAX : int32_t(magnitude);
+}

@@ -10,3 +10,8 @@ int32_t CountChar(char c, const char* text, int32_t n);
 
 // Upper-cases the letters a to z in place (no umlauts); returns the length.
 int32_t UpperCaseText(char* text);
+
+// The standard text-to-integer conversion (leading white space, an optional sign, decimal
+// digits up to the first other character; 0 without digits), saturating at the 32-bit limits
+// where it would overflow.
+int32_t TextToInt(const char* text);

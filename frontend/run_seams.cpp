@@ -19,8 +19,8 @@ int run_batch() {
 
 int ConsistenceCheck() { return 0; }
 void FreeCharContexts() {}
-void FreeScriptSymbols() {}
 void UnloadGrammarIfLoaded() {}
 void FreeSourceIfBuilt() {}
+uint8_t CharacterNoExecute(const Character*) { return 0; }
 
 }  // namespace ZUV_RT

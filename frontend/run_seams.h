@@ -3,13 +3,20 @@
 #pragma once
 #include <cstdint>
 
+// The runtime entry frees the script symbols through the script engine's own routine.
+#include "script/symbols.h"
+
+class Character;
+
 namespace ZUV_RT {
 
 int run_batch();
 int ConsistenceCheck();
 void FreeCharContexts();
-void FreeScriptSymbols();
 void UnloadGrammarIfLoaded();
 void FreeSourceIfBuilt();
+
+// The character's NoExecute flag, which run_script copies into its context.
+uint8_t CharacterNoExecute(const Character* character);
 
 }  // namespace ZUV_RT

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-// The grammar object. One instance serves the whole process; it starts zeroed.
+// The grammar object. One instance serves the whole process; it starts zeroed. The script
+// engine's handler tables are not here: every runtime binds and keeps its own.
 struct Grammar {
   uint8_t* GrammarTree;        // the symbol records, one after another in index order
   char* pGrammarSymbolNames;   // every symbol name with its zero byte, then one more zero byte
@@ -14,8 +15,6 @@ struct Grammar {
   int32_t SeparatorCount;
   char* CommentMarkers;        // zero-ended start and end markers in pairs, then an empty text
   int32_t* SymbolPointer;      // per symbol index: the offset of its name in the name block
-  void* RedirFuncs;            // handler tables of the script engine, which owns them
-  void* RedirExtract;
 };
 
 // A symbol record in GrammarTree: int32 compressed flag, int32 symbol index, the name with its

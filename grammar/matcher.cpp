@@ -18,10 +18,6 @@ const int32_t NO_MATCH = -1;
 const int32_t EXCERPT_LENGTH = 95;
 const uint32_t TREE_LITERAL_LIMIT = 64;  // bytes of a literal copied into the tree
 
-// Bytes below this are the tree's own codes, so anycharacter never takes them: a tab inside a
-// quoted text makes the script mismatch there instead of corrupting its tree.
-const uint8_t LOWEST_TEXT_BYTE = 10;
-
 const char* MatchText = nullptr;
 int32_t MatchLength = 0;
 int32_t FarthestPos = NO_MATCH;
@@ -111,7 +107,9 @@ int32_t WalkRule(int32_t pos, const uint8_t* record, int32_t inherited, const Gr
     switch (kind) {
       case Reference:
         if (operand == ANYCHARACTER_REFERENCE) {
-          if (pos < MatchLength && uint8_t(MatchText[pos]) >= LOWEST_TEXT_BYTE) {
+          // anycharacter never takes the tree's own codes: a tab inside a quoted text makes
+          // the script mismatch there instead of corrupting its tree.
+          if (pos < MatchLength && uint8_t(MatchText[pos]) >= TREE_TEXT_MIN) {
             // Scripts write a blank inside a name as an underscore.
             char c = MatchText[pos] == '_' ? ' ' : MatchText[pos];
             AddTree(&c, 1);

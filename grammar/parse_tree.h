@@ -9,6 +9,17 @@ constexpr uint8_t TREE_CLOSE = 0;
 constexpr uint8_t TREE_OPEN = 1;
 constexpr uint8_t TREE_NUMBER = 2;  // only in compiled scripts: TREE_NUMBER and a 32-bit value
 constexpr int32_t TREE_NODE_HEADER = 5;
+// Bytes below this are the codes above (and codes kept free), so every text byte is at least
+// this: a run of text ends at the first byte below it.
+constexpr uint8_t TREE_TEXT_MIN = 10;
+
+// The end of the run of text bytes at p. A run is at least one byte, so that every walk over a
+// tree moves on.
+inline const uint8_t* TextRunEnd(const uint8_t* p) {
+  do p++;
+  while (*p >= TREE_TEXT_MIN);
+  return p;
+}
 
 extern uint8_t* pTree;        // "AddTree-pTree"
 extern int32_t TreeLength;    // bytes used

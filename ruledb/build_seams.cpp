@@ -47,19 +47,6 @@ Grammar* ProgramGrammar() {
   return &grammar;
 }
 
-// Keeps the parse tree as the compiled script.
-int32_t OptimizeScript(uint8_t**, int32_t length, Grammar*) { return length; }
-
-int OptimizeScript2(char*, void (*enumerator)(), CompiledScript* script) {
-  if (script)
-    OptimizeScript2B(script);
-  else if (enumerator)
-    enumerator();
-  return 0;
-}
-
-void OptimizeScript2B(CompiledScript*) {}
-
 #endif  // ZUV_DEBUG_RUNTIME
 
 }  // namespace ZUV_RT

@@ -1,6 +1,6 @@
 // The build steps of the lists and passes that later parts of the rule database bring: their
 // tables, their blocks that FreeSource frees, their script fields, the resolution of the
-// references, the profiles, and the grammar and script compiler that scripts pass through.
+// references, the profiles, and the grammar that script cells are matched against.
 // Each is defined by the part that owns it; until that part exists, build_seams.cpp stands in
 // for it: the stand-ins read nothing, free nothing and visit nothing.
 #pragma once
@@ -58,12 +58,5 @@ int ResolveSource();
 
 // The program's grammar, loaded before a build; the script cells are matched against it.
 Grammar* ProgramGrammar();
-
-// The script compiler: its first pass turns the parse tree of a matched cell into a compiled
-// script (replacing the block, returning the new length); its second pass rewrites every
-// script the enumerator hands to OptimizeScript2B.
-int32_t OptimizeScript(uint8_t** tree, int32_t length, Grammar* g);
-int OptimizeScript2(char* symbolNames, void (*enumerator)(), CompiledScript* script);
-void OptimizeScript2B(CompiledScript* script);
 
 }  // namespace ZUV_RT

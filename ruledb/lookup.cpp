@@ -4,6 +4,7 @@
 #include "base/print.h"
 #include "random/fatal_quit_rep.h"
 #include "ruledb/source.h"
+#include "script/compiler.h"
 
 namespace ZUV_RT {
 
@@ -84,5 +85,17 @@ int32_t FindSpecial(const char* name, int32_t type) {
   Print("Special not found(%s)\n", name);
   FatalQuitRep(1, nullptr);
 }
+
+namespace {
+
+int32_t FindFeatExact(const char* name) { return FindFeat(name, 0); }
+int32_t FindSkillExact(const char* name) { return FindSkill(name, 0); }
+
+}  // namespace
+
+// The script compiler converts the names in built-in arguments with these, in the order of
+// NameList.
+NameLookup ScriptNameLookups[NAME_LIST_COUNT] = {FindFeatExact, FindSkillExact, FindSchool,
+                                                 FindBonus,     FindRace,       FindChar};
 
 }  // namespace ZUV_RT

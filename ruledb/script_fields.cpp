@@ -3,6 +3,7 @@
 
 #include "grammar/matcher.h"
 #include "ruledb/build_seams.h"
+#include "script/compiler.h"
 
 namespace ZUV_RT {
 

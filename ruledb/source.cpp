@@ -15,6 +15,7 @@
 #include "ruledb/name_lists.h"
 #include "ruledb/source_build.h"
 #include "ruledb/table_reader.h"
+#include "script/compiler.h"
 
 namespace ZUV_RT {
 

@@ -15,6 +15,7 @@
 #include "ruledb/build_seams.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
+#include "script/symbols.h"
 #include "tools/grammar_dev.h"
 
 namespace {
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (LoadGrammarFrom("Build/bnf.cfg", debugspace::ProgramGrammar()) != 0) return 1;
+  if (debugspace::InitScriptSymbols(debugspace::ProgramGrammar()) != 0) return 1;
   if (debugspace::SourceInit() != 0) return 1;
 
   const ListView views[] = {

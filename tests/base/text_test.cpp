@@ -28,4 +28,28 @@ TEST(Text, UpperCaseTextLeavesUmlautsAlone) {
   EXPECT_EQ(UpperCaseText(empty), 0);
 }
 
+TEST(Text, TextToIntConvertsLikeTheStandardConversionAndSaturates) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"42", 42},
+      {"0042", 42},
+      {"-7", -7},
+      {"+7", 7},
+      {" \t\n12", 12},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", INT32_MAX},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999", INT32_MAX},
+      {"-99999999999999999999999", INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << c.text;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/cp1252_literal.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/source.h"
+#include "script/compiler.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/ruledb_test_support.h"
 
@@ -61,6 +62,24 @@ TEST(LookupTest, EveryListFindsTheFirstExactName) {
   ExpectFirstExactName(&s.Templates, &s.TemplatesCount, FindTemplate);
   ExpectFirstExactName(&s.Bonuses, &s.BonusesCount, FindBonus);
   ExpectFirstExactName(&s.Abbilities, &s.AbbilitiesCount, FindAbbility);
+}
+
+// The script compiler turns the names in built-in arguments into indexes with these look-ups:
+// exact ones, so that a record that only contains the name never answers.
+TEST(LookupTest, TheScriptCompilerLooksNamesUpExactly) {
+  Source& s = TheSource;
+  ExpectFirstExactName(&s.Feats, &s.FeatsCount, ScriptNameLookups[LIST_FEATS]);
+  ExpectFirstExactName(&s.Skills, &s.SkillsCount, ScriptNameLookups[LIST_SKILLS]);
+  ExpectFirstExactName(&s.Schools, &s.SchoolsCount, ScriptNameLookups[LIST_SCHOOLS]);
+  ExpectFirstExactName(&s.Bonuses, &s.BonusesCount, ScriptNameLookups[LIST_BONUS_TYPES]);
+  ExpectFirstExactName(&s.Races, &s.RacesCount, ScriptNameLookups[LIST_RACES]);
+  ExpectFirstExactName(&s.Chars, &s.CharsCount, ScriptNameLookups[LIST_CLASSES]);
+  SetList(&s.Feats, &s.FeatsCount, {"Waffenfokus (Langschwert)", "Waffenfokus"});
+  EXPECT_EQ(ScriptNameLookups[LIST_FEATS]("Waffenfokus"), 1);
+  Unset(&s.Feats, &s.FeatsCount);
+  SetList(&s.Skills, &s.SkillsCount, {"Wissen (Religion)", "Wissen"});
+  EXPECT_EQ(ScriptNameLookups[LIST_SKILLS]("Wissen"), 1);
+  Unset(&s.Skills, &s.SkillsCount);
 }
 
 TEST(LookupTest, AContainingRecordWinsOverALaterEqualOne) {

@@ -12,6 +12,7 @@
 
 #include "grammar/parse_tree.h"
 #include "ruledb/build_seams.h"
+#include "script/symbols.h"
 #include "tests/base/log_probe.h"
 #include "tools/grammar_dev.h"
 
@@ -35,7 +36,8 @@ inline int LeftSince(int32_t firstId) {
 
 // A temporary working folder holding a copy of the fixture's Build folder (tests/data/ruledb)
 // and the program's script grammar; the tables open relative to the working folder, as the
-// program opens them. The grammar is loaded once, as the program's data initialisation does.
+// program opens them. The grammar is loaded and bound once, as the program's data
+// initialisation does.
 class RuleFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,6 +53,8 @@ class RuleFolder : public ::testing::Test {
     static const int loaded = [] {
       testing::internal::CaptureStdout();
       int result = LoadGrammarFrom("Build/bnf.cfg", debugspace::ProgramGrammar());
+      // Scripts compile with the symbols bound, as after the program's data initialisation.
+      if (result == 0) result = debugspace::InitScriptSymbols(debugspace::ProgramGrammar());
       std::string printed = testing::internal::GetCapturedStdout();
       EXPECT_EQ(result, 0) << printed;
       return result;
