@@ -29,6 +29,13 @@ constexpr int UnicodeToCp1252(uint32_t cp) {
 // regard to case compare this way, umlauts exactly).
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+// 1 when the two texts are equal but for the case of ASCII letters, else 0.
+constexpr int EqualsIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a && LowerAscii(*a) == LowerAscii(*b); a++, b++) {
+  }
+  return *a == 0 && *b == 0;
+}
+
 // Unicode code points of the bytes 0x80 to 0xFF of code page 850, the German console's OEM code
 // page; below 0x80 it is ASCII.
 constexpr uint16_t CP850_HIGH[128] = {

@@ -13,10 +13,8 @@ namespace ZUV_RT {
 
 namespace {
 
-#define COLUMN(name, field, kind) \
-  { name, -1, kind, IN_RECORD, uint16_t(offsetof(CharSource, field)) }
-#define TEXT_COLUMN(name, field, kind) \
-  { name, -1, kind, IN_TEXT_RECORD, uint16_t(offsetof(CharSourceText, field)) }
+#define COLUMN(name, field, kind) ZUV_COLUMN(name, CharSource, field, kind)
+#define TEXT_COLUMN(name, field, kind) ZUV_TEXT_COLUMN(name, CharSourceText, field, kind)
 #define ATTRIBUTE_COLUMN(i)                                                \
   {                                                                        \
     nullptr, i, FIELD_NUMBER, IN_RECORD,                                   \

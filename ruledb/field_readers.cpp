@@ -46,6 +46,8 @@ int ReadSixNumbers(const char* text, int32_t* numbers) {
   return 1;
 }
 
+const char* const LIST_MESSAGE = "List without final ';' in %s Database (%s, %s)\n";
+
 [[noreturn]] void ColumnError(const char* message, const TableSpec& table, char** fields,
                               const ColumnSpec& column) {
   Print(message, table.listName, fields[0], ColumnName(column));
@@ -63,6 +65,8 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
   char* field =
       static_cast<char*>(column.target == IN_RECORD ? record : textRecord) + column.offset;
   switch (column.kind) {
+    case FIELD_BY_HANDLER:
+      break;
     case FIELD_TEXT:
       reinterpret_cast<String*>(field)->Assign(text);
       break;
@@ -75,8 +79,7 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
     case FIELD_LIST:
     case FIELD_COMMA_PAIRS:
     case FIELD_COLON_PAIRS:
-      if (!EndsWithSemicolon(text))
-        ColumnError("List without final ';' in %s Database (%s, %s)\n", table, fields, column);
+      if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, column);
       ReadList(reinterpret_cast<String*>(field), text,
                column.kind == FIELD_COMMA_PAIRS   ? ','
                : column.kind == FIELD_COLON_PAIRS ? ':'
@@ -93,10 +96,36 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
         FatalQuit();
       }
       break;
+    case FIELD_SPACED_TEXT:
+      reinterpret_cast<String*>(field)->Assign(text);
+      ReplaceChar('_', ' ', reinterpret_cast<String*>(field)->Text(), 0);
+      break;
+    case FIELD_LOOKUP:
+      *reinterpret_cast<int32_t*>(field) = column.find(text);
+      break;
+    case FIELD_FOUND:
+      break;
   }
 }
 
+// The index of the table's column of that name.
+int32_t ColumnIndex(const TableSpec& table, const char* column) {
+  for (int32_t i = 0; i < table.columnCount; i++)
+    if (strcmp(ColumnName(table.columns[i]), column) == 0) return i;
+  ThrowError("FoundField");
+}
+
 }  // namespace
+
+void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void* record,
+                     void* textRecord) {
+  ReadColumn(table, table.columns[column], fields, fields[table.found->index[column]], record,
+             textRecord);
+}
+
+void TableColumnError(const char* message, const TableSpec& table, char** fields, int32_t column) {
+  ColumnError(message, table, fields, table.columns[column]);
+}
 
 int32_t ReadNumber(const char* text) {
   while (IsLeadingBlank(*text)) text++;
@@ -108,7 +137,23 @@ int32_t ReadNumber(const char* text) {
   return int32_t(negative ? 0u - value : value);
 }
 
+const char* ReadLeadingNumber(const char* text, int32_t* number) {
+  const char* digits = text;
+  while (IsLeadingBlank(*digits)) digits++;
+  if (*digits == '-' || *digits == '+') digits++;
+  if (*digits < '0' || *digits > '9') return nullptr;
+  *number = ReadNumber(text);
+  while (*digits >= '0' && *digits <= '9') digits++;
+  return digits;
+}
+
 int32_t ReadDie(const char* text) { return text[0] == 'W' ? ReadNumber(text + 1) : 0; }
+
+int BeginsWithNumber(const char* text) {
+  while (IsLeadingBlank(*text)) text++;
+  if (*text == '-' || *text == '+') text++;
+  return *text >= '0' && *text <= '9';
+}
 
 void HandleTableFields(const TableSpec& table, char** fields, void* record, void* textRecord,
                        int32_t fieldCount, int header) {
@@ -119,12 +164,41 @@ void HandleTableFields(const TableSpec& table, char** fields, void* record, void
     table.found->fieldCount = fieldCount;
     return;
   }
-  if (fieldCount != table.found->fieldCount) {
-    Print(table.countMessage, fields[0]);
-    FatalQuit();
-  }
+  CheckFieldCount(table, fields, fieldCount);
   for (int32_t i = 0; i < table.columnCount; i++)
-    ReadColumn(table, table.columns[i], fields, fields[table.found->index[i]], record, textRecord);
+    ReadTableColumn(table, i, fields, record, textRecord);
+}
+
+void CheckFieldCount(const TableSpec& table, char** fields, int32_t fieldCount) {
+  if (fieldCount == table.found->fieldCount) return;
+  Print(table.countMessage, fields[0]);
+  FatalQuit();
+}
+
+int32_t CountItems(const char* list) {
+  int32_t count = 0;
+  for (const char* item = list; *item; item = NextItem(item)) count++;
+  return count;
+}
+
+char* FoundField(const TableSpec& table, char** fields, const char* column) {
+  return fields[table.found->index[ColumnIndex(table, column)]];
+}
+
+char* ListField(const TableSpec& table, char** fields, const char* column) {
+  int32_t i = ColumnIndex(table, column);
+  char* text = fields[table.found->index[i]];
+  if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, table.columns[i]);
+  ReplaceChar(';', 0, text, 0);
+  return text;
+}
+
+void RequireInRange(const char* path, char** fields, const char* column, int32_t value, int32_t low,
+                    int32_t high) {
+  if (value >= low && value <= high) return;
+  Print("Value out of Range in %s (%s, %s: %d not from %d to %d)\n", path, fields[0], column, value,
+        low, high);
+  FatalQuit();
 }
 
 void FindClassColumns(char** fields, int32_t fieldCount) {

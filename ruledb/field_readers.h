@@ -1,8 +1,10 @@
 // The field conventions that every table handler shares: numbers, dice, texts, lists, pair
-// lists, six-number lists and scripts, read by column descriptors; and the per-class columns.
+// lists, six-number lists, scripts and look-ups, read by column descriptors; the columns a
+// handler reads itself; and the per-class columns.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ZUV_RT {
 
@@ -10,8 +12,16 @@ namespace ZUV_RT {
 // not begin with a number.
 int32_t ReadNumber(const char* text);
 
+// The number at the start of the text as ReadNumber reads it, when the text begins with one
+// (blanks, an optional sign, then a digit): the number goes to *number and the result points
+// behind its last digit. Otherwise none, and *number stays.
+const char* ReadLeadingNumber(const char* text, int32_t* number);
+
 // The number after a leading W ("W8" gives 8, the sides of the die); 0 for any other text.
 int32_t ReadDie(const char* text);
+
+// 1 when ReadNumber finds a digit in the text (it begins with a number), else 0.
+int BeginsWithNumber(const char* text);
 
 enum FieldKind : uint8_t {
   FIELD_TEXT,         // the whole field into a String
@@ -22,6 +32,10 @@ enum FieldKind : uint8_t {
   FIELD_COLON_PAIRS,  // a list whose ':' become blanks first
   FIELD_SIX_NUMBERS,  // six numbers separated by ';' into int32_t[6]
   FIELD_SCRIPT,       // compiled at once into a CompiledScript
+  FIELD_SPACED_TEXT,  // the whole field into a String, every '_' made a blank
+  FIELD_LOOKUP,       // a name looked up at once with find into an int32_t index
+  FIELD_FOUND,        // only found at the header call; the handler reads it (FoundField)
+  FIELD_BY_HANDLER,   // found by the header call; the table's own handler reads it
 };
 
 enum FieldTarget : uint8_t { IN_RECORD, IN_TEXT_RECORD };
@@ -34,7 +48,35 @@ struct ColumnSpec {
   FieldKind kind;
   FieldTarget target;
   uint16_t offset;  // of the field in the record or the text record
+  // FIELD_LOOKUP: the look-up of the list whose records the column names.
+  int32_t (*find)(const char* name) = nullptr;
 };
+
+// Column descriptors of a field in the record type or in the text record type.
+#define ZUV_COLUMN(name, type, field, kind) \
+  { name, -1, kind, IN_RECORD, uint16_t(offsetof(type, field)) }
+#define ZUV_TEXT_COLUMN(name, type, field, kind) \
+  { name, -1, kind, IN_TEXT_RECORD, uint16_t(offsetof(type, field)) }
+#define ZUV_LOOKUP_COLUMN(name, type, field, find) \
+  { name, -1, FIELD_LOOKUP, IN_RECORD, uint16_t(offsetof(type, field)), find }
+#define ZUV_FOUND_COLUMN(name) \
+  { name, -1, FIELD_FOUND, IN_RECORD, 0 }
+// A column into a text array of one String per record.
+#define ZUV_ONE_TEXT_COLUMN(name, kind) \
+  { name, -1, kind, IN_TEXT_RECORD, 0 }
+
+// The text of a reference that names no record (a class's Derrive or CopySpells, a main race's
+// SubRace, ...).
+constexpr char NO_REFERENCE[] = ";";
+
+// The item after this one in a list whose ';' were made NULs; an empty item ends the list.
+template <typename Char>
+Char* NextItem(Char* item) {
+  return item + strlen(item) + 1;
+}
+
+// The items of such a list.
+int32_t CountItems(const char* list);
 
 constexpr int32_t MAX_TABLE_COLUMNS = 128;
 
@@ -68,6 +110,30 @@ struct TableSpec {
 // list's own message).
 void HandleTableFields(const TableSpec& table, char** fields, void* record, void* textRecord,
                        int32_t fieldCount, int header);
+
+// The field of the current record in the column of that name, one of the table's columns.
+char* FoundField(const TableSpec& table, char** fields, const char* column);
+
+// The field of that column as a list: every ';' made a NUL in place, so that the items follow
+// one another up to an empty one. A field without its final ';' ends the program as a list
+// column does.
+char* ListField(const TableSpec& table, char** fields, const char* column);
+
+// Ends the program unless the value lies from low to high, with a message that names the
+// table's file, the record (its first field), the column and the value.
+void RequireInRange(const char* path, char** fields, const char* column, int32_t value, int32_t low,
+                    int32_t high);
+// The two halves of a record call, for handlers that read some columns themselves or only
+// under a condition: the field-count check (the list's message and the fatal exit), and the
+// reading of one column, given by its position in the table's column list.
+void CheckFieldCount(const TableSpec& table, char** fields, int32_t fieldCount);
+void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void* record,
+                     void* textRecord);
+
+// Ends the program with a message about one column of a record: the format gets the list's
+// name, the record's first field and the column's name.
+[[noreturn]] void TableColumnError(const char* message, const TableSpec& table, char** fields,
+                                   int32_t column);
 
 // Per-class columns: at a header call, the column of every class (named like the class) into
 // ClassPositions, -1 for a class without one.

@@ -12,8 +12,7 @@ namespace ZUV_RT {
 
 namespace {
 
-#define COLUMN(record, field, kind) \
-  { #field, -1, kind, IN_RECORD, uint16_t(offsetof(record, field)) }
+#define COLUMN(record, field, kind) ZUV_COLUMN(#field, record, field, kind)
 
 // Every column a handler reads, in the order it reads them.
 const ColumnSpec NAME_COLUMNS[] = {

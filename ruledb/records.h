@@ -151,12 +151,24 @@ struct CharSourceText {
   String FeatReq;
 };
 
-// The lists below are read by later build steps; their records hold, so far, what they own.
 struct FeatSource {
   String Name;
+  int32_t* Probability;  // the feat's weight for each class
+  int32_t Multi;
+  int32_t Epic;
   CodeBlock Req;
+  int32_t DepFeat;  // the feat of the first PG requirement, -1 none
   CodeBlock SkillReq;
+  int32_t Dep;
+  CompiledScript EffectScript;
+  int32_t AttackDep;
+  int32_t FeatType;
   String Text;
+  int32_t Inborn;
+  int32_t* Rel;  // RelCount region indexes; none when RelCount is 0
+  int32_t RelCount;
+  int32_t Standard;
+  int32_t Exclusive;
 };
 
 struct FeatSourceText {
@@ -166,42 +178,204 @@ struct FeatSourceText {
 
 struct SkillSource {
   String Name;
+  int32_t* Prob;  // per class: 0 not available, 1 cross-class, 2 class skill, 3 favoured
+  int32_t Attr;
   CodeBlock Synergy;
+  int32_t Untrained;
+  int32_t ArmorMalus;
 };
 
 struct RaceSource {
   String Name;
+  int32_t Prob;
+  int32_t Size;
+  int32_t AttackType;
+  CompiledScript EffectScript;
+  int32_t RaceMod[ATTRIBUTE_COUNT];
+  int32_t Range;
+  int32_t SubRace;  // the parent race, -1 for a main race
+  int32_t HGMod;
+  CompiledScript GiveFeats;
 };
+
+// The domains a spell can belong to (columns Domäne and Domäne2).
+constexpr int32_t SPELL_DOMAINS = 2;
 
 struct SpellSource {
   String Name;
+  int32_t Probability;
+  int32_t* ClassLevels;  // the spell's level on each class's list, -1 when not on it
+  int32_t DomainCount;
+  int32_t DomaeneL;
+  int32_t Domaene[SPELL_DOMAINS];  // the first DomainCount are set
+  int32_t Schule;
+  int32_t Convert;
 };
 
 struct EffectSource {
   String Name;
+  int32_t Weapon;
+  int32_t Armor;
+  int32_t Shield;
+  int32_t Helmet;
+  int32_t Gloves;
+  int32_t Boots;
+  int32_t Belt;
+  int32_t Cloak;
+  int32_t Ring;
+  int32_t Amulet;
+  int32_t Westment;
+  int32_t Bracers;
+  int32_t Fight;
+  int32_t Mage;
+  int32_t Shadow;
+  int32_t Cleric;
+  int32_t Multi;
+  int32_t Cost;
+  int32_t Cost2;
+  CompiledScript EffectScript;
   CodeBlock SkillBoost;
+  CompiledScript Variable;
+  int32_t Ranged;
 };
 
 struct SpecificSource {
   String Name;
+  int32_t On;  // the equipment record the item is made from
+  int32_t Price;
+  CompiledScript Script;
   CodeBlock SkillBoost;
+  int32_t Fight;
+  int32_t Mage;
+  int32_t Shadow;
+  int32_t Divine;
 };
 
 constexpr int32_t MAX_MONSTER_ATTACKS = 6;
+constexpr int32_t MAX_MONSTER_FEATS = 6;
+constexpr int32_t MAX_MONSTER_SKILLS = 7;
 
+// A monster as a printed monster entry lists it: totals, not their parts.
 struct MonsterSource {
   String Name;
   String description;
+  int32_t CR;
+  int32_t Type;  // monster type index
+  int32_t Size;  // size index
+  int32_t Epic;
+  int32_t HD;
+  int32_t HDT;  // sides of the hit die
+  int32_t TP;
+  int32_t Ref;
+  int32_t Wil;
+  int32_t Zaeh;
+  int32_t Attributes[ATTRIBUTE_COUNT];  // columns St to Ch, 0 for an absent attribute
+  int32_t AC;
+  int32_t HDMin;  // hit dice for advancement; HDMin 0 or below: none
+  int32_t HDMax;
+  int32_t HDInc;
+  int32_t HDInc2;
+  int32_t Init;
+  int32_t Speed;
+  int32_t OrgMin;
+  int32_t OrgMax;
+  int32_t Mixed;
+  int32_t Treasur;  // percent of the standard treasure
+  int32_t Attack[MAX_MONSTER_ATTACKS];
+  int32_t Number[MAX_MONSTER_ATTACKS];
+  int32_t AttRed[MAX_MONSTER_ATTACKS];
+  int32_t DmgA[MAX_MONSTER_ATTACKS];  // damage dice
+  int32_t DmgB[MAX_MONSTER_ATTACKS];  // their sides
+  int32_t DmgC[MAX_MONSTER_ATTACKS];  // damage bonus
   String AttackName[MAX_MONSTER_ATTACKS];
+  int32_t AttackKind[MAX_MONSTER_ATTACKS];  // 0 primary to 3 quaternary
+  int32_t AttackCount;
+  int32_t Feat[MAX_MONSTER_FEATS];
+  int32_t FeatCount;
+  int32_t Skill[MAX_MONSTER_SKILLS];
+  int32_t SkillRanks[MAX_MONSTER_SKILLS];
+  int32_t SkillCount;
+  // The spellcasting classes: a block of items, each a class name (alternatives joined by '|'),
+  // a blank and a level, ended by a NUL, the list by an empty item; or a text beginning with
+  // '0' for none.
+  char* SpellChar;
+  int32_t ClericSpells;
+  CompiledScript Familiar;
   CodeBlock Abbilities;
+  int32_t SpellResistance;  // from the description
 };
 
 struct EquipmentSource {
   String Name;
+  int32_t EquipType;
+  int32_t Damage1;
+  int32_t Damage2;
+  int32_t Damage3;  // no column: 0
+  int32_t Size;
+  int32_t Type;
+  int32_t Critical;
+  int32_t CriticalM;
+  int32_t Critical2;  // no column: 0
+  int32_t AttackType;
+  int32_t* ClassProb;  // Weapons.txt: the weapon's weight for each class; none without a row
+  int32_t* RaceProb;   // and for each counted race
+  int32_t Prob;
+  int32_t Armor;
+  int32_t MaxDex;
+  int32_t Malus;
+  int32_t SpellF;
+  int32_t Metal;
+  int32_t SpecialType;  // Weapons.txt: the weapon group
+  int32_t MinLevel;
+  int32_t Rare;
+  int32_t Price;
+  CompiledScript Script;
+  int32_t ForbidEffects;
+  int32_t Amount;
 };
 
-// Plain data without a count word or constructors; made by the profile reader.
-struct ProfileSource;
+// Attack styles, from 0 (no weapon) to 5 (natural weapons): the values a profile's AttackType
+// may take.
+constexpr int32_t ATTACK_STYLE_COUNT = 6;
+
+// A profile's name and lists, as long as they may grow.
+constexpr int32_t PROFILE_NAME_SIZE = 256;  // with its NUL
+constexpr int32_t MAX_PROFILE_CLASSES = 32;
+constexpr int32_t MAX_PROFILE_WEAPONS = 32;
+constexpr int32_t MAX_PROFILE_FEATS = 128;
+constexpr int32_t MAX_PROFILE_SKILLS = 64;
+constexpr int32_t MAX_PROFILE_SPELLS = 256;
+constexpr int32_t MAX_PROFILE_EFFECTS = 256;
+constexpr int32_t MAX_PROFILE_SPECIALS = 128;
+
+// A prepared character build, one section of Build/Profiles.txt. Plain data without a count
+// word or constructors; made by the profile reader.
+struct ProfileSource {
+  char Name[PROFILE_NAME_SIZE];
+  int32_t Classes[MAX_PROFILE_CLASSES][2];  // class index, levels (-1: all remaining)
+  int32_t ClassCount;
+  int32_t Weapons[MAX_PROFILE_WEAPONS];  // equipment indexes
+  int32_t WeaponCount;
+  int32_t Feats[MAX_PROFILE_FEATS];
+  int32_t FeatCount;
+  int32_t Skills[MAX_PROFILE_SKILLS][3];  // skill index, ranks, a second number
+  int32_t SkillCount;
+  int32_t Spells[MAX_PROFILE_SPELLS][2];  // spell index, how many
+  int32_t SpellCount;
+  int32_t Effects[MAX_PROFILE_EFFECTS];
+  int32_t EffectCount;
+  int32_t Specials[MAX_PROFILE_SPECIALS];
+  int32_t SpecialCount;
+  int32_t Armor;   // equipment index ("None": no armour)
+  int32_t Shield;  // equipment index ("None": no shield)
+  int32_t ArmorNumber;
+  int32_t ShieldNumbers[2];
+  int32_t AttackType[2];  // attack styles, primary and secondary
+  int32_t Race;
+  int32_t PreferedSchool;
+  int32_t Attributes[ATTRIBUTE_COUNT];  // weights, St to Ch
+  int32_t MinLevel;
+};
 
 // One loaded monster description, alive only while the descriptions are attached.
 struct MonsterDescNode;

@@ -1,11 +1,22 @@
 list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/build_seams.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/classes.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/effects.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/equipment.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/feats.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/field_readers.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/lookup.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/money_tables.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/monster_texts.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/monsters.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/name_lists.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/profiles.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/races.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/resolve.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/script_fields.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/skills.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/source.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/specific.cpp
+  ${CMAKE_SOURCE_DIR}/ruledb/spells.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/table_reader.cpp
 )

@@ -10,10 +10,21 @@
 #include "ruledb/build_seams.h"
 #include "ruledb/classes.h"
 #include "ruledb/counted_array.h"
+#include "ruledb/effects.h"
+#include "ruledb/equipment.h"
+#include "ruledb/feats.h"
 #include "ruledb/lookup.h"
 #include "ruledb/money_tables.h"
+#include "ruledb/monster_texts.h"
+#include "ruledb/monsters.h"
 #include "ruledb/name_lists.h"
+#include "ruledb/profiles.h"
+#include "ruledb/races.h"
+#include "ruledb/resolve.h"
+#include "ruledb/skills.h"
 #include "ruledb/source_build.h"
+#include "ruledb/specific.h"
+#include "ruledb/spells.h"
 #include "ruledb/table_reader.h"
 #include "script/compiler.h"
 
@@ -184,13 +195,14 @@ int SourceInit() {
   s.SymbolNames = ProgramGrammar()->pGrammarSymbolNames;
   if (ReadNameLists() != 0) return AbandonBuild();
   SetAttributeNames();
-  if (SourceInit("Build/Data/Characters.txt", &s.Chars, &SourceText.Chars, &s.CharsCount,
-                 SetCharSource, 0, 0) != 0)
+  if (SourceInit(CLASS_TABLE_PATH, &s.Chars, &SourceText.Chars, &s.CharsCount, SetCharSource, 0,
+                 0) != 0)
     return AbandonBuild();
   ClassPositions = NewPositions(s.CharsCount, "SourceInit-ClassPositions");
   if (ReadRaceTable() != 0) return AbandonBuild();
   RacePositions = NewPositions(s.RacesCount, "SourceInit-RacePositions");
-  if (ReadFeatSkillSpellTables() != 0) return AbandonBuild();
+  if (ReadFeatTable() != 0 || ReadSkillTable() != 0 || ReadSpellTables() != 0)
+    return AbandonBuild();
   CopySpellLevels();
   if (ReadList("Build/Data/Powers.txt", &s.Powers, &s.PowersCount, SetPowerSource) != 0 ||
       ReadEffectTable() != 0 || ReadMonsterTable() != 0)

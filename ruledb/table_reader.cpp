@@ -107,15 +107,8 @@ int32_t CountDatabaseLines(FILE* file) {
 }  // namespace
 
 int32_t FindDatabaseColumn(char** fields, const char* name, int32_t fieldCount, int required) {
-  for (int32_t i = 0; i < fieldCount; i++) {
-    const char* a = fields[i];
-    const char* b = name;
-    while (*a && LowerAscii(*a) == LowerAscii(*b)) {
-      a++;
-      b++;
-    }
-    if (*a == 0 && *b == 0) return i;
-  }
+  for (int32_t i = 0; i < fieldCount; i++)
+    if (EqualsIgnoringAsciiCase(fields[i], name)) return i;
   if (required) {
     Print("Value not found: %s\n", name);
     FatalQuit();

@@ -25,19 +25,7 @@ std::vector<std::string> Items(const String& list) {
   return items;
 }
 
-class SmallListsTest : public RuleFolder {
- protected:
-  void SetUp() override {
-    RuleFolder::SetUp();
-    ASSERT_EQ(SourceInit(), 0);
-  }
-  void TearDown() override {
-    testing::internal::CaptureStdout();
-    FreeSource();
-    testing::internal::GetCapturedStdout();
-    RuleFolder::TearDown();
-  }
-};
+using SmallListsTest = BuiltRules;
 
 TEST_F(SmallListsTest, NameListsKeepTheirNames) {
   const Source& s = TheSource;
@@ -188,16 +176,7 @@ TEST_F(ClassListTest, ADerivedClassWithoutAnyColumnEndsTheBuild) {
 }
 
 // A broken table ends the build with the messages that name it.
-class BrokenTableTest : public RuleFolder {
- protected:
-  std::string BuildWith(const std::string& table, const std::string& bytes) {
-    std::string kept = ReadWholeFile("Build/Data/" + table);
-    WriteTable(table, bytes);
-    std::string output = FatalOutputOf([] { SourceInit(); });
-    WriteTable(table, kept);
-    return output;
-  }
-};
+using BrokenTableTest = RuleFolder;
 
 TEST_F(BrokenTableTest, AWrongFieldCountNamesTheListAndTheRecord) {
   struct Case {

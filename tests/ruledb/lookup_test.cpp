@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "base/cp1252_literal.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/source.h"
@@ -15,22 +13,6 @@
 namespace {
 
 using namespace debugspace;
-
-// Puts a list of these names into the Source object; Unset takes it out again.
-template <typename R>
-void SetList(R** list, int32_t* count, std::initializer_list<const char*> names) {
-  *list = NewCountedArray<R>(int32_t(names.size()), nullptr);
-  int32_t i = 0;
-  for (const char* name : names) (*list)[i++].Name.Assign(name);
-  *count = int32_t(names.size());
-}
-
-template <typename R>
-void Unset(R** list, int32_t* count) {
-  DeleteCountedArray(*list);
-  *list = nullptr;
-  *count = 0;
-}
 
 // Puts the names A, B, B into the list and checks that its look-up finds the first of each.
 template <typename R>

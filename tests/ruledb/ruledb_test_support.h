@@ -6,12 +6,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/cp1252_literal.h"
 #include "grammar/parse_tree.h"
 #include "ruledb/build_seams.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/records.h"
+#include "ruledb/source.h"
+#include "ruledb/source_build.h"
 #include "script/symbols.h"
 #include "tests/base/log_probe.h"
 #include "tools/grammar_dev.h"
@@ -25,6 +33,40 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An empty Source object, as a build begins with: FreeSource leaves the old list pointers in
+// place, and a test that sets lists of its own must not free those.
+inline void ForgetSource() {
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  SourceText = {};
+}
+
+// Puts a list of these names into the Source object; Unset takes it out again.
+template <typename R>
+void SetList(R** list, int32_t* count, std::initializer_list<const char*> names) {
+  *list = NewCountedArray<R>(int32_t(names.size()), nullptr);
+  int32_t i = 0;
+  for (const char* name : names) (*list)[i++].Name.Assign(name);
+  *count = int32_t(names.size());
+}
+
+template <typename R>
+void Unset(R** list, int32_t* count) {
+  DeleteCountedArray(*list);
+  *list = nullptr;
+  *count = 0;
+}
+
+// The attribute names, whose first two letters name the attribute columns of the tables.
+inline void SetAttributeNames() {
+  const char* names[] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
+                         "Intelligenz", "Weisheit",         "Charisma"};
+  for (int i = 0; i < ATTRIBUTE_COUNT; i++) TheSource.AttributeNames[i].Assign(names[i]);
+}
+
+inline void FreeAttributeNames() {
+  for (StringEx& name : TheSource.AttributeNames) name.Free();
 }
 
 // Blocks made since the allocation ID that are still live, but for the parse-tree buffer, which
@@ -70,6 +112,19 @@ class RuleFolder : public ::testing::Test {
   static void WriteTable(const std::string& name, const std::string& bytes) {
     WriteWholeFile("Build/Data/" + name, bytes);
   }
+  static std::string ReadTable(const std::string& name) {
+    return ReadWholeFile("Build/Data/" + name);
+  }
+  // The table with the first occurrence of a text replaced.
+  static std::string Edited(const std::string& name, const std::string& from,
+                            const std::string& to) {
+    std::string table = ReadTable(name);
+    size_t at = table.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? table : table.replace(at, from.size(), to);
+  }
+  // What a build with the table replaced printed before it ended through the fatal exit.
+  std::string BuildWith(const std::string& table, const std::string& bytes);
   std::string folder;
   char previous[4096];
 };
@@ -91,4 +146,46 @@ std::string FatalOutputOf(Call call) {
   std::string output = ReadWholeFile(path);
   remove(path.c_str());
   return output;
+}
+
+inline std::string RuleFolder::BuildWith(const std::string& table, const std::string& bytes) {
+  std::string kept = ReadTable(table);
+  WriteTable(table, bytes);
+  std::string output = FatalOutputOf([] { debugspace::SourceInit(); });
+  WriteTable(table, kept);
+  return output;
+}
+
+// The fixture's database, built for each test and freed after it.
+class BuiltRules : public RuleFolder {
+ protected:
+  void SetUp() override {
+    RuleFolder::SetUp();
+    testing::internal::CaptureStdout();
+    int result = debugspace::SourceInit();
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0) << printed;
+  }
+  void TearDown() override {
+    testing::internal::CaptureStdout();
+    debugspace::FreeSource();
+    testing::internal::GetCapturedStdout();
+    RuleFolder::TearDown();
+  }
+};
+
+// The words of a code block, its count first.
+inline std::vector<int32_t> Words(const CodeBlock& code) {
+  const int32_t* words = code.Get();
+  return std::vector<int32_t>(words, words + 1 + words[0]);
+}
+
+// gtest keeps the text of the last death test in a string of its own that grows with the first
+// one it holds: a test that counts the blocks it leaves lets it grow before it starts counting.
+inline void MakeDeathTestBlocks() {
+  static const bool made = [] {
+    FatalOutputOf([] { _exit(1); });
+    return true;
+  }();
+  (void)made;
 }

@@ -58,7 +58,11 @@ TEST_F(SourceBuildTest, ReadsEveryListOfTheFixture) {
       {"Sizes", s.SizesCount, 3},         {"Abbilities", s.AbbilitiesCount, 2},
       {"Templates", s.TemplatesCount, 3}, {"Specials", s.SpecialsCount, 4},
       {"Bonuses", s.BonusesCount, 3},     {"Chars", s.CharsCount, 4},
-      {"Powers", s.PowersCount, 2},
+      {"Powers", s.PowersCount, 2},       {"Races", s.RacesCount, 5},
+      {"Feats", s.FeatsCount, 10},        {"Skills", s.SkillsCount, 3},
+      {"Spells", s.SpellsCount, 4},       {"Effects", s.EffectsCount, 3},
+      {"Equipment", s.EquipmentCount, 6}, {"Specific", s.SpecificCount, 2},
+      {"Monsters", s.MonstersCount, 2},   {"Profiles", s.ProfilesCount, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.count, c.expected) << c.list;
   EXPECT_EQ(CountedArrayLength(s.Chars), 4);
@@ -69,8 +73,17 @@ TEST_F(SourceBuildTest, ReadsEveryListOfTheFixture) {
   EXPECT_EQ(s.StartMoney[50], 1000);
   EXPECT_EQ(s.Treasure[20], 20000);
   EXPECT_EQ(s.Treasure[50], 20000);
+  // The descriptions are attached, the spell resistance taken out of them.
+  EXPECT_STREQ(s.Monsters[0].description.Text(),
+               "Ein kleiner, gieriger Humanoide mit scharfen Zähnen. \nLebt in Höhlen. \n\n"_cp);
+  EXPECT_EQ(s.Monsters[1].SpellResistance, 15);
+  EXPECT_STREQ(s.Templates[2].description.Text(), "Halb Drache, halb etwas anderes. \n");
   // The build's temporaries are gone.
   EXPECT_EQ(SourceText.Chars, nullptr);
+  EXPECT_EQ(SourceText.Feats, nullptr);
+  EXPECT_EQ(SourceText.Races, nullptr);
+  EXPECT_EQ(SourceText.Monsters, nullptr);
+  EXPECT_EQ(SourceText.Descriptions, nullptr);
   EXPECT_EQ(ClassPositions, nullptr);
   EXPECT_EQ(RacePositions, nullptr);
 }
@@ -112,7 +125,17 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
       {"Domains.txt", "FAILED\n"},
       {"Boni.txt", "FAILED\n"},
       {"Characters.txt", "FAILED\n"},
+      {"Races.txt", "FAILED\n"},
+      {"Feats.txt", "FAILED\n"},
+      {"Skills.txt", "FAILED\n"},
+      {"Spells.txt", "FAILED\n"},
+      {"Spells2.txt", "FAILED\n"},
       {"Powers.txt", "FAILED\n"},
+      {"Effects.txt", "FAILED\n"},
+      {"Monsters.txt", "FAILED\n"},
+      {"Equipment.txt", "FAILED\n"},
+      {"Weapons.txt", "FAILED\n"},
+      {"Specific.txt", "FAILED\n"},
       {"StartMoney.txt", "Could not read Money Table Build/Data/StartMoney.txt\n"},
       {"Treasure.txt", "Could not read Money Table Build/Data/Treasure.txt\n"},
   };
@@ -144,7 +167,20 @@ TEST_F(SourceBuildTest, WalksTheScriptsInTheSecondPassOrder) {
     expected.push_back(&s.Chars[i].EffectScript);
     expected.push_back(&s.Chars[i].GiveFeats);
   }
+  for (int32_t i = 0; i < s.EffectsCount; i++) {
+    expected.push_back(&s.Effects[i].EffectScript);
+    expected.push_back(&s.Effects[i].Variable);
+  }
+  for (int32_t i = 0; i < s.EquipmentCount; i++) expected.push_back(&s.Equipment[i].Script);
+  for (int32_t i = 0; i < s.FeatsCount; i++) expected.push_back(&s.Feats[i].EffectScript);
+  for (int32_t i = 0; i < s.MonstersCount; i++) expected.push_back(&s.Monsters[i].Familiar);
+  // The pseudo-race has no scripts.
+  for (int32_t i = 0; i < s.RacesCount; i++) {
+    expected.push_back(&s.Races[i].EffectScript);
+    expected.push_back(&s.Races[i].GiveFeats);
+  }
   for (int32_t i = 0; i < s.SpecialsCount; i++) expected.push_back(&s.Specials[i].Script);
+  for (int32_t i = 0; i < s.SpecificCount; i++) expected.push_back(&s.Specific[i].Script);
   for (int32_t i = 0; i < s.TemplatesCount; i++) {
     expected.push_back(&s.Templates[i].CRScript);
     expected.push_back(&s.Templates[i].Script);

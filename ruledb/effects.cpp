@@ -1,0 +1,89 @@
+// The magic item effects.
+#include "ruledb/effects.h"
+
+#include <cstddef>
+
+#include "base/allocator.h"
+#include "ruledb/field_readers.h"
+#include "ruledb/records.h"
+#include "ruledb/source.h"
+#include "ruledb/table_reader.h"
+
+namespace ZUV_RT {
+
+#if ZUV_DEBUG_RUNTIME
+
+namespace {
+
+#define COLUMN(name, field, kind) ZUV_COLUMN(name, EffectSource, field, kind)
+
+// EffectScript before Variable, which is not compiled when EffectScript fails.
+const ColumnSpec EFFECT_COLUMNS[] = {
+    COLUMN("Effect", Name, FIELD_TEXT),
+    COLUMN("Weapon", Weapon, FIELD_NUMBER),
+    COLUMN("Armor", Armor, FIELD_NUMBER),
+    COLUMN("Shield", Shield, FIELD_NUMBER),
+    COLUMN("Helmet", Helmet, FIELD_NUMBER),
+    COLUMN("Gloves", Gloves, FIELD_NUMBER),
+    COLUMN("Boots", Boots, FIELD_NUMBER),
+    COLUMN("Belt", Belt, FIELD_NUMBER),
+    COLUMN("Cloak", Cloak, FIELD_NUMBER),
+    COLUMN("Ring", Ring, FIELD_NUMBER),
+    COLUMN("Amulet", Amulet, FIELD_NUMBER),
+    COLUMN("Westment", Westment, FIELD_NUMBER),
+    COLUMN("Bracers", Bracers, FIELD_NUMBER),
+    COLUMN("Fight", Fight, FIELD_NUMBER),
+    COLUMN("Mage", Mage, FIELD_NUMBER),
+    COLUMN("Shadow", Shadow, FIELD_NUMBER),
+    COLUMN("Cleric", Cleric, FIELD_NUMBER),
+    COLUMN("Multi", Multi, FIELD_NUMBER),
+    COLUMN("Cost", Cost, FIELD_NUMBER),
+    COLUMN("Cost2", Cost2, FIELD_NUMBER),
+    COLUMN("Ranged", Ranged, FIELD_NUMBER),
+    ZUV_ONE_TEXT_COLUMN("SkillBoost", FIELD_COMMA_PAIRS),
+    COLUMN("EffectScript", EffectScript, FIELD_SCRIPT),
+    COLUMN("Variable", Variable, FIELD_SCRIPT),
+};
+
+#undef COLUMN
+
+TableColumns EffectColumns;
+
+const TableSpec EFFECT_TABLE = {
+    "EffectSource",
+    "Invalid Number of Arguments in EffectSource Database (%s)\n",
+    "Error in Effect Script %s\n",
+    EFFECT_COLUMNS,
+    ColumnCount(EFFECT_COLUMNS),
+    &EffectColumns,
+};
+
+void SetEffectSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
+                     int header) {
+  HandleTableFields(EFFECT_TABLE, fields, record, textRecord, fieldCount, header);
+}
+
+}  // namespace
+
+int ReadEffectTable() {
+  return SourceInit(EFFECT_TABLE_PATH, &TheSource.Effects, &SourceText.Effects,
+                    &TheSource.EffectsCount, SetEffectSource, 0, 0);
+}
+
+void FreeEffectBlocks() {
+  for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
+    freeloga(TheSource.Effects[i].EffectScript);
+    freeloga(TheSource.Effects[i].Variable);
+  }
+}
+
+void VisitEffectScripts(ScriptVisitor visit) {
+  for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
+    visit(&TheSource.Effects[i].EffectScript);
+    visit(&TheSource.Effects[i].Variable);
+  }
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+}  // namespace ZUV_RT

@@ -1,0 +1,162 @@
+// The equipment list and the weapon weights per class and race.
+#include "ruledb/equipment.h"
+
+#include <cstddef>
+
+#include "base/allocator.h"
+#include "base/fatal.h"
+#include "base/print.h"
+#include "ruledb/field_readers.h"
+#include "ruledb/records.h"
+#include "ruledb/source.h"
+#include "ruledb/table_reader.h"
+
+namespace ZUV_RT {
+
+#if ZUV_DEBUG_RUNTIME
+
+namespace {
+
+constexpr char EQUIPMENT_TABLE_PATH[] = "Build/Data/Equipment.txt";
+
+#define COLUMN(name, field, kind) ZUV_COLUMN(name, EquipmentSource, field, kind)
+
+// Damage3 and Critical2 have no column and stay 0, as the cleared record has them.
+const ColumnSpec EQUIPMENT_COLUMNS[] = {
+    COLUMN("Name", Name, FIELD_TEXT),
+    COLUMN("Damage1", Damage1, FIELD_NUMBER),
+    COLUMN("Damage2", Damage2, FIELD_DIE),
+    COLUMN("Size", Size, FIELD_NUMBER),
+    COLUMN("Critical", Critical, FIELD_NUMBER),
+    COLUMN("CriticalM", CriticalM, FIELD_NUMBER),
+    COLUMN("AttackType", AttackType, FIELD_NUMBER),
+    COLUMN("Type", Type, FIELD_NUMBER),
+    COLUMN("EquipType", EquipType, FIELD_NUMBER),
+    COLUMN("Prob", Prob, FIELD_NUMBER),
+    COLUMN("Armor", Armor, FIELD_NUMBER),
+    COLUMN("MaxDex", MaxDex, FIELD_NUMBER),
+    COLUMN("Malus", Malus, FIELD_NUMBER),
+    COLUMN("SpellF", SpellF, FIELD_NUMBER),
+    COLUMN("Metal", Metal, FIELD_NUMBER),
+    COLUMN("MinLevel", MinLevel, FIELD_NUMBER),
+    COLUMN("Rare", Rare, FIELD_NUMBER),
+    COLUMN("Price", Price, FIELD_NUMBER),
+    COLUMN("ForbidEffects", ForbidEffects, FIELD_NUMBER),
+    COLUMN("Amount", Amount, FIELD_NUMBER),
+    COLUMN("Script", Script, FIELD_SCRIPT),
+};
+
+#undef COLUMN
+
+const ColumnSpec WEAPON_COLUMNS[] = {
+    ZUV_FOUND_COLUMN("Name"),
+    ZUV_FOUND_COLUMN("SpecialType"),
+};
+
+TableColumns EquipmentColumns, WeaponColumns;
+
+const TableSpec EQUIPMENT_TABLE = {
+    "Equipment Source",
+    "Invalid Number of Arguments in Equipment Source Database (%s)\n",
+    "Error in Equipment Script %s\n",
+    EQUIPMENT_COLUMNS,
+    ColumnCount(EQUIPMENT_COLUMNS),
+    &EquipmentColumns,
+};
+
+// Its rows name no equipment record of their own, so the count message names none.
+const TableSpec WEAPON_TABLE = {
+    "Equipment Source",
+    "Invalid Number of Arguments in Equipment Source Database\n",
+    nullptr,
+    WEAPON_COLUMNS,
+    ColumnCount(WEAPON_COLUMNS),
+    &WeaponColumns,
+};
+
+// An item's AttackType is the kind of weapon a purchase looks for: 0 none, 1 one-handed melee,
+// 2 double, 3 two-handed, 4 ranged.
+constexpr int32_t LAST_WEAPON_KIND = 4;
+
+void SetEquipmentSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
+                        int header) {
+  HandleTableFields(EQUIPMENT_TABLE, fields, record, textRecord, fieldCount, header);
+  if (header) return;
+  RequireInRange(EQUIPMENT_TABLE_PATH, fields, "AttackType",
+                 static_cast<EquipmentSource*>(record)->AttackType, 0, LAST_WEAPON_KIND);
+}
+
+// A class reads the column of the class its Derrive names, else its own; a main race its own
+// column; a subrace its own or, without one, its parent race's.
+void FindWeaponColumns(char** fields, int32_t fieldCount) {
+  for (int32_t i = 0; i < TheSource.CharsCount; i++) {
+    const String& derrive = SourceText.Chars[i].Derrive;
+    const String& column = derrive.Equals(NO_REFERENCE) ? TheSource.Chars[i].Name : derrive;
+    ClassPositions[i] = FindDatabaseColumn(fields, column.Text(), fieldCount, 1);
+  }
+  for (int32_t i = 0; i < TheSource.RacesCount; i++) {
+    const String& parent = SourceText.Races[i];
+    RacePositions[i] = FindDatabaseColumn(fields, TheSource.Races[i].Name.Text(), fieldCount,
+                                          parent.Equals(NO_REFERENCE));
+    if (RacePositions[i] < 0)
+      RacePositions[i] = FindDatabaseColumn(fields, parent.Text(), fieldCount, 1);
+  }
+}
+
+EquipmentSource& FindWeaponRecord(char** fields) {
+  const char* name = FoundField(WEAPON_TABLE, fields, "Name");
+  for (int32_t i = 0; i < TheSource.EquipmentCount; i++)
+    if (TheSource.Equipment[i].Name.Equals(name)) return TheSource.Equipment[i];
+  Print("Could not find Equipment %s\n", fields[0]);
+  FatalQuit();
+}
+
+// A block of count weights, each from its column in positions; a second row for the same item
+// refills the blocks of the first.
+void ReadWeights(int32_t** block, int32_t count, const int32_t* positions, char** fields,
+                 const char* tag) {
+  if (!*block) *block = static_cast<int32_t*>(mallocloga(size_t(count) * sizeof(int32_t), tag));
+  for (int32_t i = 0; i < count; i++) (*block)[i] = ReadNumber(fields[positions[i]]);
+}
+
+void SetWProbSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {
+  if (header) FindWeaponColumns(fields, fieldCount);
+  HandleTableFields(WEAPON_TABLE, fields, record, textRecord, fieldCount, header);
+  if (header) return;
+  EquipmentSource& weapon = FindWeaponRecord(fields);
+  weapon.SpecialType = ReadNumber(FoundField(WEAPON_TABLE, fields, "SpecialType"));
+  ReadWeights(&weapon.ClassProb, TheSource.CharsCount, ClassPositions, fields,
+              "SetWProbSource-Prob");
+  ReadWeights(&weapon.RaceProb, TheSource.RacesCount, RacePositions, fields,
+              "SetWProbSource-RaceProb");
+}
+
+}  // namespace
+
+int ReadEquipmentTables() {
+  // A patch table keeps no count.
+  int32_t weaponRows = 0;
+  return SourceInit<EquipmentSource, String>(EQUIPMENT_TABLE_PATH, &TheSource.Equipment, nullptr,
+                                             &TheSource.EquipmentCount, SetEquipmentSource, 0,
+                                             0) != 0 ||
+         SourceInit<EquipmentSource, String>("Build/Data/Weapons.txt", nullptr, nullptr,
+                                             &weaponRows, SetWProbSource, 0, 1) != 0;
+}
+
+void FreeEquipmentBlocks() {
+  for (int32_t i = 0; i < TheSource.EquipmentCount; i++) {
+    EquipmentSource& item = TheSource.Equipment[i];
+    freeloga(item.Script);
+    // Only items with a Weapons.txt row have weights.
+    if (item.ClassProb) freeloga(item.ClassProb);
+    if (item.RaceProb) freeloga(item.RaceProb);
+  }
+}
+
+void VisitEquipmentScripts(ScriptVisitor visit) {
+  for (int32_t i = 0; i < TheSource.EquipmentCount; i++) visit(&TheSource.Equipment[i].Script);
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+}  // namespace ZUV_RT

@@ -1,0 +1,753 @@
+// Checks of the rule tables for classes, races, feats, skills, the name lists, the specials, the
+// templates, the profiles and the money tables, read from the converted build folder (code page
+// 1252) as the program reads them: field counts, scripts against the grammar, the names that
+// codes, scripts and the generator's rules look up, values the generator divides by, and
+// weights that must leave something to choose.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/cp1252_literal.h"
+#include "grammar/grammar.h"
+#include "platform/codepage.h"
+#include "tools/grammar_dev.h"
+
+namespace {
+
+// A failed grammar load waits for a key: the tests never wait for one.
+const bool StdinClosed = freopen("/dev/null", "r", stdin) != nullptr;
+
+const std::string BUILD = std::string(ZUV_BUILD_FOLDER) + "/Build/";
+
+struct Table {
+  bool present = false;
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+
+  int Column(const std::string& name) const {
+    for (size_t i = 0; i < header.size(); i++) {
+      if (header[i].size() != name.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < name.size() && same; k++)
+        same = LowerAscii(header[i][k]) == LowerAscii(name[k]);
+      if (same) return int(i);
+    }
+    return -1;
+  }
+  const std::string& At(size_t row, const std::string& name) const {
+    static const std::string none;
+    int c = Column(name);
+    return c < 0 || size_t(c) >= rows[row].size() ? none : rows[row][size_t(c)];
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    int c = Column("Name");
+    for (const auto& r : rows) names.push_back(c >= 0 && size_t(c) < r.size() ? r[size_t(c)] : "");
+    return names;
+  }
+  int Find(const std::string& name) const {
+    int c = Column("Name");
+    for (size_t r = 0; c >= 0 && r < rows.size(); r++)
+      if (rows[r][size_t(c)] == name) return int(r);
+    return -1;
+  }
+};
+
+// The reader's split: a run of blanks and tabs separates, a double quote opens a quoted field
+// only at the start of the line or right after a separator, line ends make no field.
+std::vector<std::string> SplitLine(const std::string& text) {
+  std::string b = text;
+  std::vector<size_t> starts;
+  size_t i = 0, n = b.size();
+  bool quoted = false, separator = false;
+  if (n && b[0] == '"') {
+    quoted = true;
+    starts.push_back(1);
+    i = 1;
+  } else {
+    starts.push_back(0);
+  }
+  for (; i < n; i++) {
+    char c = b[i];
+    if (c == '\n' || c == '\r') {
+      b[i] = 0;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      b[i] = 0;
+      separator = true;
+      if (i + 1 < n && b[i + 1] == '"') {
+        b[++i] = 0;
+        quoted = true;
+      }
+    } else if (separator) {
+      starts.push_back(i);
+      separator = false;
+      if (c == '"' && quoted) {
+        b[i] = 0;
+        quoted = false;
+      }
+    } else if (quoted && c == '"') {
+      b[i] = 0;
+      quoted = false;
+    }
+  }
+  std::vector<std::string> fields;
+  for (size_t s : starts) fields.push_back(std::string(b.c_str() + std::min(s, n)));
+  return fields;
+}
+
+Table ReadTable(const std::string& name) {
+  Table t;
+  std::ifstream in(BUILD + "Data/" + name, std::ios::binary);
+  if (!in) return t;
+  t.present = true;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    number++;
+    if (number == 1) {
+      t.header = SplitLine(line);
+      continue;
+    }
+    if (number == 2 || line.empty() || line[0] == '\r') continue;
+    t.rows.push_back(SplitLine(line));
+  }
+  return t;
+}
+
+const Table& Data(const std::string& name) {
+  static std::map<std::string, Table> tables;
+  auto it = tables.find(name);
+  if (it == tables.end()) it = tables.emplace(name, ReadTable(name)).first;
+  return it->second;
+}
+
+int Num(const std::string& text) { return atoi(text.c_str()); }
+
+// The items of a list field, each ended by ';'; ";" is the empty list.
+std::vector<std::string> Items(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char c : text) {
+    if (c == ';') {
+      if (item.empty()) break;
+      items.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  return items;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == sep) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& name) {
+  for (const auto& n : list)
+    if (n == name) return true;
+  return false;
+}
+
+// The look-up by a part of the name: the first record that equals or contains the name.
+int FindContained(const std::vector<std::string>& list, const std::string& name) {
+  for (size_t i = 0; i < list.size(); i++)
+    if (list[i] == name || list[i].find(name) != std::string::npos) return int(i);
+  return -1;
+}
+
+std::string Utf8ToCp1252(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t c = uint8_t(utf8[i]);
+    size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    if (extra) c &= 0x3Fu >> extra;
+    for (size_t k = 1; k <= extra && i + k < utf8.size(); k++) c = (c << 6) | (uint8_t(utf8[i + k]) & 0x3F);
+    i += extra + 1;
+    int byte = UnicodeToCp1252(c);
+    out += char(byte < 0 ? '?' : byte);
+  }
+  return out;
+}
+
+const std::vector<std::string> MY_TABLES = {
+    "Domains.txt", "Regions.txt", "Schools.txt", "Size.txt",     "MonsterTypes.txt", "Boni.txt",
+    "Templates.txt", "Specials.txt", "Characters.txt", "Races.txt", "Feats.txt",     "Skills.txt"};
+
+// ------------------------------------------------------------------ tables and names
+
+TEST(RuleDataOne, EveryRecordHasAsManyFieldsAsTheHeader) {
+  for (const auto& name : MY_TABLES) {
+    const Table& t = Data(name);
+    ASSERT_TRUE(t.present) << name;
+    for (size_t r = 0; r < t.rows.size(); r++)
+      EXPECT_EQ(t.rows[r].size(), t.header.size()) << name << " record " << r << " " << t.rows[r][0];
+  }
+}
+
+TEST(RuleDataOne, EveryTableHoldsItsLeastNumberOfRecords) {
+  const struct {
+    const char* table;
+    size_t least;
+  } cases[] = {{"Domains.txt", 22},    {"Schools.txt", 9},       {"Size.txt", 10},
+               {"MonsterTypes.txt", 15}, {"Boni.txt", 17},       {"Templates.txt", 11},
+               {"Specials.txt", 40},   {"Characters.txt", 36},   {"Races.txt", 7},
+               {"Feats.txt", 250},     {"Skills.txt", 36},       {"Regions.txt", 1}};
+  for (const auto& c : cases) { EXPECT_GE(Data(c.table).rows.size(), c.least) << c.table; }
+}
+
+TEST(RuleDataOne, NamesAreUniqueAndHoldNoSeparators) {
+  for (const auto& name : MY_TABLES) {
+    std::set<std::string> seen;
+    for (const auto& n : Data(name).Names()) {
+      EXPECT_TRUE(seen.insert(n).second) << name << ": " << n << " twice";
+      EXPECT_EQ(n.find_first_of(" \t;,:|\""), std::string::npos) << name << ": " << n;
+      EXPECT_FALSE(n.empty()) << name;
+    }
+  }
+}
+
+// Monsters name their feats, skills, sizes and types by a part of the name: every record must
+// be found as itself, so a name contained in another comes first.
+TEST(RuleDataOne, ContainedLookUpsFindTheirOwnRecord) {
+  for (const char* table : {"Feats.txt", "Skills.txt", "Size.txt", "MonsterTypes.txt"}) {
+    auto names = Data(table).Names();
+    for (size_t i = 0; i < names.size(); i++)
+      EXPECT_EQ(FindContained(names, names[i]), int(i)) << table << ": " << names[i];
+  }
+}
+
+TEST(RuleDataOne, EveryNameTheRulesLookUpExists) {
+  std::map<std::string, std::pair<std::string, bool>> lists = {
+      {"feat", {"Feats.txt", false}},         {"class", {"Characters.txt", false}},
+      {"race", {"Races.txt", false}},         {"domain", {"Domains.txt", false}},
+      {"school", {"Schools.txt", false}},     {"skill", {"Skills.txt", false}},
+      {"size", {"Size.txt", true}},           {"monstertype", {"MonsterTypes.txt", true}},
+      {"template", {"Templates.txt", false}}, {"special", {"Specials.txt", false}},
+      {"equipment", {"Equipment.txt", false}}, {"monster", {"Monsters.txt", false}}};
+  std::ifstream in(ZUV_NAMES_FILE);
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t blank = line.find(' ');
+    std::string kind = line.substr(0, blank), name = Utf8ToCp1252(line.substr(blank + 1));
+    if (kind == "effect") {
+      const Table& t = Data("Effects.txt");
+      if (!t.present) continue;
+      bool found = false;
+      for (size_t r = 0; r < t.rows.size(); r++) found = found || t.At(r, "Effect") == name;
+      EXPECT_TRUE(found) << line;
+      continue;
+    }
+    auto it = lists.find(kind);
+    ASSERT_NE(it, lists.end()) << line;
+    const Table& t = Data(it->second.first);
+    if (!t.present) continue;  // a table another list's author writes, not built here
+    auto names = t.Names();
+    EXPECT_TRUE(it->second.second ? FindContained(names, name) >= 0 : Has(names, name)) << line;
+    checked++;
+  }
+  EXPECT_GT(checked, 60);
+}
+
+TEST(RuleDataOne, SizesPutMediumAtFourAndGoPastColossal) {
+  auto sizes = Data("Size.txt").Names();
+  EXPECT_EQ(FindContained(sizes, "Medium"), 4);
+  int colossal = FindContained(sizes, "Colo");
+  ASSERT_GE(colossal, 0);
+  // a colossal monster may grow twice while its hit dice are advanced
+  EXPECT_GE(int(sizes.size()), colossal + 3);
+}
+
+TEST(RuleDataOne, TheLastSchoolIsTheOneNeverOffered) {
+  auto schools = Data("Schools.txt").Names();
+  ASSERT_EQ(schools.size(), 9u);  // SchoolDC and Forbidden hold nine entries
+  EXPECT_EQ(schools.back(), "Allgemein");
+}
+
+TEST(RuleDataOne, TypesThatTheTypeChangeNamesComeInTheirOrder) {
+  auto types = Data("MonsterTypes.txt").Names();
+  EXPECT_LT(FindContained(types, "Beast"), FindContained(types, "MagicalBeast"));
+  EXPECT_EQ(types[size_t(FindContained(types, "Beast"))], "Beast");
+  EXPECT_EQ(types[size_t(FindContained(types, "Humanoid"))], "Humanoid");
+}
+
+// ------------------------------------------------------------------ scripts
+
+Grammar* ScriptGrammar() {
+  static Grammar grammar = {};
+  static bool loaded = [] {
+    if (chdir(ZUV_BUILD_FOLDER) != 0) return false;
+    return LoadGrammarFrom("Build/bnf.cfg", &grammar) == 0;
+  }();
+  return loaded ? &grammar : nullptr;
+}
+
+struct ScriptCell {
+  std::string owner, text;
+};
+
+std::vector<ScriptCell> MyScripts() {
+  const struct {
+    const char* table;
+    std::vector<const char*> columns;
+  } cells[] = {{"Characters.txt", {"EffectScript", "GiveFeats"}},
+               {"Races.txt", {"EffectScript", "GiveFeats"}},
+               {"Feats.txt", {"EffectScript"}},
+               {"Specials.txt", {"Script"}},
+               {"Templates.txt", {"CRScript", "Script"}}};
+  std::vector<ScriptCell> out;
+  for (const auto& c : cells) {
+    const Table& t = Data(c.table);
+    for (size_t r = 0; r < t.rows.size(); r++)
+      for (const char* col : c.columns)
+        out.push_back({std::string(c.table) + " " + t.rows[r][0] + " " + col, t.At(r, col)});
+  }
+  return out;
+}
+
+TEST(RuleDataOne, EveryScriptMatchesTheGrammar) {
+  Grammar* g = ScriptGrammar();
+  ASSERT_NE(g, nullptr);
+  auto scripts = MyScripts();
+  EXPECT_GT(scripts.size(), 500u);
+  for (const auto& s : scripts) {
+    std::string tree;
+    EXPECT_TRUE(MatchScript(g, s.text, &tree)) << s.owner << ": " << s.text;
+  }
+}
+
+const std::set<std::string> VARIABLES = {
+    "ST", "GE", "KO", "IN", "WE", "CH", "MST", "MGE", "MKO", "MIN", "MWE", "MCH", "Level",
+    "ClassLevel", "RWRefRest", "RWWilRest", "RWZaehRest", "RWRefMage", "RWWilMage", "RWZaehMage",
+    "Attacks", "Attacks2", "BonusAttacks", "MonkAttacks", "AttacksOpportunity", "Init", "AC",
+    "BeatMR", "MR", "MRBonus", "PowerPoints", "Crystals", "Range", "Evasion", "Sneak", "Smite",
+    "Unarmed1", "Unarmed2", "UncannyDodge", "Dex2AC", "CombatModes", "LowLightVision",
+    "DarkVision", "AttackMod", "DmgMod", "RingMax", "MonsterTWType", "SpecialAbilities", "Lores",
+    "SpellFailure", "TouchReach", "BonusFeats", "BonusSkillPoints", "Arcanas", "Familiar",
+    "AnimalCompanion", "Mount", "Servant", "GeneralDC", "ArcaneDC", "DivineDC", "Concealment",
+    "LayOnHands", "SacretDefense", "HierophantAbilities", "PoisonUse", "SurpremeCleave", "GA", "TP",
+    "Damage1", "Damage2", "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary",
+    "Secondary", "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon", "eTwoWeaponSecond",
+    "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement", "Size"};
+
+TEST(RuleDataOne, ScriptsUseOnlyCharacterVariablesAndRegisters) {
+  ASSERT_EQ(VARIABLES.size(), 89u);
+  const std::set<std::string> keywords = {"if", "else", "while", "for", "alleq"};
+  const std::regex quoted("'[^']*'"), identifier("[A-Za-z_][A-Za-z0-9_]*");
+  for (const auto& s : MyScripts()) {
+    std::string body = std::regex_replace(s.text, quoted, "''");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
+      std::string id = it->str();
+      if (keywords.count(id) || id.rfind("func_", 0) == 0) continue;
+      if (id.size() == 1 && id[0] >= 'a' && id[0] <= 'z') continue;
+      EXPECT_TRUE(VARIABLES.count(id)) << s.owner << ": " << id;
+    }
+  }
+}
+
+TEST(RuleDataOne, NamesThatScriptsPassToBuiltInsExist) {
+  auto feats = Data("Feats.txt").Names(), skills = Data("Skills.txt").Names();
+  const struct {
+    const char* call;
+    const std::vector<std::string>* list;
+  } calls[] = {{"func_addfeat_a", &feats},    {"func_addfeat_b", &feats},
+               {"func_addfeat_c", &feats},    {"func_featpresent", &feats},
+               {"func_boostskill_a", &skills}, {"func_getskilllevel", &skills}};
+  const Table& equipment = Data("Equipment.txt");
+  for (const auto& s : MyScripts()) {
+    for (const auto& c : calls) {
+      std::regex first(std::string(c.call) + "\\('([^']*)'(, '([^']*)')?");
+      for (auto it = std::sregex_iterator(s.text.begin(), s.text.end(), first); it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(Has(*c.list, (*it)[1].str())) << s.owner << ": " << it->str();
+        // a weapon named as a proficiency's parameter must exist and belong to that proficiency
+        if ((*it)[3].matched && equipment.present) {
+          int r = equipment.Find((*it)[3].str());
+          ASSERT_GE(r, 0) << s.owner << ": " << it->str();
+          std::string feat = (*it)[1].str();
+          int group = feat == "EinfacheWaffen" ? 0 : feat == "KriegsWaffen" ? 1 : 2;
+          EXPECT_EQ(Num(equipment.At(size_t(r), "Type")), group) << s.owner << ": " << it->str();
+        }
+      }
+    }
+    EXPECT_EQ(s.text.find("func_boostskill_d"), std::string::npos) << s.owner;
+    EXPECT_EQ(s.text.find("func_boostskill_e"), std::string::npos) << s.owner;
+  }
+}
+
+// ------------------------------------------------------------------ requirement codes
+
+void CheckReq(const std::string& owner, const std::string& text) {
+  auto feats = Data("Feats.txt").Names(), classes = Data("Characters.txt").Names(),
+       races = Data("Races.txt").Names();
+  const std::set<std::string> numbers = {"HS", "KR", "GA", "ST", "GE", "KO", "IN", "WE", "CH",
+                                         "LV", "SF", "SW", "SR", "PF", "MF"};
+  for (const auto& item : Items(text)) {
+    std::string code = item.substr(0, 2), arg = item.size() > 3 ? item.substr(3) : "";
+    if (code == "PR" || code == "PG") {
+      EXPECT_TRUE(Has(feats, arg)) << owner << ": " << item;
+    } else if (code == "CL") {
+      for (const auto& piece : Split(arg, '|')) {
+        auto parts = Split(piece, ',');
+        ASSERT_EQ(parts.size(), 2u) << owner << ": " << item;
+        EXPECT_TRUE(Has(classes, parts[0])) << owner << ": " << item;
+        EXPECT_GT(Num(parts[1]), 0) << owner << ": " << item;
+      }
+    } else if (code == "RA") {
+      for (const auto& r : Split(arg, '|')) { EXPECT_TRUE(Has(races, r)) << owner << ": " << item; }
+    } else if (code == "NC") {
+      EXPECT_TRUE(Has(classes, arg)) << owner << ": " << item;
+    } else if (numbers.count(code)) {
+      EXPECT_TRUE(std::regex_match(arg, std::regex("-?[0-9]+"))) << owner << ": " << item;
+    } else {
+      EXPECT_TRUE(code == "SN" || code == "DV" || code == "SS" || code == "SP") << owner << ": " << item;
+    }
+  }
+}
+
+void CheckSkillReq(const std::string& owner, const std::string& text) {
+  auto skills = Data("Skills.txt").Names();
+  for (const auto& item : Items(text)) {
+    auto parts = Split(item, ',');
+    ASSERT_EQ(parts.size(), 2u) << owner << ": " << item;
+    EXPECT_TRUE(Has(skills, parts[0])) << owner << ": " << item;
+  }
+}
+
+TEST(RuleDataOne, RequirementCodesNameExistingRecords) {
+  const Table& feats = Data("Feats.txt");
+  for (size_t r = 0; r < feats.rows.size(); r++) {
+    CheckReq(feats.rows[r][0], feats.At(r, "Req"));
+    CheckSkillReq(feats.rows[r][0], feats.At(r, "SkillReq"));
+    // the class choice and the feat checks pass level 0 to LV: a feat can never meet it
+    for (const auto& item : Items(feats.At(r, "Req"))) { EXPECT_NE(item.substr(0, 2), "LV") << feats.rows[r][0]; }
+  }
+  const Table& classes = Data("Characters.txt");
+  auto featNames = feats.Names();
+  for (size_t r = 0; r < classes.rows.size(); r++) {
+    const std::string& name = classes.rows[r][0];
+    CheckReq(name, classes.At(r, "Req"));
+    CheckSkillReq(name, classes.At(r, "SkillReq"));
+    // feats are chosen after the classes: a class requirement on a feat never holds
+    for (const auto& item : Items(classes.At(r, "Req"))) { EXPECT_NE(item.substr(0, 2), "PR") << name; }
+    for (const auto& item : Items(classes.At(r, "FeatReq"))) {
+      if (item.rfind("MIN_", 0) == 0)
+        EXPECT_TRUE(std::regex_match(item, std::regex("MIN_(METAMAGIC|FIGHTER|METAPSIONIC|DIVINE):[0-9]+")))
+            << name << ": " << item;
+      else
+        EXPECT_TRUE(Has(featNames, item)) << name << ": " << item;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ classes
+
+TEST(RuleDataOne, ClassesGiveTheValuesTheGeneratorDividesByAndWeighs) {
+  const Table& t = Data("Characters.txt");
+  int pcWeight = 0, npcWeight = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    const std::string& name = t.rows[r][0];
+    EXPECT_TRUE(std::regex_match(t.At(r, "TW"), std::regex("W[0-9]+"))) << name;
+    EXPECT_GE(Num(t.At(r, "EpicFeats")), 1) << name;
+    int priorities = 0;
+    for (const char* a : {"St", "Ge", "Ko", "In", "We", "Ch"}) priorities += Num(t.At(r, a));
+    EXPECT_GT(priorities, 0) << name;
+    EXPECT_GT(Num(t.At(r, "Probability")), 0) << name;
+    if (Num(t.At(r, "Prest")) == 0) (Num(t.At(r, "NPC")) ? npcWeight : pcWeight) += Num(t.At(r, "Probability"));
+    for (const auto& type : Items(t.At(r, "BonusFeatType"))) {
+      EXPECT_GE(Num(type), 0) << name;
+      EXPECT_LE(Num(type), 4) << name;  // FeatTypeMin has five entries
+    }
+    for (const char* k : {"GAType"}) EXPECT_TRUE(Num(t.At(r, k)) >= 1 && Num(t.At(r, k)) <= 3) << name;
+    for (const char* k : {"Ref", "Wil", "Zäh"_cp}) EXPECT_TRUE(Num(t.At(r, k)) == 1 || Num(t.At(r, k)) == 2) << name;
+    EXPECT_TRUE(Num(t.At(r, "Attack")) >= 0 && Num(t.At(r, "Attack")) <= 4) << name;
+  }
+  EXPECT_GT(pcWeight, 0);
+  EXPECT_GT(npcWeight, 0);
+}
+
+TEST(RuleDataOne, EveryClassFindsItsFeatAndSkillColumns) {
+  const Table& t = Data("Characters.txt");
+  const Table& feats = Data("Feats.txt");
+  const Table& skills = Data("Skills.txt");
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    const std::string& name = t.rows[r][0];
+    const std::string& derrive = t.At(r, "Derrive");
+    if (derrive == ";") {
+      EXPECT_GE(feats.Column(name), 0) << name;
+    } else {
+      EXPECT_GE(t.Find(derrive), 0) << name;
+      EXPECT_GE(feats.Column(derrive), 0) << name << " derives from " << derrive;
+      EXPECT_EQ(t.At(size_t(t.Find(derrive)), "Derrive"), ";") << name;
+    }
+    for (const char* k : {"CopySpells", "AttachClass"})
+      if (t.At(r, k) != ";") { EXPECT_GE(t.Find(t.At(r, k)), 0) << name << " " << k; }
+    EXPECT_GE(skills.Column(name), 0) << name;
+  }
+}
+
+TEST(RuleDataOne, SpellcastingClassesFitTheirTables) {
+  const Table& t = Data("Characters.txt");
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    const std::string& name = t.rows[r][0];
+    int type = Num(t.At(r, "SpellType")), spontaneous = Num(t.At(r, "SpontanCast")) & 1;
+    // a spontaneous caster chooses as many spells as it knows: its table must give the known
+    // spells (types 0 and 4); the other tables give spells per day only
+    if (spontaneous) { EXPECT_TRUE(type == 0 || type == 4) << name; }
+    if (type != -1) {
+      EXPECT_GE(Num(t.At(r, "SpellAttr")), 0) << name;
+      EXPECT_LE(Num(t.At(r, "SpellAttr")), 5) << name;
+    }
+    // a class that raises another class's spellcasting needs a spellcasting class before it
+    if (Num(t.At(r, "IncreaseSpellType"))) {
+      EXPECT_EQ(type, -1) << name;
+      bool casterRequired = false;
+      for (const auto& item : Items(t.At(r, "Req"))) {
+        if (item.substr(0, 2) != "CL") continue;
+        bool allCast = true;
+        for (const auto& piece : Split(item.substr(3), '|')) {
+          int c = t.Find(Split(piece, ',')[0]);
+          allCast = allCast && c >= 0 && Num(t.At(size_t(c), "SpellType")) != -1;
+        }
+        casterRequired = casterRequired || allCast;
+      }
+      EXPECT_TRUE(casterRequired) << name;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ feats, skills, races
+
+TEST(RuleDataOne, FeatFieldsStayInTheirRanges) {
+  const Table& t = Data("Feats.txt");
+  auto regions = Data("Regions.txt").Names();
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    const std::string& name = t.rows[r][0];
+    EXPECT_TRUE(Num(t.At(r, "FeatType")) >= 0 && Num(t.At(r, "FeatType")) <= 4) << name;
+    EXPECT_TRUE(Num(t.At(r, "Dep")) >= 0 && Num(t.At(r, "Dep")) <= 4) << name;
+    EXPECT_TRUE(Num(t.At(r, "Multi")) >= 0 && Num(t.At(r, "Multi")) <= 2) << name;
+    for (const auto& region : Items(t.At(r, "Rel"))) { EXPECT_TRUE(Has(regions, region)) << name; }
+  }
+  // the proficiencies take weapons as their parameters, named in the scripts
+  for (const char* name : {"EinfacheWaffen", "KriegsWaffen", "ExotischeWaffen"})
+    EXPECT_EQ(Num(t.At(size_t(t.Find(name)), "Dep")), 1) << name;
+}
+
+// Every class with a feat column can fill a general feat slot at first level: some feat with a
+// weight for it needs no requirement at all.
+TEST(RuleDataOne, EveryFeatColumnOffersFeatsWithoutRequirements) {
+  const Table& t = Data("Feats.txt");
+  const Table& classes = Data("Characters.txt");
+  for (const auto& cls : classes.Names()) {
+    if (t.Column(cls) < 0) continue;
+    int free = 0;
+    for (size_t r = 0; r < t.rows.size(); r++)
+      if (Num(t.At(r, cls)) > 0 && t.At(r, "Req") == ";" && t.At(r, "SkillReq") == ";" &&
+          Num(t.At(r, "Epic")) == 0 && Items(t.At(r, "Rel")).empty())
+        free++;
+    EXPECT_GE(free, 3) << cls;
+  }
+}
+
+TEST(RuleDataOne, SkillsGiveStandingsAndKnownSynergies) {
+  const Table& t = Data("Skills.txt");
+  auto skills = t.Names();
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    EXPECT_TRUE(Num(t.At(r, "Attr")) >= 0 && Num(t.At(r, "Attr")) <= 5) << skills[r];
+    for (const auto& s : Items(t.At(r, "Synergy"))) { EXPECT_TRUE(Has(skills, s)) << skills[r]; }
+    for (const auto& cls : Data("Characters.txt").Names()) {
+      int standing = Num(t.At(r, cls));
+      // 0 makes a skill that a feat or class requires end the creation
+      EXPECT_TRUE(standing >= 1 && standing <= 3) << skills[r] << " " << cls;
+    }
+  }
+}
+
+TEST(RuleDataOne, RacesHaveSixModifiersAndKnownParents) {
+  const Table& t = Data("Races.txt");
+  auto races = t.Names();
+  int firstLevel = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    EXPECT_EQ(Items(t.At(r, "RaceMod")).size(), 6u) << races[r];
+    const std::string& parent = t.At(r, "SubRace");
+    if (parent != ";") {
+      int p = t.Find(parent);
+      ASSERT_GE(p, 0) << races[r];
+      EXPECT_EQ(t.At(size_t(p), "SubRace"), ";") << races[r];
+    } else if (Num(t.At(r, "HGMod")) == 0 && Num(t.At(r, "Prob")) > 0) {
+      firstLevel++;
+    }
+  }
+  EXPECT_GT(firstLevel, 0);  // a first-level character finds a race
+}
+
+// ------------------------------------------------------------------ specials and templates
+
+int CountSpecials(int type) {
+  const Table& t = Data("Specials.txt");
+  int n = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) n += Num(t.At(r, "Type")) == type;
+  return n;
+}
+
+TEST(RuleDataOne, SpecialsOfferEveryPickTheScriptsGrant) {
+  EXPECT_GE(CountSpecials(5), 6);   // an animal companion learns six different tricks
+  EXPECT_GE(CountSpecials(2), 4);   // a rogue's scripts grant at most four special abilities
+  EXPECT_GE(CountSpecials(4), 10);  // the scripts cap the combat modes at ten
+  EXPECT_GE(CountSpecials(0), 5);   // an archmage takes up to five arcana
+  EXPECT_GE(CountSpecials(3), 1);
+  EXPECT_GE(CountSpecials(6), 1);
+  EXPECT_GE(CountSpecials(7), 1);
+  const Table& t = Data("Specials.txt");
+  int hierophant = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    int type = Num(t.At(r, "Type")), level = Num(t.At(r, "SpellLevel"));
+    if (type == 8) hierophant += level;
+    if (type == 3) { EXPECT_GT(level, 0) << t.rows[r][0]; }  // the weight of a personality
+    if (type == 4) { EXPECT_TRUE(level >= 0 && level <= 6) << t.rows[r][0]; }
+    if (type == 0) { EXPECT_TRUE(level >= 1 && level <= 9) << t.rows[r][0]; }
+  }
+  EXPECT_GE(hierophant, 5);  // a hierophant takes five abilities
+  const Table& monsters = Data("Monsters.txt");
+  if (monsters.present) {
+    for (size_t r = 0; r < t.rows.size(); r++) {
+      if (Num(t.At(r, "Type")) == 6 || Num(t.At(r, "Type")) == 7) {
+        EXPECT_GE(monsters.Find(t.rows[r][0]), 0) << t.rows[r][0];
+      }
+    }
+  }
+}
+
+TEST(RuleDataOne, TemplatesStartWithKeinsAndNameKnownTypes) {
+  const Table& t = Data("Templates.txt");
+  auto types = Data("MonsterTypes.txt").Names();
+  ASSERT_FALSE(t.rows.empty());
+  EXPECT_EQ(t.rows[0][0], "Keins");
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    for (const char* k : {"ForceType", "ForbitType"})
+      for (const auto& type : Items(t.At(r, k))) { EXPECT_GE(FindContained(types, type), 0) << t.rows[r][0]; }
+    const std::string& newType = t.At(r, "NewType");
+    if (newType[0] != ';') { EXPECT_GE(FindContained(types, newType), 0) << t.rows[r][0]; }
+    EXPECT_EQ(Items(t.At(r, "AttrMod")).size(), 6u) << t.rows[r][0];
+  }
+}
+
+// ------------------------------------------------------------------ money and profiles
+
+TEST(RuleDataOne, MoneyTablesHoldFiftyOneIncreasingEntries) {
+  for (const char* name : {"StartMoney.txt", "Treasure.txt"}) {
+    std::ifstream in(BUILD + "Data/" + name);
+    ASSERT_TRUE(in.good()) << name;
+    std::string line;
+    std::vector<int> values;
+    while (std::getline(in, line)) {
+      int hg, value;
+      ASSERT_EQ(sscanf(line.c_str(), "%d\t%d", &hg, &value), 2) << name << ": " << line;
+      EXPECT_EQ(hg, int(values.size())) << name;
+      values.push_back(value);
+    }
+    ASSERT_EQ(values.size(), 51u) << name;
+    for (size_t i = 1; i < values.size(); i++) { EXPECT_GT(values[i], values[i - 1]) << name << " " << i; }
+  }
+}
+
+std::vector<std::pair<std::string, std::map<std::string, std::string>>> ReadProfiles() {
+  std::vector<std::pair<std::string, std::map<std::string, std::string>>> out;
+  std::ifstream in(BUILD + "Profiles.txt", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      out.push_back({line.substr(1, line.size() - 2), {}});
+    } else if (!out.empty()) {
+      size_t eq = line.find('=');
+      out.back().second[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return out;
+}
+
+TEST(RuleDataOne, ProfilesGiveEveryKeyAndKnownNames) {
+  auto profiles = ReadProfiles();
+  ASSERT_GE(profiles.size(), 20u);
+  auto classes = Data("Characters.txt").Names(), feats = Data("Feats.txt").Names(),
+       skills = Data("Skills.txt").Names(), specials = Data("Specials.txt").Names(),
+       races = Data("Races.txt").Names(), schools = Data("Schools.txt").Names();
+  const Table& equipment = Data("Equipment.txt");
+  const Table& spells = Data("Spells.txt");
+  const Table& effects = Data("Effects.txt");
+  for (const auto& [name, keys] : profiles) {
+    for (const char* k : {"Classes", "Race", "MinLevel", "Attributes", "AttackType", "Weapons", "Armor",
+                          "Shield", "Feats", "Skills", "Spells", "Effects", "Specials", "PreferedSchool"}) {
+      ASSERT_TRUE(keys.count(k)) << name << " " << k;
+      EXPECT_EQ(keys.at(k).find_first_of(" \t"), std::string::npos) << name << " " << k;
+    }
+    auto items = [&](const char* k) {
+      std::vector<std::string> out;
+      if (!keys.at(k).empty()) out = Split(keys.at(k), ',');
+      return out;
+    };
+    auto classItems = items("Classes");
+    ASSERT_FALSE(classItems.empty()) << name;
+    for (const auto& c : classItems) { EXPECT_TRUE(Has(classes, Split(c, ':')[0])) << name << " " << c; }
+    EXPECT_EQ(Split(classItems.back(), ':')[1], "-1") << name << ": the last class takes the remaining levels";
+    for (const auto& f : items("Feats")) { EXPECT_TRUE(Has(feats, f)) << name << " " << f; }
+    for (const auto& s : items("Skills")) {
+      EXPECT_EQ(Split(s, ':').size(), 3u) << name << " " << s;
+      EXPECT_TRUE(Has(skills, Split(s, ':')[0])) << name << " " << s;
+    }
+    for (const auto& s : items("Specials")) { EXPECT_TRUE(Has(specials, s)) << name << " " << s; }
+    EXPECT_TRUE(Has(races, keys.at("Race"))) << name;
+    EXPECT_TRUE(Has(schools, keys.at("PreferedSchool"))) << name;
+    EXPECT_EQ(Split(keys.at("Attributes"), ':').size(), 6u) << name;
+    EXPECT_TRUE(std::regex_match(keys.at("AttackType"), std::regex("[0-4][0-4]"))) << name;
+    auto armor = Split(keys.at("Armor"), ':');
+    ASSERT_EQ(armor.size(), 2u) << name;
+    EXPECT_TRUE(armor[1] == "0" || armor[1] == "1" || armor[1] == "2") << name;
+    auto shield = Split(keys.at("Shield"), ':');
+    EXPECT_EQ(shield.size(), 3u) << name;
+    if (equipment.present) {
+      for (const auto& w : items("Weapons")) {
+        int r = equipment.Find(w);
+        ASSERT_GE(r, 0) << name << " " << w;
+        EXPECT_EQ(Num(equipment.At(size_t(r), "EquipType")), 0) << name << " " << w;
+      }
+      EXPECT_GE(equipment.Find(armor[0]), 0) << name;
+      EXPECT_GE(equipment.Find(shield[0]), 0) << name;
+    }
+    if (spells.present)
+      for (const auto& s : items("Spells")) { EXPECT_GE(spells.Find(Split(s, ':')[0]), 0) << name << " " << s; }
+    if (effects.present) {
+      for (const auto& e : items("Effects")) {
+        bool found = false;
+        for (size_t r = 0; r < effects.rows.size(); r++) found = found || effects.At(r, "Effect") == e;
+        EXPECT_TRUE(found) << name << " " << e;
+      }
+    }
+  }
+}
+
+}  // namespace
