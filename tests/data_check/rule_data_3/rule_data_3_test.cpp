@@ -586,7 +586,8 @@ TEST(RuleDataThree, MountsAndServantsAreMonsters) {
   EXPECT_GT(servants, 0);
 }
 
-// The names that the generator's rules look up in these lists, one "list name" per line.
+// The names that the generator's rules look up in these lists, one "list name" per line; a line
+// beginning with '#' is a remark.
 TEST(RuleDataThree, EveryLookedUpNameExists) {
   bool found = false;
   std::string names = ReadWhole(ZUV_NAMES_FILE, &found);
@@ -596,7 +597,7 @@ TEST(RuleDataThree, EveryLookedUpNameExists) {
   std::stringstream in(names);
   int count = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.empty()) continue;
+    if (line.empty() || line[0] == '#') continue;
     std::string list = line.substr(0, line.find(' '));
     std::string name = line.substr(line.find(' ') + 1);
     ASSERT_EQ(files.count(list), 1u) << line;
