@@ -1,0 +1,621 @@
+// Checks of the monster tables (Monsters.txt, Abbilities.txt), the monster descriptions
+// (MonsterText/) and the test script, read from the converted build folder (code page 1252) as
+// the program reads them: the invariants that the monster choice, the monster set-up and the
+// companions rely on. Checks that need the tables of other lists (types, sizes, feats, skills,
+// classes, templates, specials) are skipped while those tables are not there.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grammar/grammar.h"
+#include "platform/codepage.h"
+#include "tools/grammar_dev.h"
+
+namespace {
+
+// A failed grammar load waits for a key: the tests never wait for one.
+const bool StdinClosed = freopen("/dev/null", "r", stdin) != nullptr;
+
+const std::string BUILD_FOLDER = std::string(ZUV_BUILD_FOLDER) + "/Build/";
+
+std::string ReadWhole(const std::string& path, bool* found = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (found) *found = bool(in);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A code page 1252 text as UTF-8, for messages.
+std::string Shown(const std::string& cp1252) {
+  std::string out;
+  for (char c : cp1252) {
+    char buffer[4];
+    out.append(buffer, EncodeUtf8(Cp1252ToUnicode(uint8_t(c)), buffer));
+  }
+  return out;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// Splits one line into fields the way the rule-table reader does: blanks and tabs separate, a
+// double quote at the start or right after a separator opens a quoted text up to the next
+// double quote, and what follows a closing quote up to the next separator belongs to no field.
+std::vector<std::string> SplitLine(const std::string& line) {
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back(0);
+  char* p = buffer.data();
+  char* end = p + strlen(p);
+  int inQuotes = 0;
+  if (*p == '"') {
+    inQuotes = 1;
+    p++;
+  }
+  std::vector<char*> starts{p};
+  int separatorSeen = 0;
+  for (; p < end; p++) {
+    if (*p == '\n' || *p == '\r') {
+      *p = 0;
+    } else if (!inQuotes && (*p == ' ' || *p == '\t')) {
+      *p = 0;
+      separatorSeen = 1;
+      if (p[1] == '"') {
+        *++p = 0;
+        inQuotes = 1;
+      }
+    } else if (separatorSeen) {
+      starts.push_back(p);
+      separatorSeen = 0;
+      if (*p == '"' && inQuotes) {
+        *p = 0;
+        inQuotes = 0;
+      }
+    } else if (*p == '"' && inQuotes) {
+      *p = 0;
+      inQuotes = 0;
+    }
+  }
+  return std::vector<std::string>(starts.begin(), starts.end());
+}
+
+struct Table {
+  bool present = false;
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+
+  int Column(const std::string& name) const {
+    for (size_t i = 0; i < header.size(); i++) {
+      if (header[i].size() != name.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < name.size() && same; k++)
+        same = LowerAscii(header[i][k]) == LowerAscii(name[k]);
+      if (same) return int(i);
+    }
+    return -1;
+  }
+  const std::string& At(size_t row, const std::string& name) const {
+    static const std::string none;
+    int c = Column(name);
+    return c < 0 || size_t(c) >= rows[row].size() ? none : rows[row][size_t(c)];
+  }
+  // The first record whose Name equals the name or, when contained is set, contains it: the
+  // look-up rule of the rule database.
+  int Find(const std::string& name, bool contained) const {
+    int c = Column("Name");
+    for (size_t r = 0; c >= 0 && r < rows.size(); r++) {
+      const std::string& n = rows[r][size_t(c)];
+      if (n == name || (contained && n.find(name) != std::string::npos)) return int(r);
+    }
+    return -1;
+  }
+};
+
+// The header is the first line that is not empty; the records begin with the third line.
+Table ReadTable(const std::string& name) {
+  Table t;
+  bool found = false;
+  std::string bytes = ReadWhole(BUILD_FOLDER + "Data/" + name, &found);
+  if (!found) return t;
+  t.present = true;
+  std::vector<std::string> lines;
+  std::stringstream in(bytes);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  size_t first = 0;
+  while (first < lines.size() && (lines[first].empty() || lines[first][0] == '\r')) first++;
+  if (first < lines.size()) t.header = SplitLine(lines[first]);
+  for (size_t i = 2; i < lines.size(); i++) {
+    if (lines[i].empty() || lines[i][0] == '\r') continue;
+    t.rows.push_back(SplitLine(lines[i]));
+  }
+  return t;
+}
+
+const Table& Data(const std::string& name) {
+  static std::map<std::string, Table> tables;
+  auto it = tables.find(name);
+  if (it == tables.end()) it = tables.emplace(name, ReadTable(name)).first;
+  return it->second;
+}
+
+int Num(const std::string& text) { return atoi(text.c_str()); }
+
+// The items of a list field, each ended by ';', up to the first empty item.
+std::vector<std::string> Items(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char c : text) {
+    if (c != ';') {
+      item += c;
+      continue;
+    }
+    if (item.empty()) break;
+    items.push_back(item);
+    item.clear();
+  }
+  return items;
+}
+
+struct Monster {
+  std::string name, type, size, familiar, abilities, spellChar;
+  int cr = 0, epic = 0, hd = 0, hdMin = 0, hdMax = 0, hdInc = 0, hdInc2 = 0;
+};
+
+const std::vector<Monster>& Monsters() {
+  static const std::vector<Monster> monsters = [] {
+    std::vector<Monster> all;
+    const Table& t = Data("Monsters.txt");
+    for (size_t r = 0; r < t.rows.size(); r++) {
+      Monster m;
+      m.name = t.At(r, "Name");
+      m.type = t.At(r, "Type");
+      m.size = t.At(r, "Size");
+      m.familiar = t.At(r, "Familiar");
+      m.abilities = t.At(r, "Abbilities");
+      m.spellChar = t.At(r, "SpellChar");
+      m.cr = Num(t.At(r, "CR"));
+      m.epic = Num(t.At(r, "Epic"));
+      m.hd = Num(t.At(r, "HD"));
+      m.hdMin = Num(t.At(r, "HDMin"));
+      m.hdMax = Num(t.At(r, "HDMax"));
+      m.hdInc = Num(t.At(r, "HDInc"));
+      m.hdInc2 = Num(t.At(r, "HDInc2"));
+      all.push_back(m);
+    }
+    return all;
+  }();
+  return monsters;
+}
+
+// The hit-dice steps of a monster as the challenge-rating table knows them.
+struct Step {
+  int step, lowHD, highHD;
+  bool possible;
+};
+
+std::vector<Step> Steps(const Monster& m) {
+  return {
+      {0, m.hd, m.hd, true},
+      {1, m.hdMin, m.hdInc > 0 ? m.hdInc - 1 : m.hdMax, !(m.hdMin <= 0 || m.hdMin == m.hdInc)},
+      {2, m.hdInc, m.hdInc2 > 0 ? m.hdInc2 - 1 : m.hdMax, !(m.hdInc <= 0 || m.hdInc == m.hdInc2)},
+      {3, m.hdInc2, m.hdMax, !(m.hdInc2 <= 0)},
+  };
+}
+
+// The challenge-rating part of h hit dice: 4 per doubling of the listed hit dice, at least the
+// step.
+int HitDicePart(int h, int hd, int step) {
+  double doublings = std::log(double(h) / double(std::max(1, hd))) / std::log(2.0);
+  return std::max(step, int(std::trunc(4.0 * doublings + 0.5)));
+}
+
+Grammar* ScriptGrammar() {
+  static Grammar grammar = {};
+  static bool loaded = [] {
+    if (chdir(ZUV_BUILD_FOLDER) != 0) return false;
+    return LoadGrammarFrom("Build/bnf.cfg", &grammar) == 0;
+  }();
+  return loaded ? &grammar : nullptr;
+}
+
+// The files of MonsterText by their names in upper case (file names match creature names
+// without regard to the case of ASCII letters).
+const std::map<std::string, std::string>& DescriptionFiles() {
+  static const std::map<std::string, std::string> files = [] {
+    std::map<std::string, std::string> found;
+    DIR* dir = opendir((BUILD_FOLDER + "MonsterText").c_str());
+    if (!dir) return found;
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.empty() || name[0] == '.') continue;
+      std::string upper = name;
+      std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+      found[upper] = name;
+    }
+    closedir(dir);
+    return found;
+  }();
+  return files;
+}
+
+bool HasDescription(const std::string& creature) {
+  std::string upper = creature;
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+  return DescriptionFiles().count(upper) != 0;
+}
+
+#define REQUIRE_TABLE(file) \
+  if (!Data(file).present) GTEST_SKIP() << file << " is not there yet"
+
+// ---------------------------------------------------------------------------------------------
+
+struct TableShape {
+  const char* file;
+  int minimumRows;
+};
+
+TEST(RuleDataThree, EveryRecordHasAsManyFieldsAsTheHeader) {
+  const TableShape tables[] = {{"Monsters.txt", 250}, {"Abbilities.txt", 50}};
+  for (const TableShape& shape : tables) {
+    const Table& t = Data(shape.file);
+    ASSERT_TRUE(t.present) << shape.file;
+    EXPECT_GE(int(t.rows.size()), shape.minimumRows) << shape.file;
+    for (const auto& row : t.rows)
+      EXPECT_EQ(row.size(), t.header.size()) << shape.file << ": " << Shown(row[0]);
+  }
+}
+
+TEST(RuleDataThree, MonsterNamesAreUniqueFileNames) {
+  std::set<std::string> seen;
+  for (const Monster& m : Monsters()) {
+    EXPECT_TRUE(seen.insert(m.name).second) << "twice: " << Shown(m.name);
+    EXPECT_FALSE(m.name.empty());
+    for (char c : m.name)
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+          << Shown(m.name);
+  }
+}
+
+// Every hit-dice step the table offers can be drawn: the reader refuses HDMin between 0 and
+// HD, and a step whose range is inverted would ask for a number from an empty range.
+TEST(RuleDataThree, HitDiceStepsAreDrawableRanges) {
+  for (const Monster& m : Monsters()) {
+    EXPECT_GE(m.hd, 1) << Shown(m.name);
+    EXPECT_FALSE(m.hdMin > 0 && m.hdMin < m.hd) << Shown(m.name);
+    for (const Step& s : Steps(m)) {
+      if (!s.possible) continue;
+      EXPECT_LE(s.lowHD, s.highHD) << Shown(m.name) << " step " << s.step;
+      EXPECT_GE(s.lowHD, m.hd) << Shown(m.name) << " step " << s.step;
+    }
+  }
+}
+
+struct WantedRange {
+  int lowest, highest;
+  bool epicAllowed;
+};
+
+// The monster choice finds a monster for every wanted HG: up to 20 without epic monsters
+// (which a run up to HG 20 never offers), above 20 with epic or advanced ones.
+TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
+  const WantedRange cases[] = {{0, 20, false}, {21, 50, true}};
+  for (const WantedRange& c : cases) {
+    for (int hg = c.lowest; hg <= c.highest; hg++) {
+      int fitting = 0;
+      for (const Monster& m : Monsters()) {
+        if (m.epic && !c.epicAllowed) continue;
+        for (const Step& s : Steps(m)) {
+          if (!s.possible) continue;
+          int low = m.cr + HitDicePart(s.lowHD, m.hd, s.step);
+          int high = m.cr + HitDicePart(s.highHD, m.hd, s.step);
+          if (low <= hg && hg <= high) fitting++;
+        }
+      }
+      EXPECT_GT(fitting, 0) << "HG " << hg;
+    }
+  }
+}
+
+// A druid's animal companions are animals whose hit-dice range holds the share of hit dice;
+// a share of one hit die cannot be split any further.
+TEST(RuleDataThree, EveryAnimalCompanionShareHasAnAnimal) {
+  for (int share = 1; share <= 20; share++) {
+    int fitting = 0;
+    for (const Monster& m : Monsters()) {
+      int highest = m.hdMax > 0 ? m.hdMax : m.hd;
+      if (m.type == "Animal" && m.hd <= share && highest >= share) fitting++;
+    }
+    EXPECT_GT(fitting, 0) << "share of " << share << " hit dice";
+  }
+}
+
+struct Familiar {
+  const char* name;
+  bool animal;
+};
+
+// Familiars are the monsters with a Familiar script; without the feat ImprovedFamiliar only
+// animals qualify, so there must be animals among them.
+TEST(RuleDataThree, FamiliarsAreAnimalsOrImprovedFamiliars) {
+  const Familiar cases[] = {
+      {"Fledermaus", true}, {"Katze", true},  {"Falke", true},        {"Eule", true},
+      {"Eidechse", true},   {"Rabe", true},   {"Ratte", true},        {"Wiesel", true},
+      {"Kroete", true},     {"Imp", false},   {"Quasit", false},      {"Pseudodrache", false},
+      {"Homunkulus", false}, {"GiftschlangeWinzig", true},
+  };
+  for (const Familiar& c : cases) {
+    auto it = std::find_if(Monsters().begin(), Monsters().end(),
+                           [&](const Monster& m) { return m.name == c.name; });
+    ASSERT_NE(it, Monsters().end()) << c.name;
+    EXPECT_NE(it->familiar, ";") << c.name;
+    EXPECT_EQ(it->type == "Animal", c.animal) << c.name;
+  }
+}
+
+TEST(RuleDataThree, EveryMonsterAbilityExists) {
+  const Table& abilities = Data("Abbilities.txt");
+  for (const Monster& m : Monsters()) {
+    EXPECT_FALSE(m.abilities.empty() || m.abilities.back() != ';') << Shown(m.name);
+    for (const std::string& a : Items(m.abilities))
+      EXPECT_GE(abilities.Find(a, false), 0) << Shown(m.name) << ": " << Shown(a);
+  }
+  for (size_t r = 0; r < abilities.rows.size(); r++)
+    EXPECT_FALSE(abilities.At(r, "Text").empty()) << Shown(abilities.At(r, "Name"));
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+// The names of a script outside its quoted texts.
+std::vector<std::string> NamesOf(const std::string& script) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < script.size();) {
+    char c = script[i];
+    if (c == '\'' || c == '"') {
+      size_t close = script.find(c, i + 1);
+      i = close == std::string::npos ? script.size() : close + 1;
+    } else if (IsLetter(c)) {
+      size_t start = i;
+      while (i < script.size() && IsNameChar(script[i])) i++;
+      names.push_back(script.substr(start, i - start));
+    } else {
+      i++;
+    }
+  }
+  return names;
+}
+
+const std::set<std::string>& KnownNames() {
+  static const std::set<std::string> known = {
+      "ST", "GE", "KO", "IN", "WE", "CH", "MST", "MGE", "MKO", "MIN", "MWE", "MCH", "Level",
+      "ClassLevel", "RWRefRest", "RWWilRest", "RWZaehRest", "RWRefMage", "RWWilMage",
+      "RWZaehMage", "Attacks", "Attacks2", "BonusAttacks", "MonkAttacks", "AttacksOpportunity",
+      "Init", "AC", "BeatMR", "MR", "MRBonus", "PowerPoints", "Crystals", "Range", "Evasion",
+      "Sneak", "Smite", "Unarmed1", "Unarmed2", "UncannyDodge", "Dex2AC", "CombatModes",
+      "LowLightVision", "DarkVision", "AttackMod", "DmgMod", "RingMax", "MonsterTWType",
+      "SpecialAbilities", "Lores", "SpellFailure", "TouchReach", "BonusFeats",
+      "BonusSkillPoints", "Arcanas", "Familiar", "AnimalCompanion", "Mount", "Servant",
+      "GeneralDC", "ArcaneDC", "DivineDC", "Concealment", "LayOnHands", "SacretDefense",
+      "HierophantAbilities", "PoisonUse", "SurpremeCleave", "GA", "TP", "Damage1", "Damage2",
+      "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary", "Secondary",
+      "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon", "eTwoWeaponSecond",
+      "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement", "Size", "if",
+      "else", "while", "for", "alleq"};
+  return known;
+}
+
+// A variable that neither a register nor the variable table knows ends the program.
+void ExpectKnownNames(const std::string& what, const std::string& script) {
+  for (const std::string& n : NamesOf(script)) {
+    bool known = (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') || n.rfind("func_", 0) == 0 ||
+                 KnownNames().count(n) != 0;
+    EXPECT_TRUE(known) << what << ": unknown name " << n;
+  }
+}
+
+TEST(RuleDataThree, EveryScriptMatchesTheGrammarAndNamesKnownVariables) {
+  Grammar* g = ScriptGrammar();
+  ASSERT_NE(g, nullptr);
+  const Table& abilities = Data("Abbilities.txt");
+  for (size_t r = 0; r < abilities.rows.size(); r++) {
+    std::string what = "ability " + Shown(abilities.At(r, "Name"));
+    const std::string& script = abilities.At(r, "Script");
+    std::string tree;
+    EXPECT_TRUE(MatchScript(g, script, &tree)) << what << ": " << Shown(script);
+    ExpectKnownNames(what, script);
+  }
+  for (const Monster& m : Monsters()) {
+    std::string what = "familiar script of " + Shown(m.name);
+    std::string tree;
+    EXPECT_TRUE(MatchScript(g, m.familiar, &tree)) << what << ": " << Shown(m.familiar);
+    ExpectKnownNames(what, m.familiar);
+  }
+}
+
+// The abilities' scripts do not pass the second compiler pass that turns names into list
+// indexes, so they must not call a built-in whose arguments are such names.
+TEST(RuleDataThree, AbilityScriptsCallNoBuiltInThatTakesListNames) {
+  const char* const byName[] = {"func_spelldc_a", "func_addbonus", "func_addfeat_a",
+                                "func_addfeat_b", "func_addfeat_c", "func_addfeat_d",
+                                "func_boostskill_a", "func_boostskill_e", "func_getskilllevel",
+                                "func_featpresent", "func_israce", "func_isclass"};
+  const Table& abilities = Data("Abbilities.txt");
+  for (size_t r = 0; r < abilities.rows.size(); r++)
+    for (const char* f : byName)
+      EXPECT_EQ(abilities.At(r, "Script").find(f), std::string::npos)
+          << Shown(abilities.At(r, "Name")) << " calls " << f;
+}
+
+TEST(RuleDataThree, TheTestScriptMatchesTheGrammar) {
+  Grammar* g = ScriptGrammar();
+  ASSERT_NE(g, nullptr);
+  bool found = false;
+  std::string script = ReadWhole(BUILD_FOLDER + "TestScript.scr", &found);
+  ASSERT_TRUE(found);
+  std::string tree;
+  EXPECT_TRUE(MatchScript(g, script, &tree));
+  // Runnable without rule data: no built-in that looks names up or draws random numbers.
+  for (const char* f : {"func_addfeat", "func_boostskill", "func_getskilllevel",
+                        "func_featpresent", "func_israce", "func_isclass", "func_spelldc",
+                        "func_addbonus", "func_random", "func_getelement", "func_subtext"})
+    EXPECT_EQ(script.find(f), std::string::npos) << f;
+}
+
+// Every monster has its description; every include of a description names a file there; the
+// spell-resistance phrase is followed by its number.
+TEST(RuleDataThree, EveryMonsterHasADescription) {
+  for (const Monster& m : Monsters()) EXPECT_TRUE(HasDescription(m.name)) << Shown(m.name);
+  for (const auto& file : DescriptionFiles()) {
+    std::string text = ReadWhole(BUILD_FOLDER + "MonsterText/" + file.second);
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (line.compare(0, 7, "include") == 0) {
+        std::stringstream words(line.substr(7));
+        std::string included;
+        words >> included;
+        EXPECT_TRUE(HasDescription(included)) << file.second << " includes " << included;
+      }
+      size_t phrase = line.find("Spell Resistance ");
+      if (phrase != std::string::npos) {
+        char after = line.size() > phrase + 17 ? line[phrase + 17] : 0;
+        EXPECT_TRUE(after >= '0' && after <= '9') << file.second;
+      }
+    }
+  }
+}
+
+TEST(RuleDataThree, EveryTemplateHasADescription) {
+  REQUIRE_TABLE("Templates.txt");
+  const Table& t = Data("Templates.txt");
+  for (size_t r = 0; r < t.rows.size(); r++)
+    EXPECT_TRUE(HasDescription(t.At(r, "Name"))) << "no description file for the template "
+                                                  << Shown(t.At(r, "Name"));
+}
+
+// Type, size, feats and skills are looked up while the table is read (contained names
+// allowed); a name that is not found ends the program.
+TEST(RuleDataThree, EveryNamedTypeSizeFeatAndSkillExists) {
+  REQUIRE_TABLE("MonsterTypes.txt");
+  REQUIRE_TABLE("Size.txt");
+  REQUIRE_TABLE("Feats.txt");
+  REQUIRE_TABLE("Skills.txt");
+  const Table& t = Data("Monsters.txt");
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    std::string name = Shown(t.At(r, "Name"));
+    EXPECT_GE(Data("MonsterTypes.txt").Find(t.At(r, "Type"), true), 0) << name;
+    EXPECT_GE(Data("Size.txt").Find(t.At(r, "Size"), true), 0) << name;
+    for (int n = 1; n <= 6; n++) {
+      const std::string& feat = t.At(r, "Feat" + std::to_string(n));
+      if (feat.empty() || feat[0] == '0') break;
+      EXPECT_GE(Data("Feats.txt").Find(feat, true), 0) << name << ": " << Shown(feat);
+    }
+    for (int n = 1; n <= 7; n++) {
+      const std::string& skill = t.At(r, "Skill" + std::to_string(n));
+      if (skill.empty() || skill[0] == '0') break;
+      EXPECT_GE(Data("Skills.txt").Find(skill, true), 0) << name << ": " << Shown(skill);
+    }
+  }
+}
+
+// The familiar scripts raise the master's skills by name; the compiler looks those names up
+// exactly.
+TEST(RuleDataThree, FamiliarScriptsNameExistingSkills) {
+  REQUIRE_TABLE("Skills.txt");
+  const std::string call = "func_boostskill_a('";
+  for (const Monster& m : Monsters()) {
+    for (size_t at = m.familiar.find(call); at != std::string::npos;
+         at = m.familiar.find(call, at + 1)) {
+      size_t start = at + call.size();
+      std::string skill = m.familiar.substr(start, m.familiar.find('\'', start) - start);
+      EXPECT_GE(Data("Skills.txt").Find(skill, false), 0) << Shown(m.name) << ": " << skill;
+    }
+  }
+}
+
+// Spellcasting monsters name classes of the class list (one of several joined by '|').
+TEST(RuleDataThree, SpellcastingClassesExist) {
+  REQUIRE_TABLE("Characters.txt");
+  for (const Monster& m : Monsters()) {
+    if (m.spellChar.empty() || m.spellChar[0] == '0') continue;
+    for (const std::string& item : Items(m.spellChar)) {
+      std::string names = item.substr(0, item.find(':'));
+      EXPECT_NE(item.find(':'), std::string::npos) << Shown(m.name);
+      std::stringstream alternatives(names);
+      for (std::string c; std::getline(alternatives, c, '|');)
+        EXPECT_GE(Data("Characters.txt").Find(c, false), 0) << Shown(m.name) << ": " << Shown(c);
+    }
+  }
+}
+
+// A paladin's mount and a blackguard's servant are the monsters that specials of Type 6 and 7
+// name; a medium rider's mount must be one size larger than the rider.
+TEST(RuleDataThree, MountsAndServantsAreMonsters) {
+  REQUIRE_TABLE("Specials.txt");
+  REQUIRE_TABLE("Size.txt");
+  const Table& specials = Data("Specials.txt");
+  const Table& sizes = Data("Size.txt");
+  int medium = sizes.Find("Medium", true);
+  ASSERT_GE(medium, 0);
+  int mounts = 0, mediumRiderMounts = 0, servants = 0;
+  for (size_t r = 0; r < specials.rows.size(); r++) {
+    int type = Num(specials.At(r, "Type"));
+    if (type != 6 && type != 7) continue;
+    const std::string& name = specials.At(r, "Name");
+    auto it = std::find_if(Monsters().begin(), Monsters().end(),
+                           [&](const Monster& m) { return m.name == name; });
+    bool found = it != Monsters().end();
+    EXPECT_TRUE(found) << "the special " << Shown(name) << " names no monster";
+    if (!found) continue;
+    (type == 6 ? mounts : servants)++;
+    if (type == 6 && sizes.Find(it->size, true) == medium + 1) mediumRiderMounts++;
+  }
+  EXPECT_GT(mounts, 0);
+  EXPECT_GT(mediumRiderMounts, 0) << "no mount for a medium rider";
+  EXPECT_GT(servants, 0);
+}
+
+// The names that the generator's rules look up in these lists, one "list name" per line; a line
+// beginning with '#' is a remark.
+TEST(RuleDataThree, EveryLookedUpNameExists) {
+  bool found = false;
+  std::string names = ReadWhole(ZUV_NAMES_FILE, &found);
+  ASSERT_TRUE(found);
+  const std::map<std::string, std::string> files = {{"monster", "Monsters.txt"},
+                                                    {"ability", "Abbilities.txt"}};
+  std::stringstream in(names);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::string list = line.substr(0, line.find(' '));
+    std::string name = line.substr(line.find(' ') + 1);
+    ASSERT_EQ(files.count(list), 1u) << line;
+    // The names file is UTF-8; the tables are code page 1252.
+    std::string cp1252;
+    for (size_t i = 0; i < name.size();) {
+      uint32_t c = uint8_t(name[i]);
+      size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+      if (extra) c &= 0x3Fu >> extra;
+      for (size_t k = 1; k <= extra && i + k < name.size(); k++)
+        c = (c << 6) | (uint8_t(name[i + k]) & 0x3F);
+      i += extra + 1;
+      cp1252 += char(UnicodeToCp1252(c));
+    }
+    EXPECT_GE(Data(files.at(list)).Find(cp1252, false), 0) << line;
+    count++;
+  }
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace
