@@ -4,11 +4,8 @@
 // codes, scripts and the generator's rules look up, values the generator divides by, and
 // weights that must leave something to choose.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -17,178 +14,9 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
-#include "grammar/grammar.h"
-#include "platform/codepage.h"
-#include "tools/grammar_dev.h"
+#include "tests/data_check/data_tables.h"
 
 namespace {
-
-// A failed grammar load waits for a key: the tests never wait for one.
-const bool StdinClosed = freopen("/dev/null", "r", stdin) != nullptr;
-
-const std::string BUILD = std::string(ZUV_BUILD_FOLDER) + "/Build/";
-
-struct Table {
-  bool present = false;
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-
-  int Column(const std::string& name) const {
-    for (size_t i = 0; i < header.size(); i++) {
-      if (header[i].size() != name.size()) continue;
-      bool same = true;
-      for (size_t k = 0; k < name.size() && same; k++)
-        same = LowerAscii(header[i][k]) == LowerAscii(name[k]);
-      if (same) return int(i);
-    }
-    return -1;
-  }
-  const std::string& At(size_t row, const std::string& name) const {
-    static const std::string none;
-    int c = Column(name);
-    return c < 0 || size_t(c) >= rows[row].size() ? none : rows[row][size_t(c)];
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    int c = Column("Name");
-    for (const auto& r : rows) names.push_back(c >= 0 && size_t(c) < r.size() ? r[size_t(c)] : "");
-    return names;
-  }
-  int Find(const std::string& name) const {
-    int c = Column("Name");
-    for (size_t r = 0; c >= 0 && r < rows.size(); r++)
-      if (rows[r][size_t(c)] == name) return int(r);
-    return -1;
-  }
-};
-
-// The reader's split: a run of blanks and tabs separates, a double quote opens a quoted field
-// only at the start of the line or right after a separator, line ends make no field.
-std::vector<std::string> SplitLine(const std::string& text) {
-  std::string b = text;
-  std::vector<size_t> starts;
-  size_t i = 0, n = b.size();
-  bool quoted = false, separator = false;
-  if (n && b[0] == '"') {
-    quoted = true;
-    starts.push_back(1);
-    i = 1;
-  } else {
-    starts.push_back(0);
-  }
-  for (; i < n; i++) {
-    char c = b[i];
-    if (c == '\n' || c == '\r') {
-      b[i] = 0;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      b[i] = 0;
-      separator = true;
-      if (i + 1 < n && b[i + 1] == '"') {
-        b[++i] = 0;
-        quoted = true;
-      }
-    } else if (separator) {
-      starts.push_back(i);
-      separator = false;
-      if (c == '"' && quoted) {
-        b[i] = 0;
-        quoted = false;
-      }
-    } else if (quoted && c == '"') {
-      b[i] = 0;
-      quoted = false;
-    }
-  }
-  std::vector<std::string> fields;
-  for (size_t s : starts) fields.push_back(std::string(b.c_str() + std::min(s, n)));
-  return fields;
-}
-
-Table ReadTable(const std::string& name) {
-  Table t;
-  std::ifstream in(BUILD + "Data/" + name, std::ios::binary);
-  if (!in) return t;
-  t.present = true;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    number++;
-    if (number == 1) {
-      t.header = SplitLine(line);
-      continue;
-    }
-    if (number == 2 || line.empty() || line[0] == '\r') continue;
-    t.rows.push_back(SplitLine(line));
-  }
-  return t;
-}
-
-const Table& Data(const std::string& name) {
-  static std::map<std::string, Table> tables;
-  auto it = tables.find(name);
-  if (it == tables.end()) it = tables.emplace(name, ReadTable(name)).first;
-  return it->second;
-}
-
-int Num(const std::string& text) { return atoi(text.c_str()); }
-
-// The items of a list field, each ended by ';'; ";" is the empty list.
-std::vector<std::string> Items(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (c == ';') {
-      if (item.empty()) break;
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  return items;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : text) {
-    if (c == sep) {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
-
-bool Has(const std::vector<std::string>& list, const std::string& name) {
-  for (const auto& n : list)
-    if (n == name) return true;
-  return false;
-}
-
-// The look-up by a part of the name: the first record that equals or contains the name.
-int FindContained(const std::vector<std::string>& list, const std::string& name) {
-  for (size_t i = 0; i < list.size(); i++)
-    if (list[i] == name || list[i].find(name) != std::string::npos) return int(i);
-  return -1;
-}
-
-std::string Utf8ToCp1252(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    uint32_t c = uint8_t(utf8[i]);
-    size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    if (extra) c &= 0x3Fu >> extra;
-    for (size_t k = 1; k <= extra && i + k < utf8.size(); k++) c = (c << 6) | (uint8_t(utf8[i + k]) & 0x3F);
-    i += extra + 1;
-    int byte = UnicodeToCp1252(c);
-    out += char(byte < 0 ? '?' : byte);
-  }
-  return out;
-}
 
 const std::vector<std::string> MY_TABLES = {
     "Domains.txt", "Regions.txt", "Schools.txt", "Size.txt",     "MonsterTypes.txt", "Boni.txt",
@@ -256,9 +84,7 @@ TEST(RuleDataOne, EveryNameTheRulesLookUpExists) {
     if (kind == "effect") {
       const Table& t = Data("Effects.txt");
       if (!t.present) continue;
-      bool found = false;
-      for (size_t r = 0; r < t.rows.size(); r++) found = found || t.At(r, "Effect") == name;
-      EXPECT_TRUE(found) << line;
+      EXPECT_GE(t.Find(name, "Effect"), 0) << line;
       continue;
     }
     auto it = lists.find(kind);
@@ -296,15 +122,6 @@ TEST(RuleDataOne, TypesThatTheTypeChangeNamesComeInTheirOrder) {
 
 // ------------------------------------------------------------------ scripts
 
-Grammar* ScriptGrammar() {
-  static Grammar grammar = {};
-  static bool loaded = [] {
-    if (chdir(ZUV_BUILD_FOLDER) != 0) return false;
-    return LoadGrammarFrom("Build/bnf.cfg", &grammar) == 0;
-  }();
-  return loaded ? &grammar : nullptr;
-}
-
 struct ScriptCell {
   std::string owner, text;
 };
@@ -339,31 +156,14 @@ TEST(RuleDataOne, EveryScriptMatchesTheGrammar) {
   }
 }
 
-const std::set<std::string> VARIABLES = {
-    "ST", "GE", "KO", "IN", "WE", "CH", "MST", "MGE", "MKO", "MIN", "MWE", "MCH", "Level",
-    "ClassLevel", "RWRefRest", "RWWilRest", "RWZaehRest", "RWRefMage", "RWWilMage", "RWZaehMage",
-    "Attacks", "Attacks2", "BonusAttacks", "MonkAttacks", "AttacksOpportunity", "Init", "AC",
-    "BeatMR", "MR", "MRBonus", "PowerPoints", "Crystals", "Range", "Evasion", "Sneak", "Smite",
-    "Unarmed1", "Unarmed2", "UncannyDodge", "Dex2AC", "CombatModes", "LowLightVision",
-    "DarkVision", "AttackMod", "DmgMod", "RingMax", "MonsterTWType", "SpecialAbilities", "Lores",
-    "SpellFailure", "TouchReach", "BonusFeats", "BonusSkillPoints", "Arcanas", "Familiar",
-    "AnimalCompanion", "Mount", "Servant", "GeneralDC", "ArcaneDC", "DivineDC", "Concealment",
-    "LayOnHands", "SacretDefense", "HierophantAbilities", "PoisonUse", "SurpremeCleave", "GA", "TP",
-    "Damage1", "Damage2", "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary",
-    "Secondary", "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon", "eTwoWeaponSecond",
-    "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement", "Size"};
-
 TEST(RuleDataOne, ScriptsUseOnlyCharacterVariablesAndRegisters) {
-  ASSERT_EQ(VARIABLES.size(), 89u);
-  const std::set<std::string> keywords = {"if", "else", "while", "for", "alleq"};
+  ASSERT_EQ(SCRIPT_VARIABLES.size(), 89u);
   const std::regex quoted("'[^']*'"), identifier("[A-Za-z_][A-Za-z0-9_]*");
   for (const auto& s : MyScripts()) {
     std::string body = std::regex_replace(s.text, quoted, "''");
     for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
       std::string id = it->str();
-      if (keywords.count(id) || id.rfind("func_", 0) == 0) continue;
-      if (id.size() == 1 && id[0] >= 'a' && id[0] <= 'z') continue;
-      EXPECT_TRUE(VARIABLES.count(id)) << s.owner << ": " << id;
+      EXPECT_TRUE(IsKnownScriptName(id)) << s.owner << ": " << id;
     }
   }
 }
@@ -658,7 +458,7 @@ TEST(RuleDataOne, TemplatesStartWithKeinsAndNameKnownTypes) {
 
 TEST(RuleDataOne, MoneyTablesHoldFiftyOneIncreasingEntries) {
   for (const char* name : {"StartMoney.txt", "Treasure.txt"}) {
-    std::ifstream in(BUILD + "Data/" + name);
+    std::ifstream in(DATA_FOLDER + name);
     ASSERT_TRUE(in.good()) << name;
     std::string line;
     std::vector<int> values;
@@ -675,7 +475,7 @@ TEST(RuleDataOne, MoneyTablesHoldFiftyOneIncreasingEntries) {
 
 std::vector<std::pair<std::string, std::map<std::string, std::string>>> ReadProfiles() {
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> out;
-  std::ifstream in(BUILD + "Profiles.txt", std::ios::binary);
+  std::ifstream in(BUILD_FOLDER + "Profiles.txt", std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -741,11 +541,7 @@ TEST(RuleDataOne, ProfilesGiveEveryKeyAndKnownNames) {
     if (spells.present)
       for (const auto& s : items("Spells")) { EXPECT_GE(spells.Find(Split(s, ':')[0]), 0) << name << " " << s; }
     if (effects.present) {
-      for (const auto& e : items("Effects")) {
-        bool found = false;
-        for (size_t r = 0; r < effects.rows.size(); r++) found = found || effects.At(r, "Effect") == e;
-        EXPECT_TRUE(found) << name << " " << e;
-      }
+      for (const auto& e : items("Effects")) { EXPECT_GE(effects.Find(e, "Effect"), 0) << name << " " << e; }
     }
   }
 }

@@ -3,154 +3,16 @@
 // invariants that the generator relies on (names it looks up, values it divides by, weights
 // that must leave something to choose, scripts that must match the grammar).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/cp1252_literal.h"
-#include "grammar/grammar.h"
-#include "platform/codepage.h"
-#include "tools/grammar_dev.h"
+#include "tests/data_check/data_tables.h"
 
 namespace {
-
-// A failed grammar load waits for a key: the tests never wait for one.
-const bool StdinClosed = freopen("/dev/null", "r", stdin) != nullptr;
-
-const std::string DATA_FOLDER = std::string(ZUV_BUILD_FOLDER) + "/Build/Data/";
-
-struct Table {
-  bool present = false;
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-
-  // The column whose header equals the name without regard to the case of ASCII letters.
-  int Column(const std::string& name) const {
-    for (size_t i = 0; i < header.size(); i++) {
-      if (header[i].size() != name.size()) continue;
-      bool same = true;
-      for (size_t k = 0; k < name.size() && same; k++)
-        same = LowerAscii(header[i][k]) == LowerAscii(name[k]);
-      if (same) return int(i);
-    }
-    return -1;
-  }
-  const std::string& At(size_t row, const std::string& name) const {
-    static const std::string none;
-    int c = Column(name);
-    return c < 0 || size_t(c) >= rows[row].size() ? none : rows[row][size_t(c)];
-  }
-  int Find(const std::string& name, const std::string& column = "Name") const {
-    int c = Column(column);
-    for (size_t r = 0; c >= 0 && r < rows.size(); r++)
-      if (rows[r][size_t(c)] == name) return int(r);
-    return -1;
-  }
-};
-
-// Splits one line into fields as the rule-table reader does: runs of blanks and tabs separate,
-// a double quote right after a separator (or at the start) opens a quoted field.
-std::vector<std::string> SplitLine(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t i = 0, n = line.size();
-  while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n')) n--;
-  bool first = true;
-  while (i < n) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      if (first) fields.push_back("");
-      while (i < n && (line[i] == ' ' || line[i] == '\t')) i++;
-      first = false;
-      continue;
-    }
-    first = false;
-    std::string field;
-    if (line[i] == '"') {
-      i++;
-      while (i < n && line[i] != '"') field += line[i++];
-      while (i < n && line[i] != ' ' && line[i] != '\t') i++;
-    } else {
-      while (i < n && line[i] != ' ' && line[i] != '\t') field += line[i++];
-    }
-    fields.push_back(field);
-  }
-  return fields;
-}
-
-Table ReadTable(const std::string& name) {
-  Table t;
-  std::ifstream in(DATA_FOLDER + name, std::ios::binary);
-  if (!in) return t;
-  t.present = true;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    number++;
-    if (number == 1) {
-      t.header = SplitLine(line);
-      continue;
-    }
-    if (number == 2 || line.empty() || line[0] == '\r') continue;
-    t.rows.push_back(SplitLine(line));
-  }
-  return t;
-}
-
-const Table& Data(const std::string& name) {
-  static std::map<std::string, Table> tables;
-  auto it = tables.find(name);
-  if (it == tables.end()) it = tables.emplace(name, ReadTable(name)).first;
-  return it->second;
-}
-
-int Num(const std::string& text) { return atoi(text.c_str()); }
-
-// The items of a list field, each ended by ';'.
-std::vector<std::string> Items(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (c == ';') {
-      if (item.empty()) break;
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  return items;
-}
-
-std::string Utf8ToCp1252(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    uint32_t c = uint8_t(utf8[i]);
-    size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    if (extra) c &= 0x3Fu >> extra;
-    for (size_t k = 1; k <= extra && i + k < utf8.size(); k++)
-      c = (c << 6) | (uint8_t(utf8[i + k]) & 0x3F);
-    i += extra + 1;
-    int byte = UnicodeToCp1252(c);
-    out += byte < 0 ? '?' : char(byte);
-  }
-  return out;
-}
-
-std::string NameOf(const std::string& cp1252) {
-  std::string out;
-  for (char c : cp1252) {
-    char buffer[4];
-    out.append(buffer, EncodeUtf8(Cp1252ToUnicode(uint8_t(c)), buffer));
-  }
-  return out;
-}
 
 bool NeedsRuleDataOne() {
   return !Data("Characters.txt").present || !Data("Races.txt").present ||
@@ -178,7 +40,7 @@ TEST(RuleDataTwo, EveryRecordHasAsManyFieldsAsTheHeader) {
     const Table& t = Data(shape.file);
     ASSERT_TRUE(t.present) << shape.file;
     for (const auto& row : t.rows)
-      EXPECT_EQ(row.size(), t.header.size()) << shape.file << ": " << NameOf(row[0]);
+      EXPECT_EQ(row.size(), t.header.size()) << shape.file << ": " << Shown(row[0]);
   }
 }
 
@@ -187,8 +49,10 @@ TEST(RuleDataTwo, EveryTableHoldsItsLeastNumberOfRecords) {
     EXPECT_GE(int(Data(shape.file).rows.size()), shape.minimumRows) << shape.file;
 }
 
+// A list by the key that names it (in the names file or in a profile), its table and the column
+// its entries are looked up in.
 struct NamedList {
-  const char* list;
+  const char* key;
   const char* file;
   const char* column;
 };
@@ -211,7 +75,7 @@ TEST(RuleDataTwo, EveryNameTheRulesLookUpExists) {
     std::string list = line.substr(0, blank), name = Utf8ToCp1252(line.substr(blank + 1));
     const NamedList* found = nullptr;
     for (const NamedList& l : LISTS)
-      if (list == l.list) found = &l;
+      if (list == l.key) found = &l;
     ASSERT_NE(found, nullptr) << "unknown list in: " << line;
     EXPECT_GE(Data(found->file).Find(name, found->column), 0) << line;
     checked++;
@@ -237,7 +101,7 @@ TEST(RuleDataTwo, NamesAreUniqueWithinAList) {
           continue;
         if (Num(t.rows[r][c]) != -1) domainOnly = false;
       }
-      EXPECT_TRUE(domainOnly) << l.file << ": " << NameOf(n) << " twice";
+      EXPECT_TRUE(domainOnly) << l.file << ": " << Shown(n) << " twice";
     }
   }
 }
@@ -255,15 +119,6 @@ const ScriptColumn SCRIPT_COLUMNS[] = {
     {"Effects.txt", "Variable"}, {"Specific.txt", "Script"},
 };
 
-Grammar* ScriptGrammar() {
-  static Grammar grammar = {};
-  static bool loaded = [] {
-    if (chdir(ZUV_BUILD_FOLDER) != 0) return false;
-    return LoadGrammarFrom("Build/bnf.cfg", &grammar) == 0;
-  }();
-  return loaded ? &grammar : nullptr;
-}
-
 TEST(RuleDataTwo, EveryScriptMatchesTheGrammar) {
   Grammar* g = ScriptGrammar();
   ASSERT_NE(g, nullptr);
@@ -274,47 +129,17 @@ TEST(RuleDataTwo, EveryScriptMatchesTheGrammar) {
     for (const auto& row : t.rows) {
       std::string tree;
       EXPECT_TRUE(MatchScript(g, row[size_t(c)], &tree))
-          << sc.file << ": " << NameOf(row[0]) << ": " << NameOf(row[size_t(c)]);
+          << sc.file << ": " << Shown(row[0]) << ": " << Shown(row[size_t(c)]);
     }
   }
 }
 
-const char* const VARIABLES[] = {
-    "ST", "GE", "KO", "IN", "WE", "CH", "MST", "MGE", "MKO", "MIN", "MWE", "MCH", "Level",
-    "ClassLevel", "RWRefRest", "RWWilRest", "RWZaehRest", "RWRefMage", "RWWilMage", "RWZaehMage",
-    "Attacks", "Attacks2", "BonusAttacks", "MonkAttacks", "AttacksOpportunity", "Init", "AC",
-    "BeatMR", "MR", "MRBonus", "PowerPoints", "Crystals", "Range", "Evasion", "Sneak", "Smite",
-    "Unarmed1", "Unarmed2", "UncannyDodge", "Dex2AC", "CombatModes", "LowLightVision",
-    "DarkVision", "AttackMod", "DmgMod", "RingMax", "MonsterTWType", "SpecialAbilities", "Lores",
-    "SpellFailure", "TouchReach", "BonusFeats", "BonusSkillPoints", "Arcanas", "Familiar",
-    "AnimalCompanion", "Mount", "Servant", "GeneralDC", "ArcaneDC", "DivineDC", "Concealment",
-    "LayOnHands", "SacretDefense", "HierophantAbilities", "PoisonUse", "SurpremeCleave", "GA",
-    "TP", "Damage1", "Damage2", "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary",
-    "Secondary", "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon",
-    "eTwoWeaponSecond", "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus",
-    "Enhencement", "Size"};
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-
 // The names outside strings, and for every call of func_addbonus its third argument.
 void ScanScript(const std::string& s, std::vector<std::string>* names,
                 std::vector<std::string>* bonusTypes) {
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] == '\'' || s[i] == '"') {
-      size_t end = s.find(s[i], i + 1);
-      i = end == std::string::npos ? s.size() : end + 1;
-      continue;
-    }
-    if (!IsLetter(s[i])) {
-      i++;
-      continue;
-    }
-    size_t start = i;
-    while (i < s.size() && IsNameChar(s[i])) i++;
-    std::string name = s.substr(start, i - start);
+  ForEachScriptName(s, [&](const std::string& name, size_t i) {
     names->push_back(name);
-    if (name != "func_addbonus") continue;
+    if (name != "func_addbonus") return;
     int depth = 0, argument = 1;
     std::string text;
     for (size_t k = i; k < s.size(); k++) {
@@ -332,43 +157,44 @@ void ScanScript(const std::string& s, std::vector<std::string>* names,
       }
     }
     bonusTypes->push_back(text);
+  });
+}
+
+// The names and bonus types of every script of SCRIPT_COLUMNS, with "file: record" for messages.
+struct ScannedScript {
+  std::string owner;
+  std::vector<std::string> names, bonusTypes;
+};
+
+std::vector<ScannedScript> ScannedScripts() {
+  std::vector<ScannedScript> out;
+  for (const ScriptColumn& sc : SCRIPT_COLUMNS) {
+    const Table& t = Data(sc.file);
+    for (size_t r = 0; r < t.rows.size(); r++) {
+      ScannedScript s{std::string(sc.file) + ": " + Shown(t.rows[r][0]), {}, {}};
+      ScanScript(t.At(r, sc.column), &s.names, &s.bonusTypes);
+      out.push_back(s);
+    }
   }
+  return out;
 }
 
 TEST(RuleDataTwo, ScriptsUseOnlyCharacterVariablesAndRegisters) {
-  std::set<std::string> known(std::begin(VARIABLES), std::end(VARIABLES));
-  ASSERT_EQ(known.size(), 89u);
-  const std::set<std::string> words = {"if", "else", "while", "for", "alleq"};
-  for (const ScriptColumn& sc : SCRIPT_COLUMNS) {
-    const Table& t = Data(sc.file);
-    int c = t.Column(sc.column);
-    for (const auto& row : t.rows) {
-      std::vector<std::string> names, bonusTypes;
-      ScanScript(row[size_t(c)], &names, &bonusTypes);
-      for (const std::string& n : names) {
-        bool register_ = n.size() == 1 && n[0] >= 'a' && n[0] <= 'z';
-        EXPECT_TRUE(register_ || known.count(n) || words.count(n) || n.rfind("func_", 0) == 0)
-            << sc.file << ": " << NameOf(row[0]) << ": " << n;
-      }
-    }
-  }
+  ASSERT_EQ(SCRIPT_VARIABLES.size(), 89u);
+  for (const ScannedScript& s : ScannedScripts())
+    for (const std::string& n : s.names)
+      EXPECT_TRUE(IsKnownScriptName(n)) << s.owner << ": " << n;
 }
 
 TEST(RuleDataTwo, ParameterTextsStayOnOneLine) {
   // After func_subtext every text goes into the effect's parameter, shown in brackets behind
   // its name: a line break there (func_appendtext_b) breaks the item line.
-  for (const ScriptColumn& sc : SCRIPT_COLUMNS) {
-    const Table& t = Data(sc.file);
-    int c = t.Column(sc.column);
-    for (const auto& row : t.rows) {
-      std::vector<std::string> names, bonusTypes;
-      ScanScript(row[size_t(c)], &names, &bonusTypes);
-      bool sub = false;
-      for (const std::string& n : names) {
-        if (n == "func_subtext") sub = true;
-        if (n == "func_maintext") sub = false;
-        EXPECT_FALSE(sub && n == "func_appendtext_b") << sc.file << ": " << NameOf(row[0]);
-      }
+  for (const ScannedScript& s : ScannedScripts()) {
+    bool sub = false;
+    for (const std::string& n : s.names) {
+      if (n == "func_subtext") sub = true;
+      if (n == "func_maintext") sub = false;
+      EXPECT_FALSE(sub && n == "func_appendtext_b") << s.owner;
     }
   }
 }
@@ -377,31 +203,24 @@ TEST(RuleDataTwo, BonusTypesAndSkillsNamedByTheItemsExist) {
   REQUIRE_RULE_DATA_ONE();
   const Table& bonuses = Data("Boni.txt");
   const Table& skills = Data("Skills.txt");
-  for (const ScriptColumn& sc : SCRIPT_COLUMNS) {
-    const Table& t = Data(sc.file);
-    int c = t.Column(sc.column);
-    for (const auto& row : t.rows) {
-      std::vector<std::string> names, bonusTypes;
-      ScanScript(row[size_t(c)], &names, &bonusTypes);
-      for (const std::string& b : bonusTypes)
-        EXPECT_GE(bonuses.Find(b), 0) << sc.file << ": " << NameOf(row[0]) << ": " << NameOf(b);
-    }
-  }
+  for (const ScannedScript& s : ScannedScripts())
+    for (const std::string& b : s.bonusTypes)
+      EXPECT_GE(bonuses.Find(b), 0) << s.owner << ": " << Shown(b);
   for (const char* file : {"Effects.txt", "Specific.txt"}) {
     const Table& t = Data(file);
     for (size_t r = 0; r < t.rows.size(); r++)
       for (std::string item : Items(t.At(r, "SkillBoost"))) {
         size_t comma = item.find(',');
-        ASSERT_NE(comma, std::string::npos) << NameOf(item);
-        EXPECT_GT(Num(item.substr(comma + 1)), 0) << NameOf(item);
+        ASSERT_NE(comma, std::string::npos) << Shown(item);
+        EXPECT_GT(Num(item.substr(comma + 1)), 0) << Shown(item);
         item.resize(comma);
         size_t colon = item.find(':');
         if (colon != std::string::npos) {
-          EXPECT_GE(bonuses.Find(item.substr(colon + 1)), 0) << NameOf(item);
+          EXPECT_GE(bonuses.Find(item.substr(colon + 1)), 0) << Shown(item);
           item.resize(colon);
         }
-        EXPECT_GE(skills.Find(item), 0) << file << ": " << NameOf(t.rows[r][0]) << ": "
-                                        << NameOf(item);
+        EXPECT_GE(skills.Find(item), 0) << file << ": " << Shown(t.rows[r][0]) << ": "
+                                        << Shown(item);
       }
   }
 }
@@ -412,7 +231,7 @@ TEST(RuleDataTwo, BonusTypesAndSkillsNamedByTheItemsExist) {
 TEST(RuleDataTwo, EquipmentFieldsStayInTheirRanges) {
   const Table& t = Data("Equipment.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
-    std::string name = NameOf(t.rows[r][0]);
+    std::string name = Shown(t.rows[r][0]);
     int type = Num(t.At(r, "EquipType"));
     EXPECT_TRUE(type >= 0 && type <= 13) << name;
     EXPECT_EQ(t.At(r, "Damage2")[0], 'W') << name;
@@ -449,8 +268,8 @@ TEST(RuleDataTwo, CompositeBowsCarryTheNameTheBowStepTestsFor) {
   int bows = 0;
   for (size_t r = 0; r < t.rows.size(); r++) {
     if (t.rows[r][0].find("MächtigerKomposit"_cp) == std::string::npos) continue;
-    EXPECT_EQ(Num(t.At(r, "EquipType")), 0) << NameOf(t.rows[r][0]);
-    EXPECT_EQ(Num(t.At(r, "AttackType")), 4) << NameOf(t.rows[r][0]);
+    EXPECT_EQ(Num(t.At(r, "EquipType")), 0) << Shown(t.rows[r][0]);
+    EXPECT_EQ(Num(t.At(r, "AttackType")), 4) << Shown(t.rows[r][0]);
     bows++;
   }
   EXPECT_GT(bows, 0);
@@ -462,13 +281,13 @@ TEST(RuleDataTwo, EveryChosenWeaponHasWeights) {
   std::set<std::string> weighted;
   for (const auto& row : w.rows) {
     int e = eq.Find(row[0]);
-    ASSERT_GE(e, 0) << NameOf(row[0]);
-    EXPECT_EQ(Num(eq.At(size_t(e), "EquipType")), 0) << NameOf(row[0]);
-    EXPECT_TRUE(weighted.insert(row[0]).second) << NameOf(row[0]) << " twice";
+    ASSERT_GE(e, 0) << Shown(row[0]);
+    EXPECT_EQ(Num(eq.At(size_t(e), "EquipType")), 0) << Shown(row[0]);
+    EXPECT_TRUE(weighted.insert(row[0]).second) << Shown(row[0]) << " twice";
   }
   for (size_t r = 0; r < eq.rows.size(); r++) {
     if (Num(eq.At(r, "EquipType")) == 0 && Num(eq.At(r, "Prob")) > 0) {
-      EXPECT_TRUE(weighted.count(eq.rows[r][0])) << NameOf(eq.rows[r][0]);
+      EXPECT_TRUE(weighted.count(eq.rows[r][0])) << Shown(eq.rows[r][0]);
     }
   }
 }
@@ -480,20 +299,20 @@ TEST(RuleDataTwo, WeaponsTableHasAColumnForEveryClassAndRace) {
   for (size_t r = 0; r < classes.rows.size(); r++) {
     std::string derive = classes.At(r, "Derrive");
     std::string column = derive == ";" ? classes.At(r, "Name") : derive;
-    EXPECT_GE(w.Column(column), 0) << NameOf(column);
+    EXPECT_GE(w.Column(column), 0) << Shown(column);
   }
   const Table& races = Data("Races.txt");
   for (size_t r = 0; r < races.rows.size(); r++) {
     std::string parent = races.At(r, "SubRace");
     if (w.Column(races.At(r, "Name")) >= 0) continue;
-    EXPECT_NE(parent, ";") << NameOf(races.At(r, "Name"));
-    EXPECT_GE(w.Column(parent), 0) << NameOf(races.At(r, "Name"));
+    EXPECT_NE(parent, ";") << Shown(races.At(r, "Name"));
+    EXPECT_GE(w.Column(parent), 0) << Shown(races.At(r, "Name"));
   }
   // Every class and race finds some weapon of each kind it may be given.
   for (size_t c = 2; c < w.header.size(); c++) {
     int sum = 0;
     for (const auto& row : w.rows) sum += Num(row[c]);
-    EXPECT_GT(sum, 0) << NameOf(w.header[c]);
+    EXPECT_GT(sum, 0) << Shown(w.header[c]);
   }
 }
 
@@ -506,7 +325,7 @@ const char* const ITEM_KINDS[] = {"Weapon", "Armor",  "Shield", "Helmet", "Glove
 TEST(RuleDataTwo, ChoosableEffectsHaveCostsAndWeights) {
   const Table& t = Data("Effects.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
-    std::string name = NameOf(t.rows[r][0]);
+    std::string name = Shown(t.rows[r][0]);
     int weight = 0;
     for (const char* kind : ITEM_KINDS) weight += Num(t.At(r, kind));
     int groups = Num(t.At(r, "Fight")) + Num(t.At(r, "Mage")) + Num(t.At(r, "Shadow")) +
@@ -536,7 +355,7 @@ TEST(RuleDataTwo, SpecificItemsStandOnEquipmentAndTheFirstIsNeverChosen) {
   const Table& eq = Data("Equipment.txt");
   ASSERT_FALSE(t.rows.empty());
   for (size_t r = 0; r < t.rows.size(); r++) {
-    std::string name = NameOf(t.rows[r][0]);
+    std::string name = Shown(t.rows[r][0]);
     EXPECT_GE(eq.Find(t.At(r, "On")), 0) << name;
     int groups = Num(t.At(r, "Fight")) + Num(t.At(r, "Mage")) + Num(t.At(r, "Shadow")) +
                  Num(t.At(r, "Divine"));
@@ -582,14 +401,14 @@ std::vector<std::vector<int>> ClassLevels(const std::vector<ClassInfo>& classes)
   for (const auto& row : lists.rows) {
     size_t c = 0;
     while (c < classes.size() && classes[c].name != row[0]) c++;
-    EXPECT_LT(c, classes.size()) << NameOf(row[0]);
+    EXPECT_LT(c, classes.size()) << Shown(row[0]);
     for (int level = 0; level <= 9 && c < classes.size(); level++) {
       int column = lists.Column(std::to_string(level));
       EXPECT_GE(column, 0) << "Spells2.txt has no column " << level;
       if (column < 0) continue;
       for (const std::string& spell : Items(row[size_t(column)])) {
         int r = t.Find(spell);
-        EXPECT_GE(r, 0) << NameOf(spell);
+        EXPECT_GE(r, 0) << Shown(spell);
         if (r >= 0) levels[size_t(r)][c] = level;
       }
     }
@@ -598,7 +417,7 @@ std::vector<std::vector<int>> ClassLevels(const std::vector<ClassInfo>& classes)
     if (classes[c].copySpells == ";") continue;
     size_t from = 0;
     while (from < classes.size() && classes[from].name != classes[c].copySpells) from++;
-    EXPECT_LT(from, classes.size()) << NameOf(classes[c].copySpells);
+    EXPECT_LT(from, classes.size()) << Shown(classes[c].copySpells);
     for (size_t r = 0; from < classes.size() && r < levels.size(); r++)
       levels[r][c] = levels[r][from];
   }
@@ -635,7 +454,7 @@ TEST(RuleDataTwo, SpontaneousCastersNeverRunOutOfSpells) {
         if (converted ? p * p / 4 > 0 : true) count++;
       }
       EXPECT_GE(count, MostKnown(classes[c].spellType, level))
-          << NameOf(classes[c].name) << " level " << level;
+          << Shown(classes[c].name) << " level " << level;
       checked++;
     }
   }
@@ -661,7 +480,7 @@ TEST(RuleDataTwo, SpecialistsFindASpellOfTheirSchoolAtEveryLevel) {
         bool found = false;
         for (size_t r = 0; r < levels.size() && !found; r++)
           found = levels[r][c] == level && t.At(r, "Schule") == schools.rows[s][0];
-        EXPECT_TRUE(found) << NameOf(classes[c].name) << " " << NameOf(schools.rows[s][0])
+        EXPECT_TRUE(found) << Shown(classes[c].name) << " " << Shown(schools.rows[s][0])
                            << " level " << level;
       }
     }
@@ -675,14 +494,14 @@ TEST(RuleDataTwo, SpellsNameExistingDomainsSchoolsAndClasses) {
   const Table& schools = Data("Schools.txt");
   const Table& classes = Data("Characters.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
-    std::string name = NameOf(t.rows[r][0]);
+    std::string name = Shown(t.rows[r][0]);
     EXPECT_GE(schools.Find(t.At(r, "Schule")), 0) << name;
     std::string d1 = t.At(r, "Domäne"_cp), d2 = t.At(r, "Domäne2"_cp);
     if (d1 != "-") {
-      EXPECT_GE(domains.Find(d1), 0) << name << " " << NameOf(d1);
+      EXPECT_GE(domains.Find(d1), 0) << name << " " << Shown(d1);
     }
     if (d1 != "-" && d2 != "-") {
-      EXPECT_GE(domains.Find(d2), 0) << name << " " << NameOf(d2);
+      EXPECT_GE(domains.Find(d2), 0) << name << " " << Shown(d2);
     }
   }
   for (size_t c = 2; c < t.header.size(); c++) {
@@ -690,7 +509,7 @@ TEST(RuleDataTwo, SpellsNameExistingDomainsSchoolsAndClasses) {
     if (h == "Domäne"_cp || h == "Domäne2"_cp || h == "DomäneL"_cp || h == "Schule" ||
         h == "Convert")
       continue;
-    EXPECT_GE(classes.Find(h), 0) << "column " << NameOf(h);
+    EXPECT_GE(classes.Find(h), 0) << "column " << Shown(h);
   }
 }
 
@@ -708,7 +527,7 @@ TEST(RuleDataTwo, EveryDomainHasASpellOfEveryLevelFromOneToNine) {
         // The domain choice weighs Probability squared.
         found = has && Num(t.At(r, "DomäneL"_cp)) == level && Num(t.At(r, "Probability")) >= 1;
       }
-      EXPECT_TRUE(found) << NameOf(domain[0]) << " level " << level;
+      EXPECT_TRUE(found) << Shown(domain[0]) << " level " << level;
     }
 }
 
@@ -716,7 +535,7 @@ TEST(RuleDataTwo, PowersHaveLevelsAndAKeyAttribute) {
   const Table& t = Data("Powers.txt");
   int psion = 0, warrior = 0;
   for (size_t r = 0; r < t.rows.size(); r++) {
-    std::string name = NameOf(t.rows[r][0]);
+    std::string name = Shown(t.rows[r][0]);
     int p = Num(t.At(r, "Psion")), w = Num(t.At(r, "PsychicW")), a = Num(t.At(r, "Attribute"));
     EXPECT_TRUE(p >= -1 && p <= 9) << name;
     EXPECT_TRUE(w >= -1 && w <= 9) << name;
@@ -732,20 +551,14 @@ TEST(RuleDataTwo, PowersHaveLevelsAndAKeyAttribute) {
 // ---------------------------------------------------------------------------------------------
 // Profiles name weapons, armour, shields, spells and effects of these lists.
 
-struct ProfileKey {
-  const char* key;
-  const char* file;
-  const char* column;
-};
-
-const ProfileKey PROFILE_KEYS[] = {
+const NamedList PROFILE_KEYS[] = {
     {"Weapons", "Equipment.txt", "Name"}, {"Armor", "Equipment.txt", "Name"},
     {"Shield", "Equipment.txt", "Name"},  {"Spells", "Spells.txt", "Name"},
     {"Effects", "Effects.txt", "Effect"},
 };
 
 TEST(RuleDataTwo, ProfilesNameItemsSpellsAndEffectsThatExist) {
-  std::ifstream in(std::string(ZUV_BUILD_FOLDER) + "/Build/Profiles.txt", std::ios::binary);
+  std::ifstream in(BUILD_FOLDER + "Profiles.txt", std::ios::binary);
   if (!in) GTEST_SKIP() << "no profiles yet";
   std::string line, section;
   while (std::getline(in, line)) {
@@ -758,12 +571,8 @@ TEST(RuleDataTwo, ProfilesNameItemsSpellsAndEffectsThatExist) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-    for (const ProfileKey& pk : PROFILE_KEYS) {
-      if (key.size() != strlen(pk.key)) continue;
-      bool same = true;
-      for (size_t k = 0; k < key.size() && same; k++)
-        same = LowerAscii(key[k]) == LowerAscii(pk.key[k]);
-      if (!same) continue;
+    for (const NamedList& pk : PROFILE_KEYS) {
+      if (!EqualsIgnoringAsciiCase(key.c_str(), pk.key)) continue;
       // Items are separated by ',', a name from its numbers by ':'.
       size_t start = 0;
       while (start < value.size()) {
@@ -772,7 +581,7 @@ TEST(RuleDataTwo, ProfilesNameItemsSpellsAndEffectsThatExist) {
         item = item.substr(0, item.find(':'));
         if (!item.empty()) {
           EXPECT_GE(Data(pk.file).Find(item, pk.column), 0)
-              << NameOf(section) << " " << pk.key << ": " << NameOf(item);
+              << Shown(section) << " " << pk.key << ": " << Shown(item);
         }
         if (comma == std::string::npos) break;
         start = comma + 1;

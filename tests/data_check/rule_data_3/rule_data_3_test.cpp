@@ -5,168 +5,18 @@
 // classes, templates, specials) are skipped while those tables are not there.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "grammar/grammar.h"
-#include "platform/codepage.h"
-#include "tools/grammar_dev.h"
+#include "tests/data_check/data_tables.h"
 
 namespace {
-
-// A failed grammar load waits for a key: the tests never wait for one.
-const bool StdinClosed = freopen("/dev/null", "r", stdin) != nullptr;
-
-const std::string BUILD_FOLDER = std::string(ZUV_BUILD_FOLDER) + "/Build/";
-
-std::string ReadWhole(const std::string& path, bool* found = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (found) *found = bool(in);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A code page 1252 text as UTF-8, for messages.
-std::string Shown(const std::string& cp1252) {
-  std::string out;
-  for (char c : cp1252) {
-    char buffer[4];
-    out.append(buffer, EncodeUtf8(Cp1252ToUnicode(uint8_t(c)), buffer));
-  }
-  return out;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-// Splits one line into fields the way the rule-table reader does: blanks and tabs separate, a
-// double quote at the start or right after a separator opens a quoted text up to the next
-// double quote, and what follows a closing quote up to the next separator belongs to no field.
-std::vector<std::string> SplitLine(const std::string& line) {
-  std::vector<char> buffer(line.begin(), line.end());
-  buffer.push_back(0);
-  char* p = buffer.data();
-  char* end = p + strlen(p);
-  int inQuotes = 0;
-  if (*p == '"') {
-    inQuotes = 1;
-    p++;
-  }
-  std::vector<char*> starts{p};
-  int separatorSeen = 0;
-  for (; p < end; p++) {
-    if (*p == '\n' || *p == '\r') {
-      *p = 0;
-    } else if (!inQuotes && (*p == ' ' || *p == '\t')) {
-      *p = 0;
-      separatorSeen = 1;
-      if (p[1] == '"') {
-        *++p = 0;
-        inQuotes = 1;
-      }
-    } else if (separatorSeen) {
-      starts.push_back(p);
-      separatorSeen = 0;
-      if (*p == '"' && inQuotes) {
-        *p = 0;
-        inQuotes = 0;
-      }
-    } else if (*p == '"' && inQuotes) {
-      *p = 0;
-      inQuotes = 0;
-    }
-  }
-  return std::vector<std::string>(starts.begin(), starts.end());
-}
-
-struct Table {
-  bool present = false;
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-
-  int Column(const std::string& name) const {
-    for (size_t i = 0; i < header.size(); i++) {
-      if (header[i].size() != name.size()) continue;
-      bool same = true;
-      for (size_t k = 0; k < name.size() && same; k++)
-        same = LowerAscii(header[i][k]) == LowerAscii(name[k]);
-      if (same) return int(i);
-    }
-    return -1;
-  }
-  const std::string& At(size_t row, const std::string& name) const {
-    static const std::string none;
-    int c = Column(name);
-    return c < 0 || size_t(c) >= rows[row].size() ? none : rows[row][size_t(c)];
-  }
-  // The first record whose Name equals the name or, when contained is set, contains it: the
-  // look-up rule of the rule database.
-  int Find(const std::string& name, bool contained) const {
-    int c = Column("Name");
-    for (size_t r = 0; c >= 0 && r < rows.size(); r++) {
-      const std::string& n = rows[r][size_t(c)];
-      if (n == name || (contained && n.find(name) != std::string::npos)) return int(r);
-    }
-    return -1;
-  }
-};
-
-// The header is the first line that is not empty; the records begin with the third line.
-Table ReadTable(const std::string& name) {
-  Table t;
-  bool found = false;
-  std::string bytes = ReadWhole(BUILD_FOLDER + "Data/" + name, &found);
-  if (!found) return t;
-  t.present = true;
-  std::vector<std::string> lines;
-  std::stringstream in(bytes);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  size_t first = 0;
-  while (first < lines.size() && (lines[first].empty() || lines[first][0] == '\r')) first++;
-  if (first < lines.size()) t.header = SplitLine(lines[first]);
-  for (size_t i = 2; i < lines.size(); i++) {
-    if (lines[i].empty() || lines[i][0] == '\r') continue;
-    t.rows.push_back(SplitLine(lines[i]));
-  }
-  return t;
-}
-
-const Table& Data(const std::string& name) {
-  static std::map<std::string, Table> tables;
-  auto it = tables.find(name);
-  if (it == tables.end()) it = tables.emplace(name, ReadTable(name)).first;
-  return it->second;
-}
-
-int Num(const std::string& text) { return atoi(text.c_str()); }
-
-// The items of a list field, each ended by ';', up to the first empty item.
-std::vector<std::string> Items(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (c != ';') {
-      item += c;
-      continue;
-    }
-    if (item.empty()) break;
-    items.push_back(item);
-    item.clear();
-  }
-  return items;
-}
 
 struct Monster {
   std::string name, type, size, familiar, abilities, spellChar;
@@ -221,16 +71,7 @@ int HitDicePart(int h, int hd, int step) {
   return std::max(step, int(std::trunc(4.0 * doublings + 0.5)));
 }
 
-Grammar* ScriptGrammar() {
-  static Grammar grammar = {};
-  static bool loaded = [] {
-    if (chdir(ZUV_BUILD_FOLDER) != 0) return false;
-    return LoadGrammarFrom("Build/bnf.cfg", &grammar) == 0;
-  }();
-  return loaded ? &grammar : nullptr;
-}
-
-// The files of MonsterText by their names in upper case (file names match creature names
+// The files of MonsterText by their names in lower case (file names match creature names
 // without regard to the case of ASCII letters).
 const std::map<std::string, std::string>& DescriptionFiles() {
   static const std::map<std::string, std::string> files = [] {
@@ -240,9 +81,9 @@ const std::map<std::string, std::string>& DescriptionFiles() {
     while (dirent* entry = readdir(dir)) {
       std::string name = entry->d_name;
       if (name.empty() || name[0] == '.') continue;
-      std::string upper = name;
-      std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-      found[upper] = name;
+      std::string lower = name;
+      std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+      found[lower] = name;
     }
     closedir(dir);
     return found;
@@ -251,9 +92,9 @@ const std::map<std::string, std::string>& DescriptionFiles() {
 }
 
 bool HasDescription(const std::string& creature) {
-  std::string upper = creature;
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-  return DescriptionFiles().count(upper) != 0;
+  std::string lower = creature;
+  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+  return DescriptionFiles().count(lower) != 0;
 }
 
 #define REQUIRE_TABLE(file) \
@@ -369,60 +210,15 @@ TEST(RuleDataThree, EveryMonsterAbilityExists) {
   for (const Monster& m : Monsters()) {
     EXPECT_FALSE(m.abilities.empty() || m.abilities.back() != ';') << Shown(m.name);
     for (const std::string& a : Items(m.abilities))
-      EXPECT_GE(abilities.Find(a, false), 0) << Shown(m.name) << ": " << Shown(a);
+      EXPECT_GE(abilities.Find(a), 0) << Shown(m.name) << ": " << Shown(a);
   }
   for (size_t r = 0; r < abilities.rows.size(); r++)
     EXPECT_FALSE(abilities.At(r, "Text").empty()) << Shown(abilities.At(r, "Name"));
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-
-// The names of a script outside its quoted texts.
-std::vector<std::string> NamesOf(const std::string& script) {
-  std::vector<std::string> names;
-  for (size_t i = 0; i < script.size();) {
-    char c = script[i];
-    if (c == '\'' || c == '"') {
-      size_t close = script.find(c, i + 1);
-      i = close == std::string::npos ? script.size() : close + 1;
-    } else if (IsLetter(c)) {
-      size_t start = i;
-      while (i < script.size() && IsNameChar(script[i])) i++;
-      names.push_back(script.substr(start, i - start));
-    } else {
-      i++;
-    }
-  }
-  return names;
-}
-
-const std::set<std::string>& KnownNames() {
-  static const std::set<std::string> known = {
-      "ST", "GE", "KO", "IN", "WE", "CH", "MST", "MGE", "MKO", "MIN", "MWE", "MCH", "Level",
-      "ClassLevel", "RWRefRest", "RWWilRest", "RWZaehRest", "RWRefMage", "RWWilMage",
-      "RWZaehMage", "Attacks", "Attacks2", "BonusAttacks", "MonkAttacks", "AttacksOpportunity",
-      "Init", "AC", "BeatMR", "MR", "MRBonus", "PowerPoints", "Crystals", "Range", "Evasion",
-      "Sneak", "Smite", "Unarmed1", "Unarmed2", "UncannyDodge", "Dex2AC", "CombatModes",
-      "LowLightVision", "DarkVision", "AttackMod", "DmgMod", "RingMax", "MonsterTWType",
-      "SpecialAbilities", "Lores", "SpellFailure", "TouchReach", "BonusFeats",
-      "BonusSkillPoints", "Arcanas", "Familiar", "AnimalCompanion", "Mount", "Servant",
-      "GeneralDC", "ArcaneDC", "DivineDC", "Concealment", "LayOnHands", "SacretDefense",
-      "HierophantAbilities", "PoisonUse", "SurpremeCleave", "GA", "TP", "Damage1", "Damage2",
-      "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary", "Secondary",
-      "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon", "eTwoWeaponSecond",
-      "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement", "Size", "if",
-      "else", "while", "for", "alleq"};
-  return known;
-}
-
-// A variable that neither a register nor the variable table knows ends the program.
 void ExpectKnownNames(const std::string& what, const std::string& script) {
-  for (const std::string& n : NamesOf(script)) {
-    bool known = (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') || n.rfind("func_", 0) == 0 ||
-                 KnownNames().count(n) != 0;
-    EXPECT_TRUE(known) << what << ": unknown name " << n;
-  }
+  for (const std::string& n : NamesOf(script))
+    EXPECT_TRUE(IsKnownScriptName(n)) << what << ": unknown name " << n;
 }
 
 TEST(RuleDataThree, EveryScriptMatchesTheGrammarAndNamesKnownVariables) {
@@ -514,17 +310,19 @@ TEST(RuleDataThree, EveryNamedTypeSizeFeatAndSkillExists) {
   const Table& t = Data("Monsters.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
     std::string name = Shown(t.At(r, "Name"));
-    EXPECT_GE(Data("MonsterTypes.txt").Find(t.At(r, "Type"), true), 0) << name;
-    EXPECT_GE(Data("Size.txt").Find(t.At(r, "Size"), true), 0) << name;
+    EXPECT_GE(Data("MonsterTypes.txt").Find(t.At(r, "Type"), NameMatch::Contained), 0) << name;
+    EXPECT_GE(Data("Size.txt").Find(t.At(r, "Size"), NameMatch::Contained), 0) << name;
     for (int n = 1; n <= 6; n++) {
       const std::string& feat = t.At(r, "Feat" + std::to_string(n));
       if (feat.empty() || feat[0] == '0') break;
-      EXPECT_GE(Data("Feats.txt").Find(feat, true), 0) << name << ": " << Shown(feat);
+      EXPECT_GE(Data("Feats.txt").Find(feat, NameMatch::Contained), 0)
+          << name << ": " << Shown(feat);
     }
     for (int n = 1; n <= 7; n++) {
       const std::string& skill = t.At(r, "Skill" + std::to_string(n));
       if (skill.empty() || skill[0] == '0') break;
-      EXPECT_GE(Data("Skills.txt").Find(skill, true), 0) << name << ": " << Shown(skill);
+      EXPECT_GE(Data("Skills.txt").Find(skill, NameMatch::Contained), 0)
+          << name << ": " << Shown(skill);
     }
   }
 }
@@ -539,7 +337,7 @@ TEST(RuleDataThree, FamiliarScriptsNameExistingSkills) {
          at = m.familiar.find(call, at + 1)) {
       size_t start = at + call.size();
       std::string skill = m.familiar.substr(start, m.familiar.find('\'', start) - start);
-      EXPECT_GE(Data("Skills.txt").Find(skill, false), 0) << Shown(m.name) << ": " << skill;
+      EXPECT_GE(Data("Skills.txt").Find(skill), 0) << Shown(m.name) << ": " << skill;
     }
   }
 }
@@ -554,7 +352,7 @@ TEST(RuleDataThree, SpellcastingClassesExist) {
       EXPECT_NE(item.find(':'), std::string::npos) << Shown(m.name);
       std::stringstream alternatives(names);
       for (std::string c; std::getline(alternatives, c, '|');)
-        EXPECT_GE(Data("Characters.txt").Find(c, false), 0) << Shown(m.name) << ": " << Shown(c);
+        EXPECT_GE(Data("Characters.txt").Find(c), 0) << Shown(m.name) << ": " << Shown(c);
     }
   }
 }
@@ -566,7 +364,7 @@ TEST(RuleDataThree, MountsAndServantsAreMonsters) {
   REQUIRE_TABLE("Size.txt");
   const Table& specials = Data("Specials.txt");
   const Table& sizes = Data("Size.txt");
-  int medium = sizes.Find("Medium", true);
+  int medium = sizes.Find("Medium", NameMatch::Contained);
   ASSERT_GE(medium, 0);
   int mounts = 0, mediumRiderMounts = 0, servants = 0;
   for (size_t r = 0; r < specials.rows.size(); r++) {
@@ -579,7 +377,7 @@ TEST(RuleDataThree, MountsAndServantsAreMonsters) {
     EXPECT_TRUE(found) << "the special " << Shown(name) << " names no monster";
     if (!found) continue;
     (type == 6 ? mounts : servants)++;
-    if (type == 6 && sizes.Find(it->size, true) == medium + 1) mediumRiderMounts++;
+    if (type == 6 && sizes.Find(it->size, NameMatch::Contained) == medium + 1) mediumRiderMounts++;
   }
   EXPECT_GT(mounts, 0);
   EXPECT_GT(mediumRiderMounts, 0) << "no mount for a medium rider";
@@ -601,18 +399,7 @@ TEST(RuleDataThree, EveryLookedUpNameExists) {
     std::string list = line.substr(0, line.find(' '));
     std::string name = line.substr(line.find(' ') + 1);
     ASSERT_EQ(files.count(list), 1u) << line;
-    // The names file is UTF-8; the tables are code page 1252.
-    std::string cp1252;
-    for (size_t i = 0; i < name.size();) {
-      uint32_t c = uint8_t(name[i]);
-      size_t extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-      if (extra) c &= 0x3Fu >> extra;
-      for (size_t k = 1; k <= extra && i + k < name.size(); k++)
-        c = (c << 6) | (uint8_t(name[i + k]) & 0x3F);
-      i += extra + 1;
-      cp1252 += char(UnicodeToCp1252(c));
-    }
-    EXPECT_GE(Data(files.at(list)).Find(cp1252, false), 0) << line;
+    EXPECT_GE(Data(files.at(list)).Find(Utf8ToCp1252(name)), 0) << line;
     count++;
   }
   EXPECT_GT(count, 0);
