@@ -146,6 +146,7 @@ void ScanScript(const std::string& s, std::vector<std::string>* names,
       char c = s[k];
       if (c == '\'' || c == '"') {
         size_t end = s.find(c, k + 1);
+        if (end == std::string::npos) break;  // an unclosed text ends the call
         if (argument == 3 && depth == 1) text = s.substr(k + 1, end - k - 1);
         k = end;
       } else if (c == '(') {
