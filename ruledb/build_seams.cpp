@@ -1,15 +1,11 @@
-// Stand-ins for the build steps that later parts of the rule database bring.
+// Stand-in for the build step that the generator's HG rule brings.
 #include "ruledb/build_seams.h"
-
-#include "grammar/grammar.h"
 
 namespace ZUV_RT {
 
 #if ZUV_DEBUG_RUNTIME
 
 void BuildMonsterCR() {}
-
-Grammar* ProgramGrammar() { return &TheGrammar; }
 
 #endif  // ZUV_DEBUG_RUNTIME
 

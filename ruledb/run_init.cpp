@@ -12,7 +12,6 @@
 #include "grammar/matcher.h"
 #include "grammar/parse_tree.h"
 #include "platform/clock.h"
-#include "ruledb/build_seams.h"
 #include "ruledb/compact_source.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"

@@ -1,8 +1,8 @@
 // Compiling the script cells of the rule tables.
 #include "ruledb/script_fields.h"
 
+#include "grammar/grammar.h"
 #include "grammar/matcher.h"
-#include "ruledb/build_seams.h"
 #include "script/compiler.h"
 
 namespace ZUV_RT {
@@ -10,7 +10,7 @@ namespace ZUV_RT {
 #if ZUV_DEBUG_RUNTIME
 
 int CompileScriptField(const char* text, CompiledScript* script) {
-  return bnfparse(text, script, ProgramGrammar(), OptimizeScript);
+  return bnfparse(text, script, &TheGrammar, OptimizeScript);
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -192,7 +192,7 @@ int SourceInit() {
   Source& s = TheSource;
   // The attribute names own nothing here: the last FreeSource destroyed them.
   memset(static_cast<void*>(&s), 0, sizeof(Source));
-  s.SymbolNames = ProgramGrammar()->pGrammarSymbolNames;
+  s.SymbolNames = TheGrammar.pGrammarSymbolNames;
   if (ReadNameLists() != 0) return AbandonBuild();
   SetAttributeNames();
   if (SourceInit(CLASS_TABLE_PATH, &s.Chars, &SourceText.Chars, &s.CharsCount, SetCharSource, 0,

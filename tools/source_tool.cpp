@@ -11,10 +11,11 @@
 
 #include "base/print.h"
 #include "grammar/grammar.h"
+#include "grammar/parse_tree.h"
 #include "platform/codepage.h"
-#include "ruledb/build_seams.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
+#include "script/interpreter.h"
 #include "script/symbols.h"
 #include "tools/grammar_dev.h"
 
@@ -53,32 +54,13 @@ void Numbers(const char* label, const int32_t* values, int32_t n) {
   Print("\n");
 }
 
-// The length of a compiled script: its one root element.
-int32_t ScriptLength(const uint8_t* script) {
-  if (script[0] != 1) return 0;
-  int32_t depth = 0, i = 0;
-  do {
-    if (script[i] == 1) {
-      depth++;
-      i += 5;
-    } else if (script[i] == 0) {
-      depth--;
-      i++;
-    } else if (script[i] == 2) {
-      i += 5;
-    } else {
-      i++;
-    }
-  } while (depth > 0);
-  return i;
-}
-
 void Script(const char* label, const uint8_t* script) {
   if (!script) {
     Print("%s: none\n", label);
     return;
   }
-  std::string tree = DescribeTree(*debugspace::ProgramGrammar(), script, ScriptLength(script));
+  std::string tree = DescribeTree(TheGrammar, script,
+                                  script[0] == TREE_OPEN ? debugspace::SkipScript(script, 0) : 0);
   Print("%s:\n%s", label, tree.c_str());
 }
 
@@ -363,8 +345,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s: cannot enter\n", argv[1]);
     return 1;
   }
-  if (LoadGrammarFrom("Build/bnf.cfg", debugspace::ProgramGrammar()) != 0) return 1;
-  if (debugspace::InitScriptSymbols(debugspace::ProgramGrammar()) != 0) return 1;
+  if (LoadGrammarFrom("Build/bnf.cfg", &TheGrammar) != 0) return 1;
+  if (debugspace::InitScriptSymbols(&TheGrammar) != 0) return 1;
   if (debugspace::SourceInit() != 0) return 1;
 
   const ListView views[] = {

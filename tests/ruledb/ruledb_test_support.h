@@ -15,7 +15,7 @@
 
 #include "base/cp1252_literal.h"
 #include "grammar/parse_tree.h"
-#include "ruledb/build_seams.h"
+#include "grammar/grammar.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/records.h"
 #include "ruledb/source.h"
@@ -94,9 +94,9 @@ class RuleFolder : public ::testing::Test {
     ASSERT_EQ(chdir(folder.c_str()), 0);
     static const int loaded = [] {
       testing::internal::CaptureStdout();
-      int result = LoadGrammarFrom("Build/bnf.cfg", debugspace::ProgramGrammar());
+      int result = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
       // Scripts compile with the symbols bound, as after the program's data initialisation.
-      if (result == 0) result = debugspace::InitScriptSymbols(debugspace::ProgramGrammar());
+      if (result == 0) result = debugspace::InitScriptSymbols(&TheGrammar);
       std::string printed = testing::internal::GetCapturedStdout();
       EXPECT_EQ(result, 0) << printed;
       return result;
