@@ -46,6 +46,12 @@ void String::Free() {
   owns = 0;
 }
 
+void String::Clear() {
+  Free();
+  length = 0;
+  text = SharedEmptyText;
+}
+
 // The shared empty text is never written, not even with its own zero.
 void String::CopyIn(const char* source, int32_t n) {
   length = n;

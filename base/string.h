@@ -27,6 +27,8 @@ class String {
   void Grow(int32_t n);
   // Frees an owned buffer; the text pointer stays as it was until the caller sets it.
   void Free();
+  // Frees an owned buffer and leaves the empty text; also makes a zeroed String valid.
+  void Clear();
 
   // An owned copy of the source, which must not lie in this String's own buffer.
   void Assign(const char* source);

@@ -34,7 +34,7 @@ void NameVariables() {
   for (int32_t i = 0; i < BENCH_NAME_COUNT; i++) strcpy(VariableNames[filler + i], BENCH_NAMES[i]);
 }
 
-bool BenchResolver(ScriptContext* c, ScriptOperand* target) {
+bool BenchResolver(ScriptContext* c, ScriptOperand* target, int32_t) {
   const char* name = c->Operands[c->OperandCount - 1].text;
   for (int32_t i = 0; i < VARIABLE_COUNT; i++) {
     if (strcmp(VariableNames[i], name) == 0) {

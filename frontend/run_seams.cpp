@@ -22,9 +22,5 @@ int run_batch() {
 }
 
 int ConsistenceCheck() { return 0; }
-void FreeCharContexts() {}
-uint8_t CharacterNoExecute(const Character*) { return 0; }
-Character* TestScriptCharacter() { return nullptr; }
-EquipSlot* TestScriptSlot() { return nullptr; }
 
 }  // namespace ZUV_RT

@@ -3,26 +3,16 @@
 #pragma once
 #include <cstdint>
 
-// The runtime entry frees the script symbols through the script engine's own routine.
+// The runtime entry frees the script symbols through the script engine's own routine, and the
+// creation contexts through the generator's.
+#include "generator/generator.h"
 #include "script/symbols.h"
-
-class Character;
-class EquipSlot;
 
 namespace ZUV_RT {
 
 int run_batch();
 int ConsistenceCheck();
-void FreeCharContexts();
 void UnloadGrammarIfLoaded();
 void FreeSourceIfBuilt();
-
-// The character's NoExecute flag, which run_script copies into its context.
-uint8_t CharacterNoExecute(const Character* character);
-
-// The character kept for the test-script mode, and the shared empty equipment slot, which the
-// test script runs against.
-Character* TestScriptCharacter();
-EquipSlot* TestScriptSlot();
 
 }  // namespace ZUV_RT

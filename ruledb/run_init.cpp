@@ -7,6 +7,7 @@
 #include "base/process.h"
 #include "base/string.h"
 #include "frontend/run_seams.h"
+#include "generator/generator.h"
 #include "frontend/run_state.h"
 #include "grammar/grammar.h"
 #include "grammar/matcher.h"
@@ -19,6 +20,7 @@
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
 #include "script/compiler.h"
+#include "script/builtins.h"
 #include "script/interpreter.h"
 #include "script/symbols.h"
 
@@ -42,7 +44,10 @@ void RunTestScriptFile() {
   StringEx text;
   int32_t debugOutput = DebugOutput;
   DebugOutput = 1;
-  run_script(TestScriptCharacter(), TestScriptSlot(), &text, pTree, "Testscript", -1, nullptr);
+  // The test script's character has thread 0's generator, so that the drawing built-ins work.
+  Character* character = NewOwnContextCharacter(0);
+  run_script(character, EmptyEquipSlot(), &text, pTree, "Testscript", -1, nullptr);
+  DeleteOwnContextCharacter(character);
   DebugOutput = debugOutput;
   FreeTreeBuffer();
   Print("\n\nText:\n\n%s", text.Text());

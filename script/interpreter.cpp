@@ -6,7 +6,7 @@
 #include "base/fatal.h"
 #include "base/print.h"
 #include "base/text.h"
-#include "frontend/run_seams.h"
+#include "generator/character.h"
 #include "frontend/run_state.h"
 #include "grammar/parse_tree.h"
 #include "script/symbols.h"
@@ -128,7 +128,7 @@ void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot, 
   c->Owner = owner;
   c->OperandCount = 0;
   c->IfLevel = -1;
-  c->NoExecute = CharacterNoExecute(character);
+  c->NoExecute = character ? character->NoExecute : 0;
   c->ScriptStart = script;
   c->Resolver = ResolveCharacterVariable;
   c->Char = character;

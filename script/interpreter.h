@@ -45,8 +45,10 @@ struct ScriptOperand {
 struct ScriptContext;
 
 // Finds the variable named by the top operand (a text): true with its address in target
-// (OPERAND_INT_ADDRESS or OPERAND_FLOAT_ADDRESS), false for a name it does not know.
-typedef bool (*VariableResolver)(ScriptContext* c, ScriptOperand* target);
+// (OPERAND_INT_ADDRESS or OPERAND_FLOAT_ADDRESS), false for a name it does not know. forWriting
+// is set when the address is taken for an assignment or a bonus, so that a resolver can refuse
+// a variable that scripts may only read.
+typedef bool (*VariableResolver)(ScriptContext* c, ScriptOperand* target, int32_t forWriting);
 
 // The state of one run_script call; it lives on the caller's stack. The operand at position p
 // (1 to OperandCount) is Operands[p - 1]. Operands and the Done/Taken entries are written

@@ -12,7 +12,14 @@ int32_t RunVariable(ScriptContext* c, const uint8_t* content);
 int32_t RunVariablePointer(ScriptContext* c, const uint8_t* content);
 
 // The resolver of every run: the names that reach the character, its current item and its
-// race.
-bool ResolveCharacterVariable(ScriptContext* c, ScriptOperand* target);
+// race. Without a current item the item names reach the thread's empty item; Size, a field of
+// the shared race record, can only be read.
+bool ResolveCharacterVariable(ScriptContext* c, ScriptOperand* target, int32_t forWriting);
+
+// The int field of the character that a character variable names, or none.
+int32_t* CharacterVariableField(Character* character, const char* name);
+
+// The field is one of the character's int variables: the fields a script's bonus may target.
+bool IsCharacterIntVariable(Character* character, const int32_t* field);
 
 }  // namespace ZUV_RT

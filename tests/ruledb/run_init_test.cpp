@@ -194,11 +194,9 @@ TEST_F(RunInitTest, TheTestScriptRunsInsteadOfTheDatabase) {
   TestScriptMode = 1;
   RebuildNeeded = 1;
   DebugOutput = 0;
-  // The script writes its text through func_appendtext_b, which has no handler so far: the
-  // text stays empty until the built-in exists, and then reads "Ergebnis: 5\n".
   EXPECT_EQ(Init(-1),
             "Initializing Data...\nOpening Source File\nSplitting Source file\nContent Matches "
-            "Grammar\nWriting Output to Build/TestScript.kfa\n\n\nText:\n\n");
+            "Grammar\nWriting Output to Build/TestScript.kfa\n\n\nText:\n\nErgebnis: 5\n");
   EXPECT_EQ(DebugOutput, 0);
   EXPECT_EQ(SourceBuilt, 0);
   EXPECT_EQ(RegionReserved, 0);

@@ -183,7 +183,7 @@ TEST(Interpreter, HandlersLeaveOperandsTheyDidNotGetAlone) {
 int32_t Level;
 float Range;
 
-bool TestResolver(ScriptContext* c, ScriptOperand* target) {
+bool TestResolver(ScriptContext* c, ScriptOperand* target, int32_t) {
   const char* name = c->Operands[c->OperandCount - 1].text;
   if (strcmp(name, "Level") == 0) {
     target->type = OPERAND_INT_ADDRESS;

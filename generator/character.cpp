@@ -1,0 +1,105 @@
+// Lifetime of the character record, its items and its bonus chain: construction, destruction
+// and the in-place clearing that a new creation starts from. Shared by all five runtimes.
+#include "generator/character.h"
+
+#include <cstring>
+
+#include "base/fatal.h"
+
+namespace {
+
+// Sets every byte from first up to (not including) end to zero. The texts inside the range
+// must own nothing, and are made valid again by the caller.
+void ZeroBytes(void* first, const void* end) {
+  char* from = static_cast<char*>(first);
+  memset(from, 0, size_t(static_cast<const char*>(end) - from));
+}
+
+}  // namespace
+
+EquipSlot::EquipSlot() { Clear(); }
+
+void EquipSlot::Clear() {
+  for (StringEx& text : EffectParam) text.Free();
+  Description.Free();
+  ZeroBytes(this, this + 1);
+  for (StringEx& text : EffectParam) text.Clear();
+  Description.Clear();
+}
+
+BonusNode::BonusNode(int32_t target, int32_t amount, int32_t bonusType, const char* source)
+    : Target(target), Amount(amount), BonusType(bonusType), Source(source), Next(nullptr) {}
+
+// The chain is deleted from its head one node at a time, so that a long chain never nests
+// destructor calls deeply.
+BonusNode::~BonusNode() {
+  BonusNode* next = Next;
+  Next = nullptr;
+  while (next) {
+    BonusNode* after = next->Next;
+    next->Next = nullptr;
+    delete next;
+    next = after;
+  }
+}
+
+Character::Character() {
+  ZeroBytes(this, this + 1);
+  ReleaseOwned();
+}
+
+Character::~Character() {
+  DeleteCompanions();
+  DeleteBonusNode(Bonuses);
+  Bonuses = nullptr;
+}
+
+void Character::DeleteCompanions() {
+  DeleteCharacter(FamiliarChar);
+  DeleteCharacters(Companions);
+  DeleteCharacter(MountChar);
+  DeleteCharacter(ServantChar);
+  FamiliarChar = Companions = MountChar = ServantChar = nullptr;
+}
+
+void Character::ReleaseOwned() {
+  DeleteCompanions();
+  DeleteBonusNode(Bonuses);
+  Bonuses = nullptr;
+  for (StringEx& text : NatName) text.Clear();
+  SecondWeaponText.Clear();
+  SecondaryText.Clear();
+  PrimaryText.Clear();
+  Notes.Clear();
+  for (EquipSlot& slot : Equipment) {
+    slot.Description.Clear();
+    for (StringEx& text : slot.EffectParam) text.Clear();
+  }
+}
+
+void Character::ClearExceptContext() {
+  ReleaseOwned();
+  ZeroBytes(this, &Context);
+  ZeroBytes(&Context + 1, this + 1);
+  ReleaseOwned();
+}
+
+void DeleteCharacter(Character* character) { delete character; }
+
+void DeleteCharacters(Character* characters) { delete[] characters; }
+
+void DeleteEquipSlot(EquipSlot* slot) { delete slot; }
+
+void DeleteBonusNode(BonusNode* node) { delete node; }
+
+int32_t FieldOffset(const Character* character, const int32_t* field) {
+  const char* base = reinterpret_cast<const char*>(character);
+  const char* at = reinterpret_cast<const char*>(field);
+  if (at < base || at + sizeof(int32_t) > base + sizeof(Character)) ThrowError("FieldOffset");
+  return int32_t(at - base);
+}
+
+int32_t* FieldAt(Character* character, int32_t offset) {
+  if (offset < 0 || size_t(offset) + sizeof(int32_t) > sizeof(Character)) ThrowError("FieldAt");
+  return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(character) + offset);
+}

@@ -1,0 +1,311 @@
+// The character record that every creation stage fills, its items, its typed bonuses and the
+// per-thread creation context. The records are handed between the five runtimes (the
+// consistency check, the debug replay of a failed character), so they are defined once,
+// outside every runtime namespace; the routines that work on them are runtime code.
+#pragma once
+#include <cstdint>
+
+#include "base/string.h"
+
+struct CreationRecord;
+struct IsaacState;
+
+// Fixed capacities of a character's lists; a full list ends the program with its message.
+constexpr int32_t MAX_CLASSES = 32;
+constexpr int32_t MAX_FEATS = 512;
+constexpr int32_t MAX_SKILLS = 512;
+constexpr int32_t MAX_EQUIP = 128;
+constexpr int32_t MAX_DOMAINS = 16;  // one entry stays -1, so at most 15 are used
+constexpr int32_t MAX_EFFECTS = 24;
+
+// Monster variants offered by the monster choice, natural attack lines, spell levels 0 to 9,
+// chosen spells per spell level, schools with a DC and a forbidden flag, feat types with a
+// minimum, the power attributes with a DC (0 to 5; the entry after them is PsiDC).
+constexpr int32_t MAX_VARIANTS = 32;
+constexpr int32_t MAX_NATURAL_ATTACKS = 6;
+constexpr int32_t SPELL_LEVELS = 10;
+constexpr int32_t MAX_CHOSEN_SPELLS = 10;
+constexpr int32_t SCHOOL_SLOTS = 9;
+constexpr int32_t FEAT_TYPES = 5;
+constexpr int32_t DISCIPLINES = 6;
+
+// The context's text buffers: one line of text, and one manual prompt (a list of choices).
+constexpr int32_t CONTEXT_LINE_SIZE = 1024;
+constexpr int32_t CONTEXT_PROMPT_SIZE = 65536;
+
+// Feat parameters besides the indexes: the feat applies to every choice, or to none.
+constexpr int32_t PARAM_ALL = -1;
+constexpr int32_t PARAM_NONE = -2;
+
+// MaxDex of a character whose armour sets no limit.
+constexpr int32_t NO_DEX_LIMIT = 1024;
+
+// Sizes of the per-thread context arrays, one entry per record of their lists.
+class Character;
+
+// The per-thread creation context. The context that CreateCharContext built owns its arrays
+// and scratch objects; the copy inside every Character owns nothing.
+struct CharContext {
+  uint8_t* EffectDone;     // per effect record
+  int32_t* AgainDep;       // per feat record
+  uint8_t* FeatNotAgain;   // per feat record
+  uint8_t* ClassSkills;    // per skill record: 0 absent, 1 cross-class, 2 class, 3 favoured
+  uint16_t* SpecialCount;  // per special record
+  char Line[CONTEXT_LINE_SIZE];
+  char Prompt[CONTEXT_PROMPT_SIZE];
+  Character* ScratchChar;  // the class part of a mixed creature is built on it
+  CreationRecord* ScratchRecord;
+  IsaacState* Isaac;
+  // The character on which template HG scripts run; one per thread, so that no two creating
+  // threads write the same record.
+  Character* TemplateChar;
+};
+
+// One item of a character.
+class EquipSlot {
+ public:
+  int32_t Item;  // equipment index
+  int32_t EquipType;
+  int32_t Enhencement;
+  int32_t Effects[MAX_EFFECTS];
+  int32_t EffectMult[MAX_EFFECTS];
+  StringEx EffectParam[MAX_EFFECTS];
+  int32_t EffectCount;
+  int32_t PointsUsed;
+  int32_t FreePoints;
+  int32_t Damage1, Damage2, Damage3;
+  int32_t Size, Type;
+  int32_t Critical;
+  int32_t Critical1;
+  int32_t Critical2;
+  int32_t CriticalBonus;
+  int32_t eAttackType;
+  int32_t EqAC, EqMaxDex, eMalus, eSpellFailure;
+  int32_t Metal;
+  int32_t eAttackBonus, eAttackBonusA;
+  int32_t eTwoWeapon, eTwoWeaponSecond;
+  int32_t TwoHanded;
+  int32_t MaxStr;
+  int32_t Primary, Secondary;
+  int32_t Value;
+  int32_t PricePaid;
+  int32_t Adamantine, Mithril, Mercury, Masterwork;
+  int32_t WithShield;
+  int32_t Treasure;
+  int32_t KeptEnh;
+  StringEx Description;
+  int32_t Specific;
+  int32_t AttackTotal, MalusTotal, DamageTotal;
+
+  // Every number zero, every text empty.
+  EquipSlot();
+  EquipSlot(const EquipSlot&) = delete;
+  EquipSlot& operator=(const EquipSlot&) = delete;
+  // Sets every number to zero and empties every text.
+  void Clear();
+};
+
+// One typed bonus of a character. Target is the byte offset of the int field in the Character
+// that the bonus went to; the chain owns its rest.
+class BonusNode {
+ public:
+  int32_t Target;
+  int32_t Amount;
+  int32_t BonusType;
+  StringEx Source;
+  BonusNode* Next;
+
+  BonusNode(int32_t target, int32_t amount, int32_t bonusType, const char* source);
+  BonusNode(const BonusNode&) = delete;
+  BonusNode& operator=(const BonusNode&) = delete;
+  ~BonusNode();
+};
+
+// One generated character, monster, mixed creature or treasure. Fixed arrays only: a creation
+// resets it in place and allocates nothing but texts and bonus nodes. It is a few hundred KB,
+// so it lives on the heap, never on a thread's stack.
+class Character {
+ public:
+  CreationRecord* Record;
+  BonusNode* Bonuses;
+  int32_t VariantCount;
+  int32_t VariantHDStep[MAX_VARIANTS];
+  int32_t VariantTemplate[MAX_VARIANTS];
+  int32_t VariantCR[MAX_VARIANTS];
+  int32_t UseProfile;
+  int32_t ProfileBoost;
+  int32_t Profile;
+  int32_t IsMixed;
+  int32_t ClassCR;
+  int32_t Template;
+  int32_t Region;
+  int32_t NPCClasses;
+  int64_t CreateTime;
+  int64_t ClassPartTime;
+  int32_t SheetTime;
+  int32_t CR;
+  int32_t ST, GE, KO, IN, WE, CH;
+  int32_t MST, MGE, MKO, MIN, MWE, MCH;
+  int32_t Absent[6];
+  int32_t ClassCount;
+  int32_t Classes[MAX_CLASSES];
+  int32_t CasterOnly[MAX_CLASSES];
+  int32_t ClericList[MAX_CLASSES];
+  int32_t Level;
+  int32_t HD;
+  int32_t ClassLevels[MAX_CLASSES];
+  int32_t PreEpicLevels[MAX_CLASSES];
+  int32_t CasterLevels[MAX_CLASSES];
+  int32_t HP;
+  int32_t HPBonus;
+  int32_t HPShown;
+  int32_t BAB;
+  int32_t SizeAttack;
+  int32_t MeleeAttack, RangedAttack;
+  int32_t MeleeAttr, RangedAttr;
+  int32_t MeleeOther, RangedOther;
+  int32_t EpicAttack, EpicSave;
+  int32_t RWRef, RWWil, RWZaeh;
+  int32_t RWRefBase, RWWilBase, RWZaehBase;
+  int32_t RWRefAttr, RWWilAttr, RWZaehAttr;
+  int32_t RWRefMage, RWWilMage, RWZaehMage;
+  int32_t RWRefRest, RWWilRest, RWZaehRest;
+  int32_t FeatCount;
+  int32_t Feats[MAX_FEATS];
+  int32_t FeatParams[MAX_FEATS];
+  int32_t FeatMarks[MAX_FEATS];
+  int32_t FeatTypeMin[FEAT_TYPES];
+  int32_t AllProficiencies;
+  int32_t Inborn;
+  int32_t BonusFeatsUsed;
+  int32_t BonusFeats;
+  int32_t AttackStyle, AttackStyle2;
+  int32_t Attacks, Attacks2, BonusAttacks, AttacksOpportunity, MonkAttacks;
+  int32_t EquipCount;
+  EquipSlot Equipment[MAX_EQUIP];
+  int32_t SoldCount;
+  int32_t OwnItemCount;
+  int32_t RingMax;
+  int32_t Thrown;
+  int32_t Skills[MAX_SKILLS];
+  int32_t SkillRanks[MAX_SKILLS];
+  int32_t SkillHalf[MAX_SKILLS];
+  int32_t SkillBoost[MAX_SKILLS];
+  int32_t SkillSynergy[MAX_SKILLS];
+  int32_t SkillMalus[MAX_SKILLS];
+  int32_t SkillTotal[MAX_SKILLS];
+  int32_t SkillCount;
+  int32_t SkillPoints;
+  int32_t RequiredRanks[MAX_SKILLS];
+  int32_t BonusSkillPoints;
+  int32_t BonusSkillPointsUsed;
+  int32_t Race, SubRace;
+  int32_t SpellsKnown[MAX_CLASSES][SPELL_LEVELS];
+  int32_t SpellsChosen[MAX_CLASSES][SPELL_LEVELS][MAX_CHOSEN_SPELLS];
+  int32_t SpellsPerDay[MAX_CLASSES][SPELL_LEVELS];
+  int32_t SpellsChosenCount[MAX_CLASSES][SPELL_LEVELS];
+  int32_t ExtraSpells[3];
+  int32_t MaxSpellLevel;
+  int32_t SpellFailure;
+  int32_t MainCaster;
+  int32_t Domains[MAX_DOMAINS];
+  int32_t DomainCount;
+  int32_t DomainSpells[SPELL_LEVELS];
+  int32_t DomainSpellCount;
+  int32_t Specialist;
+  int32_t School;
+  int32_t Forbidden[SCHOOL_SLOTS];
+  int32_t SchoolDC[SCHOOL_SLOTS];
+  int32_t ArcaneDC, DivineDC, GeneralDC;
+  StringEx Notes;
+  StringEx PrimaryText, SecondaryText, SecondWeaponText;
+  int32_t ACTotal, ACArmor, ACShield, ACDex, ACSize;
+  int32_t AC;
+  int32_t MaxDex;
+  int32_t ArmorMalus;
+  float Range;
+  int32_t MR, MRBonus, BeatMR;
+  int32_t SpecialAbilities, Lores, Arcanas, HierophantAbilities;
+  int32_t Initiative;
+  int32_t Init;
+  int32_t InitDex;
+  int32_t AttackMod, DmgMod;
+  int32_t Money;
+  int32_t MoneyLeft;
+  int32_t TreasureBudget;
+  int32_t TreasureLeft;
+  int32_t SaleValue;
+  int32_t Unarmed1, Unarmed2;
+  int32_t PowerPoints;
+  int32_t Discipline;
+  int32_t DisciplineDC[DISCIPLINES];
+  int32_t PsiDC;
+  int32_t Crystals;
+  int32_t CombatModes;
+  int32_t IsMonster;
+  int32_t Monster;
+  int32_t MonsterType;
+  int32_t NatAttack[MAX_NATURAL_ATTACKS];
+  int32_t NatNumber[MAX_NATURAL_ATTACKS];
+  int32_t NatAttRed[MAX_NATURAL_ATTACKS];
+  int32_t NatDice[MAX_NATURAL_ATTACKS];
+  int32_t NatDie[MAX_NATURAL_ATTACKS];
+  int32_t NatDmgBonus[MAX_NATURAL_ATTACKS];
+  int32_t NatKind[MAX_NATURAL_ATTACKS];
+  int32_t NatCount;
+  int32_t Size;
+  int32_t MonsterTWType;
+  int32_t SizeShown;
+  StringEx NatName[MAX_NATURAL_ATTACKS];
+  int32_t Sneak, Evasion, Smite, Dex2AC, UncannyDodge, LowLightVision, DarkVision;
+  int32_t ShareSpells, EmpathicLink, SpeakWithMaster;
+  int32_t Concealment, LayOnHands, SacretDefense, PoisonUse, SurpremeCleave, TouchReach;
+  int32_t SpellFailureTotal, ArmorMalusTotal, HPTotal, SR, AttacksTotal;
+  int32_t ProtectionTaken, ProtectionDeclined;
+  int32_t ClassLevel;
+  int32_t* FeatCountOverride;
+  uint8_t NoExecute;
+  int32_t IsSubChar;
+  Character* Master;
+  int32_t IsCompanion;
+  CharContext Context;
+  int32_t Familiar;
+  Character* FamiliarChar;
+  int32_t AnimalCompanion;
+  int32_t CompanionCount;
+  Character* Companions;  // an array made by new[], CompanionCount entries
+  int32_t Mount;
+  Character* MountChar;
+  int32_t Servant;
+  Character* ServantChar;
+  // Whether the character is treasure only, kept at the start of its creation: its record may
+  // be a scratch record that a later creation overwrites.
+  int32_t TreasureOnly;
+
+  // Texts and slots empty, no companions, no bonuses, no master; everything else is set by
+  // ResetCharacter.
+  Character();
+  Character(const Character&) = delete;
+  Character& operator=(const Character&) = delete;
+  // Deletes the companions (recursively), the bonus chain, the texts and the slots.
+  ~Character();
+
+  // Deletes the four kinds of companion and leaves their pointers empty.
+  void DeleteCompanions();
+  // Deletes the companions and the bonus chain and empties every text, the slots' included.
+  void ReleaseOwned();
+  // Releases what the record owns and sets every other byte to zero, except the Context,
+  // which the record keeps in place (it is large, and a copy would pass through the stack).
+  void ClearExceptContext();
+};
+
+// Destroys and frees one record made by new, or an array made by new[].
+void DeleteCharacter(Character* character);
+void DeleteCharacters(Character* characters);
+void DeleteEquipSlot(EquipSlot* slot);
+void DeleteBonusNode(BonusNode* node);
+
+// The byte offset of an int field inside the character; the field must lie in it.
+int32_t FieldOffset(const Character* character, const int32_t* field);
+// The field at a byte offset of FieldOffset.
+int32_t* FieldAt(Character* character, int32_t offset);

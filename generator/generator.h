@@ -1,0 +1,101 @@
+// The character generator's routines that other folders call: the record's reset and bonus
+// list, the creation contexts, and the leaf operations on feats, skills and enhancements that
+// the script built-ins use.
+#pragma once
+#include <cstdint>
+
+#include "generator/character.h"
+
+namespace ZUV_RT {
+
+// --- Record, context and bonus list ---
+
+// The contexts of the run's creating threads (ThreadCount of them), or none between runs.
+extern CharContext* CharContexts;
+
+// Prepares a character for a new creation in place: keeps Record, Master, IsSubChar,
+// IsCompanion and the Context, drops everything else it owns, sets the starting values, and
+// clears the context's per-thread arrays.
+void ResetCharacter(Character* character);
+
+// Adds a typed bonus to an int field of the character: of the bonuses of one type that does
+// not stack only the largest counts on a field; a stacking type adds in full; an amount of 0
+// or below is recorded and changes nothing. source: none gives an empty text.
+void AddBonus(Character* character, int32_t* field, int32_t amount, int32_t bonusType,
+              const char* source);
+
+// Builds the context of creating thread t: its scratch arrays sized by the rule lists, its
+// scratch records and the thread's generator.
+void CreateCharContext(CharContext* context, int32_t thread);
+// One context per creating thread, unless they exist already.
+void CreateCharContexts();
+// Frees the context's arrays; with full, its scratch records too.
+void FreeCharContext(CharContext* context, int32_t full);
+// Frees every context and the array; nothing without one.
+void FreeCharContexts();
+
+// A character with a context of its own for creating thread t (the test script's, the
+// profiling run's), reset; DeleteOwnContextCharacter frees the context with it.
+Character* NewOwnContextCharacter(int32_t thread);
+void DeleteOwnContextCharacter(Character* character);
+
+// A list of a character is full when count has reached its limit: prints the list's overflow
+// message and ends the program. Tested before anything is added.
+void CheckClassRoom(const Character* character);
+void CheckFeatRoom(const Character* character);
+void CheckSkillRoom(const Character* character);
+void CheckEquipRoom(const Character* character);
+void CheckDomainRoom(const Character* character);
+void CheckEffectRoom(const EquipSlot* slot);
+
+// --- Feat list ---
+
+// How many of the first n entries hold the feat.
+int32_t CountFeat(const Character* character, int32_t feat, int32_t n);
+// One of the first n entries holds the feat with the parameter: PARAM_NONE asks for any
+// parameter; an entry with PARAM_ALL holds every parameter.
+bool HasFeat(const Character* character, int32_t feat, int32_t n, int32_t parameter);
+// Adds the feat unless an entry among the first *counter (none: FeatCount) holds it with that
+// parameter or with PARAM_ALL; a feat added for all parameters turns the single entries into
+// PARAM_ALL entries too. The entry goes to position *counter, and both counts grow.
+void AddFeat(Character* character, int32_t feat, int32_t* counter, int32_t parameter);
+void AddFeatByName(Character* character, const char* name, int32_t* counter, int32_t parameter);
+
+// Tests a requirement code for the feat under test (-1: a class is tested) with the first n
+// feat entries; level is what LV compares with. A lasting failure zeroes the feat's weight in
+// weights (when given) and marks it not to be offered again.
+bool CheckRequirements(Character* character, int32_t feat, int32_t n, const int32_t* code,
+                       int32_t level, int32_t* weights);
+// Every (skill, ranks) pair of the SkillReq code asks for at most levels + 3 ranks.
+bool SkillReqReachable(int32_t levels, const int32_t* code);
+
+// --- Skills ---
+
+// The character's slot of the skill, or -1.
+int32_t FindSkillEntry(const Character* character, int32_t skill);
+// The ranks of the skill, 0 when the character lacks it.
+int32_t GetSkillRanks(const Character* character, int32_t skill);
+// Sets the skill's ranks and charges their points from *points (twice for a skill that is
+// not a class skill); inPlace gives back the points of the old ranks; half = HALF_RANK adds a
+// half rank for one more point.
+void ChangeSkill(Character* character, int32_t* points, int32_t ranks, int32_t skill,
+                 int32_t oldRanks, int32_t inPlace, int32_t half);
+// Raises the skill: ranks when addRanks is set; else bonusType SYNERGY_BONUS the synergy,
+// PLAIN_BONUS the plain bonus, 0 and above a typed bonus on its SkillBoost. A skill the
+// character lacks is appended.
+void BoostSkill(Character* character, int32_t skill, int32_t amount, int32_t addRanks,
+                int32_t bonusType, const char* source);
+
+// SkillHalf of a slot with a pending half rank.
+constexpr int32_t HALF_RANK = 5;
+// Bonus types of BoostSkill that are no bonus type record.
+constexpr int32_t SYNERGY_BONUS = -2;
+constexpr int32_t PLAIN_BONUS = -1;
+
+// --- Enhancement ---
+
+// An enhancement bonus from 0 to 6 for the level, peaking at level / 4; 6 (an artifact)
+// stays rare below level 21.
+int32_t ChooseEnhancement(IsaacState* state, int32_t level, int32_t ask);
+
+}  // namespace ZUV_RT
