@@ -33,6 +33,11 @@ int32_t BaseCR = 0;
 int32_t SavingOn = 0;
 int32_t RestartRequested = 0;
 
+Character* Characters = nullptr;
+CreationRecord* CT = nullptr;
+StringEx* TempTables = nullptr;
+int32_t Duplicated = 0;
+
 String* strConsistenceCheck = nullptr;
 
 void UpdateLogLevels() { ::UpdateLogLevels({ExtendedDebug, DebugOutput, ChooseClass, ChooseAll}); }

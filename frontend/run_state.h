@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdint>
 
+class Character;
 class String;
+class StringEx;
+struct CreationRecord;
 
 namespace ZUV_RT {
 
@@ -36,6 +39,13 @@ extern int32_t CharCount;         // characters of the run
 extern int32_t BaseCR;            // base HG of the run
 extern int32_t SavingOn;          // a fatal error may write "error.rep"
 extern int32_t RestartRequested;  // back to the menu line after the run
+
+// The run's storage, from run_alloc to run_free: character i is drawn into buffer i + 1 and
+// made from record i; TempTables[i] holds its rows of the overview table.
+extern Character* Characters;
+extern CreationRecord* CT;
+extern StringEx* TempTables;
+extern int32_t Duplicated;  // loop mode with one character copied once per thread
 
 // The sheet texts this runtime collects while it runs as a child of the consistency check.
 extern String* strConsistenceCheck;

@@ -21,17 +21,9 @@ RuleName HalfOrc{"Halbork"};
 constexpr int32_t FEAT_TYPE_METAMAGIC = 1;
 constexpr int32_t FEAT_TYPE_METAPSIONIC = 3;
 
-// The class level of the class, 0 when the character does not have it.
-int32_t ClassLevelOf(const Character* c, int32_t cls) {
-  for (int32_t slot = 0; slot < c->ClassCount; slot++)
-    if (c->Classes[slot] == cls) return c->ClassLevels[slot];
-  return 0;
-}
-
-bool HasClassIndex(const Character* c, int32_t cls) {
-  for (int32_t slot = 0; slot < c->ClassCount; slot++)
-    if (c->Classes[slot] == cls) return true;
-  return false;
+// The character has the class at the level or higher.
+bool HasClassLevel(const Character* c, int32_t cls, int32_t level) {
+  return HasClass(c, cls) && c->ClassLevels[ClassSlot(c, cls)] >= level;
 }
 
 int32_t CountFeatType(const Character* c, int32_t n, int32_t type) {
@@ -83,17 +75,19 @@ Outcome TestRequirement(const Character* c, int32_t feat, int32_t n, const int32
       return Plain(CountFeat(c, feat, n) < CountFeat(c, words[(*at)++], n));
     case RequirementCode('H', 'S'):
       return Lasting(c->MaxSpellLevel >= words[(*at)++]);
-    case RequirementCode('K', 'R'):
-      return Lasting(HasClassIndex(c, NamedClass(&Barbarian)) &&
-                     ClassLevelOf(c, NamedClass(&Barbarian)) / 4 + 1 >= words[(*at)++]);
+    case RequirementCode('K', 'R'): {
+      int32_t needed = words[(*at)++];
+      int32_t barbarian = NamedClass(&Barbarian);
+      return Lasting(HasClass(c, barbarian) &&
+                     c->ClassLevels[ClassSlot(c, barbarian)] / 4 + 1 >= needed);
+    }
     case RequirementCode('G', 'A'):
       return Lasting(c->BAB >= words[(*at)++]);
     case RequirementCode('C', 'L'): {
       int32_t pieces = words[(*at)++];
       bool found = false;
       for (int32_t k = 0; k < pieces; k++, *at += 2)
-        if (HasClassIndex(c, words[*at]) && ClassLevelOf(c, words[*at]) >= words[*at + 1])
-          found = true;
+        if (HasClassLevel(c, words[*at], words[*at + 1])) found = true;
       return Lasting(found);
     }
     case RequirementCode('R', 'A'): {
@@ -104,7 +98,7 @@ Outcome TestRequirement(const Character* c, int32_t feat, int32_t n, const int32
       return Lasting(found);
     }
     case RequirementCode('N', 'C'):
-      return Lasting(!HasClassIndex(c, words[(*at)++]));
+      return Lasting(!HasClass(c, words[(*at)++]));
     case RequirementCode('L', 'V'):
       return Lasting(level >= words[(*at)++]);
     case RequirementCode('S', 'F'):
@@ -118,7 +112,7 @@ Outcome TestRequirement(const Character* c, int32_t feat, int32_t n, const int32
     case RequirementCode('M', 'F'):
       return Lasting(CountFeatType(c, n, FEAT_TYPE_METAMAGIC) >= words[(*at)++]);
     case RequirementCode('S', 'N'):
-      return Plain(HasClassIndex(c, NamedClass(&Rogue)) || HasClassIndex(c, NamedClass(&Assassin)));
+      return Plain(HasClass(c, NamedClass(&Rogue)) || HasClass(c, NamedClass(&Assassin)));
     case RequirementCode('D', 'V'):
       return Plain(c->Race == NamedRace(&Dwarf) || c->Race == NamedRace(&HalfOrc));
     case RequirementCode('S', 'P'):

@@ -48,6 +48,21 @@ void CheckEquipRoom(const Character* character);
 void CheckDomainRoom(const Character* character);
 void CheckEffectRoom(const EquipSlot* slot);
 
+// --- Attributes and base values ---
+
+// Base attack of levels of a class of that GAType (1 full, 2 three quarters, 3 half).
+int32_t CalcBAB(int32_t levels, int32_t type);
+// Base save of levels of a class of that save type (1 good, 2 poor); 0 for no levels.
+int32_t CalcSave(int32_t levels, int32_t type);
+// The class is among the character's first n class slots, or among all of them.
+bool HasClassInFirst(const Character* character, int32_t cls, int32_t n);
+bool HasClass(const Character* character, int32_t cls);
+// The class's slot, 0 when the character lacks it.
+int32_t ClassSlot(const Character* character, int32_t cls);
+// The first two letters of the attribute's name, in the calling thread's buffer (overwritten
+// by its next call).
+const char* AttributeShortName(int32_t attribute);
+
 // --- Feat list ---
 
 // How many of the first n entries hold the feat.

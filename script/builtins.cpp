@@ -213,12 +213,7 @@ int32_t RunIsRace(ScriptContext* c, const uint8_t* content) {
 int32_t RunIsClass(ScriptContext* c, const uint8_t* content) {
   int32_t s = c->OperandCount;
   int32_t consumed = RunChildren(c, content);
-  const Character* character = CharacterOf(c);
-  int32_t cls = OperandNumber(c, s);
-  int32_t found = 0;
-  for (int32_t slot = 0; slot < character->ClassCount; slot++)
-    if (character->Classes[slot] == cls) found = 1;
-  PushResult(c, s, found);
+  PushResult(c, s, HasClass(CharacterOf(c), OperandNumber(c, s)));
   return consumed;
 }
 

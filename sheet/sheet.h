@@ -1,0 +1,32 @@
+// The character sheet, the overview table and the line writer that draws both into the run's
+// screen buffers.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "generator/character.h"
+
+namespace ZUV_RT {
+
+struct ThreadData;
+
+// Sheet lines: 120 columns, then CR, LF and the NUL that WriteSheetLine sets.
+constexpr int32_t SHEET_WIDTH = 120;
+constexpr int32_t SHEET_LINE_SIZE = 123;
+// One text attribute per column, and a few to spare.
+constexpr int32_t SHEET_COLOURS = 125;
+
+// Writes one sheet line into the buffer in runs of equal colour (or, as the consistency
+// check's child, collects it); then every colour is 7 again.
+void WriteSheetLine(int32_t buffer, char* line, uint8_t* colours);
+
+// Draws the character: with noHeader clear and no file, header, sheet, overview rows and the
+// buffer's key menu; with noHeader set, the sheet only (a companion below its master); with
+// an export file, only the export block. thread: the creating thread, shown in the header.
+void ShowCharacter(Character* character, int32_t buffer, int32_t noHeader, FILE* exportFile,
+                   const ThreadData* thread);
+
+// Writes the overview table of the run's characters into buffer 0.
+void DoTable();
+
+}  // namespace ZUV_RT
