@@ -262,13 +262,6 @@ void ResolveProficiencyFeats() {
         TheSource.ProficiencyFeats[kind][grade] = FindFeat(ProficiencyFeatName(kind, grade), 0);
 }
 
-const char* AttributeShortName(int32_t attribute) {
-  static char shortName[3];
-  memcpy(shortName, TheSource.AttributeNames[attribute].Text(), 2);
-  shortName[2] = 0;
-  return shortName;
-}
-
 #endif  // ZUV_DEBUG_RUNTIME
 
 }  // namespace ZUV_RT

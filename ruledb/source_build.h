@@ -33,7 +33,4 @@ const char* ProficiencyFeatName(int32_t kind, int32_t grade);
 // Fills ProficiencyFeats with the indexes of those feats ("Not found" when one is missing).
 void ResolveProficiencyFeats();
 
-// The first two letters of an attribute's name ("St" to "Ch"): the attribute columns' names.
-const char* AttributeShortName(int32_t attribute);
-
 }  // namespace ZUV_RT

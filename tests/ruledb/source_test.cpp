@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "generator/generator.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/source_build.h"
 #include "tests/base/log_probe.h"
