@@ -83,6 +83,7 @@ void ResetCharacter(Character* c) {
 void AddBonus(Character* character, int32_t* field, int32_t amount, int32_t bonusType,
               const char* source) {
   int32_t target = FieldOffset(character, field);
+  if (bonusType < 0 || bonusType >= TheSource.BonusesCount) ThrowError("AddBonus");
   int32_t largest = 0;
   bool stacks = TheSource.Bonuses[bonusType].Stack != 0;
   BonusNode** end = &character->Bonuses;
