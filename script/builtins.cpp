@@ -37,17 +37,6 @@ constexpr int32_t RANDOM_ELEMENT = -1;
 
 thread_local EquipSlot ThreadEmptySlot;
 
-int32_t RunChildren(ScriptContext* c, const uint8_t* content) {
-  return DoScript(c, content, 1, NO_NAME);
-}
-
-// Number of arguments the children pushed above s.
-int32_t Arguments(const ScriptContext* c, int32_t s) { return c->OperandCount - s; }
-
-void PushResult(ScriptContext* c, int32_t s, int32_t result) {
-  c->OperandCount = s;
-  PushNumber(c, result);
-}
 
 // Ends the program for a script that called a built-in in a way the rules do not allow: the
 // message names the script's owner, and the character's record is saved for reproduction.
@@ -281,7 +270,7 @@ int32_t RunGetArmorType(ScriptContext* c, const uint8_t* content) {
 int32_t RunRandom(ScriptContext* c, const uint8_t* content) {
   int32_t s = c->OperandCount;
   int32_t consumed = RunChildren(c, content);
-  if (Arguments(c, s) < 2) ScriptMisuse(c, "func_random needs two bounds: %s\n", c->Owner);
+  if (Added(c, s) < 2) ScriptMisuse(c, "func_random needs two bounds: %s\n", c->Owner);
   int32_t low = OperandNumber(c, s);
   int32_t high = OperandNumber(c, s + 1);
   PushResult(c, s, int32_t(RandRange(GeneratorOf(c), uint32_t(low), uint32_t(high),
@@ -292,7 +281,7 @@ int32_t RunRandom(ScriptContext* c, const uint8_t* content) {
 int32_t RunEnhence(ScriptContext* c, const uint8_t* content) {
   int32_t s = c->OperandCount;
   int32_t consumed = RunChildren(c, content);
-  if (Arguments(c, s) < 1) ScriptMisuse(c, "func_enhence needs a level: %s\n", c->Owner);
+  if (Added(c, s) < 1) ScriptMisuse(c, "func_enhence needs a level: %s\n", c->Owner);
   PushResult(c, s, ChooseEnhancement(GeneratorOf(c), OperandNumber(c, s), 0));
   return consumed;
 }
@@ -300,7 +289,7 @@ int32_t RunEnhence(ScriptContext* c, const uint8_t* content) {
 int32_t RunGetElement(ScriptContext* c, const uint8_t* content) {
   int32_t s = c->OperandCount;
   int32_t consumed = RunChildren(c, content);
-  int32_t element = Arguments(c, s) >= 1 ? OperandNumber(c, s) : RANDOM_ELEMENT;
+  int32_t element = Added(c, s) >= 1 ? OperandNumber(c, s) : RANDOM_ELEMENT;
   ScriptOperand name;
   name.type = OPERAND_TEXT;
   name.text = ElementName(GeneratorOf(c), element, 1);
@@ -383,14 +372,14 @@ int32_t RunAddBonus(ScriptContext* c, const uint8_t* content) {
   const ScriptOperand& target = c->Operands[s];
   // Only the character's own int fields carry bonuses: a register, an item, the shared race
   // record or the float Range would be written where no bonus list can account for it.
-  if (Arguments(c, s) < 3 || target.type != OPERAND_INT_ADDRESS ||
+  if (Added(c, s) < 3 || target.type != OPERAND_INT_ADDRESS ||
       !IsCharacterIntVariable(character, target.intTarget))
     ScriptMisuse(c, "Invalid Bonus Target in %s\n", c->Owner);
   int32_t amount = OperandNumber(c, s + 1);
   int32_t type = IndexArgument(c, s, 3, TheSource.BonusesCount);
   const char* source = c->Owner;
   char number[16];
-  if (Arguments(c, s) >= 4) {
+  if (Added(c, s) >= 4) {
     const ScriptOperand& given = c->Operands[s + 3];
     if (given.type == OPERAND_TEXT) {
       source = given.text;

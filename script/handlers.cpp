@@ -28,16 +28,6 @@ constexpr int32_t GREATER_EQUAL = Code('>', '=');
 constexpr int32_t INCREMENT = Code('+', '+');
 constexpr int32_t DECREMENT = Code('-', '-');
 
-int32_t RunChildren(ScriptContext* c, const uint8_t* content) {
-  return DoScript(c, content, 1, NO_NAME);
-}
-
-int32_t Added(const ScriptContext* c, int32_t before) { return c->OperandCount - before; }
-
-void PushResult(ScriptContext* c, int32_t before, int32_t result) {
-  c->OperandCount = before;
-  PushNumber(c, result);
-}
 
 const char* OperatorText(ScriptContext* c, int32_t index) {
   if (c->Operands[index].type != OPERAND_TEXT) ScriptingError();

@@ -108,6 +108,15 @@ void PushOperand(ScriptContext* c, const ScriptOperand& operand) {
   c->Operands[c->OperandCount++] = operand;
 }
 
+int32_t RunChildren(ScriptContext* c, const uint8_t* content) {
+  return DoScript(c, content, 1, NO_NAME);
+}
+
+void PushResult(ScriptContext* c, int32_t before, int32_t result) {
+  c->OperandCount = before;
+  PushNumber(c, result);
+}
+
 void PushNumber(ScriptContext* c, int32_t number) {
   ScriptOperand operand;
   operand.type = OPERAND_NUMBER;

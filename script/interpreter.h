@@ -101,6 +101,15 @@ void ArgToInt(ScriptContext* c, int32_t index);
 // scripting error, since no value may depend on where a variable lies.
 int32_t OperandNumber(ScriptContext* c, int32_t index);
 
+// Runs the children of the node whose content begins at content: a handler's first step.
+int32_t RunChildren(ScriptContext* c, const uint8_t* content);
+
+// The operands the children pushed above the count before.
+inline int32_t Added(const ScriptContext* c, int32_t before) { return c->OperandCount - before; }
+
+// Drops the operands above the count before and pushes the result: a handler's last step.
+void PushResult(ScriptContext* c, int32_t before, int32_t result);
+
 // Pushes one operand; beyond MAX_ARGS the program ends.
 void PushOperand(ScriptContext* c, const ScriptOperand& operand);
 void PushNumber(ScriptContext* c, int32_t number);
