@@ -36,9 +36,8 @@ const char* const CHARACTER_FIRST_ROW =
 const char* const WEAPON_ATTACK = "%3d | %21.21s | %8d | %1dW%3d + %3d |";
 const char* const CLASS_TEXT = "%2d | %23.23s |";
 const char* const TABLE_TITLE = "|   %10s %25s %5s %5s %23s %10s %13s %5s %5s %4s |\n";
-const char* const TABLE_FOOTER =
-    "| Wert der Ausrüstung: %10" PRId64
-    "                  | Erfahrung (HG): %10d (%2d)                                   |\n"_cp;
+const char* const TABLE_FOOTER = "| Wert der Ausrüstung: %10"_cp PRId64
+    "                  | Erfahrung (HG): %10d (%2d)                                   |\n";
 
 void AppendRule(String* text) {
   char rule[ROW_SIZE];
