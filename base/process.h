@@ -16,9 +16,10 @@ extern uint8_t GrammarLoaded;       // the script grammar is compiled
 extern uint8_t ConsistencyChild;    // a runtime runs as the consistency check's child
 extern uint8_t SharedRecordReplay;  // the next runtime entry replays the shared record
 extern uint8_t ConsistencyCleanup;  // the next runtime entry only deletes its captured text
-// The sheet text of runtime 0 in the current consistency pass, against which the other
-// runtimes' sheet writers compare each line as they collect it; none while runtime 0 runs.
-extern const String* ConsistencyReference;
 extern int32_t BenchmarkMode;       // the run is the benchmark mode
 extern int32_t TestScriptMode;      // the run executes the test script
 extern int32_t FirstMonster;        // first monster of the run, -1 while there is none
+
+// The sheet text of runtime 0 in the current consistency pass, against which the other
+// runtimes' sheet writers compare each line as they collect it; none while runtime 0 runs.
+extern const String* ConsistencyReference;

@@ -35,8 +35,7 @@ void ToConsoleLetters(char* text) {
       if (uint8_t(*text) == letter.ansi) *text = char(letter.oem);
 }
 
-bool DiffersFromReference(const String* reference, int32_t at, const char* line,
-                          int32_t length) {
+bool DiffersFromReference(const String* reference, int32_t at, const char* line, int32_t length) {
   // A runtime that draws more than runtime 0 did has no reference left to compare with.
   if (int64_t(at) + length > reference->Length()) return true;
   return memcmp(reference->Text() + at, line, size_t(length)) != 0;

@@ -1,5 +1,7 @@
 // The overview table in the standard buffer: each character's rows, built while its sheet is
 // drawn, and the table of the whole run with its footer.
+#include "sheet/overview.h"
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "base/screens.h"
 #include "frontend/run_state.h"
 #include "ruledb/source.h"
-#include "sheet/overview.h"
 #include "sheet/sheet.h"
 
 namespace ZUV_RT {
@@ -36,7 +37,8 @@ const char* const CHARACTER_FIRST_ROW =
 const char* const WEAPON_ATTACK = "%3d | %21.21s | %8d | %1dW%3d + %3d |";
 const char* const CLASS_TEXT = "%2d | %23.23s |";
 const char* const TABLE_TITLE = "|   %10s %25s %5s %5s %23s %10s %13s %5s %5s %4s |\n";
-const char* const TABLE_FOOTER = "| Wert der Ausrüstung: %10"_cp PRId64
+const char* const TABLE_FOOTER =
+    "| Wert der Ausrüstung: %10"_cp PRId64
     "                  | Erfahrung (HG): %10d (%2d)                                   |\n";
 
 void AppendRule(String* text) {
@@ -93,8 +95,8 @@ void ClassAndWeaponRows(StringEx* entry, const Character* c, int32_t buffer) {
     char row[ROW_SIZE];
     BlankRow(row);
     if (first)
-      LayOver(row, 0, CHARACTER_FIRST_ROW, buffer, c->Level, "", "", c->HPTotal, c->ACTotal, "",
-              "", "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
+      LayOver(row, 0, CHARACTER_FIRST_ROW, buffer, c->Level, "", "", c->HPTotal, c->ACTotal, "", "",
+              "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
     bool filled = false;
     if (r < c->EquipCount && c->Equipment[r].EquipType == 0) {
       const EquipSlot& weapon = c->Equipment[r];
@@ -132,8 +134,8 @@ void DoTable() {
   AppendRule(&table);
   // Room for a footer whose sum has more digits than its field.
   char line[2 * ROW_SIZE];
-  snprintf(line, sizeof(line), TABLE_TITLE, "HG Level |", "Klasse |", "TP |", "RK |",
-           "Waffe |", "Angriff |", "Schaden |", "Ref |", "Wil |", "Zaeh");
+  snprintf(line, sizeof(line), TABLE_TITLE, "HG Level |", "Klasse |", "TP |", "RK |", "Waffe |",
+           "Angriff |", "Schaden |", "Ref |", "Wil |", "Zaeh");
   table.Append(line);
   // The characters' own money stands for the value of the party's equipment.
   int64_t equipment = 0;

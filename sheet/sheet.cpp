@@ -33,11 +33,10 @@ constexpr int32_t CELL_STARTS[TABLE_CELLS] = {1, 20, 40, 60, 80, 100};
 constexpr int32_t FORBIDDEN_ON_CLASS_LINE = 2;
 
 int32_t Character::*const SCORES[ATTRIBUTE_COUNT] = {
-    &Character::ST, &Character::GE, &Character::KO,
-    &Character::IN, &Character::WE, &Character::CH};
-int32_t Character::*const MODIFIERS[ATTRIBUTE_COUNT] = {
-    &Character::MST, &Character::MGE, &Character::MKO,
-    &Character::MIN, &Character::MWE, &Character::MCH};
+    &Character::ST, &Character::GE, &Character::KO, &Character::IN, &Character::WE, &Character::CH};
+int32_t Character::*const MODIFIERS[ATTRIBUTE_COUNT] = {&Character::MST, &Character::MGE,
+                                                        &Character::MKO, &Character::MIN,
+                                                        &Character::MWE, &Character::MCH};
 
 struct SaveRow {
   const char* name;
@@ -56,14 +55,15 @@ const SaveRow SAVE_ROWS[] = {
      &Character::RWZaehMage, &Character::RWZaehRest},
 };
 
+// The size modifier's caption, in the attack table and in the armour table.
+const char* const SIZE_CAPTION = " + Größenmod."_cp;
 const char* const ATTACK_HEADER[TABLE_CELLS] = {
-    "", "Angriffsbonus", " = Grundbonus", " + Attributsmod.", " + Größenmod."_cp,
-    " + Sonst. Mod."};
+    "", "Angriffsbonus", " = Grundbonus", " + Attributsmod.", SIZE_CAPTION, " + Sonst. Mod."};
 const char* const SAVE_HEADER[TABLE_CELLS] = {
     "", "Rettungswurf", " = Grundbonus", " + Attributsmod.", " + Magiemod.", " + Sonst. Mod."};
-const char* const ARMOUR_HEADER[TABLE_CELLS] = {
-    "RK = 10",          " + Rüstungsbonus"_cp, " + Schildbonus",
-    " + Geschick.mod.", " + Größenmod."_cp,    " + Sonst. Mod."};
+const char* const ARMOUR_HEADER[TABLE_CELLS] = {"RK = 10",        " + Rüstungsbonus"_cp,
+                                                " + Schildbonus", " + Geschick.mod.",
+                                                SIZE_CAPTION,     " + Sonst. Mod."};
 
 // The single companions, each below its master's sheet in this order.
 struct SingleCompanion {
@@ -79,17 +79,17 @@ const SingleCompanion SINGLE_COMPANIONS[] = {
 // The low 32 bits, which the header shows of the 64-bit times.
 int32_t Low32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
 
-const char* Name(const String& name) { return name.Text(); }
-
-// A label in its colour, a blank, and the figure formatted after it in the value colour.
-void Figure(SheetPage* page, int32_t column, const char* label, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void Figure(SheetPage* page, int32_t column, const char* label, const char* format, ...) {
-  int32_t at = Place(page, column, COLOUR_LABEL, "%s", label);
+// A label, a blank and the value formatted after it in its colour; returns the column after it.
+int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,
+                 const char* format, ...) __attribute__((format(printf, 5, 6)));
+int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,
+                 const char* format, ...) {
+  int32_t at = Blanks(page, Place(page, column, COLOUR_LABEL, "%s", label), 1);
   va_list arguments;
   va_start(arguments, format);
-  PlaceV(page, Blanks(page, at, 1), COLOUR_VALUE, format, arguments);
+  at = PlaceV(page, at, colour, format, arguments);
   va_end(arguments);
+  return at;
 }
 
 void WriteHeader(const Character* c, int32_t buffer, const ThreadData* thread) {
@@ -130,17 +130,15 @@ void IdentityLine(SheetPage* page, const Character* c) {
   TextLine(page, PANES);
   int32_t at;
   if (c->IsMonster) {
-    at = Place(page, LEFT, COLOUR_LABEL, "Art   :");
-    at = Place(page, Blanks(page, at, 1), COLOUR_VALUE, "%18s (%s)",
-               Name(TheSource.MonsterTypes[c->MonsterType].Name),
-               Name(TheSource.Sizes[c->SizeShown].Name));
+    at = Labelled(page, LEFT, "Art   :", COLOUR_VALUE, "%18s (%s)",
+                  TheSource.MonsterTypes[c->MonsterType].Name.Text(),
+                  TheSource.Sizes[c->SizeShown].Name.Text());
   } else {
     int32_t race = c->SubRace >= 0 ? c->SubRace : c->Race;
-    at = Place(page, LEFT, COLOUR_LABEL, "Rasse :");
-    at = Place(page, Blanks(page, at, 1), COLOUR_VALUE, "%15s",
-               Name(TheSource.Races[race].Name));
+    at = Labelled(page, LEFT, "Rasse :", COLOUR_VALUE, "%15s", TheSource.Races[race].Name.Text());
   }
-  if (c->Template) Place(page, at, COLOUR_VALUE, " - %s", Name(TheSource.Templates[c->Template].Name));
+  if (c->Template)
+    Place(page, at, COLOUR_VALUE, " - %s", TheSource.Templates[c->Template].Name.Text());
   at = Blanks(page, Place(page, MIDDLE, COLOUR_LABEL, "HG:"), 4);
   if (c->IsMixed)
     Place(page, at, COLOUR_VALUE, "%d (%d/%d)", c->CR + c->ClassCR, c->CR, c->ClassCR);
@@ -152,8 +150,8 @@ void IdentityLine(SheetPage* page, const Character* c) {
 void MonsterLine(SheetPage* page, const Character* c) {
   TextLine(page, PANES);
   int32_t at = Place(page, LEFT, COLOUR_LABEL, "Monster:");
-  at = Place(page, at, COLOUR_VALUE, "%18s", Name(TheSource.Monsters[c->Monster].Name));
-  Figure(page, Blanks(page, at, 1), "TW:", "%2d", c->HD);
+  at = Place(page, at, COLOUR_VALUE, "%18s", TheSource.Monsters[c->Monster].Name.Text());
+  Labelled(page, Blanks(page, at, 1), "TW:", COLOUR_VALUE, "%2d", c->HD);
   EmitLine(page);
 }
 
@@ -167,7 +165,8 @@ int32_t PlaceForbidden(SheetPage* page, const Character* c, int32_t at, int32_t 
   for (int32_t school = 0; school < schools; school++) {
     if (c->Forbidden[school] != 1) continue;
     if (k >= first && k < end)
-      at = Blanks(page, Place(page, at, COLOUR_CELL, "%s", Name(TheSource.Schools[school].Name)), 1);
+      at = Blanks(page, Place(page, at, COLOUR_CELL, "%s", TheSource.Schools[school].Name.Text()),
+                  1);
     k++;
   }
   return k;
@@ -180,16 +179,17 @@ int32_t PlaceSpecialisation(SheetPage* page, const Character* c) {
     Place(page, MIDDLE, COLOUR_LABEL, "Nicht spezialisiert");
     return 0;
   }
-  int32_t at = Place(page, MIDDLE, COLOUR_LABEL, "Spezialisiert:");
-  Place(page, Blanks(page, at, 1), COLOUR_CELL, "%s", Name(TheSource.Schools[c->School].Name));
-  at = Place(page, RIGHT, COLOUR_LABEL, "Verboten:");
+  Labelled(page, MIDDLE, "Spezialisiert:", COLOUR_CELL, "%s",
+           TheSource.Schools[c->School].Name.Text());
+  int32_t at = Place(page, RIGHT, COLOUR_LABEL, "Verboten:");
   return PlaceForbidden(page, c, Blanks(page, at, 1), 0, FORBIDDEN_ON_CLASS_LINE);
 }
 
 void PlaceDomains(SheetPage* page, const Character* c) {
-  int32_t at = Blanks(page, Place(page, MIDDLE, COLOUR_LABEL, "Domänen:"_cp), 1);
+  int32_t at = Blanks(page, Place(page, MIDDLE, COLOUR_LABEL, "%s", "Domänen:"_cp), 1);
   for (int32_t k = 0; k < c->DomainCount; k++)
-    at = Blanks(page, Place(page, at, COLOUR_CELL, "%s", Name(TheSource.Domains[c->Domains[k]].Name)), 1);
+    at = Blanks(
+        page, Place(page, at, COLOUR_CELL, "%s", TheSource.Domains[c->Domains[k]].Name.Text()), 1);
 }
 
 void ClassLines(SheetPage* page, const Character* c) {
@@ -197,9 +197,8 @@ void ClassLines(SheetPage* page, const Character* c) {
     if (c->CasterOnly[slot]) continue;
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
     TextLine(page, PANES);
-    int32_t at = Place(page, LEFT, COLOUR_LABEL, "Klasse:");
-    at = Place(page, Blanks(page, at, 1), COLOUR_VALUE, "%15s", Name(cls.Name));
-    Figure(page, Blanks(page, at, 1), "Level:", "%2d", c->ClassLevels[slot]);
+    int32_t at = Labelled(page, LEFT, "Klasse:", COLOUR_VALUE, "%15s", cls.Name.Text());
+    Labelled(page, Blanks(page, at, 1), "Level:", COLOUR_VALUE, "%2d", c->ClassLevels[slot]);
     int32_t forbidden = cls.Specialize ? PlaceSpecialisation(page, c) : 0;
     if (cls.Domains) PlaceDomains(page, c);
     EmitLine(page);
@@ -215,23 +214,24 @@ void ClassLines(SheetPage* page, const Character* c) {
 void PlaceBaseFigures(SheetPage* page, const Character* c, int32_t attribute) {
   switch (attribute) {
     case 0:
-      Figure(page, MIDDLE, "Trefferpunkte  :", "%d", c->HPTotal);
-      Figure(page, RIGHT, "Grundangriffsbonus:", "%d", c->BAB);
+      Labelled(page, MIDDLE, "Trefferpunkte  :", COLOUR_VALUE, "%d", c->HPTotal);
+      Labelled(page, RIGHT, "Grundangriffsbonus:", COLOUR_VALUE, "%d", c->BAB);
       break;
     case 1:
     case 3:
       Rule(page, MIDDLE - 1, PANES, PANES);
       break;
     case 2:
-      Figure(page, MIDDLE, "MR Durchbrechen:", "+%d", c->BeatMR);
-      Figure(page, RIGHT, "Grundbewegunsrate :", "%f", double(c->Range));
+      Labelled(page, MIDDLE, "MR Durchbrechen:", COLOUR_VALUE, "+%d", c->BeatMR);
+      Labelled(page, RIGHT, "Grundbewegunsrate :", COLOUR_VALUE, "%f", double(c->Range));
       break;
     case 4:
-      Figure(page, MIDDLE, "MagieResistenz :", "%d", c->SR);
-      Figure(page, RIGHT, "Angriffe Pro Runde    :", "%d", c->AttacksTotal);
+      Labelled(page, MIDDLE, "MagieResistenz :", COLOUR_VALUE, "%d", c->SR);
+      Labelled(page, RIGHT, "Angriffe Pro Runde    :", COLOUR_VALUE, "%d", c->AttacksTotal);
       break;
     case 5:
-      if (c->Attacks2 >= 1) Figure(page, RIGHT, "Angriffe Pro Runde (2):", "%d", c->Attacks2);
+      if (c->Attacks2 >= 1)
+        Labelled(page, RIGHT, "Angriffe Pro Runde (2):", COLOUR_VALUE, "%d", c->Attacks2);
       break;
   }
 }
@@ -249,16 +249,18 @@ void AttributeLines(SheetPage* page, const Character* c) {
 void CombatLines(SheetPage* page, const Character* c) {
   Separator(page, PANES, PANES);
   TextLine(page, PANES);
-  Figure(page, LEFT, "Gelegenheitsangriffe pro Runde:", "%d", c->AttacksOpportunity);
-  Figure(page, MIDDLE, "Rüstungsmalus  :"_cp, "%d", c->ArmorMalusTotal);
-  Figure(page, RIGHT, "Initiative:", "%2d = %2d + %2d (Gesch.Mod.)", c->Initiative, c->Init,
-         c->InitDex);
+  Labelled(page, LEFT, "Gelegenheitsangriffe pro Runde:", COLOUR_VALUE, "%d",
+           c->AttacksOpportunity);
+  Labelled(page, MIDDLE, "Rüstungsmalus  :"_cp, COLOUR_VALUE, "%d", c->ArmorMalusTotal);
+  Labelled(page, RIGHT, "Initiative:", COLOUR_VALUE, "%2d = %2d + %2d (Gesch.Mod.)", c->Initiative,
+           c->Init, c->InitDex);
   EmitLine(page);
   if (!c->Unarmed1 || !c->Unarmed2) return;
   Separator(page, PANES, PANES);
   TextLine(page, PANES);
-  Figure(page, MIDDLE, "Unbewaffneter Schaden:", "%dW%d", c->Unarmed1, c->Unarmed2);
-  Figure(page, RIGHT, "Unbewaffnete Angriffe:", "%d", c->AttacksTotal + c->MonkAttacks);
+  Labelled(page, MIDDLE, "Unbewaffneter Schaden:", COLOUR_VALUE, "%dW%d", c->Unarmed1, c->Unarmed2);
+  Labelled(page, RIGHT, "Unbewaffnete Angriffe:", COLOUR_VALUE, "%d",
+           c->AttacksTotal + c->MonkAttacks);
   EmitLine(page);
 }
 
@@ -267,7 +269,8 @@ void CombatLines(SheetPage* page, const Character* c) {
 void TableHeader(SheetPage* page, Borders above, const char* const texts[TABLE_CELLS]) {
   Separator(page, above, CELLS);
   TextLine(page, CELLS);
-  for (int32_t k = 0; k < TABLE_CELLS; k++) Place(page, CELL_STARTS[k], COLOUR_LABEL, "%s", texts[k]);
+  for (int32_t k = 0; k < TABLE_CELLS; k++)
+    Place(page, CELL_STARTS[k], COLOUR_LABEL, "%s", texts[k]);
   EmitLine(page);
   Separator(page, CELLS, CELLS);
 }

@@ -62,7 +62,9 @@ TEST_F(LineWriterTest, ColoursChangeByColumnAndLettersTurnIntoTheConsoles) {
   WriteSheetLine(1, line, colours);
 
   const std::string drawn = RowBytes(1, row);
-  EXPECT_EQ(drawn.substr(1, 10), "Gr\x94\xE1" "enmod.");
+  EXPECT_EQ(drawn.substr(1, 10),
+            "Gr\x94\xE1"
+            "enmod.");
   // Ä stays 0xC4, the console's horizontal line.
   EXPECT_EQ(drawn.substr(20, 11), "\xC4xte \x84\x94\x99\x81\x9A\xE1");
   EXPECT_EQ(drawn[0], char(0xB3));

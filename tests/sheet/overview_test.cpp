@@ -63,14 +63,21 @@ void FillDragon(Character* c) {
   }
 }
 
+// Each row in two halves: up to the armour class, and from the weapon on.
 const char* const FIGHTER_ROGUE_ROWS[] = {
-    "|  1: 5    3 |                 Kämpfer |  42 |  18 |           Langschwert |        8 | 1W  8 +   3 |   4 |   1 |    6 |"_cp,
-    "|          2 |                 Schurke |     |     |                       |          |             |     |     |      |",
-    "|            |                         |     |  16 |                 Dolch |        7 | 1W  4 +   3 |     |     |      |"};
+    "|  1: 5    3 |                 Kämpfer |  42 |  18 |"_cp
+    "           Langschwert |        8 | 1W  8 +   3 |   4 |   1 |    6 |",
+    "|          2 |                 Schurke |     |     |"
+    "                       |          |             |     |     |      |",
+    "|            |                         |     |  16 |"
+    "                 Dolch |        7 | 1W  4 +   3 |     |     |      |"};
 const char* const DRAGON_ROWS[] = {
-    "|  2:      5 |            Roter Drache |  95 |  21 |               Biss(0) | 12(1/-0) | 2W  6 +   4 |   7 |   5 |    9 |",
-    "|            |                         |     |  21 |              Klaue(1) | 11(2/-0) | 2W  7 +   3 |     |     |      |",
-    "|            |                         |     |  21 |            Schwanz(2) | 10(3/-5) | 2W  8 +   2 |     |     |      |"};
+    "|  2:      5 |            Roter Drache |  95 |  21 |"
+    "               Biss(0) | 12(1/-0) | 2W  6 +   4 |   7 |   5 |    9 |",
+    "|            |                         |     |  21 |"
+    "              Klaue(1) | 11(2/-0) | 2W  7 +   3 |     |     |      |",
+    "|            |                         |     |  21 |"
+    "            Schwanz(2) | 10(3/-5) | 2W  8 +   2 |     |     |      |"};
 
 TEST_F(SheetTest, EachClassAndWeaponSlotGetsARowAndAWeaponWithoutTheShieldLosesItsBonus) {
   StartRun(1);
@@ -97,8 +104,9 @@ TEST_F(SheetTest, TheFirstRowThatIsKeptCarriesTheCharactersFigures) {
   Collect(c, 1, 0);
   EXPECT_EQ(Rows(TempTables[0]),
             (std::vector<std::string>{
-                RULE, "|  1: 4      |                         |  20 |  12 |                 Dolch |"
-                      "        5 | 1W  4 +   0 |   0 |   0 |    0 |"}));
+                RULE,
+                "|  1: 4      |                         |  20 |  12 |                 Dolch |"
+                "        5 | 1W  4 +   0 |   0 |   0 |    0 |"}));
 }
 
 TEST_F(SheetTest, AMonsterGetsARowPerNaturalAttackAndAMixedCreatureItsClassesToo) {
@@ -190,7 +198,8 @@ TEST_F(SheetTest, TheTableSumsTheMoneyAndShowsTheExperienceOfTheBaseHG) {
     // The standard buffer's header comes first and the key menu after the table.
     size_t at = shown.find(RULE);
     ASSERT_NE(at, std::string::npos) << shown;
-    EXPECT_EQ(shown.substr(0, at), "Screenbuffer:  0 /  " + std::to_string(test.characters) + "\n\n");
+    EXPECT_EQ(shown.substr(0, at),
+              "Screenbuffer:  0 /  " + std::to_string(test.characters) + "\n\n");
     EXPECT_EQ(shown.substr(at, Utf8(table).size()), Utf8(table));
     EXPECT_NE(shown.find("[Q]  : Beenden"), std::string::npos);
     EXPECT_EQ(BaseCR, test.characters == 1 ? 6 : 4);

@@ -80,10 +80,23 @@ std::string Readable(const std::string& line) {
   std::string shown = line;
   for (char& c : shown) {
     switch (uint8_t(c)) {
-      case 0xB3: c = '|'; break;
-      case 0xC4: c = '-'; break;
-      case 0xDA: case 0xBF: case 0xC0: case 0xD9: case 0xC3: case 0xB4: case 0xC2: case 0xC1:
-      case 0xC5: c = '+'; break;
+      case 0xB3:
+        c = '|';
+        break;
+      case 0xC4:
+        c = '-';
+        break;
+      case 0xDA:
+      case 0xBF:
+      case 0xC0:
+      case 0xD9:
+      case 0xC3:
+      case 0xB4:
+      case 0xC2:
+      case 0xC1:
+      case 0xC5:
+        c = '+';
+        break;
     }
   }
   return shown;
@@ -91,7 +104,7 @@ std::string Readable(const std::string& line) {
 
 void SheetTest::SetUpTestSuite() {
   Source& s = TheSource;
-  const char* attributes[ATTRIBUTE_COUNT] = {"Stärke"_cp,  "Geschicklichkeit", "Konstitution",
+  const char* attributes[ATTRIBUTE_COUNT] = {"Stärke"_cp,   "Geschicklichkeit", "Konstitution",
                                              "Intelligenz", "Weisheit",         "Charisma"};
   for (int i = 0; i < ATTRIBUTE_COUNT; i++) s.AttributeNames[i].Assign(attributes[i]);
   CharSource* classes =
@@ -102,8 +115,8 @@ void SheetTest::SetUpTestSuite() {
       SetList(&s.Races, &s.RacesCount, {"Mensch", "Elf", "Hochelf", "Äquatorianer"_cp});
   races[HIGH_ELF].SubRace = ELF;
   SetList(&s.Schools, &s.SchoolsCount,
-          {"Bannmagie", "Beschwörung"_cp, "Erkenntnis", "Verzauberung", "Hervorrufung",
-           "Illusion", "Nekromantie", "Verwandlung", "Universal"});
+          {"Bannmagie", "Beschwörung"_cp, "Erkenntnis", "Verzauberung", "Hervorrufung", "Illusion",
+           "Nekromantie", "Verwandlung", "Universal"});
   SetList(&s.Domains, &s.DomainsCount, {"Feuer", "Krieg", "Sonne"});
   SetList(&s.Sizes, &s.SizesCount, {"Klein", "Mittelgroß"_cp, "Groß"_cp});
   SetList(&s.MonsterTypes, &s.MonsterTypesCount, {"Drache"});

@@ -9,9 +9,9 @@
 
 class String;
 
-#define ZUV_DECLARE_SHEET_PROBE(space)                                              \
-  namespace space {                                                                 \
-  std::string CollectSheet(Character* character);                                  \
+#define ZUV_DECLARE_SHEET_PROBE(space)                                                      \
+  namespace space {                                                                         \
+  std::string CollectSheet(Character* character);                                           \
   std::string CollectLines(const std::vector<std::string>& lines, const String* reference); \
   }
 

@@ -62,7 +62,8 @@ void FillFighter(Character* c) {
 TEST_F(SheetTest, UpperSectionsOfAFighter) {
   CharacterPtr c = NewCharacter();
   FillFighter(c.get());
-  const std::string expected = R"(+--------------------------------------+---------------------------------------+---------------------------------------+
+  const std::string expected =
+      R"(+--------------------------------------+---------------------------------------+---------------------------------------+
 |Rasse :          Mensch               |HG:    3                               |                                       |
 +--------------------------------------+---------------------------------------+---------------------------------------+
 |Klasse:         Kämpfer Level:  3     |                                       |                                       |
@@ -119,11 +120,12 @@ TEST_F(SheetTest, RulesJoinThePaneBordersAboveAndBelow) {
                             {{19, DOWN}, {39, CROSS}, {59, DOWN}, {79, CROSS}, {99, DOWN}}));
   EXPECT_EQ(lines[15], rule(char(0xC3), char(0xB4),
                             {{19, CROSS}, {39, CROSS}, {59, CROSS}, {79, CROSS}, {99, CROSS}}));
-  EXPECT_EQ(lines[28], rule(char(0xC3), char(0xB4),
-                            {{19, UP}, {39, UP}, {59, UP}, {79, UP}, {99, UP}}));
+  EXPECT_EQ(lines[28],
+            rule(char(0xC3), char(0xB4), {{19, UP}, {39, UP}, {59, UP}, {79, UP}, {99, UP}}));
   EXPECT_EQ(lines[29], rule(char(0xC0), char(0xD9), {}));
   for (int row : {14, 16, 27})
-    for (int column : {0, 19, 39, 59, 79, 99, 119}) EXPECT_EQ(lines[size_t(row)][size_t(column)], V);
+    for (int column : {0, 19, 39, 59, 79, 99, 119})
+      EXPECT_EQ(lines[size_t(row)][size_t(column)], V);
 }
 
 TEST_F(SheetTest, SpecialistsListTwoForbiddenSchoolsOnTheClassLineAndTheRestBelow) {
@@ -133,10 +135,16 @@ TEST_F(SheetTest, SpecialistsListTwoForbiddenSchoolsOnTheClassLineAndTheRestBelo
     std::vector<int> forbidden;
     std::vector<std::string> expected;  // class lines from column 40
   } cases[] = {
-      {"five forbidden", WIZARD, 1, {0, 1, 2, 3, 6},
+      {"five forbidden",
+       WIZARD,
+       1,
+       {0, 1, 2, 3, 6},
        {Panes("Spezialisiert: Hervorrufung", "Verboten: Bannmagie Beschwörung"_cp),
         Panes("", "Erkenntnis Verzauberung Nekromantie")}},
-      {"two forbidden", WIZARD, 1, {5, 7},
+      {"two forbidden",
+       WIZARD,
+       1,
+       {5, 7},
        {Panes("Spezialisiert: Hervorrufung", "Verboten: Illusion Verwandlung")}},
       {"no specialist", WIZARD, 0, {}, {Panes("Nicht spezialisiert", "")}},
       {"domains", CLERIC, 0, {}, {Panes("Domänen: Feuer Sonne"_cp, "")}},
@@ -240,18 +248,18 @@ TEST_F(SheetTest, ADrawnSheetHasItsHeaderItsColoursAndTheKeyMenu) {
   EXPECT_EQ(RowBytes(2, 3).substr(0, 2), "\xDA\xC4");
   const std::string identity = RowBytes(2, 4);
   EXPECT_EQ(identity.substr(1, 23), "Rasse :    \xC4quatorianer") << "Ä is the line character";
-  EXPECT_EQ(RowBytes(2, 17).substr(80, 13), " + Gr\x94\xE1" "enmod.");
+  EXPECT_EQ(RowBytes(2, 17).substr(80, 13),
+            " + Gr\x94\xE1"
+            "enmod.");
   struct {
     int32_t column, row;
     uint8_t colour;
-  } cells[] = {{0, 4, 7},    {1, 4, 12},   {7, 4, 12},   {8, 4, 7},   {9, 4, 10},
-               {23, 4, 10},  {40, 4, 12},  {47, 4, 10},  {1, 6, 12},  {16, 6, 10},
-               {40, 6, 7},   {1, 8, 12},   {4, 8, 7},    {5, 8, 10},  {40, 8, 12},
-               {57, 8, 10},  {20, 17, 12}, {1, 19, 12},  {20, 19, 9}, {20, 24, 10},
-               {40, 24, 9},  {1, 30, 9},   {119, 30, 7}};
+  } cells[] = {{0, 4, 7},   {1, 4, 12},   {7, 4, 12},  {8, 4, 7},   {9, 4, 10},   {23, 4, 10},
+               {40, 4, 12}, {47, 4, 10},  {1, 6, 12},  {16, 6, 10}, {40, 6, 7},   {1, 8, 12},
+               {4, 8, 7},   {5, 8, 10},   {40, 8, 12}, {57, 8, 10}, {20, 17, 12}, {1, 19, 12},
+               {20, 19, 9}, {20, 24, 10}, {40, 24, 9}, {1, 30, 9},  {119, 30, 7}};
   for (const auto& cell : cells)
-    EXPECT_EQ(Attribute(2, cell.column, cell.row), cell.colour)
-        << cell.column << ", " << cell.row;
+    EXPECT_EQ(Attribute(2, cell.column, cell.row), cell.colour) << cell.column << ", " << cell.row;
 
   // 30 sheet lines from row 3; the hit-point line goes where the next line would.
   EXPECT_EQ(BufferLine[2], 33);
@@ -279,23 +287,33 @@ TEST_F(SheetTest, CompanionsFollowTheirMasterEachBelowAColouredRule) {
   const std::string blank(SHEET_WIDTH, ' '), rule(SHEET_WIDTH, '-');
   auto label = [&](const std::string& text) { return text + blank.substr(text.size()); };
   const std::string top = "+" + std::string(118, '-') + "+";
-  std::vector<std::string> expected = {blank,         rule, label("Vertrauter:"),
-                                       top,           top,  blank,
-                                       rule,          label("Tiergefährte (1 / 2):"_cp), top,
-                                       top,           rule, label("Tiergefährte (2 / 2):"_cp),
-                                       top,           top};
+  std::vector<std::string> expected = {blank,
+                                       rule,
+                                       label("Vertrauter:"),
+                                       top,
+                                       top,
+                                       blank,
+                                       rule,
+                                       label("Tiergefährte (1 / 2):"_cp),
+                                       top,
+                                       top,
+                                       rule,
+                                       label("Tiergefährte (2 / 2):"_cp),
+                                       top,
+                                       top};
   std::vector<std::string> lines = Collect(master, 1, 0);
   ASSERT_EQ(lines.size(), 30 + expected.size());
-  for (size_t k = 0; k < expected.size(); k++)
-    EXPECT_EQ(Readable(lines[30 + k]), expected[k]) << k;
-  EXPECT_EQ(std::count(TempTables[0].Text(), TempTables[0].Text() + TempTables[0].Length(), '\n'), 2)
+  for (size_t k = 0; k < expected.size(); k++) EXPECT_EQ(Readable(lines[30 + k]), expected[k]) << k;
+  EXPECT_EQ(std::count(TempTables[0].Text(), TempTables[0].Text() + TempTables[0].Length(), '\n'),
+            2)
       << "the companions have no overview rows";
 
   ClearConsole(1);
   ShowCharacter(master, 1, 0, nullptr, nullptr);
   const int32_t firstRow = 3 + 30;
   for (int32_t row : {firstRow + 1, firstRow + 6, firstRow + 10})
-    for (int32_t x = 0; x < SHEET_WIDTH; x++) ASSERT_EQ(Attribute(1, x, row), 11) << row << " " << x;
+    for (int32_t x = 0; x < SHEET_WIDTH; x++)
+      ASSERT_EQ(Attribute(1, x, row), 11) << row << " " << x;
   EXPECT_EQ(Attribute(1, 0, firstRow + 2), 12);
 }
 
