@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+class String;
+
 extern uint32_t PageSize;
 extern int64_t PerfFrequency;
 extern int32_t ProcessorCount;
@@ -17,3 +19,7 @@ extern uint8_t ConsistencyCleanup;  // the next runtime entry only deletes its c
 extern int32_t BenchmarkMode;       // the run is the benchmark mode
 extern int32_t TestScriptMode;      // the run executes the test script
 extern int32_t FirstMonster;        // first monster of the run, -1 while there is none
+
+// The sheet text of runtime 0 in the current consistency pass, against which the other
+// runtimes' sheet writers compare each line as they collect it; none while runtime 0 runs.
+extern const String* ConsistencyReference;

@@ -1,0 +1,211 @@
+// The overview table: each character's rows as its sheet is drawn, the table of the run with
+// its footer in the standard buffer, and rows that keep their 120 columns whatever they hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/cp1252_literal.h"
+#include "frontend/run_state.h"
+#include "platform/codepage.h"
+#include "ruledb/source.h"
+#include "sheet/sheet.h"
+#include "tests/sheet/sheet_fixture.h"
+
+namespace {
+
+using namespace debugspace;
+
+const std::string RULE(SHEET_WIDTH, '-');
+
+// The text as the standard output gets it.
+std::string Utf8(const std::string& cp1252) {
+  std::string text;
+  for (char c : cp1252) {
+    char utf8[4];
+    text.append(utf8, EncodeUtf8(Cp1252ToUnicode(uint8_t(c)), utf8));
+  }
+  return text;
+}
+
+std::vector<std::string> Rows(const StringEx& entry) {
+  std::vector<std::string> rows;
+  std::string text = entry.Text();
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    rows.push_back(text.substr(at, end - at));
+  return rows;
+}
+
+void FillFighterRogue(Character* c) {
+  AddClass(c, FIGHTER, 3);
+  AddClass(c, ROGUE, 2);
+  c->HPTotal = 42, c->ACTotal = 18, c->ACShield = 2;
+  c->RWRef = 4, c->RWWil = 1, c->RWZaeh = 6;
+  EquipSlot* sword = AddItem(c, LONGSWORD, 0);
+  sword->AttackTotal = 8, sword->Damage1 = 1, sword->Damage2 = 8, sword->DamageTotal = 3;
+  sword->WithShield = 1;
+  AddItem(c, CHAIN_MAIL, 1);
+  EquipSlot* dagger = AddItem(c, DAGGER, 0);
+  dagger->AttackTotal = 7, dagger->Damage1 = 1, dagger->Damage2 = 4, dagger->DamageTotal = 3;
+}
+
+void FillDragon(Character* c) {
+  MakeMonster(c, FIXTURE_RED_DRAGON, {"Biss", "Klaue", "Schwanz"});
+  c->HPTotal = 95, c->ACTotal = 21, c->RWRef = 7, c->RWWil = 5, c->RWZaeh = 9;
+  for (int k = 0; k < 3; k++) {
+    c->NatKind[k] = k;
+    c->NatAttack[k] = 12 - k;
+    c->NatNumber[k] = k + 1;
+    c->NatAttRed[k] = k == 2 ? 5 : 0;
+    c->NatDice[k] = 2;
+    c->NatDie[k] = 6 + k;
+    c->NatDmgBonus[k] = 4 - k;
+  }
+}
+
+// Each row in two halves: up to the armour class, and from the weapon on.
+const char* const FIGHTER_ROGUE_ROWS[] = {
+    "|  1: 5    3 |                 Kämpfer |  42 |  18 |"_cp
+    "           Langschwert |        8 | 1W  8 +   3 |   4 |   1 |    6 |",
+    "|          2 |                 Schurke |     |     |"
+    "                       |          |             |     |     |      |",
+    "|            |                         |     |  16 |"
+    "                 Dolch |        7 | 1W  4 +   3 |     |     |      |"};
+const char* const DRAGON_ROWS[] = {
+    "|  2:      5 |            Roter Drache |  95 |  21 |"
+    "               Biss(0) | 12(1/-0) | 2W  6 +   4 |   7 |   5 |    9 |",
+    "|            |                         |     |  21 |"
+    "              Klaue(1) | 11(2/-0) | 2W  7 +   3 |     |     |      |",
+    "|            |                         |     |  21 |"
+    "            Schwanz(2) | 10(3/-5) | 2W  8 +   2 |     |     |      |"};
+
+TEST_F(SheetTest, EachClassAndWeaponSlotGetsARowAndAWeaponWithoutTheShieldLosesItsBonus) {
+  StartRun(1);
+  FillFighterRogue(&Characters[0]);
+  Collect(&Characters[0], 1, 0);
+  std::vector<std::string> expected = {RULE};
+  expected.insert(expected.end(), std::begin(FIGHTER_ROGUE_ROWS), std::end(FIGHTER_ROGUE_ROWS));
+  EXPECT_EQ(Rows(TempTables[0]), expected);
+
+  // Drawn again, the character's rows replace the earlier ones.
+  Characters[0].ClassCount = 1;
+  Characters[0].EquipCount = 1;
+  Collect(&Characters[0], 1, 0);
+  EXPECT_EQ(Rows(TempTables[0]), (std::vector<std::string>{RULE, FIGHTER_ROGUE_ROWS[0]}));
+}
+
+TEST_F(SheetTest, TheFirstRowThatIsKeptCarriesTheCharactersFigures) {
+  StartRun(1);
+  Character* c = &Characters[0];
+  c->Level = 4, c->HPTotal = 20, c->ACTotal = 12;
+  AddItem(c, CHAIN_MAIL, 1);
+  EquipSlot* dagger = AddItem(c, DAGGER, 0);
+  dagger->WithShield = 1, dagger->AttackTotal = 5, dagger->Damage1 = 1, dagger->Damage2 = 4;
+  Collect(c, 1, 0);
+  EXPECT_EQ(Rows(TempTables[0]),
+            (std::vector<std::string>{
+                RULE,
+                "|  1: 4      |                         |  20 |  12 |                 Dolch |"
+                "        5 | 1W  4 +   0 |   0 |   0 |    0 |"}));
+}
+
+TEST_F(SheetTest, AMonsterGetsARowPerNaturalAttackAndAMixedCreatureItsClassesToo) {
+  StartRun(2);
+  FillDragon(&Characters[1]);
+  Collect(&Characters[1], 2, 0);
+  std::vector<std::string> expected = {RULE};
+  expected.insert(expected.end(), std::begin(DRAGON_ROWS), std::end(DRAGON_ROWS));
+  EXPECT_EQ(Rows(TempTables[1]), expected);
+
+  Characters[1].IsMixed = 1;
+  Characters[1].Level = 2;
+  AddClass(&Characters[1], ROGUE, 2);
+  Collect(&Characters[1], 2, 0);
+  expected.push_back(
+      "|  2: 4    2 |                 Schurke |  95 |  21 |                       |          |"
+      "             |   7 |   5 |    9 |");
+  EXPECT_EQ(Rows(TempTables[1]), expected);
+}
+
+TEST_F(SheetTest, RowsKeepTheirColumnsWhateverTheyHold) {
+  StartRun(2);
+  const std::string longName(40, 'N');
+  TheSource.Chars[ROGUE].Name.Assign(longName.c_str());
+  TheSource.Equipment[DAGGER].Name.Assign(longName.c_str());
+  TheSource.Monsters[FIXTURE_RED_DRAGON].Name.Assign(longName.c_str());
+  FillFighterRogue(&Characters[0]);
+  FillDragon(&Characters[1]);
+  for (Character* c : {&Characters[0], &Characters[1]}) {
+    c->HPTotal = 1234567, c->RWRef = 2000000000, c->RWZaeh = -2000000000;
+    c->Level = 123;
+  }
+  Characters[0].Equipment[2].AttackTotal = 1234567890;
+  Characters[1].NatName[0].Assign(longName.c_str());
+  Characters[1].NatNumber[1] = 12;
+  Characters[1].NatDie[2] = 1000;
+  Collect(&Characters[0], 1, 0);
+  Collect(&Characters[1], 2, 0);
+  TheSource.Chars[ROGUE].Name.Assign("Schurke");
+  TheSource.Equipment[DAGGER].Name.Assign("Dolch");
+  TheSource.Monsters[FIXTURE_RED_DRAGON].Name.Assign("Roter Drache");
+
+  for (int i = 0; i < 2; i++) {
+    std::vector<std::string> rows = Rows(TempTables[i]);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(std::string(TempTables[i].Text()).size(), 4u * (SHEET_WIDTH + 1)) << i;
+    for (size_t r = 1; r < rows.size(); r++)
+      for (int column : {0, 13, 39, 45, 51, 75, 86, 100, 106, 112, 119})
+        EXPECT_EQ(rows[r][size_t(column)], '|') << i << " " << r << " " << column;
+  }
+  // Names are cut to their fields; a number longer than its field pushes the rest along.
+  std::vector<std::string> rows = Rows(TempTables[0]);
+  EXPECT_EQ(rows[2].substr(13, 27), "| " + longName.substr(0, 23) + " |");
+  EXPECT_EQ(rows[3].substr(51, 25), "| " + longName.substr(0, 21) + " |");
+  EXPECT_EQ(Rows(TempTables[1])[1].substr(51, 25), "| " + longName.substr(0, 18) + "(0) |");
+}
+
+TEST_F(SheetTest, TheTableSumsTheMoneyAndShowsTheExperienceOfTheBaseHG) {
+  struct Case {
+    int32_t characters, baseCR;
+    const char* footer;
+  } cases[] = {
+      {1, -1,
+       "| Wert der Ausrüstung:       1500                  | Erfahrung (HG):       1800 ( 6)"_cp},
+      {2, 4,
+       "| Wert der Ausrüstung:       1520                  | Erfahrung (HG):       1200 ( 4)"_cp},
+  };
+  for (const Case& test : cases) {
+    StartRun(test.characters);
+    BaseCR = test.baseCR;
+    FillFighterRogue(&Characters[0]);
+    Characters[0].CR = 6;
+    Characters[0].Money = 1500;
+    Collect(&Characters[0], 1, 0);
+    if (test.characters == 2) {
+      FillDragon(&Characters[1]);
+      Characters[1].Money = 20;
+      Collect(&Characters[1], 2, 0);
+    }
+    testing::internal::CaptureStdout();
+    DoTable();
+    std::string shown = testing::internal::GetCapturedStdout();
+    const std::string title =
+        "|   HG Level |                  Klasse |  TP |  RK |                 Waffe |  Angriff |"
+        "     Schaden | Ref | Wil | Zaeh |";
+    std::string table = RULE + "\n" + title + "\n" + TempTables[0].Text();
+    if (test.characters == 2) table += TempTables[1].Text();
+    table += RULE + "\n" + test.footer + std::string(35, ' ') + "|\n" + RULE + "\n";
+    // The standard buffer's header comes first and the key menu after the table.
+    size_t at = shown.find(RULE);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(0, at),
+              "Screenbuffer:  0 /  " + std::to_string(test.characters) + "\n\n");
+    EXPECT_EQ(shown.substr(at, Utf8(table).size()), Utf8(table));
+    EXPECT_NE(shown.find("[Q]  : Beenden"), std::string::npos);
+    EXPECT_EQ(BaseCR, test.characters == 1 ? 6 : 4);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
