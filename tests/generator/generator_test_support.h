@@ -18,7 +18,15 @@
 // The records of the small database, by index.
 enum SmallClass { FIGHTER, WIZARD, CLERIC, BARBARIAN, ROGUE, ASSASSIN };
 enum SmallRace { HUMAN, ELF, DWARF, HALF_ORC };
-enum SmallFeat { ALERTNESS, WEAPON_FOCUS, SPELL_FOCUS, SKILL_FOCUS, POWER_ATTACK, EMPOWER, PSI_FOCUS };
+enum SmallFeat {
+  ALERTNESS,
+  WEAPON_FOCUS,
+  SPELL_FOCUS,
+  SKILL_FOCUS,
+  POWER_ATTACK,
+  EMPOWER,
+  PSI_FOCUS
+};
 enum SmallSkill { CLIMB, JUMP, SWIM };
 enum SmallSchool { ABJURATION, EVOCATION, ILLUSION };
 enum SmallBonus { MORALE, DODGE, COMPETENCE };  // only Ausweichen stacks

@@ -244,9 +244,11 @@ TEST_F(BuiltinsDeathTest, MisusedBuiltInsEndWithAScriptingError) {
 
 TEST_F(BuiltinsDeathTest, SaveDCsWithoutTheirSchoolOrDisciplineBreakTheRun) {
   EXPECT_EQ(FatalOutput("func_spelldc_b(1);"),
-            std::string(SCRIPTING_ERROR) + "No feat for its parameter in Test\nFatal error in SpellDC_b\n");
-  EXPECT_EQ(FatalOutput("func_psidc(1);"),
-            std::string(SCRIPTING_ERROR) + "No feat for its parameter in Test\nFatal error in PsiDC\n");
+            std::string(SCRIPTING_ERROR) +
+                "No feat for its parameter in Test\nFatal error in SpellDC_b\n");
+  EXPECT_EQ(
+      FatalOutput("func_psidc(1);"),
+      std::string(SCRIPTING_ERROR) + "No feat for its parameter in Test\nFatal error in PsiDC\n");
 }
 
 // Calls the grammar cannot write, made by hand: an address among a feat's parameters, and the

@@ -32,7 +32,9 @@ class CharacterScript : public SmallRules {
 
   // What a run of the text printed before it ended the program; a broken invariant ends it as
   // the program's entry does.
-  std::string FatalOutput(const std::string& text) { return FatalCompiledOutput(CompileWithRules(text)); }
+  std::string FatalOutput(const std::string& text) {
+    return FatalCompiledOutput(CompileWithRules(text));
+  }
 
   std::string FatalCompiledOutput(const std::string& compiled) {
     return FatalOutputOf([&] {
@@ -46,9 +48,9 @@ class CharacterScript : public SmallRules {
 
   static int32_t Register(char name) { return debugspace::ScriptRegisters[name - 'a']; }
 
-  EquipSlot* slot = nullptr;     // the current item of the runs
-  int32_t featIndex = -1;        // the entry whose feat script runs
-  StringEx* subText = nullptr;   // the second text target
+  EquipSlot* slot = nullptr;    // the current item of the runs
+  int32_t featIndex = -1;       // the entry whose feat script runs
+  StringEx* subText = nullptr;  // the second text target
 };
 
 // Ends of the messages of a script that is refused: the scripting error, and the fatal exit.

@@ -144,7 +144,8 @@ TEST_F(VariablesDeathTest, ANameTheResolverDoesNotKnowEndsTheProgram) {
 // The size belongs to the race record that every character and thread shares.
 TEST_F(VariablesDeathTest, SizeCannotBeWritten) {
   c->Race = ELF;
-  for (const char* script : {"Size = 2;", "Size += 1;", "Size++;", "func_addbonus(Size, 1, 'Moral');"})
+  for (const char* script :
+       {"Size = 2;", "Size += 1;", "Size++;", "func_addbonus(Size, 1, 'Moral');"})
     EXPECT_EQ(FatalOutput(script),
               std::string(SCRIPTING_ERROR) + "Size can only be read: Test\n" + QUITTING)
         << script;
