@@ -133,7 +133,8 @@ static_assert(CHARACTER_VARIABLE_COUNT + 1 + ITEM_VARIABLE_COUNT + 1 == 89);
 const char RANGE_NAME[] = "Range";
 const char SIZE_NAME[] = "Size";
 
-// What Size reads for a character whose Race is no record of the race list.
+// What Size reads for a character whose Race is no record of the race list, or while there is
+// no list (the test script runs without a database when no dump was loaded).
 thread_local int32_t NoRaceSize;
 
 void SetInt(ScriptOperand* target, int32_t* field) {
@@ -149,7 +150,8 @@ int32_t* RaceSize(ScriptContext* c, int32_t forWriting) {
     FatalQuitRep(1, c->Char->Record);
   }
   int32_t race = c->Char->Race;
-  if (race >= 0 && race <= TheSource.RacesCount) return &TheSource.Races[race].Size;
+  if (TheSource.Races && race >= 0 && race <= TheSource.RacesCount)
+    return &TheSource.Races[race].Size;
   NoRaceSize = 0;
   return &NoRaceSize;
 }

@@ -1,6 +1,8 @@
 // Shared by the script tests.
 #include "tests/script/script_test_support.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <sstream>
@@ -25,6 +27,23 @@ int32_t FindIn(const char* name) {
 
 #define FIND_IN(list) FindIn<list, std::size(list)>
 
+// The rule database's look-ups, kept before a test puts the fixed lists in their place.
+const std::array<ZUV_RT::NameLookup, ZUV_RT::NAME_LIST_COUNT> RULE_LOOKUPS = [] {
+  std::array<ZUV_RT::NameLookup, ZUV_RT::NAME_LIST_COUNT> lookups;
+  std::copy(std::begin(ZUV_RT::ScriptNameLookups), std::end(ZUV_RT::ScriptNameLookups),
+            lookups.begin());
+  return lookups;
+}();
+
+std::string CompileBound(Grammar* g, const std::string& text) {
+  std::string compiled;
+  if (!g) return compiled;
+  bool matched = false;
+  std::string printed = CAPTURE_STDOUT(matched = CompileScript(g, text, &compiled));
+  EXPECT_TRUE(matched) << text << "\n" << printed;
+  return compiled;
+}
+
 }  // namespace
 
 Grammar* BoundGrammar() {
@@ -43,14 +62,12 @@ Grammar* BoundGrammar() {
   return g;
 }
 
-std::string Compile(const std::string& text) {
+std::string Compile(const std::string& text) { return CompileBound(BoundGrammar(), text); }
+
+std::string CompileWithRules(const std::string& text) {
   Grammar* g = BoundGrammar();
-  std::string compiled;
-  if (!g) return compiled;
-  bool matched = false;
-  std::string printed = CAPTURE_STDOUT(matched = CompileScript(g, text, &compiled));
-  EXPECT_TRUE(matched) << text << "\n" << printed;
-  return compiled;
+  std::copy(RULE_LOOKUPS.begin(), RULE_LOOKUPS.end(), ZUV_RT::ScriptNameLookups);
+  return CompileBound(g, text);
 }
 
 std::string Describe(const std::string& compiled) {

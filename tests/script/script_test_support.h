@@ -26,6 +26,9 @@ Grammar* BoundGrammar();
 // Both compiler passes over the text; fails the test when it does not match.
 std::string Compile(const std::string& text);
 
+// The same with the names looked up in the rule database's lists, as the program compiles.
+std::string CompileWithRules(const std::string& text);
+
 // The compiled script node by node, one line per element.
 std::string Describe(const std::string& compiled);
 

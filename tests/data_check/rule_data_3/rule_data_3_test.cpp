@@ -262,11 +262,10 @@ TEST(RuleDataThree, TheTestScriptMatchesTheGrammar) {
   ASSERT_TRUE(found);
   std::string tree;
   EXPECT_TRUE(MatchScript(g, script, &tree));
-  // Runnable without rule data: no built-in that looks names up or draws random numbers.
-  for (const char* f : {"func_addfeat", "func_boostskill", "func_getskilllevel",
-                        "func_featpresent", "func_israce", "func_isclass", "func_spelldc",
-                        "func_addbonus", "func_random", "func_getelement", "func_subtext"})
-    EXPECT_EQ(script.find(f), std::string::npos) << f;
+  // The test script runs without a feat: no built-in that reads the current feat's parameter.
+  for (const char* f : {"func_boostskill_b", "func_boostskill_c", "func_boostskill_d",
+                        "func_setequip", "func_spelldc_b", "func_psidc"})
+    EXPECT_EQ(script.find(std::string(f) + "("), std::string::npos) << f;
 }
 
 // Every monster has its description; every include of a description names a file there; the
