@@ -43,17 +43,17 @@ bool HasChosenSpell(const Character* c, int32_t spell) {
   return false;
 }
 
-// The attribute score a code names, or -1 when the code is no attribute.
-int32_t AttributeOfCode(const Character* c, int32_t code) {
+// The attribute score a code names, or none when the code is no attribute.
+const int32_t* AttributeOfCode(const Character* c, int32_t code) {
   switch (code) {
-    case RequirementCode('S', 'T'): return c->ST;
-    case RequirementCode('G', 'E'): return c->GE;
-    case RequirementCode('K', 'O'): return c->KO;
-    case RequirementCode('I', 'N'): return c->IN;
-    case RequirementCode('W', 'E'): return c->WE;
-    case RequirementCode('C', 'H'): return c->CH;
+    case RequirementCode('S', 'T'): return &c->ST;
+    case RequirementCode('G', 'E'): return &c->GE;
+    case RequirementCode('K', 'O'): return &c->KO;
+    case RequirementCode('I', 'N'): return &c->IN;
+    case RequirementCode('W', 'E'): return &c->WE;
+    case RequirementCode('C', 'H'): return &c->CH;
   }
-  return -1;
+  return nullptr;
 }
 
 // The outcome of one requirement entry.
@@ -66,8 +66,7 @@ Outcome Plain(bool passed) { return passed ? PASSED : FAILED; }
 Outcome TestRequirement(const Character* c, int32_t feat, int32_t n, const int32_t* words,
                         int32_t* at, int32_t level) {
   int32_t code = words[(*at)++];
-  int32_t score = AttributeOfCode(c, code);
-  if (score >= 0) return Lasting(score >= words[(*at)++]);
+  if (const int32_t* score = AttributeOfCode(c, code)) return Lasting(*score >= words[(*at)++]);
   switch (code) {
     case RequirementCode('P', 'R'):
       return Plain(HasFeat(c, words[(*at)++], n, PARAM_NONE));

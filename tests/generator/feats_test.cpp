@@ -276,6 +276,10 @@ TEST_F(RequirementsTest, AttributeCodesCompareTheirOwnScore) {
     int32_t code = RequirementCode(codes[a][0], codes[a][1]);
     EXPECT_EQ(Check(POWER_ATTACK, Code({code, 10 + a})), PASSES) << codes[a];
     EXPECT_EQ(Check(POWER_ATTACK, Code({code, 11 + a})), FAILS_LASTING) << codes[a];
+    // A score below zero (a drained attribute) is a score like any other.
+    c->*scores[a] = -1;
+    EXPECT_EQ(Check(POWER_ATTACK, Code({code, 0})), FAILS_LASTING) << codes[a];
+    EXPECT_EQ(Check(POWER_ATTACK, Code({code, -2})), PASSES) << codes[a];
   }
 }
 
