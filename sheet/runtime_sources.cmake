@@ -1,2 +1,3 @@
 list(APPEND ZUV_RUNTIME_SOURCES
+  ${CMAKE_SOURCE_DIR}/sheet/pending_sheet.cpp
 )
