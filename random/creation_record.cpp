@@ -15,14 +15,14 @@
 namespace ZUV_RT {
 
 int32_t SetupStack[REPRODUCE_SAVE];
-uint32_t SetupStackCount = 0;
-int32_t* CurrentStack = SetupStack;
-uint32_t* CurrentStackCount = &SetupStackCount;
+thread_local uint32_t SetupStackCount = 0;
+thread_local int32_t* CurrentStack = SetupStack;
+thread_local uint32_t* CurrentStackCount = &SetupStackCount;
 
-int32_t Replaying = 0;
-int32_t ReplayActive = 0;
+std::atomic<int32_t> Replaying{0};
+std::atomic<int32_t> ReplayActive{0};
 int32_t GeneratorsSeeded = 0;
-int32_t reposused = 0;
+thread_local int32_t reposused = 0;
 
 namespace {
 
@@ -82,7 +82,7 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
   CurrentStack = SetupStack;
   CurrentStackCount = &SetupStackCount;
   SetupStackCount = 0;
-  ReplayActive = Replaying;
+  ReplayActive = Replaying.load();
   if (!Replaying && record->ReseedRequest) {
     SeedGenerators();
     record->ReseedRequest = 0;
