@@ -21,8 +21,9 @@ extern int32_t calctype;     // weight mode: -1 root, 0 linear, 1 square, 2 maxi
 extern int32_t worktype;     // 0 normal ... 6 consistency check
 extern int32_t DebugOutput;  // 0 none, 1 debug output (2 extended, menu line only)
 
-// The flags that every creating thread reads and writes (each stage sets ChooseAll back, each
-// creation chooses its random path) are atomics; the threads of a run write the same values.
+// Flags that several creating threads read and write are atomics: each stage sets ChooseAll
+// back and each creation chooses its random path (the threads of a run write the same values),
+// and the loop mode's keys end the loop for every thread.
 extern std::atomic<int32_t> ChooseAll;         // the user picks every decision
 extern std::atomic<int32_t> ChooseAllSetting;  // the value ChooseAll returns to at each stage
 extern std::atomic<int32_t> ReproduceMode;     // 0 off, 1 record, 2 load a .rep file

@@ -230,7 +230,7 @@ void Equip(Character* c) {
   Trace(1, "\nAngriffsart wird bestimmt\n");
   ChooseAttackStyle(c);
   StartStage();
-  Trace(1, "\nAusrüstung wird bestimmt\n"_cp);
+  Trace(1, "%s", "\nAusrüstung wird bestimmt\n"_cp);
   if (BuysEquipment(c)) {
     GenerateEquipment(c);
     RunEquipmentScripts(c);
@@ -351,9 +351,8 @@ int32_t LevelsToAdd(const Character* c, int32_t count, int32_t classLevels) {
   if (c->IsMonster && !c->IsMixed) return 0;
   if (count) return classLevels + count > MAX_CHARACTER_LEVEL ? 0 : count;
   if (classLevels >= MAX_CHARACTER_LEVEL) return 0;
-  // The draw is bounded by the class levels still open, which the hit dice of a mixed
-  // creature do not take.
   if (!ChooseClass) return 1;
+  // Bounded by the class levels still open: the hit dice of a mixed creature take none of them.
   return int32_t(RandRange(Generator(c), 1, uint32_t(MAX_CHARACTER_LEVEL - classLevels),
                            "Wie viele Stufen hinzufügen?"_cp, ChooseClass));
 }
@@ -374,8 +373,9 @@ void BuildLevelMenu(const Character* c, int32_t oldLevel, int32_t classLevels, i
     m->weights[slot] = used ? c->ClassLevels[slot] : 0;
     m->names[slot] = slot < c->ClassCount ? TheSource.Chars[c->Classes[slot]].Name.Text() : NO_CLASS;
   }
+  // A new class grows likelier with the levels each class has, and when many levels come at
+  // once. A creature without class slots divides by one.
   int32_t d = Max(1, (9 - n) / 4);
-  // A creature without class slots yet divides by one.
   m->weights[NEW_CLASS_OPTION] = AtLeastOne(classLevels / 3 / Max(1, c->ClassCount) / d);
   m->names[NEW_CLASS_OPTION] = "Neue Klasse";
   m->given = 0;

@@ -1,6 +1,6 @@
 // The character generator's routines that other folders call: the record's reset and bonus
-// list, the creation contexts, and the leaf operations on feats, skills and enhancements that
-// the script built-ins use.
+// list, the creation contexts, the leaf operations on feats, skills and enhancements that the
+// script built-ins use, the creation driver with its later changes, and the stages it calls.
 #pragma once
 #include <cstdint>
 

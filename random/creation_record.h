@@ -14,14 +14,13 @@ namespace ZUV_RT {
 
 // The stack in use: its words and its count. Every recording or replaying front end works
 // through these two pointers. Each creating thread has its own pair, pointing at the stack of
-// the character it creates.
-extern thread_local int32_t* CurrentStack;
-extern thread_local uint32_t* CurrentStackCount;
+// the character it creates (constinit: no thread needs them initialised at run time).
+extern thread_local constinit int32_t* CurrentStack;
+extern thread_local constinit uint32_t* CurrentStackCount;
 
-// The stack of the party set-up, outside any record; never saved. Every thread that begins a
-// creation makes it current for a moment, with a count of its own.
+// The stack of the party set-up, outside any record; never saved.
 extern int32_t SetupStack[REPRODUCE_SAVE];
-extern thread_local uint32_t SetupStackCount;
+extern uint32_t SetupStackCount;
 
 // Every creation sets these two; the creating threads of a run set the same values.
 extern std::atomic<int32_t> Replaying;     // the character being created is re-created
@@ -30,7 +29,7 @@ extern int32_t GeneratorsSeeded;           // the generators have been seeded fo
 
 // Stack position of the pair of the last decision the user answered (or that was replayed
 // with the user in charge) on this thread; a step back returns there.
-extern thread_local int32_t reposused;
+extern thread_local constinit int32_t reposused;
 
 // A replayed value or generator state that cannot belong to this decision: the message and
 // the fatal exit without saving.

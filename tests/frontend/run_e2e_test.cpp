@@ -140,6 +140,25 @@ TEST(RunE2ELoop, EveryThreadLoopsOverItsCopyUntilTheEndOfInput) {
   EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
 }
 
+// Fixed seeds: two benchmark runs on one thread take the same decisions. Until monsters can be
+// set, a random creature may end the run with the monster message; the decisions up to it are
+// the same all the same.
+TEST(RunE2ELoop, BenchmarkModeTakesTheSameDecisionsEveryRun) {
+  std::string decisions[2];
+  for (std::string& d : decisions) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, "501\n601\n405\n");
+    EXPECT_FALSE(r.timedOut);
+    std::string log = run.ReadFile("debug.out");
+    for (size_t at = log.find("Selected: "); at != std::string::npos;
+         at = log.find("Selected: ", at + 1))
+      d += log.substr(at, log.find('\n', at) - at) + "\n";
+  }
+  EXPECT_GT(CountOf(decisions[0], "Selected: "), 10);
+  EXPECT_EQ(decisions[0], decisions[1]);
+}
+
 TEST(RunE2ELists, SpellListThenTheClosingPrompt) {
   ProgramRun run;
   InstallShippedData(run);

@@ -107,6 +107,17 @@ TEST_F(Threads, AThreadThatCannotStartEndsTheRunAfterTheOthers) {
   EXPECT_EQ(output.find("Generating Char 3 "), std::string::npos) << output;
 }
 
+TEST_F(Threads, AFatalErrorOnAWorkerEndsTheProcess) {
+  ThreadCount = 2;
+  PrepareRun(3, 0, 2);
+  // The worker's character is a monster, which nothing fits yet.
+  CreatureType = 1;
+  FillCreationRecord(&CT[2], 2, 2);
+  std::string output = FatalOutputOf([] { run_main(); });
+  EXPECT_NE(output.find("No Monster fits HG 2\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Quitting due to error\n"), std::string::npos) << output;
+}
+
 TEST_F(Threads, AStepBackInTheFirstQuestionCreatesTheCharacterAgain) {
   ThreadCount = 1;
   ChooseClass = 1;
