@@ -10,7 +10,6 @@
 
 namespace ZUV_RT {
 
-int run_batch();
 int ConsistenceCheck();
 void UnloadGrammarIfLoaded();
 void FreeSourceIfBuilt();

@@ -1,6 +1,7 @@
 // The run settings and run state of one runtime (each runtime has its own copy), as the
 // runtime entry and run control set them for the other subsystems of the runtime.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 class Character;
@@ -20,13 +21,16 @@ extern int32_t calctype;     // weight mode: -1 root, 0 linear, 1 square, 2 maxi
 extern int32_t worktype;     // 0 normal ... 6 consistency check
 extern int32_t DebugOutput;  // 0 none, 1 debug output (2 extended, menu line only)
 
-extern int32_t ChooseAll;         // the user picks every decision
-extern int32_t ChooseAllSetting;  // the persistent value ChooseAll returns to at each stage
-extern int32_t ReproduceMode;     // 0 off, 1 record, 2 load a .rep file
-extern int32_t IsaacPath;         // decisions come silently from the thread's generator
-extern int32_t Reproducible;
-extern int32_t LoopMode;
-extern int32_t SheetSuppress;
+// Flags that several creating threads read and write are atomics: each stage sets ChooseAll
+// back and each creation chooses its random path (the threads of a run write the same values),
+// and the loop mode's keys end the loop for every thread.
+extern std::atomic<int32_t> ChooseAll;         // the user picks every decision
+extern std::atomic<int32_t> ChooseAllSetting;  // the value ChooseAll returns to at each stage
+extern std::atomic<int32_t> ReproduceMode;     // 0 off, 1 record, 2 load a .rep file
+extern std::atomic<int32_t> IsaacPath;  // decisions come silently from the thread's generator
+extern std::atomic<int32_t> Reproducible;
+extern std::atomic<int32_t> LoopMode;
+extern std::atomic<int32_t> SheetSuppress;
 extern int32_t ProfiledLayout;
 extern int32_t ExtendedDebug;
 extern int32_t PromptTexts;
@@ -38,7 +42,8 @@ extern int32_t ThreadsForced;
 extern int32_t CharCount;         // characters of the run
 extern int32_t BaseCR;            // base HG of the run
 extern int32_t SavingOn;          // a fatal error may write "error.rep"
-extern int32_t RestartRequested;  // back to the menu line after the run
+extern std::atomic<int32_t> RestartRequested;  // back to the menu line after the run
+extern std::atomic<int32_t> QuitRequested;     // the loop mode's Q: the program ends
 
 // The run's storage, from run_alloc to run_free: character i is drawn into buffer i + 1 and
 // made from record i; TempTables[i] holds its rows of the overview table.

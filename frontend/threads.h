@@ -1,6 +1,8 @@
 // The creating threads of a run: character 0 on the main thread, the others in contiguous
-// ranges, one range per thread.
+// ranges, one range per thread; and the loop and benchmark modes, which create one character
+// again and again.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace std {
@@ -17,6 +19,34 @@ struct ThreadData {
   uint8_t isMain;
   std::thread* handle;  // the started thread; none for the main thread
   int32_t handleValue;  // the number that messages show for the thread; 0 for the main thread
+  // Loop mode: passes of this thread's character, and the pass count at which the statistics
+  // line was last due. Each thread counts its own passes, so that what a pass adds depends on
+  // nothing another thread does.
+  int32_t loopCounter;
+  int32_t statsMark;
 };
+
+// The loop mode was stopped; a worker ends its loop when it sees it.
+extern std::atomic<int32_t> StopAll;
+// Worker threads whose range is done.
+extern std::atomic<int32_t> FinishedThreads;
+
+// Creates every character of the run and writes the overview table. Returns the buffer to show
+// first: 1 for a run of one character, else 0; -1 when a thread could not be started (the
+// threads started before it have ended); the main thread's non-zero run_thread result.
+int run_main();
+
+// Creates the characters of the range; 0, or 1 when the user stopped the loop mode with N or Q.
+int run_thread(ThreadData* data);
+
+// Splits the characters [start, charCount) over threadCount threads in contiguous ranges, the
+// first thread (the main thread) taking the first range.
+void SplitRanges(ThreadData* threads, int32_t threadCount, int32_t charCount, int32_t start);
+
+// Starts a thread that runs run_thread on the entry and keeps its handle there; 0 when it
+// runs. Tests put a starter here that fails.
+typedef int (*ThreadStarter)(ThreadData* data);
+extern ThreadStarter StartThread;
+int StartSystemThread(ThreadData* data);
 
 }  // namespace ZUV_RT

@@ -13,6 +13,7 @@
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
 #include "base/string.h"
+#include "frontend/run_control.h"
 #include "frontend/run_seams.h"
 #include "frontend/run_state.h"
 #include "platform/input.h"

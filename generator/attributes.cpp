@@ -61,4 +61,16 @@ const char* AttributeShortName(int32_t attribute) {
   return ShortName;
 }
 
+// Not built yet: until its rules are, each stage below leaves the character unchanged.
+void CalcModifiers(Character*) {}
+void CalcBaseValues(Character*) {}
+void RollAttributes(Character*, int32_t) {}
+void RollHitPoints(Character*, const int32_t*) {}
+void IncreaseAttributes(Character*, int32_t) {}
+void ChooseRace(Character*) {}
+void ApplyRaceMods(Character*) {}
+void RunRaceScripts(Character*) {}
+void RunClassScripts(Character*) {}
+void BuyInherentBonuses(Character*) {}
+
 }  // namespace ZUV_RT

@@ -183,4 +183,11 @@ bool SkillReqReachable(int32_t levels, const int32_t* code) {
   return true;
 }
 
+// Not built yet: until its rules are, each stage below leaves the character unchanged.
+void SetFeatTypeMinimums(Character*) {}
+void CollectRequiredSkills(Character*) {}
+void RunClassFeatScripts(Character*, int32_t*) {}
+void RemoveDuplicateFeats(Character*) {}
+void ReArrangeFeats(Character*) {}
+
 }  // namespace ZUV_RT

@@ -1,6 +1,6 @@
 // The character generator's routines that other folders call: the record's reset and bonus
-// list, the creation contexts, and the leaf operations on feats, skills and enhancements that
-// the script built-ins use.
+// list, the creation contexts, the leaf operations on feats, skills and enhancements that the
+// script built-ins use, the creation driver with its later changes, and the stages it calls.
 #pragma once
 #include <cstdint>
 
@@ -106,6 +106,136 @@ constexpr int32_t HALF_RANK = 5;
 // Bonus types of BoostSkill that are no bonus type record.
 constexpr int32_t SYNERGY_BONUS = -2;
 constexpr int32_t PLAIN_BONUS = -1;
+
+// --- The creation driver and the later changes ---
+
+// Makes the character from its record; Record and Context must be set. skipReproduction (a
+// companion, the class part of a mixed creature) leaves the record alone: no BeginReproduction,
+// no replay of console orders, no EndReproduction, and the script registers run on.
+void CreateCharacter(Character* character, int32_t skipReproduction);
+// Adds count class levels (0: asks, or takes 1) and records the order unless replaying; a
+// non-mixed monster, and a character whose class levels would pass MAX_CHARACTER_LEVEL, get
+// nothing. The caller recomputes the final values. Returns 0.
+int32_t AddLevels(Character* character, int32_t count, int32_t replaying);
+// key '*' (a monster grows one size), '+' (one hit die more) or '-' (one hit die less);
+// records the order unless replaying.
+void ChangeHD(Character* character, int32_t key, int32_t replaying);
+// Appends a change to the record with the mode flags as they stand; nothing when replaying.
+// A full order list ends the program.
+void RecordConsoleOrder(Character* character, int32_t order, int32_t argument, int32_t replaying);
+// Replays every order of the character's record, then recomputes its final values.
+void ReplayConsoleOrders(Character* character);
+
+// The most class levels a character can have.
+constexpr int32_t MAX_CHARACTER_LEVEL = 50;
+// ConsoleOrder codes.
+constexpr int32_t ORDER_ADD_LEVELS = 0;
+constexpr int32_t ORDER_CHANGE_HD = 1;
+
+// --- The stages of a creation ---
+// Each stage lives in the file of its rule family; a stage that is not built yet leaves the
+// character unchanged.
+
+// generator/attributes.cpp: scores, race, base values and hit points.
+// Each modifier from its score; 0 for an absent attribute.
+void CalcModifiers(Character* character);
+// Base attack, base saves, epic bonuses, attacks and the attribute parts.
+void CalcBaseValues(Character* character);
+void RollAttributes(Character* character, int32_t diceMethod);
+// Hit points for the levels above oldLevels (per class slot; none: all levels).
+void RollHitPoints(Character* character, const int32_t* oldLevels);
+// One attribute point per four levels, from the level on.
+void IncreaseAttributes(Character* character, int32_t fromLevel);
+void ChooseRace(Character* character);
+void ApplyRaceMods(Character* character);
+void RunRaceScripts(Character* character);
+void RunClassScripts(Character* character);
+void BuyInherentBonuses(Character* character);
+
+// generator/classes.cpp: profiles, classes and templates.
+void ChooseProfile(Character* character);
+// Classes and levels; levelsGiven is 0 at creation, the class-level total reached so far when
+// AddLevels asks for a new class.
+void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);
+
+// generator/monster_choice.cpp: 0 when a monster was set up, 1 when none fits the character's
+// CR.
+int32_t DetermineMonster(Character* character);
+
+// generator/monster_setup.cpp: monster set-up, size and hit dice.
+void SetMonster(Character* character);
+void FinishMonster(Character* character);
+// The base attack and base saves of the character's hit dice.
+void MonsterBaseValues(const Character* character, int32_t* bab, int32_t* ref, int32_t* wil,
+                       int32_t* zaeh);
+// Adds the first count changes to the present attributes; unless raw, the derived values too.
+void ChangeAttributes(Character* character, const int32_t* changes, int32_t count, int32_t raw);
+void IncreaseSize(Character* character);
+// Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
+void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
+                         int32_t skillPointsPerHD, int32_t hdPerFeat);
+
+// generator/mixed.cpp: the class part of a mixed creature, built and merged.
+void CreateMixedChar(Character* monster);
+
+// generator/feats.cpp: the feat list's set-up and its clean-up after a creation.
+void SetFeatTypeMinimums(Character* character);
+void CollectRequiredSkills(Character* character);
+// Runs the GiveFeats scripts of the classes, the race and the subrace; counter counts the
+// feats they give.
+void RunClassFeatScripts(Character* character, int32_t* counter);
+void RemoveDuplicateFeats(Character* character);
+void ReArrangeFeats(Character* character);
+
+// generator/feat_choice.cpp: feat counts, feat choice and feat scripts. oldLevels and
+// oldPreEpicLevels are none at creation, the class levels before AddLevels afterwards.
+void CalculateFeats(Character* character, const int32_t* oldLevels,
+                    const int32_t* oldPreEpicLevels);
+void ChooseFeatSkills(Character* character, int32_t from);
+void RunFeatScripts(Character* character, int32_t from);
+
+// generator/skills.cpp: skill points spent (oldLevels: none at creation, the class levels
+// before AddLevels afterwards), synergies, totals and the sheet order.
+void CalculateSkills(Character* character, const int32_t* oldLevels);
+void DoSynergies(Character* character);
+void FinishSkills(Character* character);
+void ReArrangeSkills(Character* character);
+
+// generator/spells.cpp: domains, schools, spells per day and the chosen spells.
+void DoDomainsSpecial(Character* character);
+void CalculateSpellCount(Character* character);
+void CalculateSpells(Character* character);
+
+// generator/specials.cpp: class specials, psionics and feature texts.
+void DoArcanas(Character* character);
+void DoLores(Character* character);
+void DoHierophantAbilities(Character* character);
+void DoPowers(Character* character);
+void DoCrystal(Character* character);
+void WriteFeatureTexts(Character* character);
+
+// generator/companions.cpp: familiar, animal companions, mount and servant.
+void DoCompanions(Character* character);
+
+// generator/weapons.cpp: attack style and weapons.
+void ChooseAttackStyle(Character* character);
+void GenerateEquipment(Character* character);
+
+// generator/effects.cpp: the skill boosts of the character's items.
+void ApplyItemSkillBoosts(Character* character);
+
+// generator/armour.cpp: the scripts of the character's equipment.
+void RunEquipmentScripts(Character* character);
+
+// generator/treasure.cpp: final figures and treasure.
+// given 0 draws the HG and the value; 1 takes Level as the HG and Money and MoneyLeft.
+void CreateTreasure(Character* character, int32_t given);
+// The first figures of CalculateFinalValues, for a monster.
+void InitFinalValues(Character* character);
+void CalculateFinalValues(Character* character, int32_t final);
+void MonsterTreasureItems(Character* character);
+void InsertTreasure(Character* character);
+void ComputeSaleValue(Character* character);
 
 // --- Enhancement ---
 

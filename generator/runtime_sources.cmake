@@ -1,7 +1,19 @@
 list(APPEND ZUV_RUNTIME_SOURCES
+  ${CMAKE_SOURCE_DIR}/generator/armour.cpp
   ${CMAKE_SOURCE_DIR}/generator/attributes.cpp
+  ${CMAKE_SOURCE_DIR}/generator/classes.cpp
+  ${CMAKE_SOURCE_DIR}/generator/companions.cpp
   ${CMAKE_SOURCE_DIR}/generator/context.cpp
+  ${CMAKE_SOURCE_DIR}/generator/creation.cpp
+  ${CMAKE_SOURCE_DIR}/generator/effects.cpp
+  ${CMAKE_SOURCE_DIR}/generator/feat_choice.cpp
   ${CMAKE_SOURCE_DIR}/generator/feats.cpp
+  ${CMAKE_SOURCE_DIR}/generator/mixed.cpp
+  ${CMAKE_SOURCE_DIR}/generator/monster_choice.cpp
+  ${CMAKE_SOURCE_DIR}/generator/monster_setup.cpp
   ${CMAKE_SOURCE_DIR}/generator/skills.cpp
+  ${CMAKE_SOURCE_DIR}/generator/specials.cpp
+  ${CMAKE_SOURCE_DIR}/generator/spells.cpp
+  ${CMAKE_SOURCE_DIR}/generator/treasure.cpp
   ${CMAKE_SOURCE_DIR}/generator/weapons.cpp
 )

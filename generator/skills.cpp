@@ -77,4 +77,10 @@ void BoostSkill(Character* c, int32_t skill, int32_t amount, int32_t addRanks, i
     AddBonus(c, &c->SkillBoost[slot], amount, bonusType, source);
 }
 
+// Not built yet: until its rules are, each stage below leaves the character unchanged.
+void CalculateSkills(Character*, const int32_t*) {}
+void DoSynergies(Character*) {}
+void FinishSkills(Character*) {}
+void ReArrangeSkills(Character*) {}
+
 }  // namespace ZUV_RT

@@ -36,4 +36,8 @@ int32_t ChooseEnhancement(IsaacState* state, int32_t level, int32_t ask) {
                       "Verbesserung Auswählen!"_cp, ask, 0, CallSite(), 1);
 }
 
+// Not built yet: until its rules are, each stage below leaves the character unchanged.
+void ChooseAttackStyle(Character*) {}
+void GenerateEquipment(Character*) {}
+
 }  // namespace ZUV_RT

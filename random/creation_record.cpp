@@ -16,13 +16,13 @@ namespace ZUV_RT {
 
 int32_t SetupStack[REPRODUCE_SAVE];
 uint32_t SetupStackCount = 0;
-int32_t* CurrentStack = SetupStack;
-uint32_t* CurrentStackCount = &SetupStackCount;
+thread_local constinit int32_t* CurrentStack = SetupStack;
+thread_local constinit uint32_t* CurrentStackCount = &SetupStackCount;
 
-int32_t Replaying = 0;
-int32_t ReplayActive = 0;
+std::atomic<int32_t> Replaying{0};
+std::atomic<int32_t> ReplayActive{0};
 int32_t GeneratorsSeeded = 0;
-int32_t reposused = 0;
+thread_local constinit int32_t reposused = 0;
 
 namespace {
 
@@ -81,8 +81,10 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
 
   CurrentStack = SetupStack;
   CurrentStackCount = &SetupStackCount;
-  SetupStackCount = 0;
-  ReplayActive = Replaying;
+  // Only a run of one creating thread records into the setup stack; in a run of several its
+  // count is 0 here already, and no thread writes it.
+  if (SetupStackCount) SetupStackCount = 0;
+  ReplayActive = Replaying.load();
   if (!Replaying && record->ReseedRequest) {
     SeedGenerators();
     record->ReseedRequest = 0;

@@ -5,6 +5,7 @@
 // and 2k + 1; after the last pair, word 2n + 1 holds STACK_END_MARKER. A replay starts at
 // count 1 (the first value word).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "random/record_types.h"
@@ -12,21 +13,23 @@
 namespace ZUV_RT {
 
 // The stack in use: its words and its count. Every recording or replaying front end works
-// through these two pointers.
-extern int32_t* CurrentStack;
-extern uint32_t* CurrentStackCount;
+// through these two pointers. Each creating thread has its own pair, pointing at the stack of
+// the character it creates (constinit: no thread needs them initialised at run time).
+extern thread_local constinit int32_t* CurrentStack;
+extern thread_local constinit uint32_t* CurrentStackCount;
 
 // The stack of the party set-up, outside any record; never saved.
 extern int32_t SetupStack[REPRODUCE_SAVE];
 extern uint32_t SetupStackCount;
 
-extern int32_t Replaying;         // the character being created is re-created from its record
-extern int32_t ReplayActive;      // the current stack is being replayed
-extern int32_t GeneratorsSeeded;  // the generators have been seeded for this run
+// Every creation sets these two; the creating threads of a run set the same values.
+extern std::atomic<int32_t> Replaying;     // the character being created is re-created
+extern std::atomic<int32_t> ReplayActive;  // the current stack is being replayed
+extern int32_t GeneratorsSeeded;           // the generators have been seeded for this run
 
 // Stack position of the pair of the last decision the user answered (or that was replayed
-// with the user in charge); a step back returns there.
-extern int32_t reposused;
+// with the user in charge) on this thread; a step back returns there.
+extern thread_local constinit int32_t reposused;
 
 // A replayed value or generator state that cannot belong to this decision: the message and
 // the fatal exit without saving.

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds and runs every test: the default build, the unit tests under the sanitizers, then the
-# fuzz targets for a bounded time.
+# Builds and runs every test: the default build, the unit tests under the sanitizers, two
+# multi-threaded runs under ThreadSanitizer, then the fuzz targets for a bounded time.
 set -e
 cd "$(dirname "$0")/.."
 cmake --preset default
@@ -9,6 +9,17 @@ ctest --preset default
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+cmake --preset tsan
+cmake --build --preset tsan
+# 99 characters on 8 threads, twice; a report ends the program with a failure status.
+for run in 1 2; do
+  if ! out=$(cd build-tsan && printf '508\n0 0 5 99 99 0 0 0 0 0\n' |
+             TSAN_OPTIONS=halt_on_error=1 ./zuv 1 2>&1) ||
+     [ "$(printf '%s\n' "$out" | grep -c '^Generating Char')" -ne 99 ]; then
+    printf '%s\n' "$out"
+    exit 1
+  fi
+done
 cmake --preset fuzz
 cmake --build --preset fuzz
 ctest --preset fuzz

@@ -14,41 +14,69 @@ const char INVALID[] = "Fehlerhafte eingabe\n";
 struct EntryCase {
   const char* name;
   std::vector<std::string> args;
-  const char* input;
+  std::string input;
   std::vector<std::string> expected;  // in this order in the output
   int menus;                          // how often the menu line is shown
+  std::vector<std::string> absent = {};  // nowhere in the output
+  // A random creature may be a monster, which ends the program until monsters can be set.
+  bool mayEndOnAMonster = false;
+  std::vector<std::string> logged = {};  // in "debug.out"
 };
 
-// The start of the line the run prints until character creation exists.
-std::string RunLine(const char* settings) { return std::string("Run: ") + settings; }
+// The line of the run's character i on the main thread, and the start of the same line on any
+// thread.
+std::string OnMain(int i) {
+  return "Generating Char " + std::to_string(i) + " (Thread: 0)\n";
+}
+std::string Made(int i) { return "Generating Char " + std::to_string(i) + " ("; }
+// A manual choice of a number shows its range.
+std::string Range(int low, int high) {
+  return "Bitte Zahl zwischen " + std::to_string(low) + " und " + std::to_string(high);
+}
+// Keys the loop mode reads and ignores, one per pass.
+const std::string PASSES(250, 'x');
 
 const EntryCase CASES[] = {
     {"CommandLine",
-     {"1", "2", "6", "1", "3", "1", "0", "-1", "0"},
+     {"4", "2", "6", "1", "3", "1", "0", "-1", "0"},
      "",
-     {"Took Arguments from Command Line:\nCreatureType: 1\tCR: 2 - 6\tAmount: 1-3\n"
+     {"Took Arguments from Command Line:\nCreatureType: 4\tCR: 2 - 6\tAmount: 1-3\n"
       "DrawType: 1\tChooseClass: 0\tcalctype: -1\tworktype: 0\n",
-      RunLine("Art 1 HG 2-6 Anzahl 1-3 Wuerfel 1 Wahl 0/0 Berechnung -1 Modus 0"), "\nExiting...\n"},
-     0},
-    {"TenNumbers", {"0"}, "0 1 3 1 1 1 2 1 0 0\n",
-     {RunLine("Art 0 HG 1-3 Anzahl 1-1 Wuerfel 1 Wahl 1/1 Berechnung 1 Modus 0 Threads 1")}, 1},
-    {"Swapped", {"0"}, "0 3 1 4 2\n", {RunLine("Art 0 HG 1-3 Anzahl 2-4 Wuerfel 0")}, 1},
-    {"TreasureOnly", {"0"}, "3 2 2 5 10\n",
-     {RunLine("Art 3 HG 2-2 Anzahl 1-1"), "Schaetze 5-10"}, 1},
-    {"LoopOfOneRandomCreature", {"0"}, "403\n",
-     {RunLine("Art -1 HG 0-50 Anzahl 1-1 Wuerfel 0 Wahl 0/0 Berechnung 0 Modus 3")}, 1},
-    {"LoopWithStandardClasses", {"0"}, "403 0 5 1 1\n",
-     {RunLine("Art 0 HG 0-5 Anzahl 1-1 Wuerfel 0 Wahl 0/0 Berechnung 0 Modus 3")}, 1},
+      OnMain(0), "\nExiting...\n"},
+     0,
+     {Made(3)}},
+    // Everything is asked; the end of the input leaves the rest to chance.
+    {"TenNumbers", {"0"}, "0 1 3 1 1 1 2 1 0 0\n", {OnMain(0), Range(1, 3)}, 1, {Made(1)}},
+    {"Swapped", {"0"}, "0 3 1 4 2\n", {OnMain(0), Made(1)}, 1, {Made(4)}},
+    {"TreasureOnly", {"0"}, "3 2 2 5 10\n", {OnMain(0)}, 1, {Made(1)}},
+    // The log shows the draws of kind and HG.
+    {"LoopOfOneRandomCreature",
+     {"0"},
+     "601\n403\n",
+     {OnMain(0)},
+     2,
+     {Made(1)},
+     true,
+     {Range(0, 1), Range(0, 50)}},
+    {"LoopWithStandardClasses",
+     {"0"},
+     "403 0 5 1 1\n" + PASSES,
+     {OnMain(0), "100 Loop (", "200 Loop ("},
+     1,
+     {Made(1), "300 Loop ("}},
     {"InvalidLines", {"0"}, "-2 0 0 0 0\n0 0 51 0 1\n0 0 1 0 100\n5 3 1 4 2\n",
      {INVALID, INVALID, INVALID, INVALID, "\nExiting...\n"}, 5},
     {"NumberTooLarge", {"0"}, "0 0 99999999999 1 1\n", {INVALID}, 2},
     {"DebugThreadsForced", {"0"}, "501\n", {"1 Thread forced because of MALLOC_LOG enabled!\n"}, 2},
-    {"ReleaseThreadsForced", {"1"}, "504\n0 1 1 1 1\n",
-     {"Using 4 Threads\n", "Threads 4 "}, 2},
-    {"RebuildCodes", {"0"}, "301\n", {"Rebuild 1 Layout 0"}, 1},
+    {"ReleaseThreadsForced",
+     {"1"},
+     "504\n0 1 1 5 5\n",
+     {"Using 4 Threads\n", OnMain(0), "Generating Char 4 (Thread: 3)\n"},
+     2},
+    {"RebuildCodes", {"0"}, "301\n", {"Rebuilding Compact Source...\n", "Screenbuffer:  0 /  0\n"},
+     1},
     {"TestScriptOnlyInDebug", {"4"}, "200\n", {INVALID}, 2},
-    {"TreasureRangeDoesNotCarryOver", {"4"}, "3 1 1 5 10 5\n0 1 1 1 1\n",
-     {INVALID, "Schaetze 0-0"}, 2},
+    {"RejectedTreasureLineThenARun", {"4"}, "3 1 1 5 10 5\n0 1 1 1 1\n", {INVALID, OnMain(0)}, 2},
     {"QuitLowerCase", {"0"}, "q\n", {"\nExiting...\n"}, 1},
     {"QuitUpperCase", {"0"}, "Q\n", {"\nExiting...\n"}, 1},
     {"QuitWord", {"0"}, "Quit\n", {"\nExiting...\n"}, 1},
@@ -65,13 +93,20 @@ TEST_P(EntryTest, Runs) {
   run.InstallRuleData(true);
   RunResult r = run.Run(c.args, c.input);
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 0) << r.output;
+  bool endedOnAMonster = c.mayEndOnAMonster && r.status == 1 &&
+                         r.output.find("No Monster fits HG ") != std::string::npos;
+  if (!endedOnAMonster) {
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
   size_t at = 0;
   for (const std::string& e : c.expected) {
     size_t found = r.output.find(e, at);
     ASSERT_NE(found, std::string::npos) << "missing: " << e << "\nin:\n" << r.output;
     at = found + e.size();
   }
+  for (const std::string& a : c.absent) EXPECT_EQ(r.output.find(a), std::string::npos) << a;
+  std::string log = c.logged.empty() ? "" : run.ReadFile("debug.out");
+  for (const std::string& l : c.logged) EXPECT_NE(log.find(l), std::string::npos) << l;
   EXPECT_EQ(CountOf(r.output, MENU_END), c.menus) << r.output;
   EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
 }
@@ -118,7 +153,7 @@ TEST(Entry, SwitchingRuntimeHandsOnItsResult) {
   ASSERT_NE(at, std::string::npos) << r.output;
   EXPECT_NE(r.output.find("SSE2 Runtime", at), std::string::npos);
   EXPECT_NE(r.output.find(MENU_END, at), std::string::npos);
-  EXPECT_NE(r.output.find("Run: Art 0", at), std::string::npos);
+  EXPECT_NE(r.output.find("Generating Char 0 (Thread: 0)\n", at), std::string::npos);
   EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
 }
 

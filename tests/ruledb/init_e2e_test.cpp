@@ -19,7 +19,8 @@ const char MAPPED[] = "Loading Source Dump...Done\n";
 const char REBUILT[] = "Rebuilding Compact Source...\n\t";
 const char DUMPED[] = "Dumping Source...Done\n\n";
 const char NOT_REBUILT[] = "No Source Rebuild required\n";
-const char RUN_LINE[] = "Run: Art 0";
+// A run of no characters ends by clearing its overview buffer.
+const char RUN_LINE[] = "Screenbuffer:  0 /  0\n";
 
 // The texts in this order in the output.
 void ExpectInOrder(const RunResult& r, const std::vector<std::string>& texts) {
@@ -107,7 +108,7 @@ TEST(DataInit, AReleaseRuntimeWithoutADumpCannotRebuild) {
                     "Initializing Data...\nInitializing Source\nRebuilding as Dump could not be "
                     "loaded correctly\nCannot Rebuild AS Rebuild Code is not included!\n",
                     "Aborting...\n"});
-  EXPECT_EQ(r.output.find("Run: "), std::string::npos);
+  EXPECT_EQ(r.output.find("Screenbuffer:"), std::string::npos);
   EXPECT_FALSE(run.Exists("source.zuv"));
 }
 
@@ -118,7 +119,7 @@ TEST(DataInit, TheTestScriptRunsInsteadOfARun) {
   ExpectCleanEnd(r, 0);
   ExpectInOrder(r, {NO_DUMP, "Initializing Script Grammar\n", "Content Matches Grammar\n",
                     "\n\nText:\n\n", "\nExiting...\n"});
-  EXPECT_EQ(r.output.find("Run: "), std::string::npos);
+  EXPECT_EQ(r.output.find("Screenbuffer:"), std::string::npos);
   EXPECT_EQ(r.output.find("Rebuilding"), std::string::npos);
   EXPECT_FALSE(run.Exists("source.zuv"));
 }
@@ -128,8 +129,7 @@ TEST(DataInit, ARebuildAskedForWhileADumpIsMappedReplacesIt) {
   run.InstallRuleData(true);
   RunResult r = run.Run({"0"}, "301\n");
   ExpectCleanEnd(r, 0);
-  ExpectInOrder(r, {MAPPED, "Initializing Script Grammar\n", REBUILT, DUMPED,
-                    "Rebuild 1 Layout 0"});
+  ExpectInOrder(r, {MAPPED, "Initializing Script Grammar\n", REBUILT, DUMPED, RUN_LINE});
   r = run.Run({"0"}, A_RUN);
   ExpectInOrder(r, {MAPPED, NOT_REBUILT});
 }

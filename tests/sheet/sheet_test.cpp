@@ -237,7 +237,7 @@ TEST_F(SheetTest, ADrawnSheetHasItsHeaderItsColoursAndTheKeyMenu) {
   c->CreateTime = (int64_t(5) << 32) + 1234;
   c->ClassPartTime = 7;
   ShownHP[2] = 31;
-  ThreadData thread = {3, 1, 2, 0, nullptr, 4321};
+  ThreadData thread = {3, 1, 2, 0, nullptr, 4321, 0, 0};
   ShowCharacter(c, 2, 0, nullptr, &thread);
 
   EXPECT_TRUE(std::regex_match(RowText(Screen[2], 2),

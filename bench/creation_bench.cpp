@@ -1,0 +1,89 @@
+// Creations per second of CreateCharacter on one thread (runtime 4), per creature type, with
+// the shipped rule data mapped from the build's dump as the program maps it. Each pass makes a
+// new character of HG 0 to 50 from the thread's generator, as the loop mode does.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/print.h"
+#include "base/process.h"
+#include "frontend/run_control.h"
+#include "frontend/run_state.h"
+#include "generator/generator.h"
+#include "grammar/grammar.h"
+#include "platform/clock.h"
+#include "platform/sysinfo.h"
+#include "random/creation_record.h"
+#include "random/isaac.h"
+#include "random/thread_generators.h"
+#include "ruledb/dump.h"
+#include "ruledb/region.h"
+#include "ruledb/run_init.h"
+#include "ruledb/source.h"
+#include "script/symbols.h"
+
+namespace {
+
+using namespace genericspace;
+
+constexpr int32_t HIGHEST_HG = 50;
+
+// The creature types whose creation can be measured: the ones that need a monster come when
+// monsters can be set.
+constexpr int64_t CLASSES = 0, TREASURE = 3, NPC_CLASSES = 4;
+
+void BM_CreateCharacter(benchmark::State& s) {
+  CreatureType = int32_t(s.range(0));
+  static CreationRecord record;
+  FillCreationRecord(&record, 0, HIGHEST_HG);
+  Character* c = new Character;
+  c->Record = &record;
+  c->Context = CharContexts[0];
+  for (auto _ : s) {
+    record.HitPoints = HIT_POINTS_UNSET;
+    CreateCharacter(c, 0);
+    benchmark::DoNotOptimize(c->Level);
+  }
+  DeleteCharacter(c);
+  s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_CreateCharacter)->Arg(CLASSES)->Arg(TREASURE)->Arg(NPC_CLASSES);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (chdir(ZUV_BUILD_FOLDER) != 0) return 1;
+  SystemInfo info;
+  ReadSystemInfo(&info);
+  PageSize = info.pageSize;
+  PerfFrequency = PERF_COUNTER_FREQUENCY;
+  char** const slots[] = {&TheGrammar.pGrammarSymbolNames};
+  if (ReAlloc(DUMP_FILE_NAME, &TheSource, slots, 1) != 0) {
+    fprintf(stderr, "cannot map %s/%s\n", ZUV_BUILD_FOLDER, DUMP_FILE_NAME);
+    return 1;
+  }
+  // The data initialisation's own messages would bury the results.
+  ConsoleThreshold = -1;
+  if (run_init() != 0) return 1;
+  ThreadCount = 1;
+  static IsaacState generator;
+  IsaacState* generators[1] = {&generator};
+  IsaacSeedPointers = generators;
+  uint32_t seed[ISAAC_SEED_WORDS];
+  for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) seed[i] = uint32_t(2 * i);
+  IsaacRange(&generator, 0, 0, 1, seed);
+  GeneratorsSeeded = 1;
+  CreateCharContexts();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FreeCharContexts();
+  FreeScriptSymbols();
+  // The mapped database goes with the region; its texts must not be freed one by one.
+  ReleaseRegion();
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  FreeDumpSymbols();
+  return 0;
+}

@@ -1,0 +1,294 @@
+// Run control: one run of the generator from its data initialisation to the freed run, the
+// run's storage, the party set-up, and the two list modes with their closing prompt.
+#include "frontend/run_control.h"
+
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/cp1252_literal.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "base/screens.h"
+#include "frontend/result_menu.h"
+#include "frontend/run_state.h"
+#include "frontend/threads.h"
+#include "generator/generator.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "random/creation_record.h"
+#include "random/front_ends.h"
+#include "random/rep_file.h"
+#include "random/simple_rand.h"
+#include "ruledb/run_init.h"
+#include "ruledb/source.h"
+#include "script/symbols.h"
+
+namespace ZUV_RT {
+
+namespace {
+
+// worktype of the spell list.
+constexpr int32_t WORK_SPELL_LIST = 2;
+
+// Creature types of the settings.
+constexpr int32_t CREATURE_RANDOM = -1;
+constexpr int32_t CREATURE_MONSTER = 1;
+constexpr int32_t CREATURE_MIXED = 2;
+constexpr int32_t CREATURE_TREASURE = 3;
+constexpr int32_t CREATURE_NPC = 4;
+
+// A run whose HG maximum is above this allows epic monsters.
+constexpr int32_t LARGE_CR = 20;
+constexpr int32_t HIGHEST_HG = 50;
+
+// The spell levels of the class lists, and the levels a domain lists.
+constexpr int32_t CLASS_SPELL_LEVELS = 10;
+constexpr int32_t DOMAIN_SPELL_LEVELS = 11;
+constexpr int32_t NO_SPELLS = -1;  // SpellType of a class that casts nothing
+
+const char* const ListDonePrompt = "[N] Zurück ins Hauptmenü\n[Q] Beenden\n"_cp;
+
+// After the test script or a list: N goes back to the menu line, Q (and the end of input)
+// ends the program.
+int ClosingPrompt(int32_t testScript) {
+  Print("%s", ListDonePrompt);
+  DrainKeyboard();
+  for (;;) {
+    int key = ReadKey();
+    if (key == KEY_END_OF_INPUT || key == 'q' || key == 'Q') return 0;
+    if (key == 'n' || key == 'N') {
+      RestartRequested = 1;
+      if (testScript) ClearConsole(-1);
+      return 0;
+    }
+  }
+}
+
+// The spells of the class at the level, school by school for a specialising class; returns how
+// many were listed.
+int32_t ListClassLevel(int32_t cls, int32_t level) {
+  const CharSource& c = TheSource.Chars[cls];
+  int32_t schools = c.Specialize ? TheSource.SchoolsCount : 1;
+  int32_t count = 0;
+  for (int32_t school = 0; school < schools; school++)
+    for (int32_t i = 0; i < TheSource.SpellsCount; i++) {
+      const SpellSource& spell = TheSource.Spells[i];
+      if (spell.ClassLevels[cls] != level || (c.Specialize && spell.Schule != school)) continue;
+      Print("%s(%d): %s       (%s)\n", c.Name.Text(), level, spell.Name.Text(),
+            TheSource.Schools[spell.Schule].Name.Text());
+      count++;
+    }
+  if (count) Print("%s: %d Spells in Level %d\n\n", c.Name.Text(), count, level);
+  return count;
+}
+
+bool OnDomainList(const SpellSource& spell, int32_t domain, int32_t level) {
+  if (spell.DomaeneL != level) return false;
+  for (int32_t k = 0; k < spell.DomainCount; k++)
+    if (spell.Domaene[k] == domain) return true;
+  return false;
+}
+
+void ListDomain(int32_t domain) {
+  const char* name = TheSource.Domains[domain].Name.Text();
+  for (int32_t level = 0; level < DOMAIN_SPELL_LEVELS; level++)
+    for (int32_t i = 0; i < TheSource.SpellsCount; i++)
+      if (OnDomainList(TheSource.Spells[i], domain, level))
+        Print("%s(%d): %s\n", name, level, TheSource.Spells[i].Name.Text());
+  Print("\n");
+}
+
+void ShowSpellList() {
+  for (int32_t cls = 0; cls < TheSource.CharsCount; cls++) {
+    if (TheSource.Chars[cls].SpellType == NO_SPELLS) continue;
+    int32_t listed = 0;
+    for (int32_t level = 0; level < CLASS_SPELL_LEVELS; level++)
+      listed += ListClassLevel(cls, level);
+    if (!listed) continue;
+    Print("Press a key to view next char!\n");
+    DrainKeyboard();
+    DiscardInput();
+    ReadChar();
+  }
+  for (int32_t domain = 0; domain < TheSource.DomainsCount; domain++) ListDomain(domain);
+}
+
+// -1 when a list was shown instead of a run. The HG list comes with the monster choice; until
+// then its worktype makes a normal run.
+int run_special() {
+  if (worktype != WORK_SPELL_LIST) return 0;
+  ShowSpellList();
+  return -1;
+}
+
+int32_t KindOf(int32_t creatureType) {
+  switch (creatureType) {
+    case CREATURE_RANDOM: return -1;
+    case CREATURE_MONSTER:
+    case CREATURE_MIXED:
+    case CREATURE_TREASURE: return 1;
+  }
+  return 0;
+}
+
+bool InHGRange(int32_t hg) { return hg >= 0 && hg <= HIGHEST_HG; }
+
+// The pairs (i, n - 1 - i) deviate in opposite directions. A deviation that would take either
+// member outside 0 to 50 is not applied: no record may ask for an HG the tables do not have.
+void DeviatePairs(int32_t* hg, int32_t n, IsaacState* generator) {
+  for (int32_t i = 0; i < n - 1 - i; i++) {
+    int32_t j = n - 1 - i;
+    int32_t d = int32_t(RandRange(generator, 0, uint32_t(BaseCR / 5 + 1),
+                                  "HG Abweichung bei Gegner", 0));
+    if (RandRange(generator, 0, 1, "Abweichung umkehren?", 0) == 1) d = -d;
+    int32_t up = hg[i] + d, down = hg[j] - d;
+    if (up < BaseCR && down > 0 && InHGRange(up) && InHGRange(down)) {
+      hg[i] = up;
+      hg[j] = down;
+    }
+  }
+}
+
+// The records of a party of n > 1 around its drawn base HG.
+void SetUpParty(int32_t n, IsaacState* generator) {
+  BaseCR = int32_t(RandRange(generator, uint32_t(CRMin), uint32_t(CRMax), "HG Eingeben!", 0));
+  int32_t* hg = static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR"));
+  int32_t start = PartyStartHG(BaseCR, n);
+  for (int32_t i = 0; i < n; i++) hg[i] = start;
+  DeviatePairs(hg, n, generator);
+  for (int32_t i = 0; i < n; i++) FillCreationRecord(&CT[i], hg[i], hg[i]);
+  freeloga(hg);
+}
+
+// Loop mode on several threads with one character: every thread loops over its own copy.
+void DuplicateForThreads() {
+  CreationRecord* kept =
+      static_cast<CreationRecord*>(mallocloga(sizeof(CreationRecord), "run_setup-record"));
+  memcpy(kept, &CT[0], sizeof(CreationRecord));
+  run_free(0, 1, 0);
+  CharCount = ThreadCount;
+  run_alloc();
+  for (int32_t i = 0; i < CharCount; i++) memcpy(&CT[i], kept, sizeof(CreationRecord));
+  freeloga(kept);
+  Duplicated = 1;
+}
+
+}  // namespace
+
+int32_t PartyStartHG(int32_t baseCR, int32_t n) {
+  int32_t hg = baseCR;
+  for (int32_t k = n; k > 1; k /= 2) {
+    hg -= 1;
+    if (hg > 5) hg -= 1;
+    if (hg > 10) hg -= 1;
+    if (hg < 0) hg = 0;
+  }
+  return hg;
+}
+
+void FillCreationRecord(CreationRecord* r, int32_t crMin, int32_t crMax) {
+  memset(static_cast<void*>(r), 0, sizeof(CreationRecord));
+  r->DiceMethod = ChooseClass == 0 || ChooseAll ? -1 : 1;
+  if (DrawType == -1) r->DiceMethod = 0;
+  r->CRMin = crMin;
+  r->CRMax = crMax;
+  r->Kind = KindOf(CreatureType);
+  r->Monster = -1;
+  r->Race = -1;
+  r->HitPoints = HIT_POINTS_UNSET;
+  r->ReplayFlag = 0;
+  r->Mixed = CreatureType == CREATURE_MIXED;
+  r->TreasureOnly = CreatureType == CREATURE_TREASURE;
+  r->NPCClasses = CreatureType == CREATURE_NPC;
+  r->ItemsMin = TreasureItemsMin;
+  r->ItemsMax = TreasureItemsMax;
+}
+
+int run_batch() {
+  CurrentStack = SetupStack;
+  CurrentStackCount = &SetupStackCount;
+  SetupStackCount = 0;
+  SeedSimpleRand(uint32_t(PerfCounter()));
+  ChooseAllSetting = ChooseAll.load();
+  int init = run_init();
+  if (init == -1) return ClosingPrompt(1);
+  if (init != 0) return 1;
+  CreateCharContexts();
+  if (run_special() == -1) return ClosingPrompt(0);
+  GeneratorsSeeded = 0;
+  if (ReproduceMode == 2) {
+    if (LoadReproduction(run_alloc) != 0) {
+      run_free(0, 0, 1);
+      RestartRequested = 1;
+      return 0;
+    }
+  } else {
+    run_setup();
+    if (!ChooseClass && !ChooseAll && !ChooseAllSetting && !Replaying) {
+      SeedGenerators();
+      GeneratorsSeeded = 1;
+    }
+  }
+  CreateScreenBuffers();
+  SavingOn = 1;
+  int first = run_main();
+  if (!QuitRequested && !RestartRequested && first != -1 && !ConsistencyChild) run_menu(first);
+  run_free(1, 1, 1);
+  return 0;
+}
+
+CreationRecord* run_alloc() {
+  int32_t n = CharCount;
+  SetNewTag("run_alloc-Characters");
+  Characters = new Character[n];
+  SetNewTag("run_alloc-CT");
+  CT = new CreationRecord[n];
+  Screen = static_cast<ConsoleHandle*>(mallocloga(sizeof(ConsoleHandle) * size_t(n + 1), "run-Screen"));
+  SetNewTag("run_alloc_TempTables");
+  TempTables = new StringEx[n];
+  for (int32_t i = 0; i < n; i++) Characters[i].Record = &CT[i];
+  FirstCharacterCR = n > 0 ? &Characters[0].CR : nullptr;
+  return CT;
+}
+
+void run_free(int32_t closeBuffers, int32_t freeRun, int32_t freeScripts) {
+  if (closeBuffers && Screen) {
+    if (!ConsistencyChild) {
+      ConsoleSetActive(Screen[0]);
+      ClearConsole(0);
+    }
+    for (int32_t i = 1; i <= CharCount; i++) ConsoleCloseBuffer(Screen[i]);
+  }
+  if (freeRun && Characters) {
+    FirstCharacterCR = nullptr;
+    DeleteCharacters(Characters);
+    delete[] CT;
+    delete[] TempTables;
+    freeloga(Screen);
+    Characters = nullptr;
+    CT = nullptr;
+    TempTables = nullptr;
+    Screen = nullptr;
+    // A later run sets the party up afresh; a stale flag would skip its first character.
+    Duplicated = 0;
+  }
+  if (freeScripts) FreeScriptSymbols();
+}
+
+int run_setup() {
+  IsaacState* generator = CharContexts[0].Isaac;
+  int32_t n = int32_t(RandRange(generator, uint32_t(AmountMin), uint32_t(AmountMax),
+                                "Anzahl eingeben!", 0));
+  CharCount = n;
+  LargeCR = CRMax > LARGE_CR ? 1 : 0;
+  run_alloc();
+  if (n > 1) SetUpParty(n, generator);
+  if (n == 1) {
+    FillCreationRecord(&CT[0], CRMin, CRMax);
+    BaseCR = -1;
+  }
+  if (LoopMode && ThreadCount > 1 && n == 1) DuplicateForThreads();
+  return 0;
+}
+
+}  // namespace ZUV_RT

@@ -1,0 +1,9 @@
+// Companions: familiars, animal companions, mounts and servants.
+#include "generator/generator.h"
+
+namespace ZUV_RT {
+
+// Not built yet: until its rules are, each stage below leaves the character unchanged.
+void DoCompanions(Character*) {}
+
+}  // namespace ZUV_RT

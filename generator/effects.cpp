@@ -1,0 +1,9 @@
+// Magic effects and specific items.
+#include "generator/generator.h"
+
+namespace ZUV_RT {
+
+// Not built yet: until its rules are, each stage below leaves the character unchanged.
+void ApplyItemSkillBoosts(Character*) {}
+
+}  // namespace ZUV_RT

@@ -1,0 +1,222 @@
+// Runs driven through the whole program with the shipped rule data: the characters of a run on
+// one or many threads, the loop mode with its statistics, the list modes with their closing
+// prompt, and the character tool's reproducible output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char MENU_END[] = "\tq   = Quit\n\n";
+const char CLOSING_PROMPT[] = "[N] Zurück ins Hauptmenü\n[Q] Beenden\n";
+
+// The shipped rule data and its dump, as the build leaves them beside the program.
+void InstallShippedData(const ProgramRun& run) {
+  ASSERT_EQ(symlink(ZUV_BUILD_FOLDER "/Build", run.PathOf("Build").c_str()), 0);
+  ASSERT_EQ(symlink(ZUV_BUILD_FOLDER "/source.zuv", run.PathOf("source.zuv").c_str()), 0);
+}
+
+// Checks what every run that ends normally shows.
+void ExpectCleanEnd(const RunResult& r) {
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos) << r.output;
+}
+
+struct ShellRun {
+  std::string output;
+  int status;
+};
+
+// Runs a shell command in the folder, standard error with standard output.
+ShellRun RunShell(const std::string& folder, const std::string& command) {
+  std::string line = "cd '" + folder + "' && (" + command + ") 2>&1";
+  ShellRun run{"", -1};
+  FILE* pipe = popen(line.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class RunE2E : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RunE2E, MakesEveryCharacterOfTheRun) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({GetParam()}, "0 1 3 4 4 0 0 0 0 0\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Generating Char "), 4) << r.output;
+  for (const char* line : {"Generating Char 0 (Thread: 0)\n", "Generating Char 3 ("})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, RunE2E, ::testing::Values("0", "1", "4"),
+                         [](const auto& info) { return std::string("Runtime") + info.param; });
+
+// The overview table goes to the standard output.
+TEST(RunE2ETable, ShowsTheOverviewTableOfTheRun) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\n");
+  ExpectCleanEnd(r);
+  EXPECT_NE(r.output.find("HG Level |"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("| Wert der Ausrüstung: "), std::string::npos) << r.output;
+}
+
+TEST(RunE2EThreads, ManyCharactersOnForcedThreads) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "503\n0 0 5 99 99 0 0 0 0 0\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Generating Char "), 99);
+  for (const char* line : {"Using 3 Threads\n", "Generating Char 1 (Thread: 0)\n",
+                           "Generating Char 98 (Thread: 2)\n", "Waiting for Threads to terminate\n"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line;
+}
+
+TEST(RunE2EThreads, NoCharacters) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 1 3 0 0\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(r.output.find("Generating Char"), std::string::npos) << r.output;
+}
+
+TEST(RunE2EThreads, TheHGListRunsAsANormalRunUntilMonstersExist) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"0"}, "401\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Generating Char "), 1) << r.output;
+}
+
+TEST(RunE2EMonsters, ARunThatDrawsAMonsterEndsWithAMessage) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "1 2 2 1 1\n");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("No Monster fits HG 2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Quitting due to error\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(run.Exists("save/error.rep"));
+}
+
+// A statistics line: passes, the last creation's and sheet's microseconds and rate, the
+// averages, and the creations per second of all threads.
+const std::regex STATISTICS(
+    R"(\n\d+ Loop \(\d+/ *\d+ usec, \d+ / sec    -    AVG: \d+/ *\d+ usec, \d+ / sec \(\d+\)\)\n)");
+
+TEST(RunE2ELoop, StatisticsUntilQ) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n403 0 20 1 1\\n'; sleep 1; "
+                                                  "printf q) | '") +
+                                          ZUV_PROGRAM + "' 1");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);
+  EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
+}
+
+TEST(RunE2ELoop, EveryThreadLoopsOverItsCopyUntilTheEndOfInput) {
+  ProgramRun run;
+  InstallShippedData(run);
+  // Every pass reads one key; x does nothing.
+  RunResult r = run.Run({"1"}, "504\n403 0 20 1 1\n" + std::string(250, 'x'));
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Generating Char "), 4) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
+}
+
+// Fixed seeds: two benchmark runs on one thread take the same decisions. Until monsters can be
+// set, a random creature may end the run with the monster message; the decisions up to it are
+// the same all the same.
+TEST(RunE2ELoop, BenchmarkModeTakesTheSameDecisionsEveryRun) {
+  std::string decisions[2];
+  for (std::string& d : decisions) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, "501\n601\n405\n");
+    EXPECT_FALSE(r.timedOut);
+    std::string log = run.ReadFile("debug.out");
+    for (size_t at = log.find("Selected: "); at != std::string::npos;
+         at = log.find("Selected: ", at + 1))
+      d += log.substr(at, log.find('\n', at) - at) + "\n";
+  }
+  EXPECT_GT(CountOf(decisions[0], "Selected: "), 10);
+  EXPECT_EQ(decisions[0], decisions[1]);
+}
+
+TEST(RunE2ELists, SpellListThenTheClosingPrompt) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "402\n");
+  ExpectCleanEnd(r);
+  EXPECT_NE(r.output.find(" Spells in Level 0\n\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Press a key to view next char!\n"), std::string::npos);
+  EXPECT_NE(r.output.find(CLOSING_PROMPT), std::string::npos);
+  EXPECT_EQ(r.output.find("Generating Char"), std::string::npos);
+  EXPECT_EQ(CountOf(r.output, MENU_END), 1);
+}
+
+TEST(RunE2ELists, NAtTheClosingPromptGoesBackToTheMenuLine) {
+  ProgramRun run;
+  run.InstallRuleData(true);
+  // The keys that the spell list waits for, then N, then Q at the menu line.
+  RunResult r = run.Run({"0"}, "402\nxxxxxxxxxxnq\n");
+  ExpectCleanEnd(r);
+  EXPECT_NE(r.output.find(std::string(CLOSING_PROMPT) + "\nRestarting\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, MENU_END), 2);
+}
+
+TEST(RunE2ELists, TestScriptThenTheClosingPrompt) {
+  ProgramRun run;
+  run.InstallRuleData(true);
+  RunResult r = run.Run({"0"}, "200\nNq\n");
+  ExpectCleanEnd(r);
+  EXPECT_NE(r.output.find(std::string("\n\nText:\n\n")), std::string::npos);
+  EXPECT_NE(r.output.find(CLOSING_PROMPT), std::string::npos);
+  EXPECT_EQ(CountOf(r.output, MENU_END), 2);
+}
+
+ShellRun CharTool(const std::string& kind, const std::string& hg, const std::string& seed) {
+  return RunShell(".", std::string("'") + ZUV_CHAR_TOOL + "' '" + ZUV_BUILD_FOLDER + "' " +
+                           kind + " " + hg + " " + seed);
+}
+
+TEST(CharTool, TheSameSeedGivesTheSameCharacter) {
+  ShellRun first = CharTool("0", "5", "3");
+  ShellRun second = CharTool("0", "5", "3");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(first.output, second.output);
+  for (const char* line : {"\nCR=5\n", "\nLevel=6\n", "\nTreasureOnly=0\n", "\nRegion="})
+    EXPECT_NE(first.output.find(line), std::string::npos) << line;
+}
+
+TEST(CharTool, PrintsTheCreatureTypesRecord) {
+  ShellRun npc = CharTool("4", "9", "0");
+  ASSERT_EQ(npc.status, 0) << npc.output;
+  EXPECT_NE(npc.output.find("\nLevel=13\n"), std::string::npos);
+  EXPECT_NE(npc.output.find("\nNPCClasses=1\n"), std::string::npos);
+  ShellRun treasure = CharTool("3", "9", "0");
+  ASSERT_EQ(treasure.status, 0) << treasure.output;
+  EXPECT_NE(treasure.output.find("\nTreasureOnly=1\n"), std::string::npos);
+  EXPECT_NE(treasure.output.find("\nCR=0\n"), std::string::npos);
+  EXPECT_EQ(CharTool("5", "9", "0").status, 2);
+  EXPECT_EQ(CharTool("0", "51", "0").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The creation driver: what it draws and in which order, what it keeps, and the later changes
+// with their console orders. Random decisions are driven through the replay stack.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "frontend/run_state.h"
+#include "generator/generator.h"
+#include "random/creation_record.h"
+#include "ruledb/source.h"
+#include "script/interpreter.h"
+#include "tests/generator/creation_world.h"
+
+using namespace debugspace;
+
+namespace {
+
+// Creature types of the menu line.
+constexpr int32_t CLASSES = 0;
+constexpr int32_t MONSTER = 1;
+constexpr int32_t TREASURE = 3;
+constexpr int32_t NPC = 4;
+constexpr int32_t RANDOM_KIND = -1;
+
+// RandYesNo's answer index for yes.
+constexpr int32_t YES = 1;
+
+using Creation = CreationWorld;
+
+TEST_F(Creation, TreasureOnlyDrawsNoRegionKindOrHG) {
+  // The same decisions make a character of region 1 and HG 7 when it is no treasure.
+  for (int32_t type : {TREASURE, CLASSES}) {
+    Character* c = NewCharacter(type, 2, 9);
+    ReplayOnCreation(c->Record, {1, 7, 1, 100});
+    CreateCharacter(c, 0);
+    bool treasure = type == TREASURE;
+    EXPECT_EQ(c->TreasureOnly, treasure ? 1 : 0);
+    EXPECT_EQ(c->Region, treasure ? 0 : 1) << type;
+    EXPECT_EQ(c->CR, treasure ? 0 : 7) << type;
+    EXPECT_EQ(c->Level, treasure ? 0 : 8) << type;
+  }
+}
+
+TEST_F(Creation, KeepsTreasureOnlyWhenItsRecordIsReused) {
+  Character* c = NewCharacter(TREASURE, 3, 3);
+  CreateCharacter(c, 0);
+  c->Record->TreasureOnly = 0;
+  EXPECT_EQ(c->TreasureOnly, 1);
+}
+
+struct LevelCase {
+  int32_t type;
+  int32_t hg;
+  int32_t level;
+};
+
+TEST_F(Creation, LevelFollowsHGAndNPCClasses) {
+  // NPC classes add a level per five and one: HG 9 gives Level 10, then 10 + 10 / 5 + 1.
+  const LevelCase cases[] = {{NPC, 9, 13}, {CLASSES, 9, 10}, {NPC, 0, 2}, {NPC, 50, 62}};
+  for (const LevelCase& k : cases) {
+    Character* c = NewCharacter(k.type, k.hg, k.hg);
+    CreateCharacter(c, 0);
+    EXPECT_EQ(c->CR, k.hg);
+    EXPECT_EQ(c->Level, k.level) << k.type << " " << k.hg;
+    EXPECT_EQ(c->NPCClasses, k.type == NPC ? 1 : 0);
+  }
+}
+
+TEST_F(Creation, RandomKindAsksForCharacterAndNPCClasses) {
+  // Region, kind (a character), HG, dice method, NPC classes (yes), treasure percentage.
+  Character* c = NewCharacter(RANDOM_KIND, 0, 10);
+  ReplayOnCreation(c->Record, {2, 0, 4, 2, YES, 100});
+  CreateCharacter(c, 0);
+  EXPECT_EQ(c->Region, 2);
+  EXPECT_EQ(c->IsMonster, 0);
+  EXPECT_EQ(c->CR, 4);
+  EXPECT_EQ(c->NPCClasses, 1);
+  EXPECT_EQ(c->Level, 5 + 5 / 5 + 1);
+  EXPECT_EQ(c->TreasureBudget, 2 * (100 * 4000 / 100));
+}
+
+struct BudgetCase {
+  int32_t treasure;
+  int32_t percent;
+  int32_t budget;
+};
+
+TEST_F(Creation, TreasureBudgetIsTwicePercentOfTheTableAndCapped) {
+  const BudgetCase cases[] = {{1000, 80, 1600},
+                              {1001, 75, 2 * (75 * 1001 / 100)},
+                              {INT32_MAX, 125, INT32_MAX},
+                              {INT32_MAX / 2, 125, INT32_MAX}};
+  for (const BudgetCase& k : cases) {
+    TheSource.Treasure[6] = k.treasure;
+    Character* c = NewCharacter(CLASSES, 6, 6);
+    c->Record->DiceMethod = 1;
+    ReplayOnCreation(c->Record, {0, k.percent});
+    CreateCharacter(c, 0);
+    EXPECT_EQ(c->TreasureBudget, k.budget) << k.treasure << " " << k.percent;
+  }
+}
+
+TEST_F(Creation, ZeroesTheScriptRegistersAndMeasuresItsTime) {
+  ScriptRegisters[0] = 42;
+  ScriptRegisters[25] = -7;
+  Character* c = NewCharacter(CLASSES, 1, 1);
+  CreateCharacter(c, 0);
+  EXPECT_EQ(ScriptRegisters[0], 0);
+  EXPECT_EQ(ScriptRegisters[25], 0);
+  EXPECT_GE(c->CreateTime, 1);
+  EXPECT_EQ(c->HPShown, c->HP);
+  EXPECT_EQ(c->Record->HitPoints, c->HP);
+}
+
+TEST_F(Creation, MonsterThatNothingFitsEndsWithAMessage) {
+  Character* c = NewCharacter(MONSTER, 3, 3);
+  std::string output = FatalOutputOf([&] { CreateCharacter(c, 0); });
+  EXPECT_NE(output.find("No Monster fits HG 3\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Quitting due to error\n"), std::string::npos) << output;
+}
+
+// --- AddLevels ---
+
+TEST_F(Creation, AddLevelsBeyondFiftyRecordsTheOrderAndDoesNothing) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  c->Level = 49;
+  std::string before = BytesOf(*c);
+  AddLevels(c, 3, 0);
+  EXPECT_EQ(BytesOf(*c), before);
+  ASSERT_EQ(c->Record->OrderCount, 1u);
+  const ConsoleOrder& o = c->Record->Orders[0];
+  EXPECT_EQ(o.Order, ORDER_ADD_LEVELS);
+  EXPECT_EQ(o.Argument, 3);
+  EXPECT_EQ(o.IsaacPath, 1);
+  EXPECT_EQ(o.ChooseClass, 0);
+  EXPECT_EQ(o.ChooseAll, 0);
+}
+
+TEST_F(Creation, AddLevelsWithoutCountAtFiftyDrawsNothing) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  c->Level = 50;
+  ChooseClass = 1;
+  // A draw from 1 to 0 would end the program.
+  std::string before = BytesOf(*c);
+  AddLevels(c, 0, 0);
+  EXPECT_EQ(BytesOf(*c), before);
+  EXPECT_EQ(c->Record->OrderCount, 1u);
+}
+
+TEST_F(Creation, NonMixedMonsterGetsNoLevels) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  c->IsMonster = 1;
+  std::string before = BytesOf(*c);
+  AddLevels(c, 2, 0);
+  EXPECT_EQ(BytesOf(*c), before);
+}
+
+// A character whose classes are set as the class stages would have set them.
+Character* WithClasses(Character* c, int32_t level, std::initializer_list<int32_t> classes,
+                       std::initializer_list<int32_t> levels) {
+  c->Level = level;
+  c->ClassCount = 0;
+  for (int32_t cls : classes) c->Classes[c->ClassCount++] = cls;
+  int32_t slot = 0;
+  for (int32_t n : levels) {
+    c->ClassLevels[slot] = n;
+    c->PreEpicLevels[slot++] = n < 20 ? n : 20;
+  }
+  return c;
+}
+
+TEST_F(Creation, AddLevelsToAMixedCreatureDrawsUpToTheClassLevelsLeft) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  WithClasses(c, 45, {FIGHTER}, {35});
+  c->HD = 10;
+  c->IsMonster = c->IsMixed = 1;
+  c->ClassCR = 5;
+  ChooseClass = 1;
+  // 12 levels (of up to 50 - 35 class levels), the fighter, its cap.
+  ReplayNow(c->Record, {12, 0, YES});
+  AddLevels(c, 0, 0);
+  EXPECT_EQ(c->Level, 57);
+  EXPECT_EQ(c->ClassCR, 17);
+  EXPECT_EQ(c->CR, 5);
+  EXPECT_EQ(c->ClassLevels[0], 47);
+  EXPECT_EQ(c->PreEpicLevels[0], 20);
+}
+
+struct SpreadCase {
+  const char* name;
+  int32_t level;
+  std::initializer_list<int32_t> classes;
+  std::initializer_list<int32_t> levels;
+  int32_t count;
+  std::initializer_list<int32_t> decisions;
+  std::initializer_list<int32_t> newLevels;
+  std::initializer_list<int32_t> newPreEpic;
+};
+
+TEST_F(Creation, AddLevelsSpreadsLevelsUpToTheCaps) {
+  const SpreadCase cases[] = {
+      // Two levels to a fighter of level 8: both below level 20.
+      {"PreEpic", 8, {FIGHTER}, {8}, 2, {0, YES}, {10}, {10}},
+      // An archmage stops at 5 and the mage takes the rest; the archmage took the two levels
+      // left below character level 20.
+      {"Capped", 18, {MAGE, ARCHMAGE}, {15, 3}, 4, {1, YES, 0, YES}, {17, 5}, {15, 5}},
+      // A knight passes 20 only as far as ten epic levels allow: with 5 epic levels to give
+      // his cap is 15 and he takes 2; with 3 left his cap of 13 is reached, and the fighter
+      // takes the other 3.
+      {"Knight", 20, {FIGHTER, KNIGHT}, {8, 12}, 5, {1, 0, 14, 0, YES}, {11, 14}, {8, 12}},
+  };
+  for (const SpreadCase& k : cases) {
+    Character* c = NewCharacter(CLASSES, 5, 5);
+    CreateCharacter(c, 0);
+    WithClasses(c, k.level, k.classes, k.levels);
+    ReplayNow(c->Record, k.decisions);
+    AddLevels(c, k.count, 0);
+    EXPECT_EQ(c->Level, k.level + k.count) << k.name;
+    EXPECT_EQ(c->CR, 5 + k.count) << k.name;
+    int32_t slot = 0;
+    for (int32_t n : k.newLevels) EXPECT_EQ(c->ClassLevels[slot++], n) << k.name;
+    slot = 0;
+    for (int32_t n : k.newPreEpic) EXPECT_EQ(c->PreEpicLevels[slot++], n) << k.name;
+  }
+}
+
+// --- ChangeHD ---
+
+TEST_F(Creation, SizeUpOnACharacterRecordsTheOrderAndChangesNothing) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  std::string before = BytesOf(*c);
+  ChangeHD(c, '*', 0);
+  EXPECT_EQ(BytesOf(*c), before);
+  ASSERT_EQ(c->Record->OrderCount, 1u);
+  EXPECT_EQ(c->Record->Orders[0].Order, ORDER_CHANGE_HD);
+  EXPECT_EQ(c->Record->Orders[0].Argument, '*');
+}
+
+TEST_F(Creation, OneHitDieLessAtLevelOneChangesNothing) {
+  Character* c = NewCharacter(CLASSES, 0, 0);
+  CreateCharacter(c, 0);
+  ASSERT_EQ(c->Level, 1);
+  std::string before = BytesOf(*c);
+  ChangeHD(c, '-', 0);
+  EXPECT_EQ(BytesOf(*c), before);
+  EXPECT_EQ(c->Record->OrderCount, 1u);
+}
+
+TEST_F(Creation, HitDiceUpAndDownMoveLevelAndHitPoints) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  c->HP = c->HPTotal = 30;
+  c->MKO = 2;
+  ReplayNow(c->Record, {7, 9});
+  ChangeHD(c, '+', 0);
+  EXPECT_EQ(c->Level, 7);
+  EXPECT_EQ(c->HP, 39);
+  EXPECT_EQ(c->HPTotal, 39);
+  ChangeHD(c, '-', 0);
+  EXPECT_EQ(c->Level, 6);
+  EXPECT_EQ(c->HP, 28);
+  EXPECT_EQ(c->HPTotal, 28);
+  // Hit points never fall below the level.
+  ReplayNow(c->Record, {10});
+  c->HP = c->HPTotal = 8;
+  ChangeHD(c, '-', 0);
+  EXPECT_EQ(c->HP, 5);
+  EXPECT_EQ(c->HPTotal, 5);
+}
+
+// --- Console orders ---
+
+TEST_F(Creation, ReplayedOrdersGiveTheCharacterOfTheChanges) {
+  Character* c = NewCharacter(CLASSES, 4, 4);
+  CreateCharacter(c, 0);
+  AddLevels(c, 2, 0);
+  ChangeHD(c, '+', 0);
+  int32_t level = c->Level, cr = c->CR, hp = c->HP, region = c->Region;
+  ASSERT_EQ(level, 8);
+  ASSERT_EQ(c->Record->OrderCount, 2u);
+
+  // The record as a file brings it back.
+  c->Record->ReplayFlag = 1;
+  c->Record->HitPoints = HIT_POINTS_UNSET;
+  CreateCharacter(c, 0);
+  EXPECT_EQ(c->Level, level);
+  EXPECT_EQ(c->CR, cr);
+  EXPECT_EQ(c->HP, hp);
+  EXPECT_EQ(c->Region, region);
+  EXPECT_EQ(c->Record->OrderCount, 2u);
+}
+
+TEST_F(Creation, UnknownConsoleOrderEndsTheProgram) {
+  Character* c = NewCharacter(CLASSES, 4, 4);
+  CreateCharacter(c, 0);
+  c->Record->Orders[0] = {7, 0, 0, 1, 3};
+  c->Record->OrderCount = 1;
+  std::string output = FatalOutputOf([&] { ReplayConsoleOrders(c); });
+  EXPECT_NE(output.find("Unknown Console Order in Reproduction File"), std::string::npos)
+      << output;
+}
+
+TEST_F(Creation, FullOrderListEndsTheProgram) {
+  Character* c = NewCharacter(CLASSES, 4, 4);
+  CreateCharacter(c, 0);
+  c->Record->OrderCount = CONSOLE_SAVE - 1;
+  RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 0);
+  EXPECT_EQ(c->Record->OrderCount, CONSOLE_SAVE);
+  RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 1);
+  std::string output = FatalOutputOf([&] { RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 0); });
+  EXPECT_NE(output.find("Console Stack Overflow, Increase CONSOLE_SAVE!\n"), std::string::npos)
+      << output;
+}
+
+}  // namespace

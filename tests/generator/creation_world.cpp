@@ -1,0 +1,177 @@
+// The small rule world of the creation and run-control tests.
+#include "tests/generator/creation_world.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "base/cp1252_literal.h"
+#include "base/print.h"
+#include "base/process.h"
+#include "frontend/run_control.h"
+#include "frontend/run_state.h"
+#include "frontend/threads.h"
+#include "generator/generator.h"
+#include "platform/clock.h"
+#include "random/creation_record.h"
+#include "random/front_ends.h"
+#include "random/isaac.h"
+#include "random/rep_file.h"
+#include "random/simple_rand.h"
+#include "random/thread_generators.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/source.h"
+
+using namespace debugspace;
+
+namespace {
+
+template <typename R>
+void SetNames(R** list, int32_t* count, std::initializer_list<const char*> names) {
+  *list = NewCountedArray<R>(int32_t(names.size()), "CreationWorld-list");
+  int32_t i = 0;
+  for (const char* name : names) (*list)[i++].Name.Assign(name);
+  *count = int32_t(names.size());
+}
+
+template <typename R>
+void Unset(R** list, int32_t* count) {
+  DeleteCountedArray(*list);
+  *list = nullptr;
+  *count = 0;
+}
+
+void ResetRunState() {
+  IsaacPath = ReproduceMode = Reproducible = 0;
+  Replaying = ReplayActive = 0;
+  GeneratorsSeeded = 1;
+  ChooseAll = ChooseAllSetting = 0;
+  ChooseClass = 0;
+  StackTableCount = 0;
+  reposused = 0;
+  CurrentStack = SetupStack;
+  CurrentStackCount = &SetupStackCount;
+  SetupStackCount = 0;
+  CreatureType = CRMin = CRMax = AmountMin = AmountMax = 0;
+  DrawType = calctype = LargeCR = worktype = 0;
+  TreasureItemsMin = TreasureItemsMax = 0;
+  FirstMonster = -1;
+  DebugOutput = ExtendedDebug = 0;
+  LogThreshold = -1;
+  UpdateLogLevels();
+  LoopMode = 0;
+  SheetSuppress = 1;
+  RestartRequested = QuitRequested = 0;
+  StopAll = FinishedThreads = 0;
+  SavingOn = 0;
+  CharCount = BaseCR = 0;
+  Duplicated = 0;
+  FirstCharacterCR = nullptr;
+  StartThread = StartSystemThread;
+  SeedSimpleRand(1);
+}
+
+}  // namespace
+
+void CreationWorld::SetUp() {
+  previous_ = std::filesystem::current_path();
+  char pattern[] = "/tmp/zuv_creation_XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  folder_ = pattern;
+  std::filesystem::current_path(folder_);
+  std::filesystem::create_directory("save");
+
+  memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
+  SetNames(&TheSource.Regions, &TheSource.RegionsCount,
+           {"Mittelreich", "Nordmark", "Küstenlande"_cp});
+  SetNames(&TheSource.Chars, &TheSource.CharsCount,
+           {"Kämpfer"_cp, "Magier", "Ritter", "Erzmagier"});
+  const char* const attributes[ATTRIBUTE_COUNT] = {"Stärke"_cp, "Geschicklichkeit", "Konstitution",
+                                                   "Intelligenz", "Weisheit", "Charisma"};
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
+    TheSource.AttributeNames[a].Clear();
+    TheSource.AttributeNames[a].Assign(attributes[a]);
+  }
+  // The counted race and the pseudo-race of monsters after it, which the sheet names.
+  SetNames(&TheSource.Races, &TheSource.RacesCount, {"Mensch", "Monster"});
+  TheSource.RacesCount = 1;
+  TheSource.Chars[KNIGHT].MaxLvl = 20;
+  TheSource.Chars[ARCHMAGE].MaxLvl = 5;
+  for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
+
+  ResetRunState();
+  PerfFrequency = PERF_COUNTER_FREQUENCY;
+  ThreadCount = THREADS;
+  for (int32_t t = 0; t < THREADS; t++) {
+    uint32_t seed[ISAAC_SEED_WORDS];
+    for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) seed[i] = uint32_t((t + 2) * i);
+    IsaacRange(&generators_[t], 0, 0, 1, seed);
+    pointers_[t] = &generators_[t];
+  }
+  IsaacSeedPointers = pointers_;
+  CreateCharContexts();
+  Input("");
+}
+
+void CreationWorld::TearDown() {
+  for (Character* c : characters_) DeleteCharacter(c);
+  ThreadCount = THREADS;
+  FreeCharContexts();
+  IsaacSeedPointers = nullptr;
+  Unset(&TheSource.Regions, &TheSource.RegionsCount);
+  Unset(&TheSource.Chars, &TheSource.CharsCount);
+  Unset(&TheSource.Races, &TheSource.RacesCount);
+  for (StringEx& name : TheSource.AttributeNames) name.Clear();
+  ResetRunState();
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(folder_);
+}
+
+void CreationWorld::Input(const std::string& text) {
+  std::string path = folder_ + "/stdin.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  ASSERT_TRUE(freopen(path.c_str(), "r", stdin));
+}
+
+Character* CreationWorld::NewCharacter(int32_t creatureType, int32_t crMin, int32_t crMax) {
+  records_.push_back(std::make_unique<CreationRecord>());
+  CreationRecord* record = records_.back().get();
+  CreatureType = creatureType;
+  FillCreationRecord(record, crMin, crMax);
+  SetNewTag("CreationWorld-character");
+  Character* c = new Character;
+  characters_.push_back(c);
+  c->Record = record;
+  c->Context = CharContexts[0];
+  return c;
+}
+
+void CreationWorld::WriteStack(CreationRecord* r, std::initializer_list<int32_t> values) {
+  uint32_t word = 0;
+  for (int32_t value : values) {
+    r->Stack[word++] = 0;
+    r->Stack[word++] = value;
+  }
+  r->Stack[word] = 0;
+  r->Stack[word + 1] = STACK_END_MARKER;
+}
+
+void CreationWorld::ReplayOnCreation(CreationRecord* r, std::initializer_list<int32_t> values) {
+  WriteStack(r, values);
+  r->SeedMarker = SEED_MARKER_INTERACTIVE;
+  r->ReplayFlag = 1;
+  r->Options.FirstMonster = -1;
+}
+
+void CreationWorld::ReplayNow(CreationRecord* r, std::initializer_list<int32_t> values) {
+  WriteStack(r, values);
+  CurrentStack = r->Stack;
+  CurrentStackCount = &r->StackCount;
+  r->StackCount = 1;
+  ReplayActive = 1;
+  IsaacPath = 0;
+}
+
+std::string BytesOf(const Character& c) {
+  return std::string(reinterpret_cast<const char*>(&c), sizeof(Character));
+}
