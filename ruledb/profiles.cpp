@@ -186,12 +186,17 @@ void ReadProfile(int32_t p, const char* name) {
 
 int ProfileSourceInit() {
   Source& s = TheSource;
-  IniReadSectionNames(SectionNames, PROFILE_TEXT_SIZE, PROFILE_FILE);
+  uint32_t namesLength = IniReadSectionNames(SectionNames, PROFILE_TEXT_SIZE, PROFILE_FILE);
   int32_t count = 0;
   Trace(2, "Profiles: ");
-  for (const char* name = SectionNames; *name; name += strlen(name) + 1, count++)
-    Trace(2, " %s ", name);
+  const char* name = SectionNames;
+  for (; *name; name += strlen(name) + 1, count++) Trace(2, " %s ", name);
   Trace(2, "\n");
+  // A "[]" line gives an empty name, which would end the list and drop every profile after it.
+  if (uint32_t(name - SectionNames) < namesLength) {
+    Print("Empty Profile Name in %s\n", PROFILE_FILE);
+    FatalQuit();
+  }
   SetNewTag("ProfileSourceInit-Profiles");
   void* block = ::operator new(sizeof(ProfileSource) * size_t(count));
   // Plain data without constructors, cleared so that the entries after each list's count read
@@ -200,7 +205,7 @@ int ProfileSourceInit() {
   s.Profiles = static_cast<ProfileSource*>(block);
   s.ProfilesCount = count;
   int32_t p = 0;
-  for (const char* name = SectionNames; *name; name += strlen(name) + 1) ReadProfile(p++, name);
+  for (name = SectionNames; *name; name += strlen(name) + 1) ReadProfile(p++, name);
   return 0;
 }
 
