@@ -4,12 +4,14 @@
 #include "base/print.h"
 #include "random/fatal_quit_rep.h"
 #include "ruledb/source.h"
+#include "ruledb/table_reader.h"
 #include "script/compiler.h"
 
 namespace ZUV_RT {
 
 void NameNotFound(const char* name) {
   Print("Not found: %s\n", name);
+  PrintTablePosition(name);
   FatalQuitRep(1, nullptr);
 }
 
@@ -83,6 +85,7 @@ int32_t FindSpecial(const char* name, int32_t type) {
     if (special.Name.Equals(name) && (type == -1 || special.Type == type)) return i;
   }
   Print("Special not found(%s)\n", name);
+  PrintTablePosition(name);
   FatalQuitRep(1, nullptr);
 }
 
