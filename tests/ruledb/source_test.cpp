@@ -123,20 +123,20 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
     const char* table;
     const char* message;
   } cases[] = {
-      {"Domains.txt", "FAILED\n"},
-      {"Boni.txt", "FAILED\n"},
-      {"Characters.txt", "FAILED\n"},
-      {"Races.txt", "FAILED\n"},
-      {"Feats.txt", "FAILED\n"},
-      {"Skills.txt", "FAILED\n"},
-      {"Spells.txt", "FAILED\n"},
-      {"Spells2.txt", "FAILED\n"},
-      {"Powers.txt", "FAILED\n"},
-      {"Effects.txt", "FAILED\n"},
-      {"Monsters.txt", "FAILED\n"},
-      {"Equipment.txt", "FAILED\n"},
-      {"Weapons.txt", "FAILED\n"},
-      {"Specific.txt", "FAILED\n"},
+      {"Domains.txt", nullptr},
+      {"Boni.txt", nullptr},
+      {"Characters.txt", nullptr},
+      {"Races.txt", nullptr},
+      {"Feats.txt", nullptr},
+      {"Skills.txt", nullptr},
+      {"Spells.txt", nullptr},
+      {"Spells2.txt", nullptr},
+      {"Powers.txt", nullptr},
+      {"Effects.txt", nullptr},
+      {"Monsters.txt", nullptr},
+      {"Equipment.txt", nullptr},
+      {"Weapons.txt", nullptr},
+      {"Specific.txt", nullptr},
       {"StartMoney.txt", "Could not read Money Table Build/Data/StartMoney.txt\n"},
       {"Treasure.txt", "Could not read Money Table Build/Data/Treasure.txt\n"},
   };
@@ -146,7 +146,8 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
     remove(path.c_str());
     int32_t mark = AllocNextId();
     EXPECT_EQ(Build(), 1) << c.table;
-    EXPECT_EQ(printed, c.message);
+    // A table that is missing altogether is named on the line after "FAILED".
+    EXPECT_EQ(printed, c.message ? c.message : "FAILED\n" + path + ": cannot be read\n");
     std::string().swap(printed);
     EXPECT_EQ(SourceBuilt, 0);
     EXPECT_EQ(TheSource.Domains, nullptr);
