@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/print.h"
 #include "base/process.h"
@@ -39,6 +40,47 @@ void Unset(R** list, int32_t* count) {
   DeleteCountedArray(*list);
   *list = nullptr;
   *count = 0;
+}
+
+// The compiled script that runs nothing.
+uint8_t EMPTY_SCRIPT[] = {0};
+
+// The code block of an empty requirement list.
+int32_t* EmptyCode() {
+  int32_t* code = static_cast<int32_t*>(mallocloga(sizeof(int32_t), "CreationWorld-code"));
+  code[0] = 0;
+  return code;
+}
+
+struct WorldClass {
+  int32_t die, probability, attack, maxLvl, npc;
+  int32_t priorities[ATTRIBUTE_COUNT];
+};
+
+// The fighter and mage are drawn for characters, the warrior for NPC classes; the others are
+// only given. Every class has priorities and empty requirements, as the rule tables give them.
+void SetClasses() {
+  const WorldClass classes[] = {
+      {10, 10, 1, 0, 0, {6, 4, 5, 2, 2, 1}}, {4, 10, 3, 0, 0, {1, 3, 3, 6, 2, 2}},
+      {10, 0, 1, 20, 0, {5, 3, 4, 1, 2, 4}}, {4, 0, 3, 5, 0, {1, 3, 3, 6, 2, 4}},
+      {10, 0, 1, 0, 0, {5, 2, 4, 1, 3, 5}},  {8, 10, 1, 0, 1, {6, 4, 5, 1, 2, 1}},
+  };
+  for (int32_t i = 0; i < TheSource.CharsCount; i++) {
+    CharSource& c = TheSource.Chars[i];
+    const WorldClass& k = classes[i];
+    c.TW = k.die;
+    c.Probability = k.probability;
+    c.GAType = k.attack;
+    c.Ref = c.Wil = c.Zaeh = 2;
+    c.MaxLvl = k.maxLvl;
+    c.NPC = k.npc;
+    c.EpicFeats = 3;
+    c.AttachClass = -1;
+    for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) c.Priorities[a] = k.priorities[a];
+    c.Req.Set(EmptyCode());
+    c.SkillReq.Set(EmptyCode());
+    c.EffectScript = EMPTY_SCRIPT;
+  }
 }
 
 void ResetRunState() {
@@ -85,7 +127,8 @@ void CreationWorld::SetUp() {
   SetNames(&TheSource.Regions, &TheSource.RegionsCount,
            {"Mittelreich", "Nordmark", "Küstenlande"_cp});
   SetNames(&TheSource.Chars, &TheSource.CharsCount,
-           {"Kämpfer"_cp, "Magier", "Ritter", "Erzmagier"});
+           {"Kämpfer"_cp, "Magier", "Ritter", "Erzmagier", "Paladin", "Krieger"});
+  SetClasses();
   const char* const attributes[ATTRIBUTE_COUNT] = {"Stärke"_cp, "Geschicklichkeit", "Konstitution",
                                                    "Intelligenz", "Weisheit", "Charisma"};
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
@@ -94,9 +137,14 @@ void CreationWorld::SetUp() {
   }
   // The counted race and the pseudo-race of monsters after it, which the sheet names.
   SetNames(&TheSource.Races, &TheSource.RacesCount, {"Mensch", "Monster"});
+  for (int32_t r = 0; r < 2; r++) {
+    TheSource.Races[r].Prob = 1;
+    TheSource.Races[r].SubRace = -1;
+    TheSource.Races[r].EffectScript = EMPTY_SCRIPT;
+  }
   TheSource.RacesCount = 1;
-  TheSource.Chars[KNIGHT].MaxLvl = 20;
-  TheSource.Chars[ARCHMAGE].MaxLvl = 5;
+  // The feat that the base values ask about.
+  SetNames(&TheSource.Feats, &TheSource.FeatsCount, {"ZenArchery"});
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
 
   ResetRunState();
@@ -120,7 +168,9 @@ void CreationWorld::TearDown() {
   IsaacSeedPointers = nullptr;
   Unset(&TheSource.Regions, &TheSource.RegionsCount);
   Unset(&TheSource.Chars, &TheSource.CharsCount);
+  TheSource.RacesCount = 2;
   Unset(&TheSource.Races, &TheSource.RacesCount);
+  Unset(&TheSource.Feats, &TheSource.FeatsCount);
   for (StringEx& name : TheSource.AttributeNames) name.Clear();
   ResetRunState();
   std::filesystem::current_path(previous_);
@@ -146,7 +196,7 @@ Character* CreationWorld::NewCharacter(int32_t creatureType, int32_t crMin, int3
   return c;
 }
 
-void CreationWorld::WriteStack(CreationRecord* r, std::initializer_list<int32_t> values) {
+void CreationWorld::WriteStack(CreationRecord* r, const std::vector<int32_t>& values) {
   uint32_t word = 0;
   for (int32_t value : values) {
     r->Stack[word++] = 0;
@@ -157,6 +207,10 @@ void CreationWorld::WriteStack(CreationRecord* r, std::initializer_list<int32_t>
 }
 
 void CreationWorld::ReplayOnCreation(CreationRecord* r, std::initializer_list<int32_t> values) {
+  ReplayOnCreation(r, std::vector<int32_t>(values));
+}
+
+void CreationWorld::ReplayOnCreation(CreationRecord* r, const std::vector<int32_t>& values) {
   WriteStack(r, values);
   r->SeedMarker = SEED_MARKER_INTERACTIVE;
   r->ReplayFlag = 1;
@@ -164,6 +218,10 @@ void CreationWorld::ReplayOnCreation(CreationRecord* r, std::initializer_list<in
 }
 
 void CreationWorld::ReplayNow(CreationRecord* r, std::initializer_list<int32_t> values) {
+  ReplayNow(r, std::vector<int32_t>(values));
+}
+
+void CreationWorld::ReplayNow(CreationRecord* r, const std::vector<int32_t>& values) {
   WriteStack(r, values);
   CurrentStack = r->Stack;
   CurrentStackCount = &r->StackCount;
