@@ -1,5 +1,6 @@
 // Spells per day and known by progression type, bonus spells, their limits, the main caster
 // and prestige levels, the domain choice and the forbidden schools.
+#include <algorithm>
 #include <vector>
 
 #include "tests/generator/generator_test_support.h"
@@ -203,6 +204,63 @@ TEST_F(Schools, ManySpecialisingClassesEndTheirChoice) {
     int32_t forbidden = 0;
     for (int32_t s = 0; s < 9; s++) forbidden += c->Forbidden[s];
     EXPECT_GE(forbidden, 1);
+  }
+}
+
+// Six spells of the first level on the wizard's list, three of abjuration, three of evocation.
+class ChosenSpells : public SmallRules {
+ protected:
+  static constexpr int32_t SPELLS = 6;
+  void SetUp() override {
+    SmallRules::SetUp();
+    SetList(&TheSource.Spells, &TheSource.SpellsCount,
+            {"Schild", "Alarm", "Bannkreis", "Feuerball", "Blitz", "Funke"});
+    levels.assign(size_t(SPELLS) * size_t(TheSource.CharsCount), -1);
+    for (int32_t s = 0; s < SPELLS; s++) {
+      SpellSource& spell = TheSource.Spells[s];
+      spell.ClassLevels = &levels[size_t(s) * size_t(TheSource.CharsCount)];
+      spell.ClassLevels[WIZARD] = 1;
+      spell.Probability = 5;
+      spell.Schule = s < 3 ? ABJURATION : EVOCATION;
+    }
+    TheSource.Chars[WIZARD].SpellAttr = NONE;
+  }
+  void TearDown() override {
+    for (int32_t s = 0; s < SPELLS; s++) TheSource.Spells[s].ClassLevels = nullptr;
+    Unset(&TheSource.Spells, &TheSource.SpellsCount);
+    std::vector<int32_t>().swap(levels);
+    SmallRules::TearDown();
+  }
+  // A wizard of level 1 who chooses count spells of the first level.
+  void Wizard(int32_t count) {
+    ResetCharacter(c);
+    GiveClass(WIZARD, 1);
+    c->SpellsChosenCount[0][1] = count;
+  }
+  std::vector<int32_t> levels;
+};
+
+TEST_F(ChosenSpells, ASpecialistNeverChoosesItsForbiddenSchool) {
+  TheSource.Chars[WIZARD].Specialize = 1;
+  for (int32_t run = 0; run < 30; run++) {
+    Wizard(MAX_CHOSEN_SPELLS);
+    c->Specialist = 1;
+    c->School = ILLUSION;
+    c->Forbidden[EVOCATION] = 1;
+    CalculateSpells(c);
+    for (int32_t k = 0; k < MAX_CHOSEN_SPELLS; k++)
+      EXPECT_EQ(TheSource.Spells[c->SpellsChosen[0][1][k]].Schule, ABJURATION);
+  }
+}
+
+TEST_F(ChosenSpells, ASpontaneousCasterNeverKnowsASpellTwice) {
+  TheSource.Chars[WIZARD].SpontanCast = 1;
+  for (int32_t run = 0; run < 30; run++) {
+    Wizard(SPELLS);
+    CalculateSpells(c);
+    std::vector<int32_t> chosen(c->SpellsChosen[0][1], c->SpellsChosen[0][1] + SPELLS);
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   }
 }
 
