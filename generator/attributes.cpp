@@ -523,6 +523,7 @@ void RunRaceScripts(Character* c) {
 }
 
 void RunClassScripts(Character* c) {
+  DoSpecialAbilities(c);
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
     c->ClassLevel = c->ClassLevels[slot];

@@ -221,6 +221,8 @@ void CalculateSpells(Character* character);
 
 // generator/specials.cpp: class specials, psionics and feature texts.
 void DoArcanas(Character* character);
+// Called by RunClassScripts before the class scripts run.
+void DoSpecialAbilities(Character* character);
 void DoLores(Character* character);
 void DoHierophantAbilities(Character* character);
 void DoPowers(Character* character);

@@ -6,6 +6,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/print.h"
+#include "generator/character.h"
 #include "grammar/grammar.h"
 #include "ruledb/build_seams.h"
 #include "ruledb/classes.h"
@@ -52,6 +53,13 @@ int ReadPlainTable(const char* path, R** records, int32_t* count, FieldHandler h
   return SourceInit<R, NoText>(path, records, nullptr, count, handler, 0, 0);
 }
 
+// Characters keep a forbidden flag and a DC per school in arrays of SCHOOL_SLOTS entries.
+int CheckSchoolCount() {
+  if (TheSource.SchoolsCount <= SCHOOL_SLOTS) return 0;
+  Print("Too many schools in Build/Data/Schools.txt (limit is %d)\n", SCHOOL_SLOTS);
+  return 1;
+}
+
 // The lists that later tables look names up in, read first.
 int ReadNameLists() {
   Source& s = TheSource;
@@ -60,6 +68,7 @@ int ReadNameLists() {
                         SetMonsterTypeSource) ||
          ReadPlainTable("Build/Data/Regions.txt", &s.Regions, &s.RegionsCount, SetRegionSource) ||
          ReadPlainTable("Build/Data/Schools.txt", &s.Schools, &s.SchoolsCount, SetSchoolSource) ||
+         CheckSchoolCount() ||
          ReadPlainTable("Build/Data/Size.txt", &s.Sizes, &s.SizesCount, SetSizeSource) ||
          ReadPlainTable("Build/Data/Abbilities.txt", &s.Abbilities, &s.AbbilitiesCount,
                         SetAbbilitySource) ||

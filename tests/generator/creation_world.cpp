@@ -76,6 +76,9 @@ void SetClasses() {
     c.NPC = k.npc;
     c.EpicFeats = 3;
     c.AttachClass = -1;
+    // None of them casts spells, as the tables write it.
+    c.SpellType = -1;
+    c.SpellAttr = -1;
     for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) c.Priorities[a] = k.priorities[a];
     c.Req.Set(EmptyCode());
     c.SkillReq.Set(EmptyCode());

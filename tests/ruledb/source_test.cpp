@@ -158,6 +158,24 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
   EXPECT_EQ(Build(), 0);
 }
 
+// A character keeps one forbidden flag per school: more schools than its flags refuse the
+// build.
+TEST_F(SourceBuildTest, MoreSchoolsThanCharactersHoldRefuseTheBuild) {
+  const std::string path = "Build/Data/Schools.txt";
+  std::string kept = ReadWholeFile(path);
+  std::string schools = kept;
+  for (int32_t i = 0; i < SCHOOL_SLOTS; i++) schools += "Schule" + std::to_string(i) + "\n";
+  WriteWholeFile(path, schools);
+  int32_t mark = AllocNextId();
+  EXPECT_EQ(Build(), 1);
+  EXPECT_EQ(printed, "Too many schools in Build/Data/Schools.txt (limit is 9)\n");
+  std::string().swap(printed);
+  EXPECT_EQ(SourceBuilt, 0);
+  EXPECT_EQ(LeftSince(mark), 0);
+  WriteWholeFile(path, kept);
+  EXPECT_EQ(Build(), 0);
+}
+
 std::vector<CompiledScript*> Visited;
 void Visit(CompiledScript* script) { Visited.push_back(script); }
 
