@@ -55,6 +55,9 @@ constexpr int32_t ITEM_TEXT = 1;
 constexpr int32_t ITEM_NAME_END = 22;
 constexpr int32_t WONDROUS_TEXT_WIDTH = 106;
 constexpr int32_t GOLD_LENGTH = 4;
+// A wondrous item's "Eff:" follows a blank, its name and a blank.
+constexpr int32_t WONDROUS_LABEL = ITEM_NAME_END + 2;
+constexpr int32_t WONDROUS_LABEL_LENGTH = 4;
 const char* const ITEM_LABELS[] = {"Dmg:", "Kritisch:", "Verz.:",  "Effeckte:", "Angriff:",
                                    "RK:",  "RK :",      "MaxDex:", "Malus:",    "Zauberpatzer:"};
 constexpr int32_t TREASURE_DASHES = 53;
@@ -353,21 +356,20 @@ void ItemText(const EquipSlot* item, String* text) {
 
 // Labels 12, figures 9, the name in its colour, "Gold" by whether the item is kept as treasure.
 void ColourItemLine(SheetPage* page, const Character* c, const EquipSlot* item, int32_t length) {
-  const char* figures = page->line + ITEM_NAME_END + 1;
   int32_t end = ITEM_TEXT + length < SHEET_WIDTH - 1 ? ITEM_TEXT + length : SHEET_WIDTH - 1;
+  if (end <= WONDROUS_LABEL + WONDROUS_LABEL_LENGTH) return;  // a line cut short: no figures
   memset(page->colours + ITEM_NAME_END + 1, COLOUR_CELL, size_t(end - ITEM_NAME_END - 1));
   uint8_t name = UnusableWithShield(c, item) ? COLOUR_NO_SHIELD : COLOUR_CELL;
   memset(page->colours + ITEM_TEXT, name, size_t(ITEM_NAME_END + 1 - ITEM_TEXT));
-  const char* const wondrous[] = {"Eff:"};
-  const char* const* labels = CarriesArmsLikeThis(item->EquipType) ? ITEM_LABELS : wondrous;
-  size_t count = CarriesArmsLikeThis(item->EquipType) ? sizeof(ITEM_LABELS) / sizeof(char*) : 1;
-  for (size_t i = 0; i < count; i++) {
-    // The wondrous item's label stands right after its name; its text may hold any word.
-    size_t span = CarriesArmsLikeThis(item->EquipType) ? size_t(end) - ITEM_NAME_END - 1 : 6;
-    size_t n = strlen(labels[i]);
-    for (size_t k = 0; k + n <= span; k++)
-      if (memcmp(figures + k, labels[i], n) == 0)
-        memset(page->colours + ITEM_NAME_END + 1 + k, COLOUR_LABEL, n);
+  if (!CarriesArmsLikeThis(item->EquipType)) {
+    // The wondrous item's text after its label may hold any word.
+    memset(page->colours + WONDROUS_LABEL, COLOUR_LABEL, WONDROUS_LABEL_LENGTH);
+  } else {
+    for (const char* label : ITEM_LABELS) {
+      size_t n = strlen(label);
+      for (int32_t k = ITEM_NAME_END + 1; k + int32_t(n) <= end; k++)
+        if (memcmp(page->line + k, label, n) == 0) memset(page->colours + k, COLOUR_LABEL, n);
+    }
   }
   int32_t gold = ITEM_TEXT + length - GOLD_LENGTH;
   for (int32_t k = gold; k < gold + GOLD_LENGTH && k <= LAST_TEXT_COLUMN; k++)
@@ -718,11 +720,10 @@ void FeatsToNaturalAttacks(SheetPage* page, const Character* c) {
 }
 
 void ItemsAndMoney(SheetPage* page, const Character* c) {
-  int32_t none = NamedEquipment(&NONE_ITEM);
   bool dividerDrawn = false;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot* item = &c->Equipment[slot];
-    if (item->Item == none) continue;
+    if (item->Item == NamedEquipment(&NONE_ITEM)) continue;
     // The divider goes before the first treasure shown, wherever the first treasure slot is.
     if (slot >= c->OwnItemCount && !dividerDrawn) {
       TreasureDivider(page);
