@@ -83,6 +83,12 @@ constexpr int32_t BLOCK_TEXT = 5;
 constexpr int32_t BLOCK_WIDTH = 106;
 constexpr int32_t BREAK_DASH = BLOCK_TEXT + BLOCK_WIDTH;
 
+// What a feat's parameter names, by the feat's Dep kind.
+constexpr int32_t DEP_EQUIPMENT = 1;
+constexpr int32_t DEP_SCHOOL = 2;
+constexpr int32_t DEP_SKILL = 3;
+constexpr int32_t DEP_ATTRIBUTE = 4;
+
 // Items of this equipment record are empty slots and not shown.
 RuleName NONE_ITEM = {"None"};
 
@@ -129,22 +135,24 @@ void FeatParameter(const Character* c, int32_t slot, char* text, size_t size) {
     return;
   }
   switch (s.Feats[c->Feats[slot]].Dep) {
-    case 1:
+    case DEP_EQUIPMENT:
       name = NameOf(s.Equipment, s.EquipmentCount, parameter);
       break;
-    case 2:
+    case DEP_SCHOOL:
       name = NameOf(s.Schools, s.SchoolsCount, parameter);
       break;
-    case 3:
+    case DEP_SKILL:
       name = NameOf(s.Skills, s.SkillsCount, parameter);
       break;
-    case 4:
+    case DEP_ATTRIBUTE:
       name =
           parameter >= 0 && parameter < ATTRIBUTE_COUNT ? s.AttributeNames[parameter].Text() : "";
       break;
   }
-  if (parameter == PARAM_NONE || !name) name = nullptr;
-  snprintf(text, size, name ? ":%s" : "", name);
+  if (!name || !*name)
+    text[0] = 0;
+  else
+    snprintf(text, size, ":%s", name);
 }
 
 void FeatLines(SheetPage* page, const Character* c) {
