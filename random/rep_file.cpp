@@ -17,6 +17,7 @@
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
@@ -45,20 +46,10 @@ const int32_t MOST_ITEMS = 99;
 // The keys of a hit-dice or size change that the result menu records.
 const char HD_CHANGE_KEYS[] = "+-*";
 
-// Builds "save/" + name + suffix such that the name cannot leave the folder: '/' and '\\'
-// become '-', and so do leading dots. 0 for an empty name or one that does not fit.
+// "save/" + name + suffix, the name kept inside the folder; 0 for an empty name or one that
+// does not fit.
 int SavePath(char* path, const char* name, const char* suffix) {
-  size_t folder = sizeof(SAVE_FOLDER) - 1, n = strlen(name), s = strlen(suffix);
-  if (n == 0 || folder + n + s >= PATH_SIZE) return 0;
-  memcpy(path, SAVE_FOLDER, folder);
-  int leading = 1;
-  for (size_t i = 0; i < n; i++) {
-    char c = name[i];
-    leading = leading && c == '.';
-    path[folder + i] = c == '/' || c == '\\' || leading ? '-' : c;
-  }
-  memcpy(path + folder + n, suffix, s + 1);
-  return 1;
+  return PathInFolder(path, PATH_SIZE, SAVE_FOLDER, name, suffix);
 }
 
 // An existing file makes way for the first free name "<path without .rep><k>.rep"; the name
