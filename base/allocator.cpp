@@ -205,9 +205,19 @@ void* LimitedAlloc(size_t size, uint32_t extra64k) {
   return base + total - size;
 }
 
-int32_t AllocNextId() { return NextAllocationId; }
-int32_t AllocHighestIndex() { return HighestIndex; }
-int32_t AllocPeakIndex() { return PeakIndex; }
+// Sheets read the counters on every creating thread while others allocate.
+int32_t AllocNextId() {
+  AllocatorGuard guard(AllocatorLock);
+  return NextAllocationId;
+}
+int32_t AllocHighestIndex() {
+  AllocatorGuard guard(AllocatorLock);
+  return HighestIndex;
+}
+int32_t AllocPeakIndex() {
+  AllocatorGuard guard(AllocatorLock);
+  return PeakIndex;
+}
 
 void AllocRestoreCounters(int32_t nextId, int32_t highestIndex) {
   AllocatorGuard guard(AllocatorLock);
