@@ -13,6 +13,7 @@
 
 #include "generator/character.h"
 #include "random/record_types.h"
+#include "tests/base/fatal_output.h"
 
 class CreationWorld : public ::testing::Test {
  protected:
@@ -56,28 +57,6 @@ class CreationWorld : public ::testing::Test {
   std::vector<std::unique_ptr<CreationRecord>> records_;
   std::vector<Character*> characters_;
 };
-
-// Runs the call in a child process that must end through a fatal exit (status 1) and returns
-// what it printed.
-template <typename Call>
-std::string FatalOutputOf(Call call) {
-  char pattern[] = "/tmp/zuv-fatal-XXXXXX";
-  int fd = mkstemp(pattern);
-  close(fd);
-  std::string path = pattern;
-  EXPECT_EXIT(
-      {
-        if (!freopen("/dev/null", "r", stdin) || !freopen(path.c_str(), "w", stdout)) _exit(9);
-        call();
-      },
-      testing::ExitedWithCode(1), "");
-  FILE* f = fopen(path.c_str(), "rb");
-  std::string output;
-  for (int c; f && (c = fgetc(f)) != EOF;) output += char(c);
-  if (f) fclose(f);
-  remove(path.c_str());
-  return output;
-}
 
 // The bytes of the character, to show that a call left it unchanged.
 std::string BytesOf(const Character& character);

@@ -21,6 +21,7 @@
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
 #include "script/symbols.h"
+#include "tests/base/fatal_output.h"
 #include "tests/base/log_probe.h"
 #include "tools/grammar_dev.h"
 
@@ -130,25 +131,6 @@ class RuleFolder : public ::testing::Test {
   std::string folder;
   char previous[4096];
 };
-
-// Runs the call in a child process that must end through the fatal exit (status 1) and returns
-// what the child printed to the standard output (as the terminal gets it: UTF-8).
-template <typename Call>
-std::string FatalOutputOf(Call call) {
-  char pattern[] = "/tmp/zuv-fatal-XXXXXX";
-  int fd = mkstemp(pattern);
-  close(fd);
-  std::string path = pattern;
-  EXPECT_EXIT(
-      {
-        if (!freopen("/dev/null", "r", stdin) || !freopen(path.c_str(), "w", stdout)) _exit(9);
-        call();
-      },
-      testing::ExitedWithCode(1), "");
-  std::string output = ReadWholeFile(path);
-  remove(path.c_str());
-  return output;
-}
 
 inline std::string RuleFolder::BuildWith(const std::string& table, const std::string& bytes) {
   std::string kept = ReadTable(table);
