@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "base/print.h"
 #include "platform/console.h"
@@ -38,3 +39,26 @@ void ExitOnUncaughtError(const char* text) {
   LockedPrint("Fatal error in %s\n", text ? text : "?");
   EndProcess(FAILURE_STATUS);
 }
+
+namespace {
+
+// The name of what is being thrown; the handler runs on the thread that threw it.
+[[noreturn]] void OnTerminate() {
+  std::exception_ptr thrown = std::current_exception();
+  if (!thrown) ExitOnUncaughtError("std::terminate");
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const xError& e) {
+    ExitOnUncaughtError(e.text);
+  } catch (const xRestartChar&) {
+    ExitOnUncaughtError("xRestartChar");
+  } catch (const std::exception& e) {
+    ExitOnUncaughtError(e.what());
+  } catch (...) {
+    ExitOnUncaughtError("unknown error");
+  }
+}
+
+}  // namespace
+
+void RouteTerminateToFatalExit() { std::set_terminate(OnTerminate); }

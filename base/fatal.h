@@ -18,6 +18,10 @@ struct xRestartChar {};
 // Prints an error that nobody caught and ends the process with a failure status, no wait.
 [[noreturn]] void ExitOnUncaughtError(const char* text);
 
+// Makes std::terminate the uncaught-error exit: an error that leaves a destructor, a step
+// back that no creation catches, or anything else nobody caught. Called first thing in main.
+void RouteTerminateToFatalExit();
+
 // Ends the process now: flushes the console, closes the log, restores the terminal and exits
 // without running static destructors (other threads may still run).
 [[noreturn]] void EndProcess(int status);

@@ -82,6 +82,7 @@ static int RunProcess(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);
   try {
     return RunProcess(argc, argv);

@@ -1,7 +1,20 @@
 // Small helpers on numbers and weight arrays.
 #include "base/numbers.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+
+int ReadDecimal(const char* text, const char** end, int32_t* value) {
+  char* stop;
+  errno = 0;
+  long long v = strtoll(text, &stop, 10);
+  *end = stop;
+  if (stop == text) return 1;
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return 2;
+  *value = int32_t(v);
+  return 0;
+}
 
 int32_t IntPower(int32_t a, uint32_t n) {
   uint32_t result = 1;

@@ -7,6 +7,11 @@
 // up within 32 bits.
 constexpr int32_t MAX_WEIGHT = 500000000;
 
+// Converts the decimal number at the start of text (after blanks, with an optional sign) and
+// sets *end behind it. Returns 0 with *value set when it fits in 32 bits, 1 when no number
+// begins there, 2 when it does not fit; *value is untouched unless 0 is returned.
+int ReadDecimal(const char* text, const char** end, int32_t* value);
+
 // a to the power n by repeated 32-bit multiplication, wrapping as it does (1 for n = 0).
 int32_t IntPower(int32_t a, uint32_t n);
 

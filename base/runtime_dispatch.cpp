@@ -1,9 +1,8 @@
 // Runtime choice, dispatch and the floating-point consistency check between the builds.
 #include "base/runtime_dispatch.h"
 
-#include <cstdlib>
-
 #include "base/cpu_features.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "platform/input.h"
@@ -55,7 +54,11 @@ int RunRuntime(int runtime, int argc, char** argv) {
 int ChooseRuntime(int argc, char** argv) {
   if (argc == 2) {
     Print("Runtime choosen by Argument\n");
-    return atoi(argv[1]);
+    const char* end;
+    int32_t runtime;
+    // Anything but a whole number names no runtime, so RunRuntime reports it as unknown.
+    if (ReadDecimal(argv[1], &end, &runtime) != 0 || *end != '\0') return -1;
+    return runtime;
   }
   if (HasSSE3()) {
     Print("SSE3 Capable CPU found, using %s\n\n", RUNTIME_NAMES[1]);

@@ -1,8 +1,9 @@
 // The start-up cost of the rule database: mapping the dump "source.zuv" against the rebuild of
 // the debug runtime (heap build, plan, replayed build into the region, writing the dump). Both
-// run in a temporary working folder on the tables of the folder given as the argument
-// (build/Build/Data for the program's own data), else on the tests' small rule data.
-//   zuv_bench_init [benchmark flags] [DATA_FOLDER]
+// run in a temporary working folder, removed on every way out but a fatal exit, on a copy of
+// the Build folder given as the argument (tables, monster texts and profiles; build/Build for
+// the program's own data), else on the tests' small rule data.
+//   zuv_bench_init [benchmark flags] [BUILD_FOLDER]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -59,18 +60,21 @@ void MapDump(benchmark::State& state) {
 }
 BENCHMARK(MapDump)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  fs::path data = argc > 1 ? fs::absolute(argv[1]) : fs::path(ZUV_INIT_FIXTURES) / "Build/Data";
+// Copies the rule data and the script grammar into a temporary working folder and enters it.
+fs::path EnterWorkFolder(const fs::path& build) {
   char pattern[] = "/tmp/zuv-init-bench-XXXXXX";
   fs::path folder = mkdtemp(pattern);
-  fs::create_directories(folder / "Build");
-  fs::copy(data, folder / "Build/Data", fs::copy_options::recursive);
-  fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build/script.bnf", folder / "Build/script.bnf");
-  fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build/bnf.cfg", folder / "Build/bnf.cfg");
+  fs::copy(build, folder / "Build", fs::copy_options::recursive);
+  for (const char* grammarFile : {"script.bnf", "bnf.cfg"})
+    fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build" / grammarFile, folder / "Build" / grammarFile,
+             fs::copy_options::overwrite_existing);
   fs::current_path(folder);
+  return folder;
+}
+
+// The first start's rebuild writes the dump that MapDump maps. Its messages stay on the
+// console, so that a table it cannot read is named.
+int BuildFirstDump() {
   SystemInfo info;
   ReadSystemInfo(&info);
   PageSize = info.pageSize;
@@ -80,10 +84,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   GrammarLoaded = 1;
-  printf("Rule data: %s\n", data.c_str());
-  // The build's own messages would bury the results.
-  ConsoleThreshold = -1;
-  // The first start's rebuild writes the dump that MapDump maps.
   RebuildNeeded = 1;
   if (debugspace::run_init() != 0) {
     fprintf(stderr, "cannot build the rule database\n");
@@ -91,9 +91,24 @@ int main(int argc, char** argv) {
   }
   RebuildNeeded = 0;
   DropDatabase();
-  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  fs::path build = argc > 1 ? fs::absolute(argv[1]) : fs::path(ZUV_INIT_FIXTURES) / "Build";
+  fs::path folder = EnterWorkFolder(build);
+  printf("Rule data: %s\n", build.c_str());
+  int status = BuildFirstDump();
+  if (status == 0) {
+    // The rebuilds' own messages would bury the results.
+    ConsoleThreshold = -1;
+    benchmark::RunSpecifiedBenchmarks();
+  }
   benchmark::Shutdown();
   fs::current_path("/");
   fs::remove_all(folder);
-  return 0;
+  return status;
 }

@@ -2,13 +2,12 @@
 // validation, and the loop over runs.
 #include "frontend/zuvmain.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
@@ -48,19 +47,6 @@ const char* const MENU_CODES_TEXT =
 enum MenuInput { MENU_QUIT, MENU_SETTINGS, MENU_INVALID };
 enum OptionOutcome { OPTION_RUN, OPTION_MENU, OPTION_SWITCHED };
 
-// Converts one decimal number at text; 0 and the end when it fits in 32 bits, 1 when there is
-// no number, 2 when the number does not fit.
-int ReadNumber(const char* text, const char** end, int32_t* value) {
-  char* stop;
-  errno = 0;
-  long v = strtol(text, &stop, 10);
-  *end = stop;
-  if (stop == text) return 1;
-  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return 2;
-  *value = int32_t(v);
-  return 0;
-}
-
 void ResetSettings() {
   LargeCR = 0;
   TestScriptMode = 0;
@@ -87,7 +73,7 @@ MenuInput ReadMenuLine() {
   const char* at = line;
   for (int i = 0; i <= SETTING_COUNT; i++) {
     int32_t value;
-    int r = ReadNumber(at, &at, &value);
+    int r = ReadDecimal(at, &at, &value);
     if (r == 1) break;
     if (r == 2) return MENU_INVALID;
     *SETTINGS[i] = value;
@@ -99,7 +85,7 @@ int TakeCommandLine(char** argv) {
   for (int i = 0; i < SETTING_COUNT; i++) {
     const char* end;
     int32_t value = 0;
-    if (ReadNumber(argv[i + 1], &end, &value) == 2) return 1;
+    if (ReadDecimal(argv[i + 1], &end, &value) == 2) return 1;
     *SETTINGS[i] = value;
   }
   Print("Took Arguments from Command Line:\nCreatureType: %d\tCR: %d - %d\tAmount: %d-%d\n"

@@ -67,6 +67,10 @@ int32_t ClassSlot(const Character* character, int32_t cls);
 // The first two letters of the attribute's name, in the calling thread's buffer (overwritten
 // by its next call).
 const char* AttributeShortName(int32_t attribute);
+// A prompt built from the format into the character's prompt buffer when the run shows prompt
+// texts; otherwise the buffer keeps its old text, which then serves as the prompt.
+const char* FormatPrompt(Character* character, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // --- Feat list ---
 
@@ -172,10 +176,14 @@ void CalcModifiers(Character* character);
 // Base attack, base saves, epic bonuses, attacks and the attribute parts.
 void CalcBaseValues(Character* character);
 void RollAttributes(Character* character, int32_t diceMethod);
+// Places the rolled scores on the attributes by the priorities of the profile or first class.
+void ArrangeAttributes(Character* character);
 // Hit points for the levels above oldLevels (per class slot; none: all levels).
 void RollHitPoints(Character* character, const int32_t* oldLevels);
 // One attribute point per four levels, from the level on.
 void IncreaseAttributes(Character* character, int32_t fromLevel);
+// A main race becomes Race; a subrace becomes SubRace, and its parent Race.
+void SetRace(Character* character, int32_t race);
 void ChooseRace(Character* character);
 void ApplyRaceMods(Character* character);
 void RunRaceScripts(Character* character);
@@ -184,6 +192,11 @@ void BuyInherentBonuses(Character* character);
 
 // generator/classes.cpp: profiles, classes and templates.
 void ChooseProfile(Character* character);
+// The class of the slot, chosen by weight, fit and requirements; -1 when no class weighs
+// anything. outCount (when given) receives the classes of some weight before the requirement
+// filters, minus 1.
+int32_t RandClass(Character* character, int32_t diceMethod, int32_t slot, int32_t* outCount,
+                  int32_t levelsLeft);
 // Classes and levels; levelsGiven is 0 at creation, the class-level total reached so far when
 // AddLevels asks for a new class.
 void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);
@@ -249,6 +262,8 @@ void CalculateSpells(Character* character);
 
 // generator/specials.cpp: class specials, psionics and feature texts.
 void DoArcanas(Character* character);
+// Called by RunClassScripts before the class scripts run.
+void DoSpecialAbilities(Character* character);
 void DoLores(Character* character);
 void DoHierophantAbilities(Character* character);
 void DoPowers(Character* character);

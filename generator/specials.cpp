@@ -1,14 +1,413 @@
-// Class specials, psionics and feature texts.
+// Class specials, psionics and feature texts: the picks from the special list that class
+// scripts grant, the psionic classes' power points and powers, and the notes of the class
+// features whose values the scripts set.
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/cp1252_literal.h"
+#include "base/numbers.h"
+#include "base/owned_ptr.h"
 #include "generator/generator.h"
+#include "generator/rule_names.h"
+#include "random/front_ends.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
-// Not built yet: until its rules are, each stage below leaves the character unchanged.
-void DoArcanas(Character*) {}
-void DoLores(Character*) {}
-void DoHierophantAbilities(Character*) {}
-void DoPowers(Character*) {}
-void DoCrystal(Character*) {}
-void WriteFeatureTexts(Character*) {}
+namespace {
+
+RuleName SkillMastery{"Fertigkeitsmeisterschaft"};
+RuleName SecretHealth{"SecretHealth"};
+RuleName ImprovedSneakAttack{"ImprovedSneakAttack"};
+
+// Types of the special records that this file picks from.
+constexpr int32_t TYPE_ARCANA = 0;
+constexpr int32_t TYPE_LORE = 1;
+constexpr int32_t TYPE_SPECIAL_ABILITY = 2;
+constexpr int32_t TYPE_PSICRYSTAL = 3;
+constexpr int32_t TYPE_COMBAT_MODE = 4;
+constexpr int32_t TYPE_HIEROPHANT = 8;
+
+// A combat mode of this SpellLevel weighs the mean of the six scores; 0 to 5 name one score.
+constexpr int32_t MEAN_OF_SCORES = 6;
+
+IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
+
+const int32_t* Score(const Character* c, int32_t attribute) { return &c->ST + attribute; }
+
+int32_t AnySpecial(const char* name) { return FindSpecial(name, -1); }
+
+int32_t NamedSpecial(RuleName* rule) {
+  return CachedIndex(rule, TheSource.Specials, TheSource.SpecialsCount, AnySpecial);
+}
+
+int32_t* NewWeights(int32_t count, const char* tag) {
+  return static_cast<int32_t*>(mallocloga(size_t(count > 0 ? count : 1) * sizeof(int32_t), tag));
+}
+
+// Weight 1 for the specials of the type, 0 for all others.
+void WeighType(int32_t* weights, int32_t type) {
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++) weights[s] = TheSource.Specials[s].Type == type;
+}
+
+void BoostProfileSpecials(const Character* c, int32_t* weights) {
+  if (!c->UseProfile) return;
+  const ProfileSource& profile = TheSource.Profiles[c->Profile];
+  for (int32_t i = 0; i < profile.SpecialCount; i++)
+    MultiplyCapped(&weights[profile.Specials[i]], c->ProfileBoost);
+}
+
+int32_t ChooseSpecial(Character* c, const int32_t* weights, const char* prompt, int32_t fail) {
+  return AdvancedRand(Generator(c), TheSource.SpecialsCount, weights, sizeof(int32_t),
+                      &TheSource.Specials[0].Name.text, int32_t(sizeof(SpezialSource)), prompt, 0,
+                      1, CallSite(), fail);
+}
+
+void RunSpecial(Character* c, int32_t special) {
+  const SpezialSource& s = TheSource.Specials[special];
+  run_script(c, nullptr, &c->Notes, s.Script, s.Name.text, -1, nullptr);
+}
+
+bool IsSpellLevel(int32_t level) { return level >= 0 && level < SPELL_LEVELS; }
+
+// An arcana costs a spell slot of its level; the last slot of a level closes that level.
+void PayArcana(Character* c, int32_t m, int32_t level, int32_t* weights) {
+  if (!IsSpellLevel(level)) return;
+  if (c->SpellsKnown[m][level] == -1) c->SpellsChosenCount[m][level]--;
+  if (--c->SpellsPerDay[m][level] != 0) return;
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++)
+    if (TheSource.Specials[s].SpellLevel == level) weights[s] = 0;
+}
+
+// The skill that a pick of skill mastery names, or a skill of the whole list once the
+// character's skills are used up.
+int32_t ChooseMasteredSkill(Character* c, int32_t* weights) {
+  int32_t k = AdvancedRand(Generator(c), c->SkillCount, weights, sizeof(int32_t), "", 0,
+                           "Fertigkeit auswählen!"_cp, 0, 0, CallSite(), 0);
+  if (k == -1)
+    return int32_t(RandRange(Generator(c), 0, uint32_t(TheSource.SkillsCount - 1),
+                             "Fertigkeit auswählen"_cp, 0));
+  weights[k] = 0;
+  return c->Skills[k];
+}
+
+void WriteSkillMastery(Character* c, int32_t* skillWeights) {
+  c->Notes.Append("Fertigkeitsmeisterschaft ( ");
+  for (int32_t i = 0; i < c->MIN + 3; i++) {
+    c->Notes.Append(TheSource.Skills[ChooseMasteredSkill(c, skillWeights)].Name);
+    c->Notes.Append(" ");
+  }
+  c->Notes.Append(")\n");
+}
+
+// --- Psionics ---
+
+constexpr int32_t POWER_TYPE_PSION = 1;
+constexpr int32_t POWER_TYPE_PSYCHIC_WARRIOR = 2;
+// Psychic warriors know powers of levels 1 to 6 only.
+constexpr int32_t PSYCHIC_WARRIOR_LEVELS = 6;
+
+void PsionPowerPoints(Character* c, int32_t v) {
+  c->PowerPoints += 2;
+  for (int32_t d = 2, i = -1; d <= v; d++) {
+    if (d % 2 == 0) i += 2;
+    c->PowerPoints += i;
+  }
+}
+
+void PsionBonusPoints(Character* c, int32_t v) {
+  if ((&c->MST)[c->Discipline] <= 0) return;
+  int32_t score = *Score(c, c->Discipline);
+  for (int32_t d = 1; d <= v; d++) {
+    int32_t o = d % 2 == 0 ? d - 1 : d;
+    if (score >= d + 11) c->PowerPoints += o + (score - o - 19) / 8;
+  }
+}
+
+void PsionPowersKnown(int32_t* known, int32_t v) {
+  static const int32_t DELAYS[] = {0, 1, 3, 7, 12};  // class levels after 2a for 1 to 5 powers
+  for (int32_t a = 1; a < SPELL_LEVELS; a++)
+    for (int32_t n = 0; n < int32_t(sizeof DELAYS / sizeof DELAYS[0]); n++)
+      if (v - DELAYS[n] >= 2 * a) known[a] = n + 1;
+  if (v == 12) known[1] = 4;
+  if (v == 19) known[8] = 2;
+  if (v == 3 || v == 4) known[1] = 3;
+  known[0] = 3;
+  for (int32_t d = 4; d <= v && d <= 12; d += 2) known[0]++;
+}
+
+void PsychicWarriorPowerPoints(Character* c, int32_t v) {
+  for (int32_t d = 2, i = 1; d <= v; d++) {
+    if ((d - 1) % 3 == 0) i += 2;
+    c->PowerPoints += i;
+  }
+  if (v == 1) c->PowerPoints += 2;
+}
+
+// Every power level from 1 to 6 is known from the start with no powers; the third power of a
+// level comes at 3d + 2 for every level, the first two by the rows below.
+void PsychicWarriorPowersKnown(int32_t* known, int32_t v) {
+  known[0] = v >= 2 ? 3 : 2;
+  for (int32_t d = 1; d <= PSYCHIC_WARRIOR_LEVELS; d++) {
+    known[d] = 0;
+    if (d > 2 && v > 3 * d - 2) known[d] = 1;
+    if (d > 2 && v > 3 * d) known[d] = 2;
+    if (v >= 3 * d + 2) known[d] = 3;
+  }
+  if (v == 3) known[1] = 1;
+  if (v == 4) known[1] = 2;
+  if (v == 5) known[2] = 1;
+  if (v == 6 || v == 7) known[2] = 2;
+}
+
+int32_t PowerLevel(const PowerSource& power, int32_t powerType) {
+  return powerType == POWER_TYPE_PSION ? power.Psion : power.PsychicW;
+}
+
+// Weighs the powers of level d the slot may take for the pick; false when none may be taken.
+bool WeighPowers(const Character* c, int32_t powerType, int32_t d, bool lastPick,
+                 const uint8_t* present, int32_t* weights) {
+  bool any = false;
+  for (int32_t p = 0; p < TheSource.PowersCount; p++) {
+    const PowerSource& power = TheSource.Powers[p];
+    bool fits = PowerLevel(power, powerType) == d && power.Attribute >= 0 &&
+                power.Attribute < ATTRIBUTE_COUNT && *Score(c, power.Attribute) >= d + 10 &&
+                !present[p];
+    // A psion's last power of each level belongs to its discipline.
+    if (powerType == POWER_TYPE_PSION && lastPick && power.Attribute != c->Discipline) fits = false;
+    weights[p] = fits;
+    any = any || fits;
+  }
+  return any;
+}
+
+void ChoosePowers(Character* c, int32_t slot, int32_t powerType, int32_t* weights,
+                  uint8_t* present) {
+  for (int32_t p = 0; p < TheSource.PowersCount; p++) present[p] = 0;
+  for (int32_t d = 0; d < SPELL_LEVELS; d++) {
+    int32_t* count = &c->SpellsChosenCount[slot][d];
+    for (int32_t k = 0; k < *count; k++) {
+      if (!WeighPowers(c, powerType, d, k + 1 == *count, present, weights)) {
+        *count = k;
+        break;
+      }
+      int32_t power = AdvancedRand(Generator(c), TheSource.PowersCount, weights, sizeof(int32_t),
+                                   &TheSource.Powers[0].Name.text, int32_t(sizeof(PowerSource)),
+                                   "Power wählen"_cp, 0, 1, CallSite(), 1);
+      c->SpellsChosen[slot][d][k] = power;
+      present[power] = 1;
+    }
+  }
+}
+
+void DoSlotPowers(Character* c, int32_t slot, int32_t powerType, int32_t* weights,
+                  uint8_t* present) {
+  int32_t v = c->ClassLevels[slot];
+  int32_t* known = c->SpellsKnown[slot];
+  for (int32_t l = 0; l < SPELL_LEVELS; l++) known[l] = -1;
+  if (powerType == POWER_TYPE_PSION) {
+    PsionPowerPoints(c, v);
+    c->Discipline = AdvancedRand(Generator(c), ATTRIBUTE_COUNT, &c->ST, sizeof(int32_t),
+                                 &TheSource.AttributeNames[0].text, int32_t(sizeof(StringEx)),
+                                 "Haupt-Psion-Attribut", 0, 1, CallSite(), 1);
+    PsionBonusPoints(c, v);
+    PsionPowersKnown(known, v);
+  } else {
+    PsychicWarriorPowerPoints(c, v);
+    PsychicWarriorPowersKnown(known, v);
+  }
+  for (int32_t l = 0; l < SPELL_LEVELS; l++) c->SpellsChosenCount[slot][l] = known[l];
+  ChoosePowers(c, slot, powerType, weights, present);
+}
+
+// --- Feature texts ---
+
+// Formats in the context's prompt buffer and appends the text to the notes.
+void AppendNote(Character* c, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(c->Context.Prompt, sizeof c->Context.Prompt, format, arguments);
+  va_end(arguments);
+  c->Notes.Append(c->Context.Prompt);
+}
+
+void WriteSmite(Character* c) {
+  c->Notes.Append("Einmal pro Tag");
+  if (c->MCH > 0) AppendNote(c, " +%d auf Angriff und", c->MCH);
+  AppendNote(c, " +%d Auf Schaden\n", c->Smite);
+}
+
+}  // namespace
+
+void DoArcanas(Character* c) {
+  // Arcanas are paid with the main caster's spell slots; without one there is nothing to pay.
+  if (c->Arcanas <= 0 || c->MainCaster == 0) return;
+  int32_t m = c->MainCaster - 1;
+  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoArcanas-prob"));
+  int32_t* weights = owned.Get();
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
+    const SpezialSource& special = TheSource.Specials[s];
+    weights[s] = special.Type == TYPE_ARCANA && IsSpellLevel(special.SpellLevel) &&
+                 c->SpellsChosenCount[m][special.SpellLevel] >= 1;
+  }
+  BoostProfileSpecials(c, weights);
+  for (int32_t i = 0; i < c->Arcanas; i++) {
+    int32_t a = ChooseSpecial(c, weights, "Arcana wählen!"_cp, 0);
+    if (a == -1) return;
+    RunSpecial(c, a);
+    weights[a] = 0;
+    PayArcana(c, m, TheSource.Specials[a].SpellLevel, weights);
+  }
+}
+
+void DoSpecialAbilities(Character* c) {
+  if (c->SpecialAbilities <= 0) return;
+  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoSpecialAbbilities-SpecialProb"));
+  OwnedPtr<int32_t> ownedSkills(NewWeights(c->SkillCount, "DoSpecialAbilities-SkillProb"));
+  int32_t* weights = owned.Get();
+  int32_t* skillWeights = ownedSkills.Get();
+  WeighType(weights, TYPE_SPECIAL_ABILITY);
+  BoostProfileSpecials(c, weights);
+  for (int32_t k = 0; k < c->SkillCount; k++) skillWeights[k] = 1;
+  for (int32_t i = 0; i < c->SpecialAbilities; i++) {
+    int32_t s = ChooseSpecial(c, weights, "Besondere Fähigkeit wählen!"_cp, 1);
+    weights[s] = 0;
+    if (s == NamedSpecial(&SkillMastery))
+      WriteSkillMastery(c, skillWeights);
+    else
+      RunSpecial(c, s);
+  }
+}
+
+void DoLores(Character* c) {
+  if (c->Lores <= 0) return;
+  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoLores-prob"));
+  int32_t* weights = owned.Get();
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
+    const SpezialSource& special = TheSource.Specials[s];
+    weights[s] = special.Type == TYPE_LORE && special.SpellLevel <= c->IN + 2 * c->Lores;
+  }
+  BoostProfileSpecials(c, weights);
+  for (int32_t i = 0; i < c->Lores; i++) {
+    int32_t s = ChooseSpecial(c, weights, "Secret wählen!"_cp, 0);
+    if (s == -1) s = NamedSpecial(&SecretHealth);
+    weights[s] = 0;
+    RunSpecial(c, s);
+  }
+}
+
+void DoHierophantAbilities(Character* c) {
+  if (c->HierophantAbilities <= 0) return;
+  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoHierophantAbilities-prob"));
+  int32_t* weights = owned.Get();
+  uint16_t* taken = c->Context.SpecialCount;
+  // SpellLevel says how often a hierophant ability may be taken.
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
+    const SpezialSource& special = TheSource.Specials[s];
+    int32_t left = special.SpellLevel - taken[s];
+    weights[s] = special.Type == TYPE_HIEROPHANT && left >= 0 ? left : 0;
+  }
+  BoostProfileSpecials(c, weights);
+  for (int32_t i = 0; i < c->HierophantAbilities; i++) {
+    int32_t s = ChooseSpecial(c, weights, "Specialfähigkeit wählan!"_cp, 1);
+    RunSpecial(c, s);
+    weights[s] -= c->UseProfile && weights[s] >= c->ProfileBoost ? c->ProfileBoost : 1;
+    taken[s]++;
+  }
+}
+
+void DoPowers(Character* c) {
+  OwnedPtr<int32_t> owned(NewWeights(TheSource.PowersCount, "DoPowers-PowerProb"));
+  OwnedPtr<uint8_t> ownedPresent(static_cast<uint8_t*>(
+      mallocloga(size_t(TheSource.PowersCount > 0 ? TheSource.PowersCount : 1), "DoPowers-PowerPresent")));
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    int32_t powerType = TheSource.Chars[c->Classes[slot]].PowerType;
+    if (powerType == POWER_TYPE_PSION || powerType == POWER_TYPE_PSYCHIC_WARRIOR)
+      DoSlotPowers(c, slot, powerType, owned.Get(), ownedPresent.Get());
+  }
+}
+
+void DoCrystal(Character* c) {
+  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoCrystal-PsiProb"));
+  int32_t* weights = owned.Get();
+  if (c->Crystals > 0) {
+    for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
+      const SpezialSource& special = TheSource.Specials[s];
+      weights[s] = special.Type == TYPE_PSICRYSTAL ? special.SpellLevel : 0;
+    }
+    char head[CONTEXT_LINE_SIZE];
+    snprintf(head, sizeof head, "Psicrystal (%d) ", c->Crystals);
+    StringEx line(head);
+    for (int32_t i = 0; i < c->Crystals; i++) {
+      int32_t s = ChooseSpecial(c, weights, "Psi Crystall wählen!"_cp, 1);
+      line.Append(TheSource.Specials[s].Name);
+      line.Append(" ");
+      RunSpecial(c, s);
+      weights[s] = 0;
+    }
+    line.Append("\n");
+    c->Notes.Append(line);
+  }
+  if (c->CombatModes > 0) {
+    int32_t sum = 0;
+    for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) sum += *Score(c, a);
+    for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
+      const SpezialSource& special = TheSource.Specials[s];
+      int32_t k = special.SpellLevel;
+      weights[s] = 0;
+      if (special.Type != TYPE_COMBAT_MODE) continue;
+      if (k == MEAN_OF_SCORES) weights[s] = sum / ATTRIBUTE_COUNT;
+      if (k >= 0 && k < ATTRIBUTE_COUNT) weights[s] = AtLeastOne(*Score(c, k));
+    }
+    char head[CONTEXT_LINE_SIZE];
+    snprintf(head, sizeof head, "Psionic Combat Modes (%d): ", c->CombatModes);
+    StringEx line(head);
+    for (int32_t i = 0; i < c->CombatModes; i++) {
+      int32_t s = ChooseSpecial(c, weights, "Combat Mode wählen!"_cp, 1);
+      weights[s] = 0;
+      line.Append(TheSource.Specials[s].Name);
+    }
+    line.Append("\n");
+    c->Notes.Append(line);
+  }
+}
+
+void WriteFeatureTexts(Character* c) {
+  if (c->Sneak) {
+    int32_t die = HasFeat(c, NamedFeat(&ImprovedSneakAttack), c->FeatCount, PARAM_NONE) ? 8 : 6;
+    AppendNote(c, "Hinterhältiger Angriff: %dW%d Schaden\n"_cp, c->Sneak, die);
+  }
+  if (c->Evasion == 2) c->Notes.Append("Verbessertes Entrinnen\n");
+  if (c->Evasion == 1) c->Notes.Append("Entrinnen\n");
+  if (c->Smite) WriteSmite(c);
+  if (c->Dex2AC)
+    c->Notes.Append(
+        "Behält seinen Geschicklichtkeitsmodifikator auf die Rüstung auch wenn er überrascht ist.\n"_cp);
+  if (c->UncannyDodge)
+    AppendNote(c, "Kann nicht in die Zange genommen werden, außer von einem Schurken ab Stufe %d\n"_cp,
+               c->UncannyDodge + 4);
+  if (c->LowLightVision) AppendNote(c, "Dämmersicht: %d Meter\n"_cp, c->LowLightVision);
+  if (c->DarkVision) AppendNote(c, "Dunkelsicht: %d Meter\n", c->DarkVision);
+  if (c->TouchReach)
+    AppendNote(c,
+               "Kann Zauber die einen Berührungsangriff erfordern durch einen Berührungsangriff auf Entfernung mit Reichweite %d feet wirken"_cp,
+               c->TouchReach * 30);
+  if (c->ShareSpells)
+    c->Notes.Append(
+        "Der Meister kann jeden Zauber der ihn selbst betreffen kann auf seinen Vertrauten wirken, sofern dieser nicht weiter als 1,5 Meter entfernt ist. Der Zauber endet wenn der Vertraute sich weiter entfernt\n");
+  if (c->EmpathicLink)
+    c->Notes.Append(
+        "Hat über eine Entfernung von einer Meile eine Empatische Verbindung mit dem Meister über die Sie Telepatisch komminitueren können\n"_cp);
+  if (c->SpeakWithMaster) c->Notes.Append("Kann mit seinem Meister sprechen\n");
+  if (c->Concealment) AppendNote(c, "%d%% Tarnung\n", c->Concealment);
+  if (c->LayOnHands) AppendNote(c, "Hände auflegen: %d TP\n"_cp, AtLeastOne(c->MCH) * c->LayOnHands);
+  if (c->SacretDefense)
+    AppendNote(c,
+               "+%d RW gegen Göttliche Zauber sowie Zauberähnliche und Übernatürliche Fähigkeiten von Outsidern"_cp,
+               c->SacretDefense);
+  if (c->PoisonUse) c->Notes.Append("Riskiert beim Einsatz von Gift nicht sich selbst zu verletzen\n");
+  if (c->SurpremeCleave)
+    c->Notes.Append("Kann vor einem Doppel/Rundumschlag einen 1,5 Meter schritt machen\n");
+}
 
 }  // namespace ZUV_RT

@@ -1,11 +1,574 @@
-// Spells, domains and schools: spells per day and known, and the chosen spells.
+// Spells, domains and schools: the domains and forbidden schools, spells per day and known
+// from the classes' progression tables, and the chosen spells.
+#include <cstdio>
+#include <initializer_list>
+
+#include "base/cp1252_literal.h"
+#include "base/fatal.h"
+#include "base/numbers.h"
+#include "base/owned_ptr.h"
+#include "base/print.h"
 #include "generator/generator.h"
+#include "generator/rule_names.h"
+#include "random/fatal_quit_rep.h"
+#include "random/front_ends.h"
 
 namespace ZUV_RT {
 
-// Not built yet: until its rules are, each stage below leaves the character unchanged.
-void DoDomainsSpecial(Character*) {}
-void CalculateSpellCount(Character*) {}
-void CalculateSpells(Character*) {}
+namespace {
+
+RuleName General{"Allgemein"};
+RuleName Abjuration{"Bannzauber"};
+RuleName Conjuration{"Beschwörung"_cp};
+RuleName Divination{"Erkenntnis"};
+RuleName Evocation{"Hervorrufung"};
+RuleName Illusion{"Illusion"};
+RuleName Necromancy{"Nekromantie"};
+RuleName Transmutation{"Verwandlung"};
+RuleName Enchantment{"Verzauberung"};
+RuleName Good{"Gutes"};
+RuleName Evil{"Böses"_cp};
+RuleName Chaos{"Chaos"};
+RuleName Law{"Ordnung"};
+RuleName Cleric{"Kleriker"};
+
+IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
+
+const int32_t* Score(const Character* c, int32_t attribute) { return &c->ST + attribute; }
+const int32_t* Modifier(const Character* c, int32_t attribute) { return &c->MST + attribute; }
+
+// --- Domains ---
+
+// Choosing one of a pair of opposed domains rules out the other.
+void ExcludeOpposite(int32_t chosen, RuleName* a, RuleName* b, int32_t* weights) {
+  if (chosen == NamedDomain(a)) weights[NamedDomain(b)] = 0;
+  if (chosen == NamedDomain(b)) weights[NamedDomain(a)] = 0;
+}
+
+void DoDomains(Character* c, int32_t* weights) {
+  int32_t n = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) n += TheSource.Chars[c->Classes[slot]].Domains;
+  if (n == 0) return;
+  if (n >= MAX_DOMAINS) {
+    Print("Domain Array Overflow, Increase MAX_DOMAINS!\n");
+    FatalQuit();
+  }
+  for (int32_t d = 0; d < TheSource.DomainsCount; d++) weights[d] = 1;
+  for (int32_t i = 0; i < n; i++) {
+    int32_t d = AdvancedRand(Generator(c), TheSource.DomainsCount, weights, sizeof(int32_t),
+                             &TheSource.Domains[0].Name.text, int32_t(sizeof(DomainSource)),
+                             "Domäne wählen!"_cp, 0, 1, CallSite(), 1);
+    c->Domains[i] = d;
+    weights[d] = 0;
+    ExcludeOpposite(d, &Good, &Evil, weights);
+    ExcludeOpposite(d, &Chaos, &Law, weights);
+  }
+  c->DomainCount = n;
+}
+
+// --- Schools ---
+
+// The kinds of forbidden-school rule of the group with the most of them.
+constexpr int32_t MAX_FORBID_KINDS = 4;
+
+int32_t NamedSchool(RuleName* rule) {
+  return CachedIndex(rule, TheSource.Schools, TheSource.SchoolsCount, FindSchool);
+}
+
+bool IsSchool(int32_t school, std::initializer_list<RuleName*> names) {
+  for (RuleName* name : names)
+    if (school == NamedSchool(name)) return true;
+  return false;
+}
+
+bool UsesPreferedSchool(const Character* c) {
+  return c->UseProfile && TheSource.Profiles[c->Profile].PreferedSchool != NamedSchool(&General);
+}
+
+int32_t ChooseSchool(Character* c, const int32_t* weights, int32_t count, const char* prompt) {
+  return AdvancedRand(Generator(c), count, weights, sizeof(int32_t), &TheSource.Schools[0].Name.text,
+                      int32_t(sizeof(SchoolSource)), prompt, 0, 1, CallSite(), 1);
+}
+
+// One school of those with weight becomes forbidden for each pick; each loses its weight.
+void ForbidChosen(Character* c, int32_t* weights, int32_t count, int32_t picks,
+                  const char* prompt) {
+  for (int32_t p = 0; p < picks; p++) {
+    int32_t school = ChooseSchool(c, weights, count, prompt);
+    c->Forbidden[school] = 1;
+    weights[school] = 0;
+  }
+}
+
+// Weight 1 for the schools named, 0 for all others.
+void WeighSchools(int32_t* weights, std::initializer_list<RuleName*> names) {
+  for (int32_t s = 0; s < TheSource.SchoolsCount; s++) weights[s] = 0;
+  for (RuleName* name : names) weights[NamedSchool(name)] = 1;
+}
+
+// Weight 1 for the schools that may be specialised in, except the specialist school, "Allgemein"
+// and the schools forbidden already.
+void WeighOtherSchools(const Character* c, int32_t* weights) {
+  for (int32_t s = 0; s < TheSource.SchoolsCount - 1; s++)
+    weights[s] = s != c->School && s != NamedSchool(&General) && !c->Forbidden[s];
+}
+
+// A kind among k not used by an earlier pass, or 0 when every kind is used.
+int32_t PickKind(Character* c, int32_t k, int32_t* used) {
+  int32_t kind = int32_t(RandRange(Generator(c), 1, uint32_t(k),
+                                   "Art der zu Streichenden Schule Wählen\n"_cp, 0));
+  for (int32_t tries = 0; used[kind - 1]; tries++) {
+    if (tries == k) return 0;
+    kind = kind % k + 1;
+  }
+  used[kind - 1] = 1;
+  return kind;
+}
+
+// One specialising class's forbidden schools; false when every kind is used.
+bool ForbidSchools(Character* c, int32_t* weights, int32_t* used) {
+  int32_t school = c->School;
+  if (IsSchool(school, {&Abjuration, &Illusion, &Enchantment})) {
+    int32_t kind = PickKind(c, 2, used);
+    if (kind == 1) {
+      WeighSchools(weights, {&Abjuration, &Conjuration, &Evocation, &Illusion, &Transmutation,
+                             &Enchantment});
+      weights[school] = 0;
+      ForbidChosen(c, weights, TheSource.SchoolsCount, 1, "Schule wählen!\n"_cp);
+    } else if (kind == 2) {
+      c->Forbidden[NamedSchool(&Divination)] = 1;
+      c->Forbidden[NamedSchool(&Necromancy)] = 1;
+    }
+    return kind != 0;
+  }
+  if (IsSchool(school, {&Conjuration, &Evocation, &Transmutation})) {
+    int32_t kind = PickKind(c, 4, used);
+    if (kind == 1) {
+      c->Forbidden[NamedSchool(school == NamedSchool(&Conjuration) ? &Evocation : &Conjuration)] = 1;
+    } else if (kind == 2) {
+      WeighSchools(weights, {&Abjuration, &Illusion, &Enchantment});
+      ForbidChosen(c, weights, TheSource.SchoolsCount, 2, "Verbotene Schule wählen!\n"_cp);
+    } else if (kind == 3) {
+      c->Forbidden[NamedSchool(school == NamedSchool(&Transmutation) ? &Evocation
+                                                                     : &Transmutation)] = 1;
+    } else if (kind == 4) {
+      WeighOtherSchools(c, weights);
+      ForbidChosen(c, weights, TheSource.SchoolsCount - 1, 3, "Verbotene Schule wählen!\n"_cp);
+    }
+    return kind != 0;
+  }
+  if (IsSchool(school, {&Divination, &Necromancy})) {
+    WeighOtherSchools(c, weights);
+    ForbidChosen(c, weights, TheSource.SchoolsCount - 1, 1, "Verbotene Schule wählen!\n"_cp);
+    return true;
+  }
+  Print("Error in School: %s\n", TheSource.Schools[school].Name.text);
+  FatalQuitRep(1, c->Record);
+}
+
+bool Specialises(const Character* c, int32_t slot) {
+  return TheSource.Chars[c->Classes[slot]].Specialize != 0;
+}
+
+// The specialisation and the specialist school; false without one.
+bool ChooseSpecialistSchool(Character* c) {
+  bool certain = UsesPreferedSchool(c);
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (TheSource.Chars[c->Classes[slot]].Specialize == 2) certain = true;
+  if (!certain && RandRange(Generator(c), 0, 1,
+                            "1: Spezialisierung auf Magierschule, 0 = Keine Spezialisierung\n",
+                            0) != 1)
+    return false;
+  c->Specialist = 1;
+  if (UsesPreferedSchool(c)) {
+    c->School = TheSource.Profiles[c->Profile].PreferedSchool;
+    return true;
+  }
+  // The last school of the list stands for no specialisation.
+  char* prompt = c->Context.Prompt;
+  int32_t used = 0;
+  for (int32_t s = 0; s < TheSource.SchoolsCount - 1; s++)
+    used += snprintf(prompt + used, size_t(CONTEXT_PROMPT_SIZE - used), "%d: %s\n", s,
+                     TheSource.Schools[s].Name.text);
+  snprintf(prompt + used, size_t(CONTEXT_PROMPT_SIZE - used), "%s", "Schule wählen\n"_cp);
+  c->School = int32_t(RandRange(Generator(c), 0, uint32_t(TheSource.SchoolsCount - 2), prompt, 0));
+  return true;
+}
+
+void DoSchools(Character* c, int32_t* weights) {
+  c->Specialist = 0;
+  bool any = false;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) any = any || Specialises(c, slot);
+  if (!any || !ChooseSpecialistSchool(c)) return;
+  int32_t used[MAX_FORBID_KINDS] = {};
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (Specialises(c, slot) && !ForbidSchools(c, weights, used)) return;
+}
+
+// --- Spells per day and known ---
+
+// One step of a progression: the value from class level `at` on (or, for an exact row, at that
+// level only). A value of -1 ends the steps.
+struct Step {
+  int32_t value = -1;
+  int32_t at = 0;
+};
+
+// The level from which a row's steps count, by spell level e.
+enum Base {
+  ABSOLUTE,     // 0
+  WIZARD_KNOWN, // 0 for e = 1, else 2e
+  WIZARD_DAY,   // 1 for e = 1, else 2e
+  ODD,          // 2e - 1
+  BARD,         // 2e up to e = 2, else 2e + 1
+  PLUS_E,       // e
+  QUARTER       // 4e - 4
+};
+
+enum Table { KNOWN, PER_DAY };
+
+constexpr int32_t MAX_STEPS = 6;
+
+// Rows of a SpellType apply in order, each later row overriding the earlier ones.
+struct ProgressionRow {
+  int32_t spellType;
+  Table table;
+  int32_t first, last;  // spell levels
+  Base base;
+  bool exact;
+  Step steps[MAX_STEPS];
+};
+
+const ProgressionRow PROGRESSIONS[] = {
+    // 0: the wizard's and the sorcerer's kind.
+    {0, KNOWN, 0, 0, ABSOLUTE, false, {{4, 0}, {5, 2}, {6, 4}, {7, 6}, {8, 8}, {9, 10}}},
+    {0, PER_DAY, 0, 0, ABSOLUTE, false, {{5, 0}, {6, 2}}},
+    {0, KNOWN, 1, 9, WIZARD_KNOWN, false, {{1, 0}, {2, 1}, {3, 3}}},
+    {0, KNOWN, 1, 5, WIZARD_KNOWN, false, {{4, 5}}},
+    {0, KNOWN, 1, 2, WIZARD_KNOWN, false, {{5, 7}}},
+    {0, KNOWN, 9, 9, ABSOLUTE, true, {{3, 20}}},
+    {0, PER_DAY, 1, 9, WIZARD_DAY, false, {{3, 0}, {4, 1}, {5, 2}, {6, 3}}},
+    {0, PER_DAY, 9, 9, ABSOLUTE, true, {{4, 19}, {6, 20}}},
+    // 1: the cleric's kind.
+    {1, PER_DAY, 0, 0, ABSOLUTE, false, {{3, 1}, {4, 2}}},
+    {1, PER_DAY, 1, 9, ODD, false, {{1, 0}, {2, 1}, {3, 3}, {4, 6}}},
+    {1, PER_DAY, 9, 9, ABSOLUTE, true, {{3, 19}, {4, 20}}},
+    {1, PER_DAY, 8, 8, ABSOLUTE, true, {{4, 20}}},
+    // 2: as 1, with a fifth spell.
+    {2, PER_DAY, 0, 0, ABSOLUTE, false, {{3, 1}, {4, 2}, {5, 4}, {6, 7}}},
+    {2, PER_DAY, 1, 9, ODD, false, {{1, 0}, {2, 1}, {3, 3}, {4, 6}, {5, 10}}},
+    {2, PER_DAY, 9, 9, ABSOLUTE, true, {{3, 19}, {4, 20}}},
+    {2, PER_DAY, 8, 8, ABSOLUTE, true, {{4, 20}}},
+    // 4: the bard's kind.
+    {4, KNOWN, 0, 0, ABSOLUTE, false, {{4, 1}, {5, 2}, {6, 3}}},
+    {4, PER_DAY, 0, 0, ABSOLUTE, false, {{2, 0}, {3, 2}, {4, 14}}},
+    {4, KNOWN, 1, 6, BARD, false, {{2, 0}, {3, 1}, {4, 3}}},
+    {4, KNOWN, 1, 6, PLUS_E, false, {{5, 15}}},
+    {4, PER_DAY, 1, 6, BARD, false, {{0, 0}, {1, 1}, {2, 2}, {3, 4}}},
+    {4, PER_DAY, 1, 6, PLUS_E, false, {{4, 14}}},
+    {4, PER_DAY, 6, 6, ABSOLUTE, true, {{3, 19}}},
+    // 5: the paladin's and the ranger's kind.
+    {5, PER_DAY, 1, 1, ABSOLUTE, false, {{0, 4}, {1, 6}, {2, 14}, {3, 18}}},
+    {5, PER_DAY, 2, 2, ABSOLUTE, false, {{0, 8}, {1, 10}, {2, 16}, {3, 19}}},
+    {5, PER_DAY, 3, 3, ABSOLUTE, false, {{0, 11}, {1, 12}, {2, 18}, {3, 19}}},
+    {5, PER_DAY, 4, 4, ABSOLUTE, false, {{0, 14}, {1, 15}, {2, 19}, {3, 20}}},
+    // 7
+    {7, PER_DAY, 1, 1, ABSOLUTE, false, {{0, 1}, {1, 2}, {2, 7}}},
+    {7, PER_DAY, 2, 2, ABSOLUTE, false, {{0, 3}, {1, 4}, {2, 9}}},
+    {7, PER_DAY, 3, 3, ABSOLUTE, false, {{0, 5}, {1, 6}, {2, 10}}},
+    {7, PER_DAY, 4, 4, ABSOLUTE, false, {{0, 7}, {1, 8}}},
+    // 9
+    {9, PER_DAY, 0, 0, ABSOLUTE, false, {{3, 0}}},
+    {9, PER_DAY, 1, 5, QUARTER, false, {{0, 0}, {1, 1}, {2, 3}, {3, 7}}},
+    // 10
+    {10, PER_DAY, 1, 1, ABSOLUTE, false, {{0, 1}, {1, 2}}},
+    {10, PER_DAY, 2, 2, ABSOLUTE, false, {{0, 3}, {1, 4}}},
+    {10, PER_DAY, 3, 3, ABSOLUTE, false, {{1, 5}}},
+};
+
+int32_t BaseLevel(Base base, int32_t e) {
+  switch (base) {
+    case ABSOLUTE: return 0;
+    case WIZARD_KNOWN: return e == 1 ? 0 : 2 * e;
+    case WIZARD_DAY: return e == 1 ? 1 : 2 * e;
+    case ODD: return 2 * e - 1;
+    case BARD: return e <= 2 ? 2 * e : 2 * e + 1;
+    case PLUS_E: return e;
+    case QUARTER: return 4 * e - 4;
+  }
+  return 0;
+}
+
+// The lowest score of the casting attribute that allows spells of that level.
+int32_t ScoreNeeded(int32_t spellLevel) { return 10 + spellLevel; }
+
+// Fills the slot's tables from its SpellType at level v; a level whose score is too low stays -1.
+// score: none sets no limit.
+void FillProgression(Character* c, int32_t slot, int32_t spellType, int32_t v,
+                     const int32_t* score) {
+  for (const ProgressionRow& row : PROGRESSIONS) {
+    if (row.spellType != spellType) continue;
+    int32_t* table = row.table == KNOWN ? c->SpellsKnown[slot] : c->SpellsPerDay[slot];
+    for (int32_t e = row.first; e <= row.last; e++) {
+      if (score && *score < ScoreNeeded(e)) continue;
+      int32_t base = BaseLevel(row.base, e);
+      for (const Step& step : row.steps) {
+        if (step.value < 0) break;
+        if (row.exact ? v == step.at : v >= base + step.at) table[e] = step.value;
+      }
+    }
+  }
+}
+
+// ExtraSpells names spell levels; the ones outside 0 to 9 are clamped.
+int32_t ClampSpellLevel(int32_t level) {
+  return level < 0 ? 0 : level >= SPELL_LEVELS ? SPELL_LEVELS - 1 : level;
+}
+
+void AddBonusSpells(Character* c, int32_t slot, const CharSource& cls) {
+  int32_t* perDay = c->SpellsPerDay[slot];
+  if (cls.SpellAttr != -1) {
+    int32_t modifier = *Modifier(c, cls.SpellAttr);
+    for (int32_t s = 1; s < SPELL_LEVELS; s++)
+      if (perDay[s] >= 0 && modifier >= s) perDay[s] += (modifier - s) / 4 + 1;
+  }
+  int32_t last = ClampSpellLevel(c->ExtraSpells[2]);
+  for (int32_t h = ClampSpellLevel(c->ExtraSpells[1]); h <= last; h++)
+    if (perDay[h] >= 0) perDay[h] += c->ExtraSpells[0];
+  if (cls.SpellAttr == -1) return;
+  int32_t score = *Score(c, cls.SpellAttr);
+  for (int32_t g = 0; g < SPELL_LEVELS; g++) {
+    if (score >= ScoreNeeded(g)) continue;
+    c->SpellsKnown[slot][g] = -1;
+    perDay[g] = -1;
+  }
+}
+
+void CountSlotSpells(Character* c, int32_t slot) {
+  const CharSource& cls = TheSource.Chars[c->Classes[slot]];
+  const int32_t* score = cls.SpellAttr == -1 ? nullptr : Score(c, cls.SpellAttr);
+  FillProgression(c, slot, cls.SpellType, c->PreEpicLevels[slot], score);
+  AddBonusSpells(c, slot, cls);
+  const int32_t* chosen = cls.SpontanCast ? c->SpellsKnown[slot] : c->SpellsPerDay[slot];
+  for (int32_t l = 0; l < SPELL_LEVELS; l++) {
+    // SpellsChosen holds MAX_CHOSEN_SPELLS per level, whatever the bonus spells add.
+    int32_t count = chosen[l] < MAX_CHOSEN_SPELLS ? chosen[l] : MAX_CHOSEN_SPELLS;
+    c->SpellsChosenCount[slot][l] = count;
+    if (count >= 0 && l > c->MaxSpellLevel) c->MaxSpellLevel = l;
+  }
+}
+
+void ClearSpellTables(Character* c) {
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    for (int32_t l = 0; l < SPELL_LEVELS; l++) {
+      c->SpellsKnown[slot][l] = -1;
+      c->SpellsChosenCount[slot][l] = -1;
+      c->SpellsPerDay[slot][l] = -1;
+    }
+}
+
+void ChooseMainCaster(Character* c) {
+  if (c->MainCaster != 0) return;
+  int32_t most = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (TheSource.Chars[c->Classes[slot]].SpellType == -1) continue;
+    if (c->MainCaster == 0 || c->ClassLevels[slot] > most) {
+      c->MainCaster = slot + 1;
+      most = c->ClassLevels[slot];
+    }
+  }
+}
+
+// Prestige classes that raise a caster's spells add their levels to the main caster's.
+void AddPrestigeLevels(Character* c) {
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (!TheSource.Chars[c->Classes[slot]].IncreaseSpellType) continue;
+    if (c->MainCaster == 0) {
+      Print("Spellcaster Prestige Class without Spellcaster class is invalid\n");
+      FatalQuitRep(1, c->Record);
+    }
+    int32_t m = c->MainCaster - 1;
+    c->PreEpicLevels[m] += c->PreEpicLevels[slot];
+    c->ClassLevels[m] += c->ClassLevels[slot];
+  }
+}
+
+// The SpellType whose casters get half their level as caster level, from level 4 on.
+constexpr int32_t HALF_CASTER_TYPE = 5;
+constexpr int32_t HALF_CASTER_FIRST_LEVEL = 4;
+
+// --- Chosen spells ---
+
+// The scratch arrays of a spell choice, one entry per spell record.
+struct SpellWeights {
+  int32_t* weight;
+  int32_t* profileDone;
+};
+
+int32_t ChooseSpell(Character* c, const int32_t* weights, const char* prompt) {
+  return AdvancedRand(Generator(c), TheSource.SpellsCount, weights, sizeof(int32_t),
+                      &TheSource.Spells[0].Name.text, int32_t(sizeof(SpellSource)), prompt, 0, 1,
+                      CallSite(), 1);
+}
+
+bool IsForbidden(const Character* c, int32_t school) {
+  return school >= 0 && school < SCHOOL_SLOTS && c->Forbidden[school];
+}
+
+void WeighLevel(const Character* c, int32_t slot, int32_t level, int32_t* weights) {
+  int32_t cls = c->Classes[slot];
+  const CharSource& source = TheSource.Chars[cls];
+  int32_t cleric = c->ClericList[slot] ? NamedClass(&Cleric) : -1;
+  bool converts = source.SpontanConvert && !c->CasterOnly[slot];
+  for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
+    const SpellSource& spell = TheSource.Spells[s];
+    int32_t w = 0;
+    bool onLevel = spell.ClassLevels[cls] == level ||
+                   (cleric >= 0 && spell.ClassLevels[cleric] == level);
+    if (onLevel && (!source.Specialize || !IsForbidden(c, spell.Schule))) {
+      int32_t p = spell.Probability + 1;
+      w = p * (p < 10 ? p : 10);
+      if (c->Specialist == 1 && spell.Schule == c->School) w *= 2;
+    }
+    if (converts && spell.Convert && spell.ClassLevels[cls] == level)
+      w = spell.Probability * spell.Probability / 4;
+    weights[s] = w;
+  }
+  if (!c->UseProfile) return;
+  const ProfileSource& profile = TheSource.Profiles[c->Profile];
+  for (int32_t i = 0; i < profile.SpellCount; i++)
+    MultiplyCapped(&weights[profile.Spells[i][0]], c->ProfileBoost);
+}
+
+// A profile spell stops being offered once chosen as often as the profile lists it.
+void CountProfileSpell(const Character* c, int32_t spell, SpellWeights* w) {
+  const ProfileSource& profile = TheSource.Profiles[c->Profile];
+  for (int32_t i = 0; i < profile.SpellCount; i++) {
+    if (profile.Spells[i][0] != spell) continue;
+    int32_t listed = profile.Spells[i][1];
+    if (w->profileDone[spell] < listed && ++w->profileDone[spell] == listed) w->weight[spell] = 0;
+    return;
+  }
+}
+
+void ChooseLevelSpells(Character* c, int32_t slot, int32_t level, SpellWeights* w) {
+  bool spontaneous = TheSource.Chars[c->Classes[slot]].SpontanCast != 0;
+  for (int32_t n = 0; n < c->SpellsChosenCount[slot][level]; n++) {
+    int32_t k = ChooseSpell(c, w->weight, "Zauberspruch wählen!\n"_cp);
+    c->SpellsChosen[slot][level][n] = k;
+    if (c->UseProfile) CountProfileSpell(c, k, w);
+    if (spontaneous) w->weight[k] = 0;
+    w->weight[k] = w->weight[k] * 2 / 3;
+  }
+}
+
+// A specialist casts one more spell of the specialist school on every level it has.
+void ChooseSchoolSpell(Character* c, int32_t slot, int32_t level, int32_t* weights) {
+  int32_t cls = c->Classes[slot];
+  const CharSource& source = TheSource.Chars[cls];
+  if (!c->Specialist || !source.Specialize || source.SpellAttr == -1) return;
+  if (IsForbidden(c, c->School) || *Score(c, source.SpellAttr) - 10 < level) return;
+  int32_t* count = &c->SpellsChosenCount[slot][level];
+  if (*count < 0) return;
+  c->SpellsPerDay[slot][level]++;
+  // The slot counts, but a full level has no room for its spell.
+  if (*count >= MAX_CHOSEN_SPELLS) return;
+  for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
+    const SpellSource& spell = TheSource.Spells[s];
+    weights[s] = spell.Schule == c->School && spell.ClassLevels[cls] == level
+                     ? AtLeastOne(weights[s])
+                     : 0;
+  }
+  c->SpellsChosen[slot][level][*count] =
+      ChooseSpell(c, weights, "Zauberspruch (Spezialisierte Schule) wählen!\n"_cp);
+  (*count)++;
+}
+
+bool IsCharacterDomain(const Character* c, int32_t domain) {
+  for (int32_t i = 0; i < c->DomainCount; i++)
+    if (c->Domains[i] == domain) return true;
+  return false;
+}
+
+void ChooseDomainSpells(Character* c, int32_t slot, int32_t* weights) {
+  for (int32_t j = 1; j < c->ClassLevels[slot] / 2 + 2 && j < SPELL_LEVELS && c->WE - 10 >= j;
+       j++) {
+    for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
+      const SpellSource& spell = TheSource.Spells[s];
+      bool ours = false;
+      for (int32_t d = 0; d < spell.DomainCount && d < SPELL_DOMAINS; d++)
+        ours = ours || IsCharacterDomain(c, spell.Domaene[d]);
+      weights[s] = ours && spell.DomaeneL == j ? spell.Probability * spell.Probability : 0;
+    }
+    c->DomainSpells[j - 1] = ChooseSpell(c, weights, "Domänenzauber wählen!\n"_cp);
+    c->DomainSpellCount = j;
+  }
+}
+
+void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
+  for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
+  for (int32_t level = 0; level < SPELL_LEVELS; level++) {
+    WeighLevel(c, slot, level, w->weight);
+    ChooseLevelSpells(c, slot, level, w);
+    ChooseSchoolSpell(c, slot, level, w->weight);
+  }
+  if (TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot])
+    ChooseDomainSpells(c, slot, w->weight);
+}
+
+int32_t* NewWeights(int32_t count, const char* tag) {
+  return static_cast<int32_t*>(mallocloga(size_t(count > 0 ? count : 1) * sizeof(int32_t), tag));
+}
+
+}  // namespace
+
+void DoDomainsSpecial(Character* c) {
+  int32_t count = TheSource.DomainsCount > TheSource.SchoolsCount ? TheSource.DomainsCount
+                                                                   : TheSource.SchoolsCount;
+  OwnedPtr<int32_t> weights(NewWeights(count, "DoDomainsSpecial-TempProb"));
+  DoDomains(c, weights.Get());
+  DoSchools(c, weights.Get());
+}
+
+void CalculateSpellCount(Character* c) {
+  int32_t levels[MAX_CLASSES], preEpic[MAX_CLASSES];
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    levels[slot] = c->ClassLevels[slot];
+    preEpic[slot] = c->PreEpicLevels[slot];
+  }
+  // A character's first pass counts its epic levels too, so that the later feat choice sees the
+  // highest spell level they give; the last pass gives the counts that stand.
+  int32_t passes = c->IsMonster ? 1 : 2;
+  for (int32_t pass = 0; pass < passes; pass++) {
+    ClearSpellTables(c);
+    bool full = pass + 1 < passes;
+    for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+      c->ClassLevels[slot] = levels[slot];
+      c->PreEpicLevels[slot] = full ? levels[slot] : preEpic[slot];
+    }
+    ChooseMainCaster(c);
+    AddPrestigeLevels(c);
+    for (int32_t slot = 0; slot < c->ClassCount; slot++)
+      if (c->PreEpicLevels[slot] > 0) CountSlotSpells(c, slot);
+  }
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    c->CasterLevels[slot] = c->ClassLevels[slot];
+    if (TheSource.Chars[c->Classes[slot]].SpellType != HALF_CASTER_TYPE) continue;
+    int32_t v = c->PreEpicLevels[slot];
+    c->CasterLevels[slot] = v >= HALF_CASTER_FIRST_LEVEL ? v / 2 : 0;
+  }
+  if (passes == 1) return;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    c->ClassLevels[slot] = levels[slot];
+    c->PreEpicLevels[slot] = preEpic[slot];
+  }
+}
+
+void CalculateSpells(Character* c) {
+  OwnedPtr<int32_t> weights(NewWeights(TheSource.SpellsCount, "CalculateSpells-SpellProb"));
+  OwnedPtr<int32_t> done(NewWeights(TheSource.SpellsCount, "CalculateSpells-ProfileSpellDone"));
+  SpellWeights w{weights.Get(), done.Get()};
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
+}
 
 }  // namespace ZUV_RT

@@ -192,7 +192,8 @@ int32_t ProcessGrammarPart(int32_t pos, char terminator, const char* name) {
 // Compiles one rule "name = body;"; returns the position after it, or -1.
 int32_t ProcessRule(int32_t pos) {
   pos = ReadName(pos);
-  if (Text[pos] != '=') return -1;
+  // A rule without a name has no handler a script could bind to it.
+  if (!SymbolBuffer[0] || Text[pos] != '=') return -1;
   // A second rule of the same name could never be referenced.
   if (FindSymbol(SymbolBuffer) >= 0) return -1;
   return ProcessGrammarPart(pos + 1, ';', SymbolBuffer);

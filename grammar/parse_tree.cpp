@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "base/fatal.h"
+#include "base/print.h"
 
 uint8_t* pTree = nullptr;
 int32_t TreeLength = 0;
@@ -13,13 +15,26 @@ int32_t MaxTreeSize = 0;
 namespace {
 
 const int32_t TREE_GROWTH = 1024;
+// A capacity that doubling can no longer raise within the 32-bit lengths of a tree.
+const int64_t TREE_CAPACITY_LIMIT = INT32_MAX;
+
+// Doubling keeps the copies of a growing tree linear in its final size; a fixed step made
+// matching a text of several megabytes quadratic.
+int32_t GrownCapacity(int32_t needed) {
+  int64_t capacity = TreeCapacity > 0 ? TreeCapacity : TREE_GROWTH;
+  while (capacity <= needed) capacity *= 2;
+  if (capacity > TREE_CAPACITY_LIMIT) {
+    Print("Parse tree larger than 2 GB\n");
+    FatalQuit();
+  }
+  return int32_t(capacity);
+}
 
 }  // namespace
 
 void AddTree(const void* bytes, int32_t n) {
   if (TreeLength + n >= TreeCapacity) {
-    int32_t capacity = TreeCapacity + TREE_GROWTH;
-    while (TreeLength + n >= capacity) capacity += TREE_GROWTH;
+    int32_t capacity = GrownCapacity(TreeLength + n);
     uint8_t* block = static_cast<uint8_t*>(mallocloga(size_t(capacity), "AddTree-pTree"));
     if (TreeLength > 0) memcpy(block, pTree, size_t(TreeLength));
     block[TreeLength] = 0;

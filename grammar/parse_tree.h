@@ -26,7 +26,7 @@ extern int32_t TreeLength;    // bytes used
 extern int32_t TreeCapacity;  // bytes allocated; 0 after ResetTree
 extern int32_t MaxTreeSize;   // the largest capacity or compiled script ever; never decreases
 
-// Appends n bytes, growing the buffer in steps of 1024 bytes.
+// Appends n bytes, doubling the buffer (from 1024 bytes) whenever it is full.
 void AddTree(const void* bytes, int32_t n);
 
 void OpenNode(int32_t symbolIndex, const int32_t* symbolPointer);

@@ -95,3 +95,20 @@ inline size_t EncodeUtf8(uint32_t cp, char* out) {
   out[2] = char(0x80 | (cp & 0x3F));
   return 3;
 }
+
+// Decodes the UTF-8 sequence at text[*at], of the text's length bytes; returns its code point
+// and moves *at behind it, or returns -1 for a broken or cut sequence and leaves *at.
+constexpr int32_t DecodeUtf8(const char* text, size_t length, size_t* at) {
+  uint8_t lead = uint8_t(text[*at]);
+  size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
+               : (lead & 0xF8) == 0xF0 ? 3 : 4;
+  if (extra == 4 || *at + extra >= length) return -1;
+  uint32_t cp = extra ? lead & (0x3Fu >> extra) : lead;
+  for (size_t k = 1; k <= extra; k++) {
+    uint8_t c = uint8_t(text[*at + k]);
+    if ((c & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  *at += extra + 1;
+  return int32_t(cp);
+}

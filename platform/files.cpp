@@ -7,10 +7,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 int MakeFolder(const char* name) {
   struct stat st;
   if (stat(name, &st) == 0) return S_ISDIR(st.st_mode) ? 0 : 1;
   return mkdir(name, 0777) == 0 ? 0 : 1;
+}
+
+int PathInFolder(char* path, size_t size, const char* folder, const char* name,
+                 const char* suffix) {
+  size_t f = strlen(folder), n = strlen(name), s = strlen(suffix);
+  if (n == 0 || f + n + s >= size) return 0;
+  memcpy(path, folder, f);
+  int leading = 1;
+  for (size_t i = 0; i < n; i++) {
+    char c = name[i];
+    leading = leading && c == '.';
+    path[f + i] = c == '/' || c == '\\' || leading ? '-' : c;
+  }
+  memcpy(path + f + n, suffix, s + 1);
+  return 1;
 }
 
 size_t ProgramFilePath(char* out, size_t size) {

@@ -7,6 +7,10 @@
 // 0 when a folder of that name exists or was created, 1 otherwise (also for a plain file).
 int MakeFolder(const char* name);
 
+// Builds folder + name + suffix such that a typed name cannot leave the folder: '/' and '\\'
+// become '-', and so do leading dots. 0 for an empty name or a path that does not fit in size.
+int PathInFolder(char* path, size_t size, const char* folder, const char* name, const char* suffix);
+
 // Writes the program file's full path (NUL-terminated) into out; returns its length,
 // or 0 when it cannot be read or does not fit in size - 1 bytes.
 size_t ProgramFilePath(char* out, size_t size);

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <stdio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -100,6 +101,13 @@ int ReadTerminalKey() {
   return introducer == KEY_END_OF_INPUT ? introducer : NO_KEY;
 }
 
+// The user may end the program by force while it waits: whatever was written so far, the
+// log file among it, is on disk first.
+void FlushBeforeWait() {
+  ConsoleFlush();
+  fflush(nullptr);
+}
+
 int TakePendingKey() {
   int key = PendingKey;
   PendingKey = NO_KEY;
@@ -119,7 +127,7 @@ int KeyWaiting() {
 }
 
 int ReadKey() {
-  ConsoleFlush();
+  FlushBeforeWait();
   if (PendingKey != NO_KEY) return TakePendingKey();
   if (!StdinIsTerminal()) return ReadByte();
   TerminalEnterRaw();
@@ -132,7 +140,7 @@ int ReadKey() {
 }
 
 int ReadChar() {
-  ConsoleFlush();
+  FlushBeforeWait();
   if (PendingKey != NO_KEY) return TakePendingKey();
   return ReadByte();
 }

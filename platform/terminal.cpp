@@ -16,12 +16,13 @@ const char ENTER_ALTERNATE[] = "\x1b[?1049h";
 // Default colours and a visible cursor first, so that the normal screen gets them back too.
 const char LEAVE_ALTERNATE[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-const int RESTORED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+const int RESTORED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Read by the signal handler, so plain flags of the signal-safe type.
+// Read by the signal handlers, so plain flags of the signal-safe type.
 volatile sig_atomic_t RawActive = 0;
 volatile sig_atomic_t AlternateActive = 0;
 termios SavedMode;
+termios RawMode;
 
 std::atomic_flag HandlersInstalled = ATOMIC_FLAG_INIT;
 
@@ -32,23 +33,41 @@ void OnSignal(int signal) {
   raise(signal);
 }
 
+// Ctrl-Z: the shell gets the modes it knows while the job is stopped.
+void OnStop(int) {
+  if (RawActive) tcsetattr(STDIN_FILENO, TCSANOW, &SavedMode);
+  raise(SIGSTOP);
+}
+
+// Back in the foreground the key reads need their raw mode again: a shell that put its own
+// modes back while the job was stopped does not restore the job's. In the background the
+// terminal is left alone, so that setting it does not stop the process again.
+void OnContinue(int) {
+  if (RawActive && tcgetpgrp(STDIN_FILENO) == getpgrp())
+    tcsetattr(STDIN_FILENO, TCSANOW, &RawMode);
+}
+
 void RestoreAtExit() { TerminalRestore(); }
 
-// Installed when the program first changes the terminal; a signal the process was told to
-// ignore (nohup) stays ignored, and a handler someone else installed stays in charge.
+// Installs the handler unless the signal was ignored (nohup) or someone else handles it.
+void InstallHandler(int signal, void (*handler)(int), int flags) {
+  struct sigaction old;
+  if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+// Installed when the program first changes the terminal.
 void InstallRestoreHandlers() {
   if (HandlersInstalled.test_and_set()) return;
   atexit(RestoreAtExit);
-  for (int signal : RESTORED_SIGNALS) {
-    struct sigaction old;
-    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-    struct sigaction action;
-    memset(&action, 0, sizeof(action));
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
+  for (int signal : RESTORED_SIGNALS) InstallHandler(signal, OnSignal, SA_RESETHAND);
+  InstallHandler(SIGTSTP, OnStop, SA_RESTART);
+  InstallHandler(SIGCONT, OnContinue, SA_RESTART);
 }
 
 void WriteAll(const char* text, size_t length) {
@@ -75,12 +94,12 @@ int StdoutIsTerminal() {
 void TerminalEnterRaw() {
   if (RawActive || tcgetattr(STDIN_FILENO, &SavedMode) != 0) return;
   InstallRestoreHandlers();
-  termios raw = SavedMode;
-  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  RawMode = SavedMode;
+  RawMode.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  RawMode.c_cc[VMIN] = 1;
+  RawMode.c_cc[VTIME] = 0;
   RawActive = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) RawActive = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &RawMode) != 0) RawActive = 0;
 }
 
 void TerminalLeaveRaw() {

@@ -1,5 +1,6 @@
 // The terminal's modes that the program changes (raw key reads, the alternate screen) and
-// their restoration on every way out: normal exit, fatal exit, SIGINT, SIGTERM and SIGHUP.
+// their restoration on every way out: normal exit, fatal exit, SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT; a stop (Ctrl-Z) hands the shell its modes and a continue takes the raw mode back.
 #pragma once
 
 // Non-zero when standard input, respectively standard output, is a terminal.

@@ -21,7 +21,7 @@ thread_local constinit uint32_t* CurrentStackCount = &SetupStackCount;
 
 std::atomic<int32_t> Replaying{0};
 std::atomic<int32_t> ReplayActive{0};
-int32_t GeneratorsSeeded = 0;
+std::atomic<int32_t> GeneratorsSeeded{0};
 thread_local constinit int32_t reposused = 0;
 
 namespace {

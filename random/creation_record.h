@@ -25,7 +25,7 @@ extern uint32_t SetupStackCount;
 // Every creation sets these two; the creating threads of a run set the same values.
 extern std::atomic<int32_t> Replaying;     // the character being created is re-created
 extern std::atomic<int32_t> ReplayActive;  // the current stack is being replayed
-extern int32_t GeneratorsSeeded;           // the generators have been seeded for this run
+extern std::atomic<int32_t> GeneratorsSeeded;  // the generators have been seeded for this run
 
 // Stack position of the pair of the last decision the user answered (or that was replayed
 // with the user in charge) on this thread; a step back returns there.

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "random/rep_file.h"
 #include "random/shared_records.h"
+#include "random/thread_generators.h"
 
 namespace ZUV_RT {
 
@@ -26,13 +27,18 @@ void OfferDebugReplay() {
   int key = ReadKey();
   if (key != 'd' && key != 'D') return;
   SharedRecordReplay = 1;
-  {
-    std::lock_guard<std::mutex> hold(RecordCopyLock);
-    memcpy(&SharedRecord, &RecordCopy, sizeof(CreationRecord));
-  }
+  memcpy(&SharedRecord, &RecordCopy, sizeof(CreationRecord));
   static char empty[] = "";
   static char* noArguments[] = {empty, nullptr};
+  // The debug runtime sizes the generator memory through its logged allocator, which never
+  // saw these plain heap blocks: it starts without them and they come back afterwards.
+  IsaacState* seedData = IsaacSeedData;
+  IsaacState** seedPointers = IsaacSeedPointers;
+  IsaacSeedData = nullptr;
+  IsaacSeedPointers = nullptr;
   RunRuntime(DEBUG_RUNTIME, 1, noArguments);
+  IsaacSeedData = seedData;
+  IsaacSeedPointers = seedPointers;
 }
 #endif
 

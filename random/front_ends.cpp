@@ -11,6 +11,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "frontend/run_state.h"
 #include "platform/input.h"
@@ -104,8 +105,11 @@ void CheckStackRoom() {
   }
 }
 
-// Appends the pair (ChooseAll, value); CheckStackRoom has made room for it.
+// Appends the pair (ChooseAll, value). The room is checked here, when a pair is written, and
+// not before a decision: a replayed decision writes nothing, so a stack recorded up to its
+// limit replays while recording is on.
 void RecordDecision(int32_t value) {
+  CheckStackRoom();
   uint32_t& count = *CurrentStackCount;
   CurrentStack[count] = ChooseAll;
   CurrentStack[count + 1] = value;
@@ -135,18 +139,14 @@ int ReplayDecision(const Decision& d, int32_t* value) {
   return 0;
 }
 
-void DropRestOfLine() {
-  char rest[LINE_SIZE];
-  while (ReadLine(rest, sizeof(rest)) && !strchr(rest, '\n')) {
-  }
-}
-
 // The answer a word stands for: a leading '*' marks it for remembering; a word that is no
-// number counts as 0.
+// number counts as 0, and one beyond 32 bits as the highest (never a valid answer).
 int32_t ParseAnswer(const char* word, int32_t* marked) {
   *marked = word[0] == '*';
-  long long v = strtoll(word + *marked, nullptr, 10);
-  return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  const char* end;
+  int32_t answer = 0;
+  if (ReadDecimal(word + *marked, &end, &answer) == 2) answer = INT32_MAX;
+  return answer;
 }
 
 int ValidAnswer(const Decision& d, int32_t answer) {
@@ -280,8 +280,8 @@ uint32_t CallSite::Key() const {
 int ReadFirstWord(char* word, size_t size) {
   char line[LINE_SIZE];
   DrainKeyboard();
+  // ReadLine drops what does not fit, so the next line stays for the next prompt.
   if (!ReadLine(line, sizeof(line))) return 0;
-  if (!strchr(line, '\n')) DropRestOfLine();
   const char* p = line;
   while (isspace(uint8_t(*p))) p++;
   size_t n = 0;
@@ -309,7 +309,6 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
   }
   Decision d = {site, InCharge(ask, ask == -1 || !prompt[0]), ReproduceMode == 1 && !internal,
                 internal, 3, min, max, nullptr, 0};
-  if (d.record) CheckStackRoom();
   DecisionPrint(d.inCharge, RANGE_HEADING, prompt, int(min), int(max));
   Trace(3, "\n(Called from %d)   :", int(site.Key()));
   int32_t v;
@@ -334,7 +333,6 @@ int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int3
                (!prompt[0] && (count < 1 || !NameOf(names, nameStride, namesArePointers, 0)[0]));
   int32_t level = silent ? 0 : ask;
   int32_t inCharge = InCharge(ask, silent);
-  if (ReproduceMode != 0) CheckStackRoom();
 
   // A negative weight is refused before any mode transforms it.
   int32_t largest = 0, best = -1;

@@ -4,19 +4,26 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fnmatch.h>
+#include <limits.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/allocator.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "frontend/run_state.h"
+#include "generator/generator.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
 #include "random/isaac.h"
 #include "random/shared_records.h"
+#include "ruledb/source.h"
 
 namespace ZUV_RT {
 
@@ -34,27 +41,20 @@ const size_t NAME_SIZE = 1024;
 
 // The highest HG a record can ask for.
 const int32_t HIGHEST_HG = 50;
+// The most items a treasure can be asked for: the run's amount range.
+const int32_t MOST_ITEMS = 99;
+// The keys of a hit-dice or size change that the result menu records.
+const char HD_CHANGE_KEYS[] = "+-*";
 
-// Builds "save/" + name + suffix such that the name cannot leave the folder: '/' and '\\'
-// become '-', and so do leading dots. 0 for an empty name or one that does not fit.
+// "save/" + name + suffix, the name kept inside the folder; 0 for an empty name or one that
+// does not fit.
 int SavePath(char* path, const char* name, const char* suffix) {
-  size_t folder = sizeof(SAVE_FOLDER) - 1, n = strlen(name), s = strlen(suffix);
-  if (n == 0 || folder + n + s >= PATH_SIZE) return 0;
-  memcpy(path, SAVE_FOLDER, folder);
-  int leading = 1;
-  for (size_t i = 0; i < n; i++) {
-    char c = name[i];
-    leading = leading && c == '.';
-    path[folder + i] = c == '/' || c == '\\' || leading ? '-' : c;
-  }
-  memcpy(path + folder + n, suffix, s + 1);
-  return 1;
+  return PathInFolder(path, PATH_SIZE, SAVE_FOLDER, name, suffix);
 }
 
-// Creates the file exclusively; with unique, an existing one makes way for the first free
-// name "<path without .rep><k>.rep". The final path is left in path.
-FILE* CreateRepFile(char* path, int32_t unique) {
-  if (!unique) return fopen(path, "wb");
+// An existing file makes way for the first free name "<path without .rep><k>.rep"; the name
+// taken is left in path.
+FILE* CreateUniqueFile(char* path) {
   FILE* f = fopen(path, "wbx");
   if (f || errno != EEXIST) return f;
   size_t base = strlen(path), ext = sizeof(REP_EXTENSION) - 1;
@@ -66,6 +66,30 @@ FILE* CreateRepFile(char* path, int32_t unique) {
     if (f || errno != EEXIST) return f;
   }
   return nullptr;
+}
+
+// A hidden file in the save folder: a reproduction is written there whole and then renamed
+// over the old file of its name, so a failed write never costs the old file.
+const char TEMPORARY_NAME[] = "save/.rep-XXXXXX";
+
+// Opens the file that the records are written into and leaves its path in written: with
+// unique, path itself, created exclusively (CreateUniqueFile); otherwise a temporary file that
+// SaveReproduction renames to path.
+FILE* CreateRepFile(char* path, int32_t unique, char* written) {
+  if (unique) {
+    FILE* f = CreateUniqueFile(path);
+    if (f) strcpy(written, path);
+    return f;
+  }
+  memcpy(written, TEMPORARY_NAME, sizeof(TEMPORARY_NAME));
+  int fd = mkstemp(written);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    remove(written);
+  }
+  return f;
 }
 
 // Writes the header and the records, each with ReseedRequest 1 (the records themselves keep
@@ -102,17 +126,47 @@ const FieldRange RECORD_RANGES[] = {
     {offsetof(CreationRecord, CRMin), 0, HIGHEST_HG, "CRMin"},
     {offsetof(CreationRecord, CRMax), 0, HIGHEST_HG, "CRMax"},
     {offsetof(CreationRecord, Kind), -1, 1, "Kind"},
-    {offsetof(CreationRecord, Monster), -1, INT32_MAX, "Monster"},
-    {offsetof(CreationRecord, Race), -1, INT32_MAX, "Race"},
     {offsetof(CreationRecord, Options.DrawType), -1, 1, "DrawType"},
     {offsetof(CreationRecord, Options.calctype), -1, 2, "calctype"},
     {offsetof(CreationRecord, Options.LargeCR), 0, 1, "LargeCR"},
-    {offsetof(CreationRecord, Options.FirstMonster), -1, INT32_MAX, "FirstMonster"},
+    {offsetof(CreationRecord, ItemsMin), 0, MOST_ITEMS, "ItemsMin"},
+    {offsetof(CreationRecord, ItemsMax), 0, MOST_ITEMS, "ItemsMax"},
+    {offsetof(CreationRecord, HitPoints), HIT_POINTS_UNSET, INT32_MAX, "HitPoints"},
     {offsetof(CreationRecord, Seed.Cursor), 0, ISAAC_SIZE, "Cursor"},
     // A closed stack keeps its end marker at word StackCount + 1.
     {offsetof(CreationRecord, StackCount), 0, int32_t(REPRODUCE_SAVE) - 2, "StackCount"},
     {offsetof(CreationRecord, OrderCount), 0, int32_t(CONSOLE_SAVE), "OrderCount"},
 };
+
+// An index into a list of the rule database: -1 (none, or still to be chosen) or one of its
+// entries; the creation uses it without a further check.
+int IsListIndex(int32_t index, int32_t count) { return index >= -1 && index < count; }
+
+// The name of the first index that the rule database cannot resolve, or null.
+const char* BadIndex(const CreationRecord& record) {
+  if (!IsListIndex(record.Monster, TheSource.MonstersCount)) return "Monster";
+  if (!IsListIndex(record.Options.FirstMonster, TheSource.MonstersCount)) return "FirstMonster";
+  if (!IsListIndex(record.Race, TheSource.RacesCount)) return "Race";
+  // 0 is what a record holds when no template was preset, with or without templates.
+  if (record.PresetTemplate != 0 && !IsListIndex(record.PresetTemplate, TheSource.TemplatesCount))
+    return "PresetTemplate";
+  return nullptr;
+}
+
+int IsFlag(uint8_t value) { return value <= 1; }
+
+// The first console order that the result menu cannot have given, or null.
+const char* BadOrder(const CreationRecord& record) {
+  for (uint32_t k = 0; k < record.OrderCount; k++) {
+    const ConsoleOrder& o = record.Orders[k];
+    if (!IsFlag(o.ChooseAll) || !IsFlag(o.ChooseClass) || !IsFlag(o.IsaacPath)) return "Orders";
+    if (o.Order == ORDER_ADD_LEVELS) continue;
+    if (o.Order != ORDER_CHANGE_HD || o.Argument <= 0 || o.Argument > 0x7F ||
+        !strchr(HD_CHANGE_KEYS, o.Argument))
+      return "Orders";
+  }
+  return nullptr;
+}
 
 // The name of the first field out of its range, or null for a sound record.
 const char* BadField(const CreationRecord& record) {
@@ -122,7 +176,10 @@ const char* BadField(const CreationRecord& record) {
     memcpy(&v, bytes + f.offset, sizeof(v));
     if (v < f.low || v > f.high) return f.name;
   }
-  return record.CRMin > record.CRMax ? "CRMin" : nullptr;
+  if (record.CRMin > record.CRMax) return "CRMin";
+  if (record.ItemsMin > record.ItemsMax) return "ItemsMin";
+  const char* index = BadIndex(record);
+  return index ? index : BadOrder(record);
 }
 
 int LoadFailed() {
@@ -160,8 +217,8 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
   }
   if (!name[0]) return;
 
-  char path[PATH_SIZE];
-  FILE* f = SavePath(path, name, "") ? CreateRepFile(path, unique) : nullptr;
+  char path[PATH_SIZE], written[PATH_SIZE];
+  FILE* f = SavePath(path, name, "") ? CreateRepFile(path, unique, written) : nullptr;
   if (!f) {
     Print("Fatal Error\nCould not Open Output File\n");
     ReadChar();
@@ -169,8 +226,9 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
   }
   int failed = WriteRecords(f, count, baseHG, records ? records : &RecordCopy, n);
   failed = fclose(f) != 0 || failed;
+  if (!failed && !unique) failed = rename(written, path) != 0;
   if (failed) {
-    remove(path);
+    remove(written);
     Print("Fatal Error\nCould not Write Output File\n");
     ReadChar();
     return;
@@ -252,6 +310,25 @@ int ReadReproduction(FILE* file, RunAllocator allocate) {
   return sound ? 0 : LoadFailed();
 }
 
+namespace {
+
+// File names on disk are UTF-8, as the terminal typed them; the program prints code page 1252.
+// A byte that starts no UTF-8 sequence is taken as a code page 1252 byte already, a character
+// that code page cannot hold becomes '?'.
+void PrintFileName(const char* name) {
+  char shown[NAME_MAX + 1];
+  size_t length = strlen(name), used = 0;
+  for (size_t at = 0; at < length && used < NAME_MAX;) {
+    int32_t cp = DecodeUtf8(name, length, &at);
+    int byte = cp < 0 ? uint8_t(name[at++]) : UnicodeToCp1252(uint32_t(cp));
+    shown[used++] = byte < 0 ? '?' : char(byte);
+  }
+  shown[used] = 0;
+  Print("\t%s\n", shown);
+}
+
+}  // namespace
+
 void ListFiles(const char* pattern) {
   char folder[PATH_SIZE];
   const char* slash = strrchr(pattern, '/');
@@ -264,7 +341,7 @@ void ListFiles(const char* pattern) {
   if (!dir) return;
   while (const dirent* entry = readdir(dir))
     if (entry->d_name[0] != '.' && fnmatch(wildcard, entry->d_name, 0) == 0)
-      Print("\t%s\n", entry->d_name);
+      PrintFileName(entry->d_name);
   closedir(dir);
 }
 

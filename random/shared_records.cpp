@@ -3,11 +3,10 @@
 
 #include <cstring>
 
-CreationRecord RecordCopy;
+thread_local CreationRecord RecordCopy;
 std::mutex RecordCopyLock;
 CreationRecord SharedRecord;
 
 void UpdateRecordCopy(const CreationRecord& record) {
-  std::lock_guard<std::mutex> hold(RecordCopyLock);
   memcpy(&RecordCopy, &record, sizeof(CreationRecord));
 }

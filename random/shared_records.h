@@ -1,17 +1,18 @@
-// The creation records that all five runtimes share: the copy of the record begun last, which
-// a fatal exit saves, and the record that one runtime hands to another.
+// The creation records that all five runtimes share: each thread's copy of the record it began
+// last, which a fatal exit saves, and the record that one runtime hands to another.
 #pragma once
 #include <mutex>
 
 #include "random/record_types.h"
 
-// The record of the character begun last. Every creating thread refreshes it, so it is only
-// read or written while RecordCopyLock is held.
-extern CreationRecord RecordCopy;
+// The record of the character this thread began last: a fatal exit on a thread saves the
+// character that failed there, never one another thread began since.
+extern thread_local CreationRecord RecordCopy;
+// Held while a reproduction is written, so that threads failing at once take distinct names.
 extern std::mutex RecordCopyLock;
 
 // The record handed to the next runtime entry (with SharedRecordReplay set); main thread only.
 extern CreationRecord SharedRecord;
 
-// Replaces RecordCopy with the record, whole, under the lock.
+// Replaces this thread's RecordCopy with the record, whole.
 void UpdateRecordCopy(const CreationRecord& record);

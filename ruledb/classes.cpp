@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "base/cp1252_literal.h"
+#include "base/fatal.h"
+#include "base/print.h"
 #include "ruledb/field_readers.h"
 #include "ruledb/records.h"
 
@@ -80,6 +82,19 @@ const ColumnSpec CLASS_COLUMNS[] = {
 
 TableColumns ClassColumns;
 
+// The generator divides by a class's priority sum (its share of each attribute) and by its
+// EpicFeats (levels per epic feat); a class that makes either 0 is refused here, by name.
+void RefuseUndividable(const CharSource* c) {
+  int32_t priorities = 0;
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) priorities += c->Priorities[a];
+  const char* message = nullptr;
+  if (priorities == 0) message = "No Attribute Priorities for Class %s\n";
+  if (c->EpicFeats == 0) message = "EpicFeats of 0 for Class %s\n";
+  if (!message) return;
+  Print(message, c->Name.Text());
+  FatalQuit();
+}
+
 const TableSpec CLASS_TABLE = {
     "CharSource",
     "Invalid Number of Arguments in CharSource Database (%s)\n",
@@ -98,6 +113,7 @@ void SetCharSource(char** fields, void* record, void* textRecord, int32_t fieldC
   CharSource* c = static_cast<CharSource*>(record);
   c->SpontanConvert = c->SpontanCast / 2;
   c->SpontanCast &= 1;
+  RefuseUndividable(c);
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -55,7 +55,7 @@ const char* const LIST_MESSAGE = "List without final ';' in %s Database (%s, %s)
   FatalQuit();
 }
 
-void ReadList(String* out, const char* text, char pairSeparator) {
+void ReadSemicolonList(String* out, const char* text, char pairSeparator) {
   out->Assign(text);
   if (pairSeparator) ReplaceChar(pairSeparator, ' ', out->Text(), 0);
   ReplaceChar(';', 0, out->Text(), out->Length());
@@ -81,7 +81,7 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
     case FIELD_COMMA_PAIRS:
     case FIELD_COLON_PAIRS:
       if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, column);
-      ReadList(reinterpret_cast<String*>(field), text,
+      ReadSemicolonList(reinterpret_cast<String*>(field), text,
                column.kind == FIELD_COMMA_PAIRS   ? ','
                : column.kind == FIELD_COLON_PAIRS ? ':'
                                                   : 0);

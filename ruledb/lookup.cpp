@@ -4,12 +4,14 @@
 #include "base/print.h"
 #include "random/fatal_quit_rep.h"
 #include "ruledb/source.h"
+#include "ruledb/table_reader.h"
 #include "script/compiler.h"
 
 namespace ZUV_RT {
 
 void NameNotFound(const char* name) {
   Print("Not found: %s\n", name);
+  PrintTablePosition(name);
   FatalQuitRep(1, nullptr);
 }
 
@@ -61,6 +63,9 @@ int32_t FindSkill(const char* name, int contained) {
   return FindByName(TheSource.Skills, TheSource.SkillsCount, name, contained);
 }
 
+int32_t FindFeatExactly(const char* name) { return FindFeat(name, 0); }
+int32_t FindSkillExactly(const char* name) { return FindSkill(name, 0); }
+
 int32_t FindSpell(const char* name) {
   return FindByName(TheSource.Spells, TheSource.SpellsCount, name, 0);
 }
@@ -83,19 +88,13 @@ int32_t FindSpecial(const char* name, int32_t type) {
     if (special.Name.Equals(name) && (type == -1 || special.Type == type)) return i;
   }
   Print("Special not found(%s)\n", name);
+  PrintTablePosition(name);
   FatalQuitRep(1, nullptr);
 }
 
-namespace {
-
-int32_t FindFeatExact(const char* name) { return FindFeat(name, 0); }
-int32_t FindSkillExact(const char* name) { return FindSkill(name, 0); }
-
-}  // namespace
-
 // The script compiler converts the names in built-in arguments with these, in the order of
 // NameList.
-NameLookup ScriptNameLookups[NAME_LIST_COUNT] = {FindFeatExact, FindSkillExact, FindSchool,
-                                                 FindBonus,     FindRace,       FindChar};
+NameLookup ScriptNameLookups[NAME_LIST_COUNT] = {FindFeatExactly, FindSkillExactly, FindSchool,
+                                                 FindBonus,       FindRace,         FindChar};
 
 }  // namespace ZUV_RT

@@ -38,6 +38,9 @@ int32_t FindRegion(const char* name);
 int32_t FindSchool(const char* name);
 int32_t FindSize(const char* name);  // always exact or contained
 int32_t FindSkill(const char* name, int contained);
+// The exact forms, for tables of look-ups that take the name alone.
+int32_t FindFeatExactly(const char* name);
+int32_t FindSkillExactly(const char* name);
 int32_t FindSpell(const char* name);
 int32_t FindTemplate(const char* name);
 int32_t FindBonus(const char* name);

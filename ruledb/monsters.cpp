@@ -170,30 +170,36 @@ const TableSpec MONSTER_TABLE = {
     &MonsterColumns,
 };
 
-// The record call under way.
-char** Fields;
-MonsterSource* Monster;
-void* TextRecord;
+// The row being read: its fields and the records it fills.
+struct MonsterRow {
+  char** fields;
+  MonsterSource* monster;
+  void* textRecord;
+};
 
-const char* Field(int32_t column) { return Fields[MonsterColumns.index[column]]; }
+const char* Field(const MonsterRow& row, int32_t column) {
+  return row.fields[MonsterColumns.index[column]];
+}
 
-void Read(int32_t column) { ReadTableColumn(MONSTER_TABLE, column, Fields, Monster, TextRecord); }
+void Read(const MonsterRow& row, int32_t column) {
+  ReadTableColumn(MONSTER_TABLE, column, row.fields, row.monster, row.textRecord);
+}
 
 // A column of items that ends the list at its first item beginning with '0'.
-int InUse(int32_t column) { return Field(column)[0] != '0'; }
+int InUse(const MonsterRow& row, int32_t column) { return Field(row, column)[0] != '0'; }
 
 // Every item of a SpellChar list is a class name and a level; the list ends with its ';'
 // unless it begins with '0' (none), so that a reader of the items stops inside the block.
-void ReadSpellChar() {
-  const char* text = Field(SPELLCHAR_COLUMN);
+void ReadSpellChar(const MonsterRow& row) {
+  const char* text = Field(row, SPELLCHAR_COLUMN);
   size_t length = strlen(text);
   int none = text[0] == '0';
   if (!none && (length == 0 || text[length - 1] != ';'))
-    TableColumnError("List without final ';' in %s Database (%s, %s)\n", MONSTER_TABLE, Fields,
-                     SPELLCHAR_COLUMN);
+    TableColumnError("List without final ';' in %s Database (%s, %s)\n", MONSTER_TABLE,
+                     row.fields, SPELLCHAR_COLUMN);
   char* block = static_cast<char*>(mallocloga(length + 1, "SetMonsterSource-SpellChar"));
   memcpy(block, text, length + 1);
-  Monster->SpellChar = block;
+  row.monster->SpellChar = block;
   ReplaceChar(':', ' ', block, 0);
   ReplaceChar(';', 0, block, int32_t(length));
   if (none) return;
@@ -201,33 +207,35 @@ void ReadSpellChar() {
     const char* level = strchr(item, ' ');
     int32_t number;
     if (!level || !ReadLeadingNumber(level, &number))
-      TableColumnError("Missing Number in %s Database (%s, %s)\n", MONSTER_TABLE, Fields,
+      TableColumnError("Missing Number in %s Database (%s, %s)\n", MONSTER_TABLE, row.fields,
                        SPELLCHAR_COLUMN);
   }
 }
 
-void ReadAttacks() {
+void ReadAttacks(const MonsterRow& row) {
+  MonsterSource* monster = row.monster;
   int32_t n = 0;
-  for (; n < MAX_MONSTER_ATTACKS && InUse(AttackColumn(n) + ATTACK_NAME_PART); n++) {
-    for (int32_t part = 0; part <= ATTACK_NAME_PART; part++) Read(AttackColumn(n) + part);
+  for (; n < MAX_MONSTER_ATTACKS && InUse(row, AttackColumn(n) + ATTACK_NAME_PART); n++) {
+    for (int32_t part = 0; part <= ATTACK_NAME_PART; part++) Read(row, AttackColumn(n) + part);
     if (n < ALTERN_ATTACKS)
-      Read(AttackColumn(n) + ALTERN_PART);
+      Read(row, AttackColumn(n) + ALTERN_PART);
     else
-      Monster->AttackKind[n] = Monster->AttackName[n].Equals("Slap") ? SLAP_KIND : 0;
+      monster->AttackKind[n] = monster->AttackName[n].Equals("Slap") ? SLAP_KIND : 0;
   }
-  Monster->AttackCount = n;
+  monster->AttackCount = n;
 }
 
-void ReadFeatsAndSkills() {
+void ReadFeatsAndSkills(const MonsterRow& row) {
+  MonsterSource* monster = row.monster;
   int32_t n = 0;
-  for (; n < MAX_MONSTER_FEATS && InUse(FeatColumn(n)); n++)
-    Monster->Feat[n] = FindFeat(Field(FeatColumn(n)), 1);
-  Monster->FeatCount = n;
-  for (n = 0; n < MAX_MONSTER_SKILLS && InUse(SkillColumn(n)); n++) {
-    Monster->Skill[n] = FindSkill(Field(SkillColumn(n)), 1);
-    Read(SkillColumn(n) + 1);
+  for (; n < MAX_MONSTER_FEATS && InUse(row, FeatColumn(n)); n++)
+    monster->Feat[n] = FindFeat(Field(row, FeatColumn(n)), 1);
+  monster->FeatCount = n;
+  for (n = 0; n < MAX_MONSTER_SKILLS && InUse(row, SkillColumn(n)); n++) {
+    monster->Skill[n] = FindSkill(Field(row, SkillColumn(n)), 1);
+    Read(row, SkillColumn(n) + 1);
   }
-  Monster->SkillCount = n;
+  monster->SkillCount = n;
 }
 
 void SetMonsterSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
@@ -237,27 +245,26 @@ void SetMonsterSource(char** fields, void* record, void* textRecord, int32_t fie
     return;
   }
   CheckFieldCount(MONSTER_TABLE, fields, fieldCount);
-  Fields = fields;
-  Monster = static_cast<MonsterSource*>(record);
-  TextRecord = textRecord;
-  int32_t hdMin = ReadNumber(Field(HDMIN_COLUMN));
-  int32_t hd = ReadNumber(Field(HD_COLUMN));
+  MonsterSource* monster = static_cast<MonsterSource*>(record);
+  const MonsterRow row = {fields, monster, textRecord};
+  int32_t hdMin = ReadNumber(Field(row, HDMIN_COLUMN));
+  int32_t hd = ReadNumber(Field(row, HD_COLUMN));
   if (hdMin > 0 && hdMin < hd) {
-    Print("HDMin < HD: %s: %d < %d\n", Field(NAME_COLUMN), hdMin, hd);
+    Print("HDMin < HD: %s: %d < %d\n", Field(row, NAME_COLUMN), hdMin, hd);
     FatalQuit();
   }
-  Read(NAME_COLUMN);
-  CheckMonsterDescription(Monster->Name.Text());
-  Read(CR_COLUMN);
-  Monster->Type = FindMonsterType(Field(TYPE_COLUMN));
-  Monster->Size = FindSize(Field(SIZE_COLUMN));
-  for (int32_t column = EPIC_COLUMN; column <= TREASUR_COLUMN; column++) Read(column);
-  ReadSpellChar();
-  Read(ABBILITIES_COLUMN);
-  Read(CLERIC_SPELLS_COLUMN);
-  ReadAttacks();
-  ReadFeatsAndSkills();
-  Read(FAMILIAR_COLUMN);
+  Read(row, NAME_COLUMN);
+  CheckMonsterDescription(monster->Name.Text());
+  Read(row, CR_COLUMN);
+  monster->Type = FindMonsterType(Field(row, TYPE_COLUMN));
+  monster->Size = FindSize(Field(row, SIZE_COLUMN));
+  for (int32_t column = EPIC_COLUMN; column <= TREASUR_COLUMN; column++) Read(row, column);
+  ReadSpellChar(row);
+  Read(row, ABBILITIES_COLUMN);
+  Read(row, CLERIC_SPELLS_COLUMN);
+  ReadAttacks(row);
+  ReadFeatsAndSkills(row);
+  Read(row, FAMILIAR_COLUMN);
 }
 
 }  // namespace

@@ -84,8 +84,6 @@ struct ProfileList {
   size_t count;
 };
 
-int32_t FindFeatExactly(const char* name) { return FindFeat(name, 0); }
-int32_t FindSkillExactly(const char* name) { return FindSkill(name, 0); }
 int32_t FindSpecialOfAnyType(const char* name) { return FindSpecial(name, -1); }
 
 #define LIST(key, find, numbers, limit, overflow, entries, count)          \
@@ -116,7 +114,7 @@ const ProfileList LATER_LISTS[] = {
 
 #undef LIST
 
-void ReadList(int32_t p, const ProfileList& list) {
+void ReadProfileList(int32_t p, const ProfileList& list) {
   char* profile = reinterpret_cast<char*>(&TheSource.Profiles[p]);
   int32_t* entries = reinterpret_cast<int32_t*>(profile + list.entries);
   int32_t* count = reinterpret_cast<int32_t*>(profile + list.count);
@@ -168,9 +166,9 @@ void ReadProfile(int32_t p, const char* name) {
   ProfileSource& profile = TheSource.Profiles[p];
   if (strlen(name) >= size_t(PROFILE_NAME_SIZE)) ProfileError("Name too long", name, "Name");
   strcpy(profile.Name, name);
-  ReadList(p, CLASS_LIST);
+  ReadProfileList(p, CLASS_LIST);
   ReadAttackType(p);
-  for (const ProfileList& list : LATER_LISTS) ReadList(p, list);
+  for (const ProfileList& list : LATER_LISTS) ReadProfileList(p, list);
   profile.Armor = ReadEquipmentItem(p, "Armor", &profile.ArmorNumber, 1);
   ReadProfileKey(p, "Race");
   profile.Race = FindRace(ProfileValue);
@@ -186,12 +184,17 @@ void ReadProfile(int32_t p, const char* name) {
 
 int ProfileSourceInit() {
   Source& s = TheSource;
-  IniReadSectionNames(SectionNames, PROFILE_TEXT_SIZE, PROFILE_FILE);
+  uint32_t namesLength = IniReadSectionNames(SectionNames, PROFILE_TEXT_SIZE, PROFILE_FILE);
   int32_t count = 0;
   Trace(2, "Profiles: ");
-  for (const char* name = SectionNames; *name; name += strlen(name) + 1, count++)
-    Trace(2, " %s ", name);
+  const char* name = SectionNames;
+  for (; *name; name += strlen(name) + 1, count++) Trace(2, " %s ", name);
   Trace(2, "\n");
+  // A "[]" line gives an empty name, which would end the list and drop every profile after it.
+  if (uint32_t(name - SectionNames) < namesLength) {
+    Print("Empty Profile Name in %s\n", PROFILE_FILE);
+    FatalQuit();
+  }
   SetNewTag("ProfileSourceInit-Profiles");
   void* block = ::operator new(sizeof(ProfileSource) * size_t(count));
   // Plain data without constructors, cleared so that the entries after each list's count read
@@ -200,7 +203,7 @@ int ProfileSourceInit() {
   s.Profiles = static_cast<ProfileSource*>(block);
   s.ProfilesCount = count;
   int32_t p = 0;
-  for (const char* name = SectionNames; *name; name += strlen(name) + 1) ReadProfile(p++, name);
+  for (name = SectionNames; *name; name += strlen(name) + 1) ReadProfile(p++, name);
   return 0;
 }
 

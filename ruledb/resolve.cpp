@@ -58,9 +58,6 @@ int32_t FindPart(char* text, size_t length, int32_t (*find)(const char*)) {
   return index;
 }
 
-int32_t FindFeatExactly(const char* name) { return FindFeat(name, 0); }
-int32_t FindSkillExactly(const char* name) { return FindSkill(name, 0); }
-
 // The words of a code while its items are read. No item gives more words than it has
 // characters with the NUL that ends it, so one word per character of the text is room enough.
 struct CodeWords {

@@ -6,6 +6,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/print.h"
+#include "generator/character.h"
 #include "grammar/grammar.h"
 #include "ruledb/build_seams.h"
 #include "ruledb/classes.h"
@@ -46,26 +47,36 @@ const char* const PROFICIENCY_FEAT_NAMES[PROFICIENCY_KINDS][PROFICIENCY_GRADES] 
 // A table without records of its own for the text array.
 struct NoText {};
 
-// Reads one list that has no text array.
+// Reads one table whose records have no text array.
 template <typename R>
-int ReadList(const char* path, R** records, int32_t* count, FieldHandler handler) {
+int ReadPlainTable(const char* path, R** records, int32_t* count, FieldHandler handler) {
   return SourceInit<R, NoText>(path, records, nullptr, count, handler, 0, 0);
+}
+
+// Characters keep a forbidden flag and a DC per school in arrays of SCHOOL_SLOTS entries.
+int CheckSchoolCount() {
+  if (TheSource.SchoolsCount <= SCHOOL_SLOTS) return 0;
+  Print("Too many schools in Build/Data/Schools.txt (limit is %d)\n", SCHOOL_SLOTS);
+  return 1;
 }
 
 // The lists that later tables look names up in, read first.
 int ReadNameLists() {
   Source& s = TheSource;
-  return ReadList("Build/Data/Domains.txt", &s.Domains, &s.DomainsCount, SetDomainSource) ||
-         ReadList("Build/Data/MonsterTypes.txt", &s.MonsterTypes, &s.MonsterTypesCount,
-                  SetMonsterTypeSource) ||
-         ReadList("Build/Data/Regions.txt", &s.Regions, &s.RegionsCount, SetRegionSource) ||
-         ReadList("Build/Data/Schools.txt", &s.Schools, &s.SchoolsCount, SetSchoolSource) ||
-         ReadList("Build/Data/Size.txt", &s.Sizes, &s.SizesCount, SetSizeSource) ||
-         ReadList("Build/Data/Abbilities.txt", &s.Abbilities, &s.AbbilitiesCount,
-                  SetAbbilitySource) ||
-         ReadList("Build/Data/Templates.txt", &s.Templates, &s.TemplatesCount, SetTemplateSource) ||
-         ReadList("Build/Data/Specials.txt", &s.Specials, &s.SpecialsCount, SetSpezialSource) ||
-         ReadList("Build/Data/Boni.txt", &s.Bonuses, &s.BonusesCount, SetBonusSource);
+  return ReadPlainTable("Build/Data/Domains.txt", &s.Domains, &s.DomainsCount, SetDomainSource) ||
+         ReadPlainTable("Build/Data/MonsterTypes.txt", &s.MonsterTypes, &s.MonsterTypesCount,
+                        SetMonsterTypeSource) ||
+         ReadPlainTable("Build/Data/Regions.txt", &s.Regions, &s.RegionsCount, SetRegionSource) ||
+         ReadPlainTable("Build/Data/Schools.txt", &s.Schools, &s.SchoolsCount, SetSchoolSource) ||
+         CheckSchoolCount() ||
+         ReadPlainTable("Build/Data/Size.txt", &s.Sizes, &s.SizesCount, SetSizeSource) ||
+         ReadPlainTable("Build/Data/Abbilities.txt", &s.Abbilities, &s.AbbilitiesCount,
+                        SetAbbilitySource) ||
+         ReadPlainTable("Build/Data/Templates.txt", &s.Templates, &s.TemplatesCount,
+                        SetTemplateSource) ||
+         ReadPlainTable("Build/Data/Specials.txt", &s.Specials, &s.SpecialsCount,
+                        SetSpezialSource) ||
+         ReadPlainTable("Build/Data/Boni.txt", &s.Bonuses, &s.BonusesCount, SetBonusSource);
 }
 
 void SetAttributeNames() {
@@ -204,7 +215,7 @@ int SourceInit() {
   if (ReadFeatTable() != 0 || ReadSkillTable() != 0 || ReadSpellTables() != 0)
     return AbandonBuild();
   CopySpellLevels();
-  if (ReadList("Build/Data/Powers.txt", &s.Powers, &s.PowersCount, SetPowerSource) != 0 ||
+  if (ReadPlainTable("Build/Data/Powers.txt", &s.Powers, &s.PowersCount, SetPowerSource) != 0 ||
       ReadEffectTable() != 0 || ReadMonsterTable() != 0)
     return AbandonBuild();
   BuildMonsterCR();

@@ -13,6 +13,26 @@
 
 namespace ZUV_RT {
 
+namespace {
+
+// The table being read and the number of its line in the line buffer, for the position that
+// error messages add; no path while no table is open (always so outside the debug runtime).
+const char* TablePath = nullptr;
+int32_t TableLine = 0;
+const char* LineStart = nullptr;
+const char* LineEnd = nullptr;
+
+}  // namespace
+
+void PrintTablePosition(const char* text) {
+  if (!TablePath) return;
+  // A name still in the line buffer shows where it stands; a copy shows only its line.
+  if (text >= LineStart && text < LineEnd)
+    Print("%s:%d:%d\n", TablePath, TableLine, int32_t(text - LineStart) + 1);
+  else
+    Print("%s:%d\n", TablePath, TableLine);
+}
+
 #if ZUV_DEBUG_RUNTIME
 
 namespace {
@@ -34,7 +54,11 @@ int IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 // The next line into buffer; 0 at the end of the file. An empty table has no line at all
 // (fgets would hand out an empty one from a buffer of one byte).
-int ReadLine(FILE* file) { return LineLimit > 0 && fgets(buffer, LineLimit + 1, file) != nullptr; }
+int ReadLine(FILE* file) {
+  if (LineLimit <= 0 || !fgets(buffer, LineLimit + 1, file)) return 0;
+  TableLine++;
+  return 1;
+}
 
 // Splits the line in buffer into Vals in place; returns the field count.
 int32_t SplitLine() {
@@ -79,6 +103,7 @@ int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textR
   do {
     if (!ReadLine(file)) return 1;
   } while (IsLineEnd(buffer[0]));
+  LineEnd = buffer + strlen(buffer);
   int32_t count = SplitLine();
   if (header)
     HeaderFieldCount = count;
@@ -90,6 +115,7 @@ int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textR
 
 void SkipTwoLines(FILE* file) {
   rewind(file);
+  TableLine = 0;
   for (int i = 0; i < 2; i++) ReadLine(file);
 }
 
@@ -123,11 +149,16 @@ int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count) {
   if (size < 0 || size > MAX_TABLE_SIZE) {
     if (file) fclose(file);
     Print("FAILED\n");
+    Print("%s: cannot be read\n", path);
     return 1;
   }
   TableFile = file;
+  TablePath = path;
+  TableLine = 0;
   LineLimit = int32_t(size);
   buffer = static_cast<char*>(mallocloga(size_t(size) + 1, "SourceInit-buffer"));
+  LineStart = buffer;
+  LineEnd = buffer;
   Vals = static_cast<char**>(mallocloga((size_t(size) / 2 + 1) * sizeof(char*), "SourceInit-Vals"));
   Trace(2, "OK\nReading List\t\t\t");
   if (ReadDatabaseLine(file, handler, nullptr, nullptr, 1) != 0) {
@@ -160,6 +191,8 @@ int ReadDatabaseRecords(FieldHandler handler, char* records, size_t recordSize, 
 void CloseDatabaseTable() {
   fclose(TableFile);
   TableFile = nullptr;
+  TablePath = nullptr;
+  LineStart = LineEnd = nullptr;
   freeloga(buffer);
   freeloga(Vals);
   buffer = nullptr;

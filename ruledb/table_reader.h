@@ -21,11 +21,16 @@ typedef void (*FieldHandler)(char** fields, void* record, void* textRecord, int3
 // fatal exit.
 int32_t FindDatabaseColumn(char** fields, const char* name, int32_t fieldCount, int required);
 
+// The second line of an error met while a table is read: "PATH:LINE:COLUMN" when text lies in
+// the line being read (the column of its first character), else "PATH:LINE". Prints nothing
+// while no table is open.
+void PrintTablePosition(const char* text);
+
 // The loader's steps, for SourceInit below. OpenDatabaseTable opens the table, reads its header
-// through the handler and counts the record lines: 0, or 1 after "FAILED\n" (no such file) or
-// a missing header, with nothing left open or allocated. ReadDatabaseRecords reads count records
-// into the arrays (either may be absent); 1 when the file ended early. CloseDatabaseTable
-// closes the file and frees the reader's buffers.
+// through the handler and counts the record lines: 0, or 1 after "FAILED\n" and a line with the
+// path (no such file) or a missing header, with nothing left open or allocated.
+// ReadDatabaseRecords reads count records into the arrays (either may be absent); 1 when the
+// file ended early. CloseDatabaseTable closes the file and frees the reader's buffers.
 int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count);
 int ReadDatabaseRecords(FieldHandler handler, char* records, size_t recordSize, char* texts,
                         size_t textSize, int32_t count);

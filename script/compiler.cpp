@@ -127,6 +127,12 @@ const ArgumentConversion* ConversionFor(int32_t call, int32_t position) {
 
 const uint8_t* OptimizeScript2Part(const uint8_t* in, int32_t call, int32_t own, int32_t position);
 
+// The node just opened becomes a val node holding the index of the named record.
+void WriteRecordIndex(const ArgumentConversion* conversion, const char* name) {
+  memcpy(WritePosition - sizeof ValOffset, &ValOffset, sizeof ValOffset);
+  WriteElement(&WritePosition, TREE_NUMBER, ScriptNameLookups[conversion->list](name));
+}
+
 // One element of the content of the node named own, which is child number position of the
 // node named call; children counts the content's child nodes so far.
 const uint8_t* RewriteElement(const uint8_t* in, int32_t call, int32_t own, int32_t position,
@@ -148,10 +154,7 @@ const uint8_t* RewriteElement(const uint8_t* in, int32_t call, int32_t own, int3
   const ArgumentConversion* conversion =
       atStart && *end == TREE_CLOSE ? ConversionFor(call, position) : nullptr;
   if (conversion) {
-    // The node just opened becomes a val node holding the record's index.
-    memcpy(WritePosition - sizeof ValOffset, &ValOffset, sizeof ValOffset);
-    WriteElement(&WritePosition, TREE_NUMBER,
-                 ScriptNameLookups[conversion->list](reinterpret_cast<const char*>(in)));
+    WriteRecordIndex(conversion, reinterpret_cast<const char*>(in));
   } else {
     WriteBytes(&WritePosition, in, end);
   }
@@ -161,6 +164,12 @@ const uint8_t* RewriteElement(const uint8_t* in, int32_t call, int32_t own, int3
 // The content of the node named own up to (not over) its closing byte.
 const uint8_t* OptimizeScript2Part(const uint8_t* in, int32_t call, int32_t own, int32_t position) {
   int32_t children = 0;
+  // An empty name has no text element, yet it is a name all the same: left as text it would
+  // read as index 0.
+  if (*in == TREE_CLOSE) {
+    const ArgumentConversion* conversion = ConversionFor(call, position);
+    if (conversion) WriteRecordIndex(conversion, "");
+  }
   for (const uint8_t* start = in; *in != TREE_CLOSE;)
     in = RewriteElement(in, call, own, position, in == start, &children);
   return in;

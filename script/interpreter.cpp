@@ -27,6 +27,12 @@ void TraceNode(const ScriptContext* c, const uint8_t* at, int32_t offset) {
           BoundSymbolNames + offset);
 }
 
+void CountStep(ScriptContext* c) {
+  if (++c->Steps <= MAX_SCRIPT_STEPS) return;
+  Print("Script of %s does not end, Increase MAX_SCRIPT_STEPS!\n", c->Owner);
+  FatalQuit();
+}
+
 }  // namespace
 
 int32_t ElementValue(const uint8_t* element) {
@@ -45,6 +51,7 @@ int32_t DoScript(ScriptContext* c, const uint8_t* p, int32_t n, int32_t nameOffs
       at++;
       n--;
     } else if (*at == TREE_OPEN) {
+      CountStep(c);
       int32_t offset = ElementValue(at);
       TraceNode(c, at, offset);
       const uint8_t* content = at + TREE_NODE_HEADER;
@@ -137,6 +144,7 @@ void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot, 
   c->Owner = owner;
   c->OperandCount = 0;
   c->IfLevel = -1;
+  c->Steps = 0;
   c->NoExecute = character ? character->NoExecute : 0;
   c->ScriptStart = script;
   c->Resolver = ResolveCharacterVariable;

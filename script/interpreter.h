@@ -19,6 +19,9 @@ constexpr int32_t MAX_ARGS = 1024;
 constexpr int32_t MAX_IFSTACK = 256;
 // The registers a to z.
 constexpr int32_t REGISTER_COUNT = 26;
+// Nodes one run may enter. The rule tables' scripts enter a few hundred; the bound only turns a
+// loop that never ends into a message instead of a hang, so it is generous.
+constexpr int32_t MAX_SCRIPT_STEPS = 10000000;
 // DoScript's name argument when no value handler is to run after the children.
 constexpr int32_t NO_NAME = -1;
 
@@ -60,6 +63,7 @@ struct ScriptContext {
   int32_t Done[MAX_IFSTACK];   // per level: a block of the chain or loop has run
   int32_t Taken[MAX_IFSTACK];  // per level: the last block tried ran (drives while loops)
   int32_t IfLevel;             // -1 outside any if chain or while loop
+  int32_t Steps;               // nodes entered so far, up to MAX_SCRIPT_STEPS
   uint8_t NoExecute;           // assignments compute their values but store nothing
   const uint8_t* ScriptStart;  // for the offsets in traces
   VariableResolver Resolver;   // names other than the registers
@@ -79,7 +83,8 @@ extern thread_local int32_t ScriptRegisters[REGISTER_COUNT];
 // so that a replay of a character computes what its original run computed.
 void ResetScriptRegisters();
 
-// Runs elements from p: with n = 1 up to and over the closing byte of the current node, with
+// Runs elements from p: a run that enters more than MAX_SCRIPT_STEPS nodes ends the program
+// with a message naming the owner. With n = 1 up to and over the closing byte of the current node, with
 // n = 0 exactly one element; then the value handler of the node named at nameOffset, if it
 // has one (NO_NAME: none). Returns the bytes consumed.
 int32_t DoScript(ScriptContext* c, const uint8_t* p, int32_t n, int32_t nameOffset);

@@ -143,6 +143,16 @@ int32_t Blanks(SheetPage* page, int32_t column, int32_t count) {
   return Place(page, column, COLOUR_FRAME, "%*s", count, "");
 }
 
+int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,
+                 const char* format, ...) {
+  int32_t at = Blanks(page, Place(page, column, COLOUR_LABEL, "%s", label), 1);
+  va_list arguments;
+  va_start(arguments, format);
+  at = PlaceV(page, at, colour, format, arguments);
+  va_end(arguments);
+  return at;
+}
+
 void EmitLine(SheetPage* page) {
   if (!page->exportFile) WriteSheetLine(page->buffer, page->line, page->colours);
 }

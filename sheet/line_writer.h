@@ -81,6 +81,10 @@ int32_t PlaceV(SheetPage* page, int32_t column, uint8_t colour, const char* form
 // what a longer text before them left there); returns the column after them.
 int32_t Blanks(SheetPage* page, int32_t column, int32_t count);
 
+// A label, a blank and the value formatted after it in its colour; returns the column after it.
+int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,
+                 const char* format, ...) __attribute__((format(printf, 5, 6)));
+
 // Hands the finished line to WriteSheetLine, unless the page is exported.
 void EmitLine(SheetPage* page);
 

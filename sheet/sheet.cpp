@@ -11,7 +11,9 @@
 #include "generator/generator.h"
 #include "platform/clock.h"
 #include "ruledb/source.h"
+#include "sheet/export.h"
 #include "sheet/line_writer.h"
+#include "sheet/lists.h"
 #include "sheet/overview.h"
 
 namespace ZUV_RT {
@@ -34,9 +36,6 @@ constexpr int32_t FORBIDDEN_ON_CLASS_LINE = 2;
 
 int32_t Character::*const SCORES[ATTRIBUTE_COUNT] = {
     &Character::ST, &Character::GE, &Character::KO, &Character::IN, &Character::WE, &Character::CH};
-int32_t Character::*const MODIFIERS[ATTRIBUTE_COUNT] = {&Character::MST, &Character::MGE,
-                                                        &Character::MKO, &Character::MIN,
-                                                        &Character::MWE, &Character::MCH};
 
 struct SaveRow {
   const char* name;
@@ -65,32 +64,22 @@ const char* const ARMOUR_HEADER[TABLE_CELLS] = {"RK = 10",        " + Rüstungsb
                                                 " + Schildbonus", " + Geschick.mod.",
                                                 SIZE_CAPTION,     " + Sonst. Mod."};
 
-// The single companions, each below its master's sheet in this order.
+// The single companions, each below its master's sheet in this order, and the markers around
+// its export block.
 struct SingleCompanion {
   Character* Character::*field;
   const char* label;
+  const char* exportStart;
+  const char* exportEnd;
 };
 const SingleCompanion SINGLE_COMPANIONS[] = {
-    {&Character::FamiliarChar, "Vertrauter:"},
-    {&Character::MountChar, "Paladin Mount:"},
-    {&Character::ServantChar, "Fiendish Servant:"},
+    {&Character::FamiliarChar, "Vertrauter:", "STARTFAMILIAR\n", "ENDFAMILIAR\n"},
+    {&Character::MountChar, "Paladin Mount:", "STARTMOUNT\n", "ENDMOUNT\n"},
+    {&Character::ServantChar, "Fiendish Servant:", "STARTSERVANT\n", "ENDSERVANT\n"},
 };
 
 // The low 32 bits, which the header shows of the 64-bit times.
 int32_t Low32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
-
-// A label, a blank and the value formatted after it in its colour; returns the column after it.
-int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,
-                 const char* format, ...) __attribute__((format(printf, 5, 6)));
-int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,
-                 const char* format, ...) {
-  int32_t at = Blanks(page, Place(page, column, COLOUR_LABEL, "%s", label), 1);
-  va_list arguments;
-  va_start(arguments, format);
-  at = PlaceV(page, at, colour, format, arguments);
-  va_end(arguments);
-  return at;
-}
 
 void WriteHeader(const Character* c, int32_t buffer, const ThreadData* thread) {
   char text[256];
@@ -240,7 +229,8 @@ void AttributeLines(SheetPage* page, const Character* c) {
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
     TextLine(page, PANES);
     int32_t at = Place(page, LEFT, COLOUR_LABEL, "%s:", AttributeShortName(a));
-    Place(page, Blanks(page, at, 1), COLOUR_VALUE, "%2d (%2d)", c->*SCORES[a], c->*MODIFIERS[a]);
+    Place(page, Blanks(page, at, 1), COLOUR_VALUE, "%2d (%2d)", c->*SCORES[a],
+          AttributeModifier(c, a));
     PlaceBaseFigures(page, c, a);
     EmitLine(page);
   }
@@ -334,6 +324,7 @@ void UpperSections(SheetPage* page, const Character* c) {
   AttackTable(page, c);
   SaveTable(page, c);
   ArmourTable(page, c);
+  ExportUpperSections(page->exportFile, c);
 }
 
 // The rule in the companion colour and the companion's label, below a blank line when asked.
@@ -354,19 +345,18 @@ void CompanionSheets(SheetPage* page, const Character* c) {
     Character* sheet = c->*companion.field;
     if (!sheet) continue;
     CompanionOpening(page, true, companion.label);
+    ExportText(page->exportFile, "%s", companion.exportStart);
     ShowCharacter(sheet, page->buffer, 1, page->exportFile, nullptr);
+    ExportText(page->exportFile, "%s", companion.exportEnd);
   }
   for (int32_t k = 1; k <= c->CompanionCount; k++) {
     char label[64];
     snprintf(label, sizeof(label), "Tiergefährte (%d / %d):"_cp, k, c->CompanionCount);
     CompanionOpening(page, k == 1, label);
+    ExportText(page->exportFile, "STARTCOMPANION=%d\n", k - 1);
     ShowCharacter(&c->Companions[k - 1], page->buffer, 1, page->exportFile, nullptr);
+    ExportText(page->exportFile, "ENDCOMPANION\n");
   }
-}
-
-// An export file has the CR LF line ends of the Windows program's files.
-void ExportMarker(FILE* file, const char* marker) {
-  if (file) fprintf(file, "%s\r\n", marker);
 }
 
 }  // namespace
@@ -375,17 +365,22 @@ void ShowCharacter(Character* character, int32_t buffer, int32_t noHeader, FILE*
                    const ThreadData* thread) {
   int64_t start = PerfCounter();
   if (!noHeader && !SheetSuppress) WriteHeader(character, buffer, thread);
-  ExportMarker(exportFile, "STARTCHARACTER");
+  ExportText(exportFile, "STARTCHARACTER\n");
   SheetPage page;
   StartPage(&page, buffer, exportFile);
   TopBorder(&page, character);
-  if (!character->TreasureOnly) UpperSections(&page, character);
+  if (!character->TreasureOnly) {
+    UpperSections(&page, character);
+    FeatsToNaturalAttacks(&page, character);
+  }
+  ItemsAndMoney(&page, character);
+  if (!character->TreasureOnly) SpellsAndTexts(&page, character);
   BottomBorder(&page);
   if (!noHeader) BuildOverviewRows(character, buffer);
   CompanionSheets(&page, character);
   if (!SheetSuppress && !noHeader && !ConsistencyChild) SetConsole(buffer, 1);
   character->SheetTime = int32_t((PerfCounter() - start) * 1000000 / PERF_COUNTER_FREQUENCY);
-  ExportMarker(exportFile, "ENDCHARACTER");
+  ExportText(exportFile, "ENDCHARACTER\n");
 }
 
 }  // namespace ZUV_RT

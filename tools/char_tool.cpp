@@ -103,7 +103,10 @@ void Put(const std::string& key, const String& text) {
 template <size_t N>
 void Put(const std::string& key, const int32_t (&values)[N]) {
   std::string line = key + "=";
-  for (size_t i = 0; i < N; i++) line += (i ? " " : "") + std::to_string(values[i]);
+  for (size_t i = 0; i < N; i++) {
+    if (i) line += ' ';
+    line += std::to_string(values[i]);
+  }
   Print("%s\n", line.c_str());
 }
 

@@ -50,7 +50,8 @@ int CheckFile(const fs::path& path) {
     size_t end;
     if (raw) {
       size_t open = s.find('(', i);
-      std::string delim = ")" + s.substr(i + 1, open - i - 1) + "\"";
+      std::string delim(1, ')');
+      delim.append(s, i + 1, open - i - 1).push_back('"');
       end = s.find(delim, open);
       if (end == std::string::npos) break;
       end += delim.size() - 1;

@@ -39,17 +39,26 @@ std::string ReferenceName(const Grammar& g, uint32_t reference) {
   return RecordName(ReferencedRecord(&g, reference));
 }
 
+// The name between two brackets, appended piece by piece: g++ 12 at -O3 mistakes a
+// concatenation that begins with a literal for an overlapping copy.
+std::string Bracketed(char open, const std::string& name, char close) {
+  std::string out(1, open);
+  out += name;
+  out += close;
+  return out;
+}
+
 std::string DescribeElement(const Grammar& g, const uint8_t* e) {
   uint32_t operand = ReadWord(e + 4);
   switch (ReadWord(e)) {
     case Reference:
       return ReferenceName(g, operand);
     case Opt:
-      return "[" + ReferenceName(g, operand) + "]";
+      return Bracketed('[', ReferenceName(g, operand), ']');
     case Rep:
-      return "{" + ReferenceName(g, operand) + "}";
+      return Bracketed('{', ReferenceName(g, operand), '}');
     case Group:
-      return "(" + ReferenceName(g, operand) + ")";
+      return Bracketed('(', ReferenceName(g, operand), ')');
     case Literal:
       return Quote(e + 8, operand);
     case Alternative:
@@ -77,7 +86,10 @@ std::string DescribeSymbols(const Grammar& g) {
     if (RecordCompressed(record)) out += " token";
     out += " =";
     const uint8_t* e = RecordStream(record);
-    for (; ReadWord(e) != RuleEnd; e = SkipElement(e)) out += " " + DescribeElement(g, e);
+    for (; ReadWord(e) != RuleEnd; e = SkipElement(e)) {
+      out += ' ';
+      out += DescribeElement(g, e);
+    }
     out += "\n";
     record = e + 4;
   }
@@ -98,8 +110,12 @@ std::string DescribeTree(const Grammar& g, const uint8_t* tree, int32_t length) 
     if (c == TREE_OPEN || c == TREE_NUMBER) {
       int32_t value;
       memcpy(&value, tree + i + 1, 4);
-      out += c == TREE_OPEN ? std::string(g.pGrammarSymbolNames + value)
-                            : "#" + std::to_string(value);
+      if (c == TREE_OPEN) {
+        out += g.pGrammarSymbolNames + value;
+      } else {
+        out += '#';
+        out += std::to_string(value);
+      }
       if (c == TREE_OPEN) depth++;
       i += TREE_NODE_HEADER;
     } else {

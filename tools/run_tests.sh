@@ -1,11 +1,20 @@
 #!/bin/sh
-# Builds and runs every test: the default build, the unit tests under the sanitizers, two
-# multi-threaded runs under ThreadSanitizer, then the fuzz targets for a bounded time.
+# Builds and runs every test: the default build and each of its benchmarks once, the unit tests
+# under the sanitizers, two multi-threaded runs under ThreadSanitizer, then the fuzz targets for
+# a bounded time.
 set -e
 cd "$(dirname "$0")/.."
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+# Every benchmark once and briefly, so that none can break unseen; only a failure shows.
+for bench in zuv_bench_allocator zuv_random_bench zuv_bench_grammar zuv_bench_script \
+             zuv_bench_init zuv_bench_creation; do
+  if ! out=$(build/bench/$bench --benchmark_min_time=0.01 2>&1); then
+    printf '%s\n' "$out"
+    exit 1
+  fi
+done
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize

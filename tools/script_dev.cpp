@@ -25,7 +25,8 @@ std::string DescribeRegisters() {
   for (int32_t r = 0; r < REGISTER_COUNT; r++) {
     if (r) out += " ";
     out += char('a' + r);
-    out += "=" + std::to_string(ZUV_RT::ScriptRegisters[r]);
+    out += '=';
+    out += std::to_string(ZUV_RT::ScriptRegisters[r]);
   }
   return out;
 }

@@ -10,26 +10,6 @@
 
 #include "platform/codepage.h"
 
-namespace {
-
-// Decodes the UTF-8 sequence at s[i]; returns its code point and advances i, or -1.
-int64_t DecodeUtf8(const std::string& s, size_t& i) {
-  uint8_t lead = uint8_t(s[i]);
-  size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-               : (lead & 0xF8) == 0xF0 ? 3 : 4;
-  if (extra == 4 || i + extra >= s.size()) return -1;
-  uint32_t cp = extra ? lead & (0x3Fu >> extra) : lead;
-  for (size_t k = 1; k <= extra; k++) {
-    uint8_t c = uint8_t(s[i + k]);
-    if ((c & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: %s <input> <output>\n", argv[0]);
@@ -45,7 +25,7 @@ int main(int argc, char** argv) {
   int line = 1;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '\n') line++;
-    int64_t cp = DecodeUtf8(text, i);
+    int32_t cp = DecodeUtf8(text.data(), text.size(), &i);
     int byte = cp < 0 ? -1 : UnicodeToCp1252(uint32_t(cp));
     if (byte < 0) {
       fprintf(stderr, "%s:%d: %s\n", argv[1], line,

@@ -360,7 +360,12 @@ TEST(OperatorNew, ADescriptionTagsOnlyItsOwnThreadsBlock) {
 TEST(OperatorNewDeathTest, DeletingAnUnloggedBlockEndsTheProcess) {
   int local = 0;
   void* volatile unlogged = &local;  // hidden from the compiler, which would refuse the call
-  EXPECT_EXIT(operator delete(unlogged), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        dup2(fileno(stderr), fileno(stdout));  // the messages are matched on standard error
+        operator delete(unlogged);
+      },
+      testing::ExitedWithCode(1), "Freed On non allocated Block\n(.|\n)*Fatal error in freeloga\n");
 }
 
 TEST(AllocatorLock, ThreadsAllocatingAtOnceKeepTheLogWhole) {

@@ -37,15 +37,21 @@ int CountOf(const std::string& text, const std::string& needle) {
 }
 
 // One tmux server with one pane of 100 x 30 that runs the driver between two snapshots of
-// the terminal's settings and then stays open for reading.
+// the terminal's settings and then stays open for reading. With job control the shell runs
+// the driver as a job: when it stops, the shell puts its own modes back, as an interactive
+// shell does, reports "stopped" and continues the job with fg.
 class TerminalSession {
  public:
-  TerminalSession() {
+  explicit TerminalSession(bool jobControl = false) {
     char pattern[] = "/tmp/zuv-tmux-XXXXXX";
     folder_ = mkdtemp(pattern) ? pattern : "/tmp";
-    std::ofstream(folder_ + "/run.sh")
-        << "trap : INT\nstty -g > before\n'" ZUV_TERMINAL_DRIVER "'\necho status $?\n"
-        << "stty -g > after\nexec sleep 600\n";
+    std::ofstream script(folder_ + "/run.sh");
+    script << "trap : INT QUIT\nstty -g > before\n";
+    if (jobControl) script << "set -m\n";
+    script << "'" ZUV_TERMINAL_DRIVER "'\n";
+    if (jobControl) script << "echo stopped $?\nstty \"$(cat before)\"\nfg >/dev/null\n";
+    script << "echo status $?\nstty -g > after\nexec sleep 600\n";
+    script.close();
     Tmux("new-session -d -x 100 -y 30 -s zuv -c '" + folder_ + "' 'sh run.sh'");
   }
   // The server's socket lives in the folder, so it goes with it.
@@ -157,6 +163,7 @@ TEST_F(TerminalTest, EveryWayOutRestoresTheTerminal) {
       {"SIGTERM", [](TerminalSession& t) { t.Signal(SIGTERM); }, "status 143"},
       {"SIGHUP", [](TerminalSession& t) { t.Signal(SIGHUP); }, "status 129"},
       {"Ctrl-C", [](TerminalSession& t) { t.Keys("C-c"); }, "status 130"},
+      {"Ctrl-\\", [](TerminalSession& t) { t.Keys("'C-\\'"); }, "status 131"},
   };
   for (const Case& c : cases) {
     TerminalSession t;
@@ -168,6 +175,18 @@ TEST_F(TerminalTest, EveryWayOutRestoresTheTerminal) {
     EXPECT_FALSE(t.File("before").empty()) << c.name;
     EXPECT_EQ(t.File("after"), t.File("before")) << c.name;
   }
+}
+
+TEST_F(TerminalTest, AKeyWaitTakesSingleKeysAgainAfterCtrlZAndFg) {
+  TerminalSession t(true);
+  ASSERT_TRUE(t.WaitFor("Zeile 000")) << t.Screen();
+  t.Keys("C-z");
+  ASSERT_TRUE(t.WaitFor("stopped")) << t.Screen();
+  // A single key without Enter reaches the key wait only in the program's own mode.
+  t.Keys("q");
+  ASSERT_TRUE(t.WaitFor("status 0")) << t.Screen();
+  EXPECT_FALSE(t.Alternate());
+  EXPECT_EQ(t.File("after"), t.File("before"));
 }
 
 }  // namespace

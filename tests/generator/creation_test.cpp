@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "frontend/run_state.h"
 #include "generator/generator.h"
@@ -22,16 +23,28 @@ constexpr int32_t TREASURE = 3;
 constexpr int32_t NPC = 4;
 constexpr int32_t RANDOM_KIND = -1;
 
-// RandYesNo's answer index for yes.
+// RandYesNo's answer index for yes, and for no.
 constexpr int32_t YES = 1;
+constexpr int32_t NO = 0;
 
 using Creation = CreationWorld;
+
+// The decisions joined in order.
+std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
+  std::vector<int32_t> all;
+  for (const std::vector<int32_t>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Every die of 4W6 a six: good scores, rolled once.
+const std::vector<int32_t> ALL_SIXES(24, 6);
 
 TEST_F(Creation, TreasureOnlyDrawsNoRegionKindOrHG) {
   // The same decisions make a character of region 1 and HG 7 when it is no treasure.
   for (int32_t type : {TREASURE, CLASSES}) {
     Character* c = NewCharacter(type, 2, 9);
-    ReplayOnCreation(c->Record, {1, 7, 1, 100});
+    // Region, HG, no profile, no template.
+    ReplayOnCreation(c->Record, {1, 7, NO, NO});
     CreateCharacter(c, 0);
     bool treasure = type == TREASURE;
     EXPECT_EQ(c->TreasureOnly, treasure ? 1 : 0);
@@ -63,13 +76,19 @@ TEST_F(Creation, LevelFollowsHGAndNPCClasses) {
     EXPECT_EQ(c->CR, k.hg);
     EXPECT_EQ(c->Level, k.level) << k.type << " " << k.hg;
     EXPECT_EQ(c->NPCClasses, k.type == NPC ? 1 : 0);
+    int32_t levels = 0;
+    for (int32_t slot = 0; slot < c->ClassCount; slot++) levels += c->ClassLevels[slot];
+    EXPECT_EQ(levels, c->Level - c->HD) << k.type << " " << k.hg;
   }
 }
 
 TEST_F(Creation, RandomKindAsksForCharacterAndNPCClasses) {
-  // Region, kind (a character), HG, dice method, NPC classes (yes), treasure percentage.
+  // Region, kind (a character), HG, no profile, no template, dice method, NPC classes (yes),
+  // the dice, no subrace, the warrior (no other class is left to ask for), the attribute point
+  // at level 4, the treasure percentage.
   Character* c = NewCharacter(RANDOM_KIND, 0, 10);
-  ReplayOnCreation(c->Record, {2, 0, 4, 2, YES, 100});
+  ReplayOnCreation(c->Record,
+                   Joined({{2, 0, 4, NO, NO, 2, YES}, ALL_SIXES, {NO, WARRIOR, 0, 100}}));
   CreateCharacter(c, 0);
   EXPECT_EQ(c->Region, 2);
   EXPECT_EQ(c->IsMonster, 0);
@@ -93,8 +112,11 @@ TEST_F(Creation, TreasureBudgetIsTwicePercentOfTheTableAndCapped) {
   for (const BudgetCase& k : cases) {
     TheSource.Treasure[6] = k.treasure;
     Character* c = NewCharacter(CLASSES, 6, 6);
-    c->Record->DiceMethod = 1;
-    ReplayOnCreation(c->Record, {0, k.percent});
+    c->Record->DiceMethod = 2;
+    // Region, no profile, no template, the dice, no subrace, the fighter, no further class,
+    // the attribute point at level 4, the percentage.
+    ReplayOnCreation(c->Record,
+                     Joined({{0, NO, NO}, ALL_SIXES, {NO, FIGHTER, NO, 0, k.percent}}));
     CreateCharacter(c, 0);
     EXPECT_EQ(c->TreasureBudget, k.budget) << k.treasure << " " << k.percent;
   }

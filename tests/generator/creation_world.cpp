@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/print.h"
 #include "base/process.h"
@@ -39,6 +40,50 @@ void Unset(R** list, int32_t* count) {
   DeleteCountedArray(*list);
   *list = nullptr;
   *count = 0;
+}
+
+// The compiled script that runs nothing.
+uint8_t EMPTY_SCRIPT[] = {0};
+
+// The code block of an empty requirement list.
+int32_t* EmptyCode() {
+  int32_t* code = static_cast<int32_t*>(mallocloga(sizeof(int32_t), "CreationWorld-code"));
+  code[0] = 0;
+  return code;
+}
+
+struct WorldClass {
+  int32_t die, probability, attack, maxLvl, npc;
+  int32_t priorities[ATTRIBUTE_COUNT];
+};
+
+// The fighter and mage are drawn for characters, the warrior for NPC classes; the others are
+// only given. Every class has priorities and empty requirements, as the rule tables give them.
+void SetClasses() {
+  const WorldClass classes[] = {
+      {10, 10, 1, 0, 0, {6, 4, 5, 2, 2, 1}}, {4, 10, 3, 0, 0, {1, 3, 3, 6, 2, 2}},
+      {10, 0, 1, 20, 0, {5, 3, 4, 1, 2, 4}}, {4, 0, 3, 5, 0, {1, 3, 3, 6, 2, 4}},
+      {10, 0, 1, 0, 0, {5, 2, 4, 1, 3, 5}},  {8, 10, 1, 0, 1, {6, 4, 5, 1, 2, 1}},
+  };
+  for (int32_t i = 0; i < TheSource.CharsCount; i++) {
+    CharSource& c = TheSource.Chars[i];
+    const WorldClass& k = classes[i];
+    c.TW = k.die;
+    c.Probability = k.probability;
+    c.GAType = k.attack;
+    c.Ref = c.Wil = c.Zaeh = 2;
+    c.MaxLvl = k.maxLvl;
+    c.NPC = k.npc;
+    c.EpicFeats = 3;
+    c.AttachClass = -1;
+    // None of them casts spells, as the tables write it.
+    c.SpellType = -1;
+    c.SpellAttr = -1;
+    for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) c.Priorities[a] = k.priorities[a];
+    c.Req.Set(EmptyCode());
+    c.SkillReq.Set(EmptyCode());
+    c.EffectScript = EMPTY_SCRIPT;
+  }
 }
 
 void ResetRunState() {
@@ -85,7 +130,8 @@ void CreationWorld::SetUp() {
   SetNames(&TheSource.Regions, &TheSource.RegionsCount,
            {"Mittelreich", "Nordmark", "Küstenlande"_cp});
   SetNames(&TheSource.Chars, &TheSource.CharsCount,
-           {"Kämpfer"_cp, "Magier", "Ritter", "Erzmagier"});
+           {"Kämpfer"_cp, "Magier", "Ritter", "Erzmagier", "Paladin", "Krieger"});
+  SetClasses();
   const char* const attributes[ATTRIBUTE_COUNT] = {"Stärke"_cp, "Geschicklichkeit", "Konstitution",
                                                    "Intelligenz", "Weisheit", "Charisma"};
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
@@ -94,9 +140,26 @@ void CreationWorld::SetUp() {
   }
   // The counted race and the pseudo-race of monsters after it, which the sheet names.
   SetNames(&TheSource.Races, &TheSource.RacesCount, {"Mensch", "Monster"});
+  for (int32_t r = 0; r < 2; r++) {
+    TheSource.Races[r].Prob = 1;
+    TheSource.Races[r].SubRace = -1;
+    TheSource.Races[r].EffectScript = EMPTY_SCRIPT;
+  }
   TheSource.RacesCount = 1;
-  TheSource.Chars[KNIGHT].MaxLvl = 20;
-  TheSource.Chars[ARCHMAGE].MaxLvl = 5;
+  // The feat that the base values ask about, and one that every character may take any number
+  // of times, so that the feat choice always finds one.
+  SetNames(&TheSource.Feats, &TheSource.FeatsCount, {"ZenArchery", "Abhärtung"_cp});
+  for (int32_t f = 0; f < TheSource.FeatsCount; f++) {
+    FeatSource& feat = TheSource.Feats[f];
+    feat.Probability = static_cast<int32_t*>(
+        mallocloga(size_t(TheSource.CharsCount) * sizeof(int32_t), "CreationWorld-probability"));
+    for (int32_t k = 0; k < TheSource.CharsCount; k++) feat.Probability[k] = 1;
+    feat.Req.Set(EmptyCode());
+    feat.SkillReq.Set(EmptyCode());
+    feat.EffectScript = EMPTY_SCRIPT;
+    feat.DepFeat = -1;
+  }
+  TheSource.Feats[1].Multi = 2;
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
 
   ResetRunState();
@@ -120,7 +183,10 @@ void CreationWorld::TearDown() {
   IsaacSeedPointers = nullptr;
   Unset(&TheSource.Regions, &TheSource.RegionsCount);
   Unset(&TheSource.Chars, &TheSource.CharsCount);
+  TheSource.RacesCount = 2;
   Unset(&TheSource.Races, &TheSource.RacesCount);
+  for (int32_t f = 0; f < TheSource.FeatsCount; f++) freeloga(TheSource.Feats[f].Probability);
+  Unset(&TheSource.Feats, &TheSource.FeatsCount);
   for (StringEx& name : TheSource.AttributeNames) name.Clear();
   ResetRunState();
   std::filesystem::current_path(previous_);
@@ -146,7 +212,7 @@ Character* CreationWorld::NewCharacter(int32_t creatureType, int32_t crMin, int3
   return c;
 }
 
-void CreationWorld::WriteStack(CreationRecord* r, std::initializer_list<int32_t> values) {
+void CreationWorld::WriteStack(CreationRecord* r, const std::vector<int32_t>& values) {
   uint32_t word = 0;
   for (int32_t value : values) {
     r->Stack[word++] = 0;
@@ -157,6 +223,10 @@ void CreationWorld::WriteStack(CreationRecord* r, std::initializer_list<int32_t>
 }
 
 void CreationWorld::ReplayOnCreation(CreationRecord* r, std::initializer_list<int32_t> values) {
+  ReplayOnCreation(r, std::vector<int32_t>(values));
+}
+
+void CreationWorld::ReplayOnCreation(CreationRecord* r, const std::vector<int32_t>& values) {
   WriteStack(r, values);
   r->SeedMarker = SEED_MARKER_INTERACTIVE;
   r->ReplayFlag = 1;
@@ -164,6 +234,10 @@ void CreationWorld::ReplayOnCreation(CreationRecord* r, std::initializer_list<in
 }
 
 void CreationWorld::ReplayNow(CreationRecord* r, std::initializer_list<int32_t> values) {
+  ReplayNow(r, std::vector<int32_t>(values));
+}
+
+void CreationWorld::ReplayNow(CreationRecord* r, const std::vector<int32_t>& values) {
   WriteStack(r, values);
   CurrentStack = r->Stack;
   CurrentStackCount = &r->StackCount;

@@ -1,4 +1,4 @@
-// A small rule world for creations in the debug runtime: three regions, four classes and a
+// A small rule world for creations in the debug runtime: three regions, six classes, a race, a
 // treasure table in the Source object, the random state before a run with seeded generators,
 // the creation contexts of four threads, a working folder, and standard input fed from a text.
 #pragma once
@@ -18,11 +18,14 @@ class CreationWorld : public ::testing::Test {
  protected:
   // Threads that have a creation context.
   static constexpr int32_t THREADS = 4;
-  // Classes of the world, by index: no level cap, a cap of 20 with epic levels, a cap of 5.
+  // Classes of the world, by index: no level cap, a cap of 20 with epic levels, a cap of 5;
+  // the paladin is never drawn, the warrior is the NPC class.
   static constexpr int32_t FIGHTER = 0;
   static constexpr int32_t MAGE = 1;
   static constexpr int32_t KNIGHT = 2;
   static constexpr int32_t ARCHMAGE = 3;
+  static constexpr int32_t PALADIN = 4;
+  static constexpr int32_t WARRIOR = 5;
 
   void SetUp() override;
   void TearDown() override;
@@ -37,15 +40,17 @@ class CreationWorld : public ::testing::Test {
   // The record's next creation replays these decisions on the interactive path, in order, and
   // draws on after them.
   static void ReplayOnCreation(CreationRecord* record, std::initializer_list<int32_t> values);
+  static void ReplayOnCreation(CreationRecord* record, const std::vector<int32_t>& values);
   // The record's stack is made current and replays these decisions from now on, as for a change
   // ordered in the result menu.
   static void ReplayNow(CreationRecord* record, std::initializer_list<int32_t> values);
+  static void ReplayNow(CreationRecord* record, const std::vector<int32_t>& values);
 
   IsaacState generators_[THREADS];
   IsaacState* pointers_[THREADS];
 
  private:
-  static void WriteStack(CreationRecord* record, std::initializer_list<int32_t> values);
+  static void WriteStack(CreationRecord* record, const std::vector<int32_t>& values);
 
   std::string folder_, previous_;
   std::vector<std::unique_ptr<CreationRecord>> records_;

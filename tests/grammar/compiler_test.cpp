@@ -131,6 +131,8 @@ TEST(GrammarCompiler, RejectsBrokenGrammarsWithTheirMessages) {
       {"x = \"a\" -;", "x", "", notation},
       {"x = [\"a\" |];", "x", "", notation},
       {"x = \"a\"; x = \"b\";", "x", "", notation},
+      {"= \"q\";", "x", "", notation},
+      {"x = \"a\"; = \"q\";", "x", "", notation},
       {"x = y;", "x", "", checked + "Coult not find Symbol y\n"},
       {"x = \"a\";", "", "", checked + "Could not read InitSymbol from Config File\n"},
       {"x = \"a\";", "z", "", checked + "Could not find Init Rule\n"},

@@ -179,3 +179,23 @@ TEST(GrammarMatcherDeathTest, UnknownElementKindIsAnInternalError) {
 }
 
 }  // namespace
+
+// A fixed growth step copied the whole tree every 1024 bytes; the number of distinct capacities
+// a growing tree passes through shows the copies.
+TEST(GrammarParseTree, GrowsGeometrically) {
+  FreeTreeBuffer();
+  const uint8_t byte = 'a';
+  int32_t capacity = 0, growths = 0;
+  for (int32_t i = 0; i < 4 << 20; i++) {
+    AddTree(&byte, 1);
+    if (TreeCapacity != capacity) {
+      EXPECT_GT(TreeCapacity, TreeLength);
+      capacity = TreeCapacity;
+      growths++;
+    }
+  }
+  EXPECT_LE(growths, 14);  // 1 KB to 8 MB
+  EXPECT_EQ(pTree[0], 'a');
+  EXPECT_EQ(pTree[TreeLength - 1], 'a');
+  FreeTreeBuffer();
+}

@@ -337,26 +337,74 @@ TEST_F(CreationRecordTest, TableOfRememberedAnswersIsLimited) {
       testing::ExitedWithCode(1), "Stack Table Overflow, Increase USE_AGAIN!");
 }
 
-// Many threads beginning characters at once never leave a mixed copy behind.
-TEST_F(CreationRecordTest, RecordCopyIsNeverTorn) {
+// Each thread keeps the copy of the character it began, however many others begin characters
+// meanwhile; it is what that thread's fatal exit saves.
+TEST_F(CreationRecordTest, EachThreadKeepsItsOwnRecordCopy) {
   const int threads = 4;
   std::vector<std::thread> workers;
-  std::atomic<int> torn{0};
+  std::atomic<int> mixed{0};
   for (int t = 0; t < threads; t++) {
-    workers.emplace_back([t, &torn] {
+    workers.emplace_back([t, &mixed] {
       auto record = std::make_unique<CreationRecord>();
       memset(record.get(), 'a' + t, sizeof(CreationRecord));
       for (int i = 0; i < 200; i++) {
         UpdateRecordCopy(*record);
-        std::lock_guard<std::mutex> hold(RecordCopyLock);
+        std::this_thread::yield();
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&RecordCopy);
-        for (size_t k = 1; k < sizeof(CreationRecord); k += 997)
-          if (bytes[k] != bytes[0]) torn++;
+        for (size_t k = 0; k < sizeof(CreationRecord); k += 997)
+          if (bytes[k] != 'a' + t) mixed++;
       }
     });
   }
   for (std::thread& w : workers) w.join();
-  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(mixed.load(), 0);
+}
+
+// Thread 1 begins its character after thread 0 and before thread 0's error is saved.
+TEST_F(CreationRecordTest, ErrorFileHoldsTheFailingThreadsCharacter) {
+  std::atomic<int> step{0};
+  auto begin = [](CreationRecord* record, int32_t monster) {
+    record->Monster = monster;
+    CurrentStack = record->Stack;
+    CurrentStackCount = &record->StackCount;
+    UpdateRecordCopy(*record);
+  };
+  auto first = NewRecord(), second = NewRecord();
+  std::thread other([&] {
+    while (step.load() != 1) std::this_thread::yield();
+    begin(second.get(), 22);
+    step = 2;
+  });
+  begin(first.get(), 11);
+  step = 1;
+  while (step.load() != 2) std::this_thread::yield();
+  other.join();
+  SaveReproduction("error.rep", 1, nullptr, 1, 1);
+  std::string saved = ReadFile("save/error.rep");
+  ASSERT_EQ(saved.size(), REP_HEADER_SIZE + sizeof(CreationRecord));
+  int32_t monster;
+  memcpy(&monster, saved.data() + REP_HEADER_SIZE + offsetof(CreationRecord, Monster), 4);
+  EXPECT_EQ(monster, 11);
+}
+
+// A stack recorded up to its limit replays whole while recording is on: a replayed decision
+// writes nothing, so it needs no room.
+TEST_F(CreationRecordTest, StackRecordedToItsLimitReplaysWhileRecording) {
+  auto record = NewRecord();
+  ChooseClass = 1;
+  ReproduceMode = 1;
+  BeginReproduction(record.get(), &generator_);
+  std::vector<uint32_t> drawn;
+  while (record->StackCount + 4 <= REPRODUCE_SAVE)
+    drawn.push_back(RandRange(&generator_, 0, 9, "Zahl", 0));
+  SaveReproduction("", 1, record.get(), 1, 0);
+  ASSERT_EQ(record->StackCount, REPRODUCE_SAVE - 2);
+  record->ReplayFlag = 1;
+  BeginReproduction(record.get(), &generator_);
+  ASSERT_EQ(ReproduceMode, 1);
+  for (size_t i = 0; i < drawn.size(); i++)
+    ASSERT_EQ(RandRange(&generator_, 0, 9, "Zahl", 0), drawn[i]) << i;
+  EXPECT_EQ(record->StackCount, REPRODUCE_SAVE - 1);
 }
 
 }  // namespace

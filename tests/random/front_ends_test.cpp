@@ -202,6 +202,12 @@ TEST_F(FrontEndsTest, EndOfInputDrawsEverythingFromThenOn) {
 }
 
 TEST_F(FrontEndsTest, RestOfAnOverlongAnswerLineIsDropped) {
+  // The first line is refused (5 is out of range); the answer is the line right behind it,
+  // whatever the first line's length around the line buffer's size.
+  for (size_t length : {size_t(1500), size_t(1022), size_t(1023), size_t(1024), size_t(2047)}) {
+    Input("5" + std::string(length, 'x') + "\n2\n3\n");
+    EXPECT_EQ(Ask(0, 3), 2u) << length;
+  }
   Input("5" + std::string(1500, 'x') + "\n\n   2  \n");
   EXPECT_EQ(Ask(0, 3), 2u);
 }

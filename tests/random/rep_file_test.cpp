@@ -1,6 +1,8 @@
 // Reproduction files: writing, reading back, names, and every way a file can be unsound.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -18,6 +20,8 @@
 #include "random/fatal_quit_rep.h"
 #include "random/rep_file.h"
 #include "random/shared_records.h"
+#include "random/thread_generators.h"
+#include "ruledb/source.h"
 #include "tests/random/random_fixture.h"
 #include "tests/random/runtimes.h"
 
@@ -39,11 +43,20 @@ CreationRecord* AllocateRun() {
 
 class RepFileTest : public RandomTest {
  protected:
+  // The loader checks a record's indexes against the rule database's lists.
   void SetUp() override {
     RandomTest::SetUp();
     Storage.clear();
     Allocations = 0;
+    TheSource.MonstersCount = MONSTERS;
+    TheSource.RacesCount = RACES;
+    TheSource.TemplatesCount = TEMPLATES;
   }
+  void TearDown() override {
+    TheSource.MonstersCount = TheSource.RacesCount = TheSource.TemplatesCount = 0;
+    RandomTest::TearDown();
+  }
+  static const int32_t MONSTERS = 10, RACES = 5, TEMPLATES = 4;
 
   // n sound records with varied content, closed and marked as a loaded file marks them.
   static std::vector<CreationRecord> Records(int n) {
@@ -63,6 +76,13 @@ class RepFileTest : public RandomTest {
       r.Options = {1, 2, 0, -1};
       r.Seed.Cursor = 256;
       r.StackCount = 40u + uint32_t(i) * 2;
+      r.PresetTemplate = 0;
+      r.ItemsMin = 1;
+      r.ItemsMax = 4 + i;
+      r.HitPoints = i ? 17 : HIT_POINTS_UNSET;
+      r.Orders[0] = {0, 0, 0, 1, 2};
+      r.Orders[1] = {1, 1, 1, 0, '+'};
+      r.Orders[2] = {1, 0, 0, 1, '*'};
       r.OrderCount = 3;
       r.ReseedRequest = 1;
       r.ReplayFlag = 1;
@@ -248,13 +268,31 @@ TEST_F(RepFileTest, TypedNamesStayInTheSaveFolder) {
   EXPECT_EQ(after, files);
 }
 
-TEST_F(RepFileTest, FailuresToWriteAreReported) {
-  std::vector<CreationRecord> records = Records(1);
-  std::filesystem::create_symlink("/dev/full", "save/full.rep");
-  testing::internal::CaptureStdout();
-  SaveReproduction("full.rep", 1, records.data(), 1, 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal Error\nCould not Write Output File\n");
-  EXPECT_FALSE(std::filesystem::is_symlink("save/full.rep"));
+// A write that fails half-way (here at a file-size limit) is reported and costs nothing: the
+// old file of that name stays as it was, and no part-written file is left.
+TEST_F(RepFileTest, FailuresToWriteAreReportedAndKeepTheOldFile) {
+  std::vector<CreationRecord> records = Records(3);
+  SaveReproduction("keep.rep", 1, records.data(), 1, 0);
+  const std::string old = ReadFile("save/keep.rep");
+  ASSERT_EQ(old.size(), REP_HEADER_SIZE + RECORD);
+  for (int32_t unique : {0, 1}) {
+    EXPECT_EXIT(
+        {
+          dup2(fileno(stderr), fileno(stdout));
+          signal(SIGXFSZ, SIG_IGN);
+          rlimit limit;
+          limit.rlim_cur = limit.rlim_max = RECORD;
+          setrlimit(RLIMIT_FSIZE, &limit);
+          SaveReproduction("keep.rep", 1, records.data(), 3, unique);
+          _exit(0);
+        },
+        testing::ExitedWithCode(0), "^Fatal Error\nCould not Write Output File\n$")
+        << unique;
+    EXPECT_EQ(ReadFile("save/keep.rep"), old) << unique;
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator("save")) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u) << unique;
+  }
 
   std::filesystem::remove_all("save");
   testing::internal::CaptureStdout();
@@ -309,6 +347,27 @@ TEST_F(RepFileTest, ListFilesSkipsHiddenNames) {
   EXPECT_EQ(out.find("hidden"), std::string::npos);
 }
 
+// Names typed on a UTF-8 terminal are UTF-8 on disk and come back as they were typed; a name
+// in code page 1252 shows its letters too, one outside that code page a '?'.
+TEST_F(RepFileTest, ListFilesShowsNamesAsTheTerminalExpects) {
+  const struct {
+    const char* onDisk;
+    const char* shown;
+  } cases[] = {
+      {"Z\xc3\xa4h.rep", "\tZ\xc3\xa4h.rep\n"},
+      {"Gr\xf6\xdf" "e.rep", "\tGr\xc3\xb6\xc3\x9f" "e.rep\n"},
+      {"Stern\xe2\x98\x85.rep", "\tStern?.rep\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all("save");
+    std::filesystem::create_directory("save");
+    std::ofstream(std::string("save/") + c.onDisk) << "x";
+    testing::internal::CaptureStdout();
+    ListFiles("save/*");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown) << c.onDisk;
+  }
+}
+
 // A sound file of n records, as bytes.
 std::string SoundFile(int n) {
   std::vector<CreationRecord> records{size_t(n)};
@@ -328,6 +387,13 @@ std::string SoundFile(int n) {
 
 std::string WithField(std::string file, int record, size_t offset, int32_t value) {
   memcpy(&file[12 + RECORD * size_t(record) + offset], &value, sizeof(value));
+  return file;
+}
+
+// The file with one console order in its first record.
+std::string WithOrder(std::string file, ConsoleOrder order) {
+  file = WithField(file, 0, offsetof(CreationRecord, OrderCount), 1);
+  memcpy(&file[12 + offsetof(CreationRecord, Orders)], &order, sizeof(order));
   return file;
 }
 
@@ -393,6 +459,31 @@ TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
        "Invalid Reproduction File: Record 0, LargeCR out of range\n"},
       {WithField(sound, 0, offsetof(CreationRecord, Options.FirstMonster), -2),
        "Invalid Reproduction File: Record 0, FirstMonster out of range\n"},
+      // Indexes the rule database does not have, and values no run writes.
+      {WithField(sound, 1, offsetof(CreationRecord, Monster), MONSTERS),
+       "Invalid Reproduction File: Record 1, Monster out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Monster), INT32_MAX),
+       "Invalid Reproduction File: Record 0, Monster out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Options.FirstMonster), MONSTERS),
+       "Invalid Reproduction File: Record 0, FirstMonster out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Race), RACES),
+       "Invalid Reproduction File: Record 0, Race out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, PresetTemplate), TEMPLATES),
+       "Invalid Reproduction File: Record 0, PresetTemplate out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, PresetTemplate), -2),
+       "Invalid Reproduction File: Record 0, PresetTemplate out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, ItemsMax), 100),
+       "Invalid Reproduction File: Record 0, ItemsMax out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, ItemsMin), 3),
+       "Invalid Reproduction File: Record 0, ItemsMin out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, HitPoints), HIT_POINTS_UNSET - 1),
+       "Invalid Reproduction File: Record 0, HitPoints out of range\n"},
+      {WithOrder(sound, {2, 0, 0, 0, 1}),
+       "Invalid Reproduction File: Record 0, Orders out of range\n"},
+      {WithOrder(sound, {1, 0, 0, 0, 'x'}),
+       "Invalid Reproduction File: Record 0, Orders out of range\n"},
+      {WithOrder(sound, {0, 2, 0, 0, 1}),
+       "Invalid Reproduction File: Record 0, Orders out of range\n"},
   };
   for (const Case& c : cases) {
     Replaying = 1;
@@ -412,9 +503,11 @@ class FatalQuitRepTest : public RepFileTest {
   std::string Output() const { return ReadFile("out.txt"); }
 };
 
+// Says what it was handed, and whether it found generator memory of another runtime's making.
 int DebugRuntimeEntry(int, char**) {
-  fprintf(stderr, "debug runtime replays %d with HG up to %d\n", int(SharedRecordReplay),
-          int(SharedRecord.CRMax));
+  fprintf(stderr, "debug runtime replays %d with HG up to %d, %s generator memory\n",
+          int(SharedRecordReplay), int(SharedRecord.CRMax),
+          IsaacSeedPointers || IsaacSeedData ? "foreign" : "no");
   return 0;
 }
 double NoFloat(double x) { return x; }
@@ -473,7 +566,7 @@ TEST_F(FatalQuitRepTest, KeyDHandsTheCharacterToTheDebugRuntime) {
         UpdateRecordCopy(*record_);
         FatalQuitRep(1, nullptr);
       },
-      testing::ExitedWithCode(1), "debug runtime replays 1 with HG up to 44");
+      testing::ExitedWithCode(1), "debug runtime replays 1 with HG up to 44, no generator memory");
   EXPECT_TRUE(Exists("save/error.rep"));
   EXPECT_NE(Output().find("Running Debug Code"), std::string::npos);
 }

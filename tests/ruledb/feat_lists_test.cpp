@@ -162,7 +162,7 @@ TEST_F(FeatTableTest, AClassWithoutAColumnNeedsOneThroughItsDerrive) {
       "Name Kämpfer Kleriker Multi Epic Req SkillReq Dep EffectScript AttackDep FeatType Text "
       "Inborn Rel Standard Exclusive\n-\n"_cp;
   EXPECT_EQ(BuildWith("Feats.txt", noMystic + "Finte 1 1 0 0 ; ; 0 ; 0 0 Finte 0 ; 0 0\n"),
-            "Not found: ;\nQuitting due to error\n");
+            "Not found: ;\nBuild/Data/Feats.txt:3\nQuitting due to error\n");
   WriteTable("Feats.txt", ReadTable("Feats.txt") + "Finte 1 1 0 0 0 ; ; 0 ; 0 0 Finte 0 ; 0 1\n");
   ASSERT_EQ(BuildQuietly(), 0);
   EXPECT_EQ(PerClass(TheSource.Feats[10].Probability), std::vector<int32_t>({1, 1, 0, 0}));
@@ -185,7 +185,7 @@ TEST_F(FeatTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
       {"Feats.txt", feats + "Finte 1 1 1 0 0 ; ; 0 ; 0 0 Finte 0 Nordland 0 0\n",
        "List without final ';' in FeatSource Database (Finte, Rel)\n"},
       {"Feats.txt", feats + "Finte 1 1 1 0 0 ; ; 0 ; 0 0 Finte 0 Westland; 0 0\n",
-       "Not found: Westland\n"},
+       "Not found: Westland\nBuild/Data/Feats.txt:13:37\n"},
       {"Feats.txt", feats + "Finte 1 1 1 0 0 GA,1 ; 0 ; 0 0 Finte 0 ; 0 0\n",
        "List without final ';' in FeatSource Database (Finte, Req)\n"},
       {"Skills.txt", ReadTable("Skills.txt") + "Klettern 1 1 0 1\n",
@@ -196,14 +196,19 @@ TEST_F(FeatTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
       {"Spells.txt", spells + "Licht 1 0 0 - - 0 Illusion\n",
        "Invalid Number in Database (8 instead of 9)\n"
        "Invalid Number of Arguments in Spell Source Database (Licht)\n"},
-      {"Spells.txt", spells + "Licht 1 0 0 Erde - 0 Illusion 0\n", "Not found: Erde\n"},
-      {"Spells.txt", spells + "Licht 1 0 0 Feuer Luft 0 Illusion 0\n", "Not found: Luft\n"},
-      {"Spells.txt", spells + "Licht 1 0 0 - - 0 Beschwörung 0\n"_cp, "Not found: Beschwörung\n"},
+      {"Spells.txt", spells + "Licht 1 0 0 Erde - 0 Illusion 0\n",
+       "Not found: Erde\nBuild/Data/Spells.txt:7:13\n"},
+      {"Spells.txt", spells + "Licht 1 0 0 Feuer Luft 0 Illusion 0\n",
+       "Not found: Luft\nBuild/Data/Spells.txt:7:19\n"},
+      {"Spells.txt", spells + "Licht 1 0 0 - - 0 Beschwörung 0\n"_cp,
+       "Not found: Beschwörung\nBuild/Data/Spells.txt:7:19\n"},
       {"Spells2.txt", classLists + "Mystiker ; ; ; ; ; ; ; ; ;\n",
        "Invalid Number in Database (10 instead of 11)\n"
        "Invalid Number of Arguments in Spell Source Database (Mystiker)\n"},
-      {"Spells2.txt", classLists + "Barbar ; ; ; ; ; ; ; ; ; ;\n", "Not found: Barbar\n"},
-      {"Spells2.txt", classLists + "Mystiker ; Licht; ; ; ; ; ; ; ; ;\n", "Not found: Licht\n"},
+      {"Spells2.txt", classLists + "Barbar ; ; ; ; ; ; ; ; ; ;\n",
+       "Not found: Barbar\nBuild/Data/Spells2.txt:3:1\n"},
+      {"Spells2.txt", classLists + "Mystiker ; Licht; ; ; ; ; ; ; ; ;\n",
+       "Not found: Licht\nBuild/Data/Spells2.txt:3:12\n"},
       {"Spells2.txt", classLists + "Mystiker ; ; ; ; ; ; ; ; ; Heilen\n",
        "List without final ';' in Spell Source Database (Mystiker, 9)\n"},
       {"Spells2.txt", "Name 0 1 2 3 4 5 6 7 8\n-\n", "Value not found: 9\n"},

@@ -165,7 +165,8 @@ TEST_F(ItemTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
       {"Specific.txt", specific + "Eisdolch Dolch 100 ; ; 1 1 1\n",
        "Invalid Number in Database (8 instead of 9)\n"
        "Invalid Number of Arguments in SpecificSource Database (Eisdolch)\n"},
-      {"Specific.txt", specific + "Eisdolch Eisdolch 100 ; ; 1 1 1 1\n", "Not found: Eisdolch\n"},
+      {"Specific.txt", specific + "Eisdolch Eisdolch 100 ; ; 1 1 1 1\n",
+       "Not found: Eisdolch\nBuild/Data/Specific.txt:5:10\n"},
       {"Equipment.txt", equipment + "Keule 0 1 W6 0 0 20 2 1 5\n",
        "Invalid Number in Database (10 instead of 21)\n"
        "Invalid Number of Arguments in Equipment Source Database (Keule)\n"},

@@ -231,6 +231,23 @@ TEST_F(BrokenTableTest, AMissingColumnIsNamed) {
   EXPECT_EQ(BuildWith("Characters.txt", classes), "Value not found: Zäh\nQuitting due to error\n");
 }
 
+// The generator divides by a class's priority sum and by its EpicFeats.
+TEST_F(BrokenTableTest, AClassThatWouldDivideByZeroIsRefusedByName) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* output;
+  } cases[] = {
+      {" 0;1:2; 3 ", " 0;1:2; 0 ", "EpicFeats of 0 for Class Kämpfer\n"},
+      {"W10 100 1 2 2 1 5 3 4 1 1 1 ", "W10 100 1 2 2 1 0 0 0 0 0 0 ",
+       "No Attribute Priorities for Class Kämpfer\n"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(BuildWith("Characters.txt", Edited("Characters.txt", k.from, k.to)),
+              std::string(k.output) + "Quitting due to error\n")
+        << k.from;
+}
+
 TEST_F(BrokenTableTest, BrokenListsNameTheListTheRecordAndTheColumn) {
   const std::string templates =
       "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\n";

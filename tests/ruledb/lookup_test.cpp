@@ -23,9 +23,6 @@ void ExpectFirstExactName(R** list, int32_t* count, int32_t (*find)(const char*)
   Unset(list, count);
 }
 
-int32_t FindFeatExactly(const char* name) { return FindFeat(name, 0); }
-int32_t FindSkillExactly(const char* name) { return FindSkill(name, 0); }
-
 TEST(LookupTest, EveryListFindsTheFirstExactName) {
   Source& s = TheSource;
   ExpectFirstExactName(&s.Chars, &s.CharsCount, FindChar);

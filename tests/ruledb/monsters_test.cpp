@@ -180,10 +180,10 @@ TEST_F(MonsterTableTest, ABrokenRowEndsTheBuildWithItsMessage) {
     std::string output;
   } cases[] = {
       {"HDMin", "8", "HDMin < HD: Kobold: 8 < 10\n"},
-      {"Type", "Drache", "Not found: Drache\n"},
-      {"Size", "Riesig", "Not found: Riesig\n"},
-      {"Feat1", "Zauberei", "Not found: Zauberei\n"},
-      {"Skill1", "Reiten", "Not found: Reiten\n"},
+      {"Type", "Drache", "Not found: Drache\nBuild/Data/Monsters.txt:4:10\n"},
+      {"Size", "Riesig", "Not found: Riesig\nBuild/Data/Monsters.txt:4:17\n"},
+      {"Feat1", "Zauberei", "Not found: Zauberei\nBuild/Data/Monsters.txt:4:109\n"},
+      {"Skill1", "Reiten", "Not found: Reiten\nBuild/Data/Monsters.txt:4:200\n"},
       {"SpellChar", "Kleriker:3",
        "List without final ';' in MonsterSource Database (Kobold, SpellChar)\n"},
       {"SpellChar", "Kleriker:3;Magier;",

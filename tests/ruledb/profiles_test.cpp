@@ -232,6 +232,15 @@ TEST_F(ProfileTest, ABadValueEndsTheBuild) {
   }
 }
 
+// An empty section name would end the list of names and drop the profiles after it unseen.
+TEST_F(ProfileTest, AnEmptySectionNameEndsTheBuild) {
+  for (const char* before : {"", "[A]\nRace=Mensch\n"}) {
+    WriteWholeFile("Build/Profiles.txt", std::string(before) + "[]\nRace=Elf\n[B]\nRace=Elf\n");
+    EXPECT_EQ(BuildFails(), "Empty Profile Name in Build/Profiles.txt\nQuitting due to error\n")
+        << before;
+  }
+}
+
 // The name has 255 characters and its NUL.
 TEST_F(ProfileTest, ANameLongerThanItsFieldEndsTheBuild) {
   WriteProfile({}, std::string(255, 'N'));

@@ -123,20 +123,20 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
     const char* table;
     const char* message;
   } cases[] = {
-      {"Domains.txt", "FAILED\n"},
-      {"Boni.txt", "FAILED\n"},
-      {"Characters.txt", "FAILED\n"},
-      {"Races.txt", "FAILED\n"},
-      {"Feats.txt", "FAILED\n"},
-      {"Skills.txt", "FAILED\n"},
-      {"Spells.txt", "FAILED\n"},
-      {"Spells2.txt", "FAILED\n"},
-      {"Powers.txt", "FAILED\n"},
-      {"Effects.txt", "FAILED\n"},
-      {"Monsters.txt", "FAILED\n"},
-      {"Equipment.txt", "FAILED\n"},
-      {"Weapons.txt", "FAILED\n"},
-      {"Specific.txt", "FAILED\n"},
+      {"Domains.txt", nullptr},
+      {"Boni.txt", nullptr},
+      {"Characters.txt", nullptr},
+      {"Races.txt", nullptr},
+      {"Feats.txt", nullptr},
+      {"Skills.txt", nullptr},
+      {"Spells.txt", nullptr},
+      {"Spells2.txt", nullptr},
+      {"Powers.txt", nullptr},
+      {"Effects.txt", nullptr},
+      {"Monsters.txt", nullptr},
+      {"Equipment.txt", nullptr},
+      {"Weapons.txt", nullptr},
+      {"Specific.txt", nullptr},
       {"StartMoney.txt", "Could not read Money Table Build/Data/StartMoney.txt\n"},
       {"Treasure.txt", "Could not read Money Table Build/Data/Treasure.txt\n"},
   };
@@ -146,7 +146,8 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
     remove(path.c_str());
     int32_t mark = AllocNextId();
     EXPECT_EQ(Build(), 1) << c.table;
-    EXPECT_EQ(printed, c.message);
+    // A table that is missing altogether is named on the line after "FAILED".
+    EXPECT_EQ(printed, c.message ? c.message : "FAILED\n" + path + ": cannot be read\n");
     std::string().swap(printed);
     EXPECT_EQ(SourceBuilt, 0);
     EXPECT_EQ(TheSource.Domains, nullptr);
@@ -154,6 +155,24 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
     EXPECT_EQ(LeftSince(mark), 0) << c.table;
     WriteWholeFile(path, kept);
   }
+  EXPECT_EQ(Build(), 0);
+}
+
+// A character keeps one forbidden flag per school: more schools than its flags refuse the
+// build.
+TEST_F(SourceBuildTest, MoreSchoolsThanCharactersHoldRefuseTheBuild) {
+  const std::string path = "Build/Data/Schools.txt";
+  std::string kept = ReadWholeFile(path);
+  std::string schools = kept;
+  for (int32_t i = 0; i < SCHOOL_SLOTS; i++) schools += "Schule" + std::to_string(i) + "\n";
+  WriteWholeFile(path, schools);
+  int32_t mark = AllocNextId();
+  EXPECT_EQ(Build(), 1);
+  EXPECT_EQ(printed, "Too many schools in Build/Data/Schools.txt (limit is 9)\n");
+  std::string().swap(printed);
+  EXPECT_EQ(SourceBuilt, 0);
+  EXPECT_EQ(LeftSince(mark), 0);
+  WriteWholeFile(path, kept);
   EXPECT_EQ(Build(), 0);
 }
 

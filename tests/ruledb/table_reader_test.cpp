@@ -182,7 +182,7 @@ TEST_F(TableReaderTest, AMissingTableFails) {
   EXPECT_EQ(
       (debugspace::SourceInit<Row, RowText>("missing.txt", &rows, &texts, &count, Capture, 0, 0)),
       1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAILED\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAILED\nmissing.txt: cannot be read\n");
   EXPECT_EQ(LiveSince(firstId), 0);
 }
 

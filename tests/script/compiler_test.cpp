@@ -152,6 +152,46 @@ TEST(Compiler, NamesInBuiltinArgumentsBecomeListIndexes) {
   }
 }
 
+// An empty name has no text of its own; it still goes to its list's look-up (which ends the
+// program for a name it does not know) instead of reading as index 0.
+std::string LookedUpName;
+int32_t RecordLookUp(const char* name) {
+  LookedUpName = name;
+  return 5;
+}
+
+TEST(Compiler, EmptyNamesInBuiltinArgumentsAreLookedUp) {
+  const struct {
+    const char* statement;
+    NameList list;
+    const char* arguments;
+  } cases[] = {
+      {"a = func_featpresent(\"\");", LIST_FEATS, "#5 "},
+      {"a = func_israce('');", LIST_RACES, "#5 "},
+      {"func_boostskill_e('', 3, \"Ausweichen\");", LIST_SKILLS, "#5 #3 #2 "},
+  };
+  for (const auto& c : cases) {
+    Grammar* g = BoundGrammar();
+    ScriptNameLookups[c.list] = RecordLookUp;
+    LookedUpName = "none";
+    std::string compiled;
+    bool matched = false;
+    CAPTURE_STDOUT(matched = CompileScript(g, c.statement, &compiled));
+    BoundGrammar();
+    ASSERT_TRUE(matched) << c.statement;
+    EXPECT_EQ(LookedUpName, "") << c.statement;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(compiled.data());
+    // an assignment's order_block, valset and variablepointer come first
+    if (c.statement[0] == 'a') {
+      p += 2 * TREE_NODE_HEADER;
+      p += SkipScript(p, 0);
+    } else {
+      p += TREE_NODE_HEADER;
+    }
+    EXPECT_EQ(Arguments(p), c.arguments) << c.statement;
+  }
+}
+
 TEST(Compiler, TracesWhatTheFirstPassKeeps) {
   Grammar* g = BoundGrammar();
   std::string compiled;

@@ -54,6 +54,16 @@ TEST(ScriptLimitsDeathTest, NestingAndOperandsStopAtTheirLimits) {
   ExpectQuit(Compile(Arguments(MAX_ARGS + 1)), "Argument Count Overflow, Increase MAX_ARGS!\n");
 }
 
+// A loop that never ends in a rule table would otherwise hang character creation in silence.
+TEST(ScriptLimitsDeathTest, ALoopThatNeverEndsStopsNamingItsOwner) {
+  const std::string endless = "Script of Test does not end, Increase MAX_SCRIPT_STEPS!\n";
+  for (const char* script : {"while (1 == 1) { a++; }", "for (a = 0; a < 1; b++) { c++; }",
+                             "while (a < 1) { if (1 == 1) { b++; } }"})
+    ExpectQuit(Compile(script), endless);
+  // A long loop that ends stays within the budget.
+  EXPECT_EQ(RunText("while (a < 100000) { a++; }"), Registers("a=100000"));
+}
+
 TEST(ScriptErrorsDeathTest, UndefinedArithmeticIsAScriptingError) {
   for (const char* script :
        {"a = 1 / 0;", "a = 1 % 0;", "a = -2147483648 / -1;", "a = 5; a /= 0;", "a = 5; a %= 0;",

@@ -24,7 +24,7 @@ TEST_F(SheetTest, EveryRuntimeCollectsTheSameSheet) {
   c->FamiliarChar->Range = 0.1f;
 
   const std::string reference = SHEET_PROBES[0](c.get());
-  EXPECT_EQ(SplitLines(reference).size(), 67u);
+  EXPECT_EQ(SplitLines(reference).size(), 103u);
   EXPECT_EQ(reference.find("Character Creation"), std::string::npos);
   for (int runtime = 1; runtime < RUNTIME_COUNT; runtime++)
     EXPECT_EQ(SHEET_PROBES[runtime](c.get()), reference) << "runtime " << runtime;

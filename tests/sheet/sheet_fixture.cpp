@@ -108,23 +108,52 @@ void SheetTest::SetUpTestSuite() {
                                              "Intelligenz", "Weisheit",         "Charisma"};
   for (int i = 0; i < ATTRIBUTE_COUNT; i++) s.AttributeNames[i].Assign(attributes[i]);
   CharSource* classes =
-      SetList(&s.Chars, &s.CharsCount, {"Kämpfer"_cp, "Schurke", "Magier", "Kleriker"});
+      SetList(&s.Chars, &s.CharsCount, {"Kämpfer"_cp, "Schurke", "Magier", "Kleriker", "Psion"});
   classes[WIZARD].Specialize = 1;
+  classes[WIZARD].SpellFailure = 1;
+  classes[WIZARD].SpellAttr = 3;
   classes[CLERIC].Domains = 1;
+  classes[CLERIC].SpellAttr = 4;
+  classes[CLERIC].SpellType2 = 2;
+  classes[CLERIC].SpontanCast = 1;
+  classes[PSION].PowerType = 1;
+  classes[PSION].PsiDisc = 1;
   RaceSource* races =
       SetList(&s.Races, &s.RacesCount, {"Mensch", "Elf", "Hochelf", "Äquatorianer"_cp});
   races[HIGH_ELF].SubRace = ELF;
+  races[ELF].Size = -1;
+  FeatSource* feats = SetList(&s.Feats, &s.FeatsCount,
+                              {"Waffenfokus", "Zauberfokus", "Fertigkeitsfokus", "Abhärtung"_cp,
+                               "Eiserner Wille", "Attributsfokus"});
+  const int32_t featDeps[] = {1, 2, 3, 0, 0, 4};
+  for (int i = 0; i < s.FeatsCount; i++) feats[i].Dep = featDeps[i];
+  SkillSource* skills = SetList(&s.Skills, &s.SkillsCount,
+                                {"Klettern", "Konzentration", "Wissen (Arkanes)", "Heilkunde"});
+  const int32_t skillAttributes[] = {0, 2, 3, 4};
+  for (int i = 0; i < s.SkillsCount; i++) skills[i].Attr = skillAttributes[i];
+  SpellSource* spells = SetList(&s.Spells, &s.SpellsCount,
+                                {"Magisches Geschoss", "Schild", "Feuerball", "Licht", "Segnen",
+                                 "Brennende Hände"_cp, "Leichte Wunden heilen", "Hast"});
+  const int32_t spellSchools[] = {4, 0, 4, 4, 3, 4, 1, 7};
+  for (int i = 0; i < s.SpellsCount; i++) spells[i].Schule = spellSchools[i];
+  PowerSource* powers = SetList(&s.Powers, &s.PowersCount,
+                                {"Gedankenstoß"_cp, "Kraftschirm", "Energiestrahl", "Gleiten"});
+  const int32_t powerAttributes[] = {3, 2, 3, 1};
+  for (int i = 0; i < s.PowersCount; i++) powers[i].Attribute = powerAttributes[i];
+  SetList(&s.Effects, &s.EffectsCount, {"Flammend", "Schutz", "Resistenz", "Scharf"});
   SetList(&s.Schools, &s.SchoolsCount,
           {"Bannmagie", "Beschwörung"_cp, "Erkenntnis", "Verzauberung", "Hervorrufung", "Illusion",
            "Nekromantie", "Verwandlung", "Universal"});
   SetList(&s.Domains, &s.DomainsCount, {"Feuer", "Krieg", "Sonne"});
-  SetList(&s.Sizes, &s.SizesCount, {"Klein", "Mittelgroß"_cp, "Groß"_cp});
+  SetList(&s.Sizes, &s.SizesCount, {"Klein", "Medium", "Groß"_cp});
   SetList(&s.MonsterTypes, &s.MonsterTypesCount, {"Drache"});
   MonsterSource* monsters = SetList(&s.Monsters, &s.MonstersCount, {"Goblin", "Roter Drache"});
   monsters[FIXTURE_GOBLIN].CR = 1;
   monsters[FIXTURE_RED_DRAGON].CR = 5;
   SetList(&s.Templates, &s.TemplatesCount, {"Keins", "Halbcelestisch"});
-  SetList(&s.Equipment, &s.EquipmentCount, {"None", "Langschwert", "Kettenhemd", "Dolch"});
+  SetList(&s.Equipment, &s.EquipmentCount,
+          {"None", "Langschwert", "Kettenhemd", "Dolch", "Schwerer Schild", "Pfeile",
+           "Ring des Schutzes", "Doppelklinge", "Armbrust"});
 }
 
 void SheetTest::TearDownTestSuite() {
@@ -139,6 +168,11 @@ void SheetTest::TearDownTestSuite() {
   Unset(&s.Monsters, &s.MonstersCount);
   Unset(&s.Templates, &s.TemplatesCount);
   Unset(&s.Equipment, &s.EquipmentCount);
+  Unset(&s.Feats, &s.FeatsCount);
+  Unset(&s.Skills, &s.SkillsCount);
+  Unset(&s.Spells, &s.SpellsCount);
+  Unset(&s.Powers, &s.PowersCount);
+  Unset(&s.Effects, &s.EffectsCount);
 }
 
 void SheetTest::SetUp() { SheetSuppress = 0; }

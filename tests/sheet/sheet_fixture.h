@@ -12,10 +12,25 @@
 #include "sheet/sheet.h"
 
 // Indexes into the fixture's lists.
-enum FixtureClass { FIGHTER, ROGUE, WIZARD, CLERIC };
+enum FixtureClass { FIGHTER, ROGUE, WIZARD, CLERIC, PSION };
 enum FixtureRace { HUMAN, ELF, HIGH_ELF, AE_RACE };
 enum FixtureSize { SMALL, MEDIUM, LARGE };
-enum FixtureEquipment { NONE_ITEM, LONGSWORD, CHAIN_MAIL, DAGGER };
+enum FixtureEquipment {
+  NONE_ITEM,
+  LONGSWORD,
+  CHAIN_MAIL,
+  DAGGER,
+  HEAVY_SHIELD,
+  ARROWS,
+  RING,
+  DOUBLE_SWORD,
+  CROSSBOW
+};
+enum FixtureFeat { WEAPON_FOCUS, SPELL_FOCUS, SKILL_FOCUS, TOUGHNESS, IRON_WILL, ABILITY_FOCUS };
+enum FixtureSkill { CLIMB, CONCENTRATION, KNOWLEDGE, HEAL };
+enum FixtureSpell { MISSILE, SHIELD_SPELL, FIREBALL, LIGHT, BLESS, BURNING_HANDS, CURE, HASTE };
+enum FixturePower { MIND_THRUST, FORCE_SCREEN, ENERGY_RAY, SKATE };
+enum FixtureEffect { FLAMING, PROTECTION, RESISTANCE, KEEN };
 constexpr int32_t FIXTURE_DRAGON_TYPE = 0;
 constexpr int32_t FIXTURE_GOBLIN = 0;
 constexpr int32_t FIXTURE_RED_DRAGON = 1;

@@ -92,16 +92,17 @@ TEST_F(SheetTest, UpperSectionsOfAFighter) {
 +------------------+-------------------+-------------------+-------------------+-------------------+-------------------+
 |17                |5                  |1                  |1                  |-1                 |1                  |
 +------------------+-------------------+-------------------+-------------------+-------------------+-------------------+
-+----------------------------------------------------------------------------------------------------------------------+
 )"_cp;
-  EXPECT_EQ(Join(Collect(c.get())), expected);
+  std::vector<std::string> lines = Collect(c.get());
+  lines.resize(29);  // the lists follow
+  EXPECT_EQ(Join(lines), expected);
 }
 
 TEST_F(SheetTest, RulesJoinThePaneBordersAboveAndBelow) {
   CharacterPtr c = NewCharacter();
   FillFighter(c.get());
   std::vector<std::string> lines = Collect(c.get());
-  ASSERT_EQ(lines.size(), 30u);
+  ASSERT_EQ(lines.size(), 47u);
   auto rule = [](char left, char right, std::vector<std::pair<int, char>> junctions) {
     std::string line(SHEET_WIDTH, char(0xC4));
     line.front() = left;
@@ -122,7 +123,7 @@ TEST_F(SheetTest, RulesJoinThePaneBordersAboveAndBelow) {
                             {{19, CROSS}, {39, CROSS}, {59, CROSS}, {79, CROSS}, {99, CROSS}}));
   EXPECT_EQ(lines[28],
             rule(char(0xC3), char(0xB4), {{19, UP}, {39, UP}, {59, UP}, {79, UP}, {99, UP}}));
-  EXPECT_EQ(lines[29], rule(char(0xC0), char(0xD9), {}));
+  EXPECT_EQ(lines.back(), rule(char(0xC0), char(0xD9), {}));
   for (int row : {14, 16, 27})
     for (int column : {0, 19, 39, 59, 79, 99, 119})
       EXPECT_EQ(lines[size_t(row)][size_t(column)], V);
@@ -209,7 +210,7 @@ TEST_F(SheetTest, OptionalFiguresShowOnlyWhenTheyAreThere) {
       EXPECT_EQ(At(lines[14], 40, 79),
                 Panes("Unbewaffneter Schaden: 1W6", "Unbewaffnete Angriffe: 3"));
     }
-    EXPECT_EQ(lines.size(), attacks2 ? 32u : 30u);
+    EXPECT_EQ(lines.size(), attacks2 ? 49u : 47u);
   }
 }
 
@@ -222,7 +223,7 @@ TEST_F(SheetTest, TreasureOnlyComesFromTheCharacterNotFromItsRecord) {
     record->TreasureOnly = 1 - treasureOnly;
     c->TreasureOnly = treasureOnly;
     std::vector<std::string> lines = Collect(c.get());
-    ASSERT_EQ(lines.size(), treasureOnly ? 2u : 30u);
+    ASSERT_EQ(lines.size(), treasureOnly ? 3u : 47u);
     if (treasureOnly) {
       EXPECT_EQ(Readable(lines[0]), "+" + std::string(118, '-') + "+") << "no pane borders";
     }
@@ -261,10 +262,10 @@ TEST_F(SheetTest, ADrawnSheetHasItsHeaderItsColoursAndTheKeyMenu) {
   for (const auto& cell : cells)
     EXPECT_EQ(Attribute(2, cell.column, cell.row), cell.colour) << cell.column << ", " << cell.row;
 
-  // 30 sheet lines from row 3; the hit-point line goes where the next line would.
-  EXPECT_EQ(BufferLine[2], 33);
-  EXPECT_EQ(RowText(Screen[2], 33), "Verbleibende Trefferpunkte:   31");
-  EXPECT_EQ(RowText(Screen[2], 35), "[Q]  : Beenden");
+  // 47 sheet lines from row 3; the hit-point line goes where the next line would.
+  EXPECT_EQ(BufferLine[2], 50);
+  EXPECT_EQ(RowText(Screen[2], 50), "Verbleibende Trefferpunkte:   31");
+  EXPECT_EQ(RowText(Screen[2], 52), "[Q]  : Beenden");
   int32_t x, y;
   ConsoleGetCursor(Screen[2], &x, &y);
   EXPECT_EQ(x + y, 0);
@@ -287,31 +288,40 @@ TEST_F(SheetTest, CompanionsFollowTheirMasterEachBelowAColouredRule) {
   const std::string blank(SHEET_WIDTH, ' '), rule(SHEET_WIDTH, '-');
   auto label = [&](const std::string& text) { return text + blank.substr(text.size()); };
   const std::string top = "+" + std::string(118, '-') + "+";
+  const std::string money =
+      label(
+          "|Wert:        0, davon Geld:        0, Endwert bei Verkauf:        0, "
+          "Treasure: 0 (0 Geld)")
+          .substr(0, 119) +
+      "|";
   std::vector<std::string> expected = {blank,
                                        rule,
                                        label("Vertrauter:"),
                                        top,
+                                       money,
                                        top,
                                        blank,
                                        rule,
                                        label("Tiergefährte (1 / 2):"_cp),
                                        top,
+                                       money,
                                        top,
                                        rule,
                                        label("Tiergefährte (2 / 2):"_cp),
                                        top,
+                                       money,
                                        top};
   std::vector<std::string> lines = Collect(master, 1, 0);
-  ASSERT_EQ(lines.size(), 30 + expected.size());
-  for (size_t k = 0; k < expected.size(); k++) EXPECT_EQ(Readable(lines[30 + k]), expected[k]) << k;
+  ASSERT_EQ(lines.size(), 47 + expected.size());
+  for (size_t k = 0; k < expected.size(); k++) EXPECT_EQ(Readable(lines[47 + k]), expected[k]) << k;
   EXPECT_EQ(std::count(TempTables[0].Text(), TempTables[0].Text() + TempTables[0].Length(), '\n'),
             2)
       << "the companions have no overview rows";
 
   ClearConsole(1);
   ShowCharacter(master, 1, 0, nullptr, nullptr);
-  const int32_t firstRow = 3 + 30;
-  for (int32_t row : {firstRow + 1, firstRow + 6, firstRow + 10})
+  const int32_t firstRow = 3 + 47;
+  for (int32_t row : {firstRow + 1, firstRow + 7, firstRow + 12})
     for (int32_t x = 0; x < SHEET_WIDTH; x++)
       ASSERT_EQ(Attribute(1, x, row), 11) << row << " " << x;
   EXPECT_EQ(Attribute(1, 0, firstRow + 2), 12);
@@ -329,15 +339,15 @@ TEST_F(SheetTest, LongSheetsGrowTheirBuffer) {
     FillFighter(&master->Companions[k]);
   }
   ShowCharacter(master, 1, 0, nullptr, nullptr);
-  // Each companion takes its rule, its label and its 30 lines; the first a blank line too.
-  const int32_t lines = 30 + 1 + companions * (2 + 30);
+  // Each companion takes its rule, its label and its 47 lines; the first a blank line too.
+  const int32_t lines = 47 + 1 + companions * (2 + 47);
   ASSERT_GT(3 + lines, 500);
   EXPECT_EQ(BufferLine[1], 3 + lines);
   int32_t columns, rows;
   ConsoleGetSize(Screen[1], &columns, &rows);
   EXPECT_GT(rows, 3 + lines);
   EXPECT_EQ(Readable(RowBytes(1, 3 + lines - 1)), "+" + std::string(118, '-') + "+");
-  EXPECT_EQ(RowText(Screen[1], 3 + lines - 31), "Tiergefährte (20 / 20):");
+  EXPECT_EQ(RowText(Screen[1], 3 + lines - 48), "Tiergefährte (20 / 20):");
 }
 
 TEST_F(SheetTest, ExportModeWritesItsMarkersAndNothingReachesTheConsole) {
@@ -351,10 +361,14 @@ TEST_F(SheetTest, ExportModeWritesItsMarkersAndNothingReachesTheConsole) {
   ConsoleGetCursor(Screen[1], &x, &y);
   ShowCharacter(c, 1, 1, file, nullptr);
   rewind(file);
-  char text[256] = {};
-  EXPECT_EQ(fread(text, 1, sizeof(text) - 1, file), 60u);
+  char text[8192] = {};
+  EXPECT_GT(fread(text, 1, sizeof(text) - 1, file), 0u);
   fclose(file);
-  EXPECT_STREQ(text, "STARTCHARACTER\r\nSTARTCHARACTER\r\nENDCHARACTER\r\nENDCHARACTER\r\n");
+  const std::string block = text;
+  const std::string familiarEnd = "ENDCHARACTER\r\nENDFAMILIAR\r\nENDCHARACTER\r\n";
+  EXPECT_EQ(block.substr(0, 16), "STARTCHARACTER\r\n");
+  EXPECT_EQ(block.substr(block.size() - familiarEnd.size()), familiarEnd);
+  EXPECT_NE(block.find("STARTFAMILIAR\r\nSTARTCHARACTER\r\nTYPE=Humanoid\r\n"), std::string::npos);
   int32_t x2, y2;
   ConsoleGetCursor(Screen[1], &x2, &y2);
   EXPECT_EQ(x2, x);

@@ -1,0 +1,212 @@
+// Classes and levels: the first class, further classes with their shares and caps, the class
+// that a prestige class is entered from, profiles and their caps. Decisions are driven through
+// the replay stack.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <ostream>
+#include <vector>
+
+#include "frontend/run_state.h"
+#include "generator/generator.h"
+#include "random/creation_record.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/source.h"
+#include "tests/generator/creation_world.h"
+
+using namespace debugspace;
+
+namespace {
+
+constexpr int32_t YES = 1;
+constexpr int32_t NO = 0;
+
+class Classes : public CreationWorld {
+ protected:
+  // A reset character of the classes with good scores and this class-level total.
+  Character* Fresh(int32_t level) {
+    Character* c = NewCharacter(0, 5, 5);
+    ResetCharacter(c);
+    c->Level = level;
+    c->ST = c->GE = c->KO = c->IN = c->WE = c->CH = 14;
+    CalcModifiers(c);
+    return c;
+  }
+
+  void TearDown() override {
+    DeleteCountedArray(TheSource.Profiles);
+    TheSource.Profiles = nullptr;
+    TheSource.ProfilesCount = 0;
+    CreationWorld::TearDown();
+  }
+};
+
+struct Slot {
+  int32_t cls, levels, preEpic;
+  bool operator==(const Slot& o) const {
+    return cls == o.cls && levels == o.levels && preEpic == o.preEpic;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Slot& s) {
+  return out << "{" << s.cls << ", " << s.levels << ", " << s.preEpic << "}";
+}
+
+std::vector<Slot> SlotsOf(const Character* c) {
+  std::vector<Slot> slots;
+  for (int32_t k = 0; k < c->ClassCount; k++)
+    slots.push_back({c->Classes[k], c->ClassLevels[k], c->PreEpicLevels[k]});
+  return slots;
+}
+
+TEST_F(Classes, TwoLevelsNeverAskForASecondClass) {
+  Character* c = Fresh(2);
+  ReplayNow(c->Record, {MAGE});
+  ChooseClasses(c, 0, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{MAGE, 2, 2}}));
+}
+
+TEST_F(Classes, NoGoodModifierNeverAddsAClass) {
+  Character* c = Fresh(12);
+  c->ST = c->GE = c->KO = c->IN = c->WE = c->CH = 11;
+  CalcModifiers(c);
+  ReplayNow(c->Record, {FIGHTER});
+  ChooseClasses(c, 0, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{FIGHTER, 12, 12}}));
+}
+
+TEST_F(Classes, FurtherClassesShareTheLevelsAndTheLastTakesTheRest) {
+  Character* c = Fresh(25);
+  // Fighter; another class; 7 fighter levels; the mage, after whom no class is left to ask
+  // for.
+  ReplayNow(c->Record, {FIGHTER, YES, 7, MAGE});
+  ChooseClasses(c, 0, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{FIGHTER, 7, 7}, {MAGE, 18, 13}}));
+}
+
+TEST_F(Classes, APrestigeClassIsNeverTheFirstClass) {
+  TheSource.Chars[KNIGHT].Prest = 1;
+  TheSource.Chars[KNIGHT].Probability = 100000;
+  for (int32_t k = 0; k < 50; k++) {
+    Character* c = Fresh(10);
+    ASSERT_EQ(RandClass(c, 0, 0, nullptr, 10), 0);
+    EXPECT_NE(c->Classes[0], KNIGHT);
+  }
+}
+
+TEST_F(Classes, APrestigeClassIsEnteredFromItsAttachClassWithOneLevel) {
+  TheSource.Chars[KNIGHT].Prest = 1;
+  TheSource.Chars[KNIGHT].Probability = 10;
+  TheSource.Chars[KNIGHT].AttachClass = PALADIN;
+  Character* c = Fresh(10);
+  // Mage; another class; 3 mage levels; the knight, whose paladin comes first; no further
+  // class.
+  ReplayNow(c->Record, {MAGE, YES, 3, KNIGHT, NO});
+  ChooseClasses(c, 0, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{MAGE, 3, 3}, {PALADIN, 1, 1}, {KNIGHT, 6, 6}}));
+}
+
+TEST_F(Classes, ACappedClassForcesAFurtherClassWithoutAsking) {
+  TheSource.Chars[ARCHMAGE].Probability = 10;
+  Character* c = Fresh(12);
+  // Fighter; another class; 3 fighter levels; the archmage (5 levels at most, 9 left); no
+  // question: 5 archmage levels; the mage, the last class left.
+  ReplayNow(c->Record, {FIGHTER, YES, 3, ARCHMAGE, 5, MAGE});
+  ChooseClasses(c, 0, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{FIGHTER, 3, 3}, {ARCHMAGE, 5, 5}, {MAGE, 4, 4}}));
+}
+
+// A cap below two levels would make the lowest share above the highest.
+TEST_F(Classes, AClassCappedAtOneLevelTakesOne) {
+  TheSource.Chars[ARCHMAGE].Probability = 10;
+  TheSource.Chars[ARCHMAGE].MaxLvl = 1;
+  Character* c = Fresh(6);
+  // The archmage first; it cannot take all levels, so its one level is given without asking;
+  // the fighter; no further class.
+  ReplayNow(c->Record, {ARCHMAGE, FIGHTER, NO});
+  ChooseClasses(c, 0, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{ARCHMAGE, 1, 1}, {FIGHTER, 5, 5}}));
+}
+
+TEST_F(Classes, NPCClassesOnlyForNPCs) {
+  for (int32_t npc : {0, 1}) {
+    Character* c = Fresh(5);
+    c->NPCClasses = npc;
+    int32_t out = -5;
+    ASSERT_EQ(RandClass(c, 0, 0, &out, 5), 0);
+    EXPECT_EQ(c->Classes[0] == WARRIOR, npc == 1);
+    // Fighter and mage, or the warrior alone.
+    EXPECT_EQ(out, npc ? 0 : 1);
+  }
+}
+
+// Probability x fit x 100 leaves 32 bits for classes of great weight; the weight is held at
+// the largest one instead.
+TEST_F(Classes, AHeavyPrestigeClassKeepsAValidWeight) {
+  TheSource.Chars[KNIGHT].Prest = 1;
+  TheSource.Chars[KNIGHT].Probability = INT32_MAX / 4;
+  TheSource.Chars[MAGE].Probability = 0;
+  Character* c = Fresh(10);
+  c->Classes[0] = FIGHTER;
+  c->ClassLevels[0] = c->PreEpicLevels[0] = 5;
+  c->ClassCount = 1;
+  ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5), 0);
+  EXPECT_EQ(c->Classes[1], KNIGHT);
+}
+
+class ClassProfiles : public Classes {
+ protected:
+  // One profile of these (class, levels) entries; -1 levels: all remaining.
+  void SetProfile(std::initializer_list<std::pair<int32_t, int32_t>> entries) {
+    TheSource.Profiles = NewCountedArray<ProfileSource>(1, "ClassProfiles-profile");
+    TheSource.ProfilesCount = 1;
+    ProfileSource& p = TheSource.Profiles[0];
+    for (const auto& e : entries) {
+      p.Classes[p.ClassCount][0] = e.first;
+      p.Classes[p.ClassCount][1] = e.second;
+      p.ClassCount++;
+    }
+    for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) p.Attributes[a] = a + 1;
+    p.MinLevel = 1;
+  }
+  Character* WithProfile(int32_t level) {
+    Character* c = Fresh(level);
+    c->UseProfile = 1;
+    c->Profile = 0;
+    return c;
+  }
+};
+
+TEST_F(ClassProfiles, EntriesTakeTheirLevelsAndMinusOneTheRest) {
+  SetProfile({{FIGHTER, 4}, {MAGE, -1}});
+  Character* c = WithProfile(25);
+  ChooseClasses(c, 1, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{FIGHTER, 4, 4}, {MAGE, 21, 16}}));
+}
+
+TEST_F(ClassProfiles, FewerLevelsThanTheCharacterHasLeaveTheRest) {
+  SetProfile({{FIGHTER, 4}, {MAGE, 3}});
+  Character* c = WithProfile(10);
+  ChooseClasses(c, 1, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{FIGHTER, 4, 4}, {MAGE, 3, 3}}));
+}
+
+// A rogue and assassin profile at HG 15 would give the assassin 11 levels of its 10.
+TEST_F(ClassProfiles, AClassOfTheProfileStopsAtItsCap) {
+  SetProfile({{FIGHTER, 5}, {KNIGHT, -1}});
+  Character* c = WithProfile(16);
+  // Five equal scores placed by the profile's priorities (the last goes to its top attribute);
+  // the level beyond the knight's cap goes to a class chosen as usual: the mage.
+  ReplayNow(c->Record, {0, 1, 2, 3, 4, MAGE});
+  ChooseClasses(c, 1, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{FIGHTER, 5, 5}, {KNIGHT, 10, 10}, {MAGE, 1, 1}}));
+}
+
+TEST_F(ClassProfiles, WhatACapLeavesGoesToTheNextEntry) {
+  SetProfile({{KNIGHT, 12}, {FIGHTER, 2}, {MAGE, 1}});
+  Character* c = WithProfile(15);
+  ChooseClasses(c, 1, 0);
+  EXPECT_EQ(SlotsOf(c), (std::vector<Slot>{{KNIGHT, 10, 10}, {FIGHTER, 4, 4}, {MAGE, 1, 1}}));
+}
+
+}  // namespace
