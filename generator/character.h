@@ -51,6 +51,15 @@ struct CharContext {
   uint8_t* FeatNotAgain;   // per feat record
   uint8_t* ClassSkills;    // per skill record: 0 absent, 1 cross-class, 2 class, 3 favoured
   uint16_t* SpecialCount;  // per special record
+  // Scratch of the feat and skill stages, so that their choices allocate nothing: the feat
+  // stage's weight modifiers, its base weights and a working copy per slot (per feat record),
+  // the weights of one parameter or skill choice (per equipment, school or skill record,
+  // whichever list is longest) and the skill stage's choice flags (per skill record).
+  int32_t* FeatModifiers;
+  int32_t* FeatWeights;
+  int32_t* FeatWorkWeights;
+  int32_t* ChoiceWeights;
+  uint8_t* SkillChoice;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it

@@ -1,5 +1,7 @@
 // The per-thread creation contexts, the reset that starts every creation, the typed bonus list
 // and the overflow checks of the character's fixed lists.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -37,6 +39,14 @@ T* AllocArray(int32_t count, const char* tag) {
   T* block = static_cast<T*>(mallocloga(size, tag));
   memset(block, 0, size);
   return block;
+}
+
+// The longest list that one parameter or skill choice weighs.
+int32_t ChoiceListSize() {
+  int32_t size = TheSource.EquipmentCount;
+  if (TheSource.SchoolsCount > size) size = TheSource.SchoolsCount;
+  if (TheSource.SkillsCount > size) size = TheSource.SkillsCount;
+  return size;
 }
 
 Character* NewScratchCharacter(const char* tag) {
@@ -104,6 +114,11 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, "CreateCharContext-ClassSkills");
   context->SpecialCount =
       AllocArray<uint16_t>(TheSource.SpecialsCount, "CreateCharContext-SpecialCount");
+  context->FeatModifiers = AllocArray<int32_t>(TheSource.FeatsCount, "CalculateFeats-ProbMod");
+  context->FeatWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-Probability");
+  context->FeatWorkWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-ProbSave");
+  context->ChoiceWeights = AllocArray<int32_t>(ChoiceListSize(), "DoFeatDep-TempProb");
+  context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -124,6 +139,16 @@ void FreeCharContext(CharContext* context, int32_t full) {
   freeloga(context->FeatNotAgain);
   freeloga(context->ClassSkills);
   freeloga(context->SpecialCount);
+  freeloga(context->FeatModifiers);
+  freeloga(context->FeatWeights);
+  freeloga(context->FeatWorkWeights);
+  freeloga(context->ChoiceWeights);
+  freeloga(context->SkillChoice);
+  context->FeatModifiers = nullptr;
+  context->FeatWeights = nullptr;
+  context->FeatWorkWeights = nullptr;
+  context->ChoiceWeights = nullptr;
+  context->SkillChoice = nullptr;
   context->EffectDone = nullptr;
   context->AgainDep = nullptr;
   context->FeatNotAgain = nullptr;
@@ -175,6 +200,16 @@ void CheckEquipRoom(const Character* c) {
 
 void CheckDomainRoom(const Character* c) {
   CheckRoom(c->DomainCount, MAX_DOMAINS - 1, "Domain Array Overflow, Increase MAX_DOMAINS!\n");
+}
+
+void AppendPrompt(CharContext* context, int32_t* used, const char* format, ...) {
+  int32_t room = CONTEXT_PROMPT_SIZE - *used;
+  if (room <= 1) return;
+  va_list arguments;
+  va_start(arguments, format);
+  int written = vsnprintf(context->Prompt + *used, size_t(room), format, arguments);
+  va_end(arguments);
+  if (written > 0) *used += written < room ? written : room - 1;
 }
 
 void CheckEffectRoom(const EquipSlot* slot) {

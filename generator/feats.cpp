@@ -1,11 +1,19 @@
 // The character's feat list: counting, finding and adding feats, and the requirement checks
 // that decide whether a feat, or a class, may be taken.
+#include <cstdio>
+#include <cstring>
+
+#include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/numbers.h"
 #include "base/print.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"
+#include "random/front_ends.h"
 #include "ruledb/codes.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
@@ -16,10 +24,45 @@ RuleName Rogue{"Schurke"};
 RuleName Assassin{"Assasin"};
 RuleName Dwarf{"Zwerg"};
 RuleName HalfOrc{"Halbork"};
+RuleName SimpleWeapons{"EinfacheWaffen"};
+RuleName MartialWeapons{"KriegsWaffen"};
+RuleName ExoticWeapons{"ExotischeWaffen"};
+RuleName Toughness{"Abhärtung"_cp};
+RuleName Good{"Gutes"};
+RuleName Evil{"Böses"_cp};
+RuleName Chaos{"Chaos"};
+RuleName Law{"Ordnung"};
+
+// What a feat's parameter names (Dep).
+constexpr int32_t DEP_NONE = 0;
+constexpr int32_t DEP_WEAPON = 1;
+constexpr int32_t DEP_SCHOOL = 2;
+constexpr int32_t DEP_DISCIPLINE = 4;
+
+// Multi: a feat held may come again only by chance, or as often as it likes.
+constexpr int32_t MULTI_BY_CHANCE = 1;
+constexpr int32_t MULTI_ALWAYS = 2;
+
+constexpr int32_t EQUIP_WEAPON = 0;
+// An equipment SpecialType of the weapons that reload in an instant.
+constexpr int32_t SPECIAL_TYPE_CROSSBOW = 3;
+// The rules that ask for the highest spells, or a bard's highest levels.
+constexpr int32_t TOP_SPELL_LEVEL = 9;
+constexpr int32_t BARD_EPIC_LEVEL = 16;
+constexpr int32_t FAMILIAR_SPELL_SCORE = 25;
+constexpr int32_t ARROW_OF_DEATH_SCORE = 19;
+// A chance figure out of this many, for a feat held to come again.
+constexpr uint32_t AGAIN_DIE = 8;
+// A specialist's own school weighs this many times its spells.
+constexpr int32_t SPECIALIST_SCHOOL_FACTOR = 3;
 
 // Feat types that requirements count.
 constexpr int32_t FEAT_TYPE_METAMAGIC = 1;
 constexpr int32_t FEAT_TYPE_METAPSIONIC = 3;
+
+// An absent code block reads as the empty list.
+const int32_t EMPTY_CODE[1] = {0};
+const int32_t* CodeOf(const CodeBlock& block) { return block.Get() ? block.Get() : EMPTY_CODE; }
 
 // The character has the class at the level or higher.
 bool HasClassLevel(const Character* c, int32_t cls, int32_t level) {
@@ -123,6 +166,205 @@ Outcome TestRequirement(const Character* c, int32_t feat, int32_t n, const int32
   FatalQuitRep(1, c->Record);
 }
 
+
+int32_t ClassLevelTotal(const Character* c) {
+  int32_t total = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) total += c->ClassLevels[slot];
+  return total;
+}
+
+bool HasItemNamed(const Character* c, const char* name) {
+  for (int32_t k = 0; k < c->EquipCount; k++)
+    if (TheSource.Equipment[c->Equipment[k].Item].Name.Equals(name)) return true;
+  return false;
+}
+
+bool HasDomain(const Character* c, int32_t domain) {
+  for (int32_t k = 0; k < c->DomainCount; k++)
+    if (c->Domains[k] == domain) return true;
+  return false;
+}
+
+// The named feats' rules name their classes by name too, like the feats themselves.
+bool HasClassNamed(const Character* c, const char* name, int32_t level) {
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (TheSource.Chars[c->Classes[slot]].Name.Equals(name) && c->ClassLevels[slot] >= level)
+      return true;
+  return false;
+}
+
+bool IsBardFrom(const Character* c, int32_t level) { return HasClassNamed(c, "Barde", level); }
+
+bool FinesseAllowed(const Character* c) { return c->ST < c->GE && HasFinesseWeapon(c); }
+bool ZenArcheryAllowed(const Character* c) {
+  return c->GE < c->WE || HasClassNamed(c, "OrderOfTheBow", 0);
+}
+bool FamiliarSpellAllowed(const Character* c) {
+  return c->IN >= FAMILIAR_SPELL_SCORE || c->WE >= FAMILIAR_SPELL_SCORE;
+}
+bool AlignmentCastingAllowed(const Character* c) {
+  return c->MaxSpellLevel >= TOP_SPELL_LEVEL &&
+         (HasDomain(c, NamedDomain(&Good)) || HasDomain(c, NamedDomain(&Evil)) ||
+          HasDomain(c, NamedDomain(&Chaos)) || HasDomain(c, NamedDomain(&Law)));
+}
+bool ArrowOfDeathAllowed(const Character* c) {
+  return c->GE >= ARROW_OF_DEATH_SCORE || c->WE >= ARROW_OF_DEATH_SCORE;
+}
+bool TopCasterAllowed(const Character* c) {
+  return IsBardFrom(c, BARD_EPIC_LEVEL) || c->MaxSpellLevel >= TOP_SPELL_LEVEL;
+}
+bool InstantReloadAllowed(const Character* c) {
+  for (int32_t k = 0; k < c->EquipCount; k++)
+    if (TheSource.Equipment[c->Equipment[k].Item].SpecialType == SPECIAL_TYPE_CROSSBOW) return true;
+  return false;
+}
+
+// Feats that only a character of a certain make may take, beyond their requirement codes.
+struct NamedFeatRule {
+  const char* feat;
+  bool (*allowed)(const Character* c);
+};
+
+const NamedFeatRule NamedFeatRules[] = {
+    {"Waffenfinesse", FinesseAllowed},
+    {"ZenArchery", ZenArcheryAllowed},
+    {"FamiliarSpell", FamiliarSpellAllowed},
+    {"ImprovedAlignmentBaseCasting", AlignmentCastingAllowed},
+    {"ImprovedArrowOfDeath", ArrowOfDeathAllowed},
+    {"ImprovedSpellCasting", TopCasterAllowed},
+    {"InstantReload", InstantReloadAllowed},
+    {"SpellKnowledge", TopCasterAllowed},
+};
+
+// Compared by name, so that a database without one of these feats simply has no such rule.
+bool NamedRulesAllow(const Character* c, int32_t feat) {
+  const String& name = TheSource.Feats[feat].Name;
+  for (const NamedFeatRule& rule : NamedFeatRules)
+    if (name.Equals(rule.feat)) return rule.allowed(c);
+  return true;
+}
+
+// The weapon proficiencies get their parameter where they are added.
+bool IsWeaponProficiency(int32_t feat) {
+  return feat == NamedFeat(&SimpleWeapons) || feat == NamedFeat(&MartialWeapons) ||
+         feat == NamedFeat(&ExoticWeapons);
+}
+
+// The parameter of the first earlier entry of the feat's DepFeat that the feat is not yet held
+// with; PARAM_NONE when every one is taken.
+int32_t ParameterFromDepFeat(const Character* c, int32_t slot, int32_t feat) {
+  int32_t depFeat = TheSource.Feats[feat].DepFeat;
+  for (int32_t i = 0; i < slot; i++)
+    if (c->Feats[i] == depFeat && !HasFeat(c, feat, slot, c->FeatParams[i])) return c->FeatParams[i];
+  return PARAM_NONE;
+}
+
+int32_t ChooseWeapon(Character* c, int32_t slot, int32_t feat) {
+  for (int32_t k = 0; k < c->EquipCount; k++) {
+    const EquipSlot& item = c->Equipment[k];
+    if (item.EquipType == EQUIP_WEAPON && !HasFeat(c, feat, slot, item.Item)) return item.Item;
+  }
+  int32_t* weights = c->Context.ChoiceWeights;
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
+    weights[e] = TheSource.Equipment[e].EquipType == EQUIP_WEAPON && !HasFeat(c, feat, slot, e);
+  return AdvancedRand(c->Context.Isaac, TheSource.EquipmentCount, weights, sizeof(int32_t),
+                      &TheSource.Equipment[0].Name.text, int32_t(sizeof(EquipmentSource)),
+                      "Waffe für Talent wählen!\n"_cp, 0, 1, CallSite(), 1);
+}
+
+int32_t ChooseDiscipline(Character* c, int32_t slot, int32_t feat) {
+  int32_t* weights = c->Context.ChoiceWeights;
+  for (int32_t d = 0; d < DISCIPLINES; d++) weights[d] = !HasFeat(c, feat, slot, d);
+  return AdvancedRand(c->Context.Isaac, DISCIPLINES, weights, sizeof(int32_t),
+                      &TheSource.AttributeNames[0].text, int32_t(sizeof(StringEx)),
+                      "Disciple für Talent wählen!"_cp, 0, 1, CallSite(), 1);
+}
+
+// The character's chosen spells of the school, over its casting classes.
+int32_t CountSchoolSpells(const Character* c, int32_t school) {
+  int32_t count = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (c->CasterOnly[slot]) continue;
+    for (int32_t level = 0; level < SPELL_LEVELS; level++)
+      for (int32_t k = 0; k < c->SpellsChosenCount[slot][level]; k++)
+        if (TheSource.Spells[c->SpellsChosen[slot][level][k]].Schule == school) count++;
+  }
+  return count;
+}
+
+// A school by the character's spells, its profile and its specialisation; -1 when no school
+// weighs anything. The last school of the list is never offered.
+int32_t ChooseSchool(Character* c, int32_t slot, int32_t feat) {
+  int32_t schools = TheSource.SchoolsCount - 1;
+  if (schools <= 0) return -1;
+  int32_t* weights = c->Context.ChoiceWeights;
+  for (int32_t s = 0; s < schools; s++)
+    weights[s] = HasFeat(c, feat, slot, s) ? 0 : CountSchoolSpells(c, s);
+  if (c->UseProfile) {
+    int32_t preferred = TheSource.Profiles[c->Profile].PreferedSchool;
+    if (preferred >= 0 && preferred < schools) MultiplyCapped(&weights[preferred], c->ProfileBoost);
+  }
+  if (c->Specialist) {
+    for (int32_t s = 0; s < schools && s < SCHOOL_SLOTS; s++)
+      if (c->Forbidden[s]) weights[s] = 0;
+    if (c->School >= 0 && c->School < schools)
+      MultiplyCapped(&weights[c->School], SPECIALIST_SCHOOL_FACTOR);
+  }
+  return AdvancedRand(c->Context.Isaac, schools, weights, sizeof(int32_t),
+                      &TheSource.Schools[0].Name.text, int32_t(sizeof(SchoolSource)),
+                      "Schule für Zauberfokus wählen!\n"_cp, 0, 1, CallSite(), 0);
+}
+
+// Some class of the character offers every skill of the SkillReq code: the skill stage cannot
+// buy ranks in a skill that no class makes available.
+bool SkillReqAvailable(const Character* c, const int32_t* code) {
+  for (int32_t at = 1; at + 1 <= code[0]; at += 2) {
+    const int32_t* prob = TheSource.Skills[code[at]].Prob;
+    bool offered = false;
+    for (int32_t k = 0; k < c->ClassCount && !offered; k++)
+      offered = !c->CasterOnly[k] && prob && prob[c->Classes[k]] != 0;
+    if (!offered) return false;
+  }
+  return true;
+}
+
+// A record without a compiled script gives no feats.
+void RunGiveFeats(Character* c, CompiledScript script, const char* owner) {
+  if (script) run_script(c, nullptr, &c->Notes, script, owner, -1, nullptr);
+}
+
+// Walks a class's FeatReq code: each feat group with its minimum, or each feat.
+template <typename Visit>
+bool WalkFeatReq(const int32_t* code, Visit visit) {
+  for (int32_t at = 1; at <= code[0]; at++) {
+    if (code[at] < 0) {
+      if (visit(code[at], code[at + 1])) return true;
+      at++;
+    } else if (visit(code[at], 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t CompareDescending(int32_t a, int32_t b) { return a > b ? -1 : a < b; }
+int32_t CompareAscending(int32_t a, int32_t b) { return a < b ? -1 : a > b; }
+
+// The sheet's order of two feat entries; the entries' own order breaks a tie.
+int32_t CompareFeats(const Character* c, int32_t a, int32_t b) {
+  const FeatSource& x = TheSource.Feats[c->Feats[a]];
+  const FeatSource& y = TheSource.Feats[c->Feats[b]];
+  int32_t keys[] = {
+      CompareDescending(x.Inborn, y.Inborn),     CompareDescending(x.RelCount, y.RelCount),
+      CompareAscending(x.Epic, y.Epic),          CompareDescending(x.Standard, y.Standard),
+      CompareDescending(x.Dep, y.Dep),           CompareAscending(x.FeatType, y.FeatType),
+      CompareAscending(x.AttackDep, y.AttackDep), CompareAscending(strcmp(x.Name.text, y.Name.text), 0),
+  };
+  for (int32_t key : keys)
+    if (key) return key;
+  return CompareAscending(a, b);
+}
+
 }  // namespace
 
 int32_t CountFeat(const Character* c, int32_t feat, int32_t n) {
@@ -183,11 +425,178 @@ bool SkillReqReachable(int32_t levels, const int32_t* code) {
   return true;
 }
 
-// Not built yet: until its rules are, each stage below leaves the character unchanged.
-void SetFeatTypeMinimums(Character*) {}
-void CollectRequiredSkills(Character*) {}
-void RunClassFeatScripts(Character*, int32_t*) {}
-void RemoveDuplicateFeats(Character*) {}
-void ReArrangeFeats(Character*) {}
+bool HasFinesseWeapon(const Character* c) {
+  return HasItemNamed(c, "Rapier") || HasItemNamed(c, "Krummsäbel"_cp);
+}
+
+bool IsFeatAllowed(Character* c, int32_t feat, int32_t n, int32_t* weights) {
+  const FeatSource& record = TheSource.Feats[feat];
+  // LV compares with the character's class levels: a feat asking for a level is reachable once
+  // the classes have reached it.
+  if (!CheckRequirements(c, feat, n, CodeOf(record.Req), ClassLevelTotal(c), weights)) return false;
+  if (!SkillReqReachable(c->Level - c->HD, CodeOf(record.SkillReq))) {
+    if (weights) weights[feat] = 0;
+    c->Context.FeatNotAgain[feat] = 1;
+    return false;
+  }
+  if (!SkillReqAvailable(c, CodeOf(record.SkillReq))) return false;
+  return NamedRulesAllow(c, feat);
+}
+
+void RaiseRequiredSkills(Character* c, const int32_t* code) {
+  for (int32_t at = 1; at + 1 <= code[0]; at += 2)
+    if (c->RequiredRanks[code[at]] < code[at + 1]) c->RequiredRanks[code[at]] = code[at + 1];
+}
+
+void DoFeatDep(Character* c, int32_t slot) {
+  int32_t feat = c->Feats[slot];
+  const FeatSource& record = TheSource.Feats[feat];
+  c->FeatParams[slot] = PARAM_NONE;
+  if (record.Dep == DEP_NONE || IsWeaponProficiency(feat)) return;
+  if (record.DepFeat != -1) {
+    c->FeatParams[slot] = ParameterFromDepFeat(c, slot, feat);
+    return;
+  }
+  switch (record.Dep) {
+    case DEP_WEAPON:
+      c->FeatParams[slot] = ChooseWeapon(c, slot, feat);
+      return;
+    case DEP_DISCIPLINE:
+      c->FeatParams[slot] = ChooseDiscipline(c, slot, feat);
+      return;
+    case DEP_SCHOOL: {
+      int32_t school = ChooseSchool(c, slot, feat);
+      if (school >= 0) {
+        c->FeatParams[slot] = school;
+        return;
+      }
+      c->Feats[slot] = NamedFeat(&Toughness);
+      return;
+    }
+  }
+}
+
+void AllowFeatAgain(int32_t* weights, int32_t feat, Character* c) {
+  const FeatSource& record = TheSource.Feats[feat];
+  if (record.Multi >= MULTI_ALWAYS) return;
+  if (record.Multi != MULTI_BY_CHANCE) {
+    weights[feat] = 0;
+    return;
+  }
+  uint32_t chance = 1;
+  if (record.Dep == DEP_WEAPON) {
+    int32_t* againDep = &c->Context.AgainDep[feat];
+    if (*againDep) chance = uint32_t(*againDep);
+    *againDep = int32_t(uint32_t(*againDep) >> 1);
+  }
+  if (PromptTexts)
+    snprintf(c->Context.Prompt, sizeof c->Context.Prompt,
+             "Enter 1 to make Feat %s possible again\n", record.Name.text);
+  if (ChooseAll != 1 && RandRange(c->Context.Isaac, 1, AGAIN_DIE, c->Context.Prompt, 0) > chance) {
+    weights[feat] = 0;
+    return;
+  }
+  weights[feat] = AtLeastOne(weights[feat] / 2);
+}
+
+int32_t TakeClassFeat(Character* c, int32_t slot) {
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    bool taken = WalkFeatReq(CodeOf(TheSource.Chars[c->Classes[k]].FeatReq),
+                             [c, slot](int32_t feat, int32_t) {
+                               if (feat < 0 || HasFeat(c, feat, slot, PARAM_NONE)) return false;
+                               c->Feats[slot] = feat;
+                               DoFeatDep(c, slot);
+                               return true;
+                             });
+    if (taken) return 1;
+  }
+  return 0;
+}
+
+void SetFeatTypeMinimums(Character* c) {
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    WalkFeatReq(CodeOf(TheSource.Chars[c->Classes[k]].FeatReq), [c](int32_t group, int32_t count) {
+      if (group < 0 && -group < FEAT_TYPES && c->FeatTypeMin[-group] < count)
+        c->FeatTypeMin[-group] = count;
+      return false;
+    });
+  }
+  for (int32_t i = 0; i < c->FeatCount; i++) {
+    int32_t type = TheSource.Feats[c->Feats[i]].FeatType;
+    if (type != 0 && c->FeatTypeMin[type] > 0) c->FeatTypeMin[type]--;
+  }
+}
+
+void CollectRequiredSkills(Character* c) {
+  for (int32_t i = 0; i < c->FeatCount; i++) {
+    int32_t feat = c->Feats[i];
+    // A mixed creature's class part leaves its master's feats to the master.
+    if (c->IsSubChar && HasFeat(c->Master, feat, c->Master->FeatCount, PARAM_NONE)) continue;
+    RaiseRequiredSkills(c, CodeOf(TheSource.Feats[feat].SkillReq));
+  }
+  for (int32_t k = 0; k < c->ClassCount; k++)
+    if (!c->CasterOnly[k]) RaiseRequiredSkills(c, CodeOf(TheSource.Chars[c->Classes[k]].SkillReq));
+}
+
+void RunClassFeatScripts(Character* c, int32_t* counter) {
+  int32_t count = *counter;
+  c->FeatCountOverride = &count;
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    const CharSource& cls = TheSource.Chars[c->Classes[k]];
+    c->ClassLevel = c->ClassLevels[k];
+    Trace(2, "\nRunning ClassFeat - Script for %s\n", cls.Name.text);
+    RunGiveFeats(c, cls.GiveFeats, cls.Name.text);
+  }
+  c->ClassLevel = 0;
+  const RaceSource& race = TheSource.Races[c->Race];
+  RunGiveFeats(c, race.GiveFeats, race.Name.text);
+  if (c->SubRace != -1) {
+    const RaceSource& subRace = TheSource.Races[c->SubRace];
+    RunGiveFeats(c, subRace.GiveFeats, subRace.Name.text);
+  }
+  c->FeatCountOverride = nullptr;
+  *counter = count;
+}
+
+void RemoveDuplicateFeats(Character* c) {
+  for (int32_t i = 0; i < c->FeatCount; i++)
+    for (int32_t j = 0; j < c->FeatCount; j++) {
+      if (j == i || c->Feats[j] != c->Feats[i]) continue;
+      if (TheSource.Feats[c->Feats[i]].Multi == MULTI_ALWAYS) continue;
+      if (c->FeatParams[i] != c->FeatParams[j] && c->FeatParams[i] != PARAM_ALL) continue;
+      int32_t last = --c->FeatCount;
+      c->Feats[j] = c->Feats[last];
+      c->FeatParams[j] = c->FeatParams[last];
+      c->FeatMarks[j] = c->FeatMarks[last];
+    }
+}
+
+void SortPositions(const Character* c, int32_t* order, int32_t count,
+                   int32_t (*compare)(const Character* c, int32_t a, int32_t b)) {
+  for (int32_t k = 0; k < count; k++) order[k] = k;
+  // Insertion keeps equal entries in their order and needs no memory: the lists are short.
+  for (int32_t k = 1; k < count; k++) {
+    int32_t moving = order[k], at = k;
+    for (; at > 0 && compare(c, order[at - 1], moving) > 0; at--) order[at] = order[at - 1];
+    order[at] = moving;
+  }
+}
+
+void PermuteArray(int32_t* values, const int32_t* order, int32_t count) {
+  int32_t scratch[MAX_FEATS > MAX_SKILLS ? MAX_FEATS : MAX_SKILLS];
+  for (int32_t k = 0; k < count; k++) scratch[k] = values[order[k]];
+  for (int32_t k = 0; k < count; k++) values[k] = scratch[k];
+}
+
+void ReArrangeFeats(Character* c) {
+  int32_t order[MAX_FEATS];
+  SortPositions(c, order, c->FeatCount, CompareFeats);
+  PermuteArray(c->Feats, order, c->FeatCount);
+  PermuteArray(c->FeatParams, order, c->FeatCount);
+  PermuteArray(c->FeatMarks, order, c->FeatCount);
+}
 
 }  // namespace ZUV_RT

@@ -48,6 +48,11 @@ void CheckEquipRoom(const Character* character);
 void CheckDomainRoom(const Character* character);
 void CheckEffectRoom(const EquipSlot* slot);
 
+// Appends formatted text to the context's Prompt at *used; text that would pass the buffer's
+// end is cut there, so a list of choices never writes beyond it.
+void AppendPrompt(CharContext* context, int32_t* used, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
 // --- Attributes and base values ---
 
 // Base attack of levels of a class of that GAType (1 full, 2 three quarters, 3 half).
@@ -87,6 +92,31 @@ bool CheckRequirements(Character* character, int32_t feat, int32_t n, const int3
                        int32_t level, int32_t* weights);
 // Every (skill, ranks) pair of the SkillReq code asks for at most levels + 3 ranks.
 bool SkillReqReachable(int32_t levels, const int32_t* code);
+// The feat's requirement code, its reachable skill ranks and the rules of a few named feats,
+// with the first n entries; LV compares with the class-level total.
+bool IsFeatAllowed(Character* character, int32_t feat, int32_t n, int32_t* weights);
+// One of the character's items is a rapier or a scimitar.
+bool HasFinesseWeapon(const Character* character);
+// RequiredRanks of every skill of the SkillReq code rises to the ranks it asks for.
+void RaiseRequiredSkills(Character* character, const int32_t* code);
+// Chooses the parameter of the feat in the entry: a weapon, a discipline, a school, or one of
+// its DepFeat's parameters; a school choice without any weight turns the feat into
+// "Abhaertung". Skill parameters are chosen after the skills.
+void DoFeatDep(Character* character, int32_t slot);
+// Lowers the weight of a feat the character holds: gone unless it may come again, halved when
+// it comes again by chance.
+void AllowFeatAgain(int32_t* weights, int32_t feat, Character* character);
+// Puts the first feat of a class's list that the entries before slot lack into the slot, with
+// its parameter; 0 when every class list is complete.
+int32_t TakeClassFeat(Character* character, int32_t slot);
+
+// Sorts positions 0 .. count-1 by compare, stably (equal entries keep their order), without
+// memory of its own.
+void SortPositions(const Character* character, int32_t* order, int32_t count,
+                   int32_t (*compare)(const Character* character, int32_t a, int32_t b));
+// Reorders count values so that position k gets the value at order[k]; count is at most
+// MAX_FEATS or MAX_SKILLS.
+void PermuteArray(int32_t* values, const int32_t* order, int32_t count);
 
 // --- Skills ---
 
@@ -204,12 +234,23 @@ void ReArrangeFeats(Character* character);
 // oldPreEpicLevels are none at creation, the class levels before AddLevels afterwards.
 void CalculateFeats(Character* character, const int32_t* oldLevels,
                     const int32_t* oldPreEpicLevels);
+// Fills the entries from *start up to FeatCount - 1 by weighted choice and sets *start to
+// FeatCount. modifiers: per feat record, added per level to the weights; bonus set: the
+// class's bonus feats (its weights and feat types); epic 1: the epic feats.
+void DoFeats(Character* character, const int32_t* modifiers, int32_t cls, int32_t bonus,
+             int32_t* start, int32_t epic);
+// The bonus feats a class's BonusFeats list gives at the class level.
+int32_t CountLevelListEntries(const String* list, int32_t level);
 void ChooseFeatSkills(Character* character, int32_t from);
 void RunFeatScripts(Character* character, int32_t from);
 
 // generator/skills.cpp: skill points spent (oldLevels: none at creation, the class levels
 // before AddLevels afterwards), synergies, totals and the sheet order.
+// MonsterSkillMode as oldLevels: a monster's SkillPoints, set by SetMonster, are spent.
 void CalculateSkills(Character* character, const int32_t* oldLevels);
+extern const int32_t MonsterSkillMode[1];
+// Spends points on the skills held, each up to its maximum; what remains is lost.
+void SpendOnSkills(Character* character, int32_t points);
 void DoSynergies(Character* character);
 void FinishSkills(Character* character);
 void ReArrangeSkills(Character* character);

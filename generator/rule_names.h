@@ -32,6 +32,11 @@ inline int32_t ExactFeat(const char* name) { return FindFeat(name, 0); }
 inline int32_t NamedFeat(RuleName* rule) {
   return CachedIndex(rule, TheSource.Feats, TheSource.FeatsCount, ExactFeat);
 }
+inline int32_t ExactSkill(const char* name) { return FindSkill(name, 0); }
+
+inline int32_t NamedSkill(RuleName* rule) {
+  return CachedIndex(rule, TheSource.Skills, TheSource.SkillsCount, ExactSkill);
+}
 inline int32_t NamedClass(RuleName* rule) {
   return CachedIndex(rule, TheSource.Chars, TheSource.CharsCount, FindChar);
 }

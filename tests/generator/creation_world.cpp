@@ -146,8 +146,20 @@ void CreationWorld::SetUp() {
     TheSource.Races[r].EffectScript = EMPTY_SCRIPT;
   }
   TheSource.RacesCount = 1;
-  // The feat that the base values ask about.
-  SetNames(&TheSource.Feats, &TheSource.FeatsCount, {"ZenArchery"});
+  // The feat that the base values ask about, and one that every character may take any number
+  // of times, so that the feat choice always finds one.
+  SetNames(&TheSource.Feats, &TheSource.FeatsCount, {"ZenArchery", "Abhärtung"_cp});
+  for (int32_t f = 0; f < TheSource.FeatsCount; f++) {
+    FeatSource& feat = TheSource.Feats[f];
+    feat.Probability = static_cast<int32_t*>(
+        mallocloga(size_t(TheSource.CharsCount) * sizeof(int32_t), "CreationWorld-probability"));
+    for (int32_t k = 0; k < TheSource.CharsCount; k++) feat.Probability[k] = 1;
+    feat.Req.Set(EmptyCode());
+    feat.SkillReq.Set(EmptyCode());
+    feat.EffectScript = EMPTY_SCRIPT;
+    feat.DepFeat = -1;
+  }
+  TheSource.Feats[1].Multi = 2;
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
 
   ResetRunState();
@@ -173,6 +185,7 @@ void CreationWorld::TearDown() {
   Unset(&TheSource.Chars, &TheSource.CharsCount);
   TheSource.RacesCount = 2;
   Unset(&TheSource.Races, &TheSource.RacesCount);
+  for (int32_t f = 0; f < TheSource.FeatsCount; f++) freeloga(TheSource.Feats[f].Probability);
   Unset(&TheSource.Feats, &TheSource.FeatsCount);
   for (StringEx& name : TheSource.AttributeNames) name.Clear();
   ResetRunState();

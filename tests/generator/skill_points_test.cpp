@@ -1,0 +1,112 @@
+// The skill stage: points of a creation, spending the rest on skills held, synergies and the
+// sheet order with the typed bonuses that follow their skills.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/allocator.h"
+#include "generator/generator.h"
+#include "tests/generator/generator_test_support.h"
+
+namespace {
+
+using namespace ZUV_RT;
+
+constexpr int32_t CLASSES = 6;
+
+class SkillPointsTest : public SmallRules {
+ protected:
+  void SetUp() override {
+    SmallRules::SetUp();
+    // Klettern a class skill of every class, Springen cross-class, Schwimmen absent.
+    for (int32_t k = 0; k < CLASSES; k++) prob[CLIMB][k] = 2, prob[JUMP][k] = 1, prob[SWIM][k] = 0;
+    for (int32_t s = 0; s < 3; s++) TheSource.Skills[s].Prob = prob[s];
+  }
+  void TearDown() override {
+    for (int32_t s = 0; s < 3; s++) TheSource.Skills[s].Prob = nullptr;
+    SmallRules::TearDown();
+  }
+
+ public:
+  void SetSynergy(int32_t skill, int32_t target) {
+    int32_t* block = static_cast<int32_t*>(mallocloga(2 * sizeof(int32_t), "t"));
+    block[0] = 1;
+    block[1] = target;
+    TheSource.Skills[skill].Synergy.Set(block);
+  }
+  int32_t prob[3][CLASSES];
+};
+
+TEST_F(SkillPointsTest, ACreationGetsFourTimesTheFirstLevelAndAHumanMore) {
+  struct {
+    int32_t race, level, intModifier, points;
+  } cases[] = {
+      {ELF, 1, -1, 4},   {ELF, 1, 0, 8},    {ELF, 1, 2, 16},   {ELF, 5, -1, 8},
+      {ELF, 5, 0, 16},   {ELF, 5, 2, 32},   {HUMAN, 1, -1, 8}, {HUMAN, 1, 0, 12},
+      {HUMAN, 1, 2, 20}, {HUMAN, 5, -1, 16}, {HUMAN, 5, 0, 24}, {HUMAN, 5, 2, 40},
+  };
+  TheSource.Chars[FIGHTER].Skills = 2;
+  for (auto k : cases) {
+    ResetCharacter(c);
+    c->Race = k.race;
+    c->Level = k.level;
+    c->MIN = k.intModifier;
+    GiveClass(FIGHTER, k.level);
+    CalculateSkills(c, nullptr);
+    EXPECT_EQ(c->SkillPoints, k.points) << k.race << " " << k.level << " " << k.intModifier;
+    // Points spent never pass the points gained, nor ranks their maximum.
+    int32_t spent = 0;
+    for (int32_t slot = 0; slot < c->SkillCount; slot++) {
+      bool cross = c->Skills[slot] == JUMP;
+      spent += c->SkillRanks[slot] * (cross ? 2 : 1) + (c->SkillHalf[slot] == HALF_RANK);
+      EXPECT_LE(c->SkillRanks[slot], cross ? (k.level + 3) / 2 : k.level + 3);
+      EXPECT_NE(c->Skills[slot], SWIM);
+    }
+    EXPECT_LE(spent, k.points);
+  }
+}
+
+TEST_F(SkillPointsTest, TheRestGoesToTheSkillsHeldUpToTheirMaximum) {
+  c->Level = 2;
+  c->Context.ClassSkills[CLIMB] = 2;
+  c->Context.ClassSkills[JUMP] = 1;
+  BoostSkill(c, CLIMB, 2, 1, PLAIN_BONUS, nullptr);
+  BoostSkill(c, JUMP, 1, 1, PLAIN_BONUS, nullptr);
+  SpendOnSkills(c, 10);
+  EXPECT_EQ(c->SkillRanks[0], 5);
+  EXPECT_EQ(c->SkillRanks[1], 2);
+  EXPECT_EQ(c->SkillHalf[1], HALF_RANK);
+}
+
+TEST_F(SkillPointsTest, SixRanksGiveASynergyFiveDoNot) {
+  SetSynergy(CLIMB, JUMP);
+  BoostSkill(c, CLIMB, 5, 1, PLAIN_BONUS, nullptr);
+  DoSynergies(c);
+  EXPECT_EQ(c->SkillCount, 1);
+  BoostSkill(c, CLIMB, 1, 1, PLAIN_BONUS, nullptr);
+  DoSynergies(c);
+  ASSERT_EQ(c->SkillCount, 2);
+  EXPECT_EQ(c->Skills[1], JUMP);
+  EXPECT_EQ(c->SkillSynergy[1], 2);
+  EXPECT_EQ(c->SkillTotal[1], 2);
+  // Built again from SkillBoost, the synergy does not stack up.
+  DoSynergies(c);
+  EXPECT_EQ(c->SkillSynergy[1], 2);
+}
+
+TEST_F(SkillPointsTest, ATypedBonusFollowsItsSkillIntoTheSheetOrder) {
+  BoostSkill(c, SWIM, 2, 0, MORALE, "a");
+  BoostSkill(c, JUMP, 1, 1, PLAIN_BONUS, nullptr);
+  BoostSkill(c, CLIMB, 3, 1, PLAIN_BONUS, nullptr);
+  ReArrangeSkills(c);
+  // Klettern, Schwimmen, Springen.
+  ASSERT_EQ(c->Skills[1], SWIM);
+  EXPECT_EQ(c->SkillRanks[0], 3);
+  EXPECT_EQ(c->SkillBoost[1], 2);
+  // A larger morale bonus on the same skill replaces the first one instead of adding to it.
+  BoostSkill(c, SWIM, 3, 0, MORALE, "b");
+  EXPECT_EQ(c->SkillBoost[1], 3);
+  EXPECT_EQ(c->SkillBoost[0], 0);
+}
+
+}  // namespace
