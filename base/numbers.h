@@ -24,6 +24,10 @@ int32_t SumArray(const int32_t* values, int32_t n);
 // 1 for values below 2, else a.
 int32_t AtLeastOne(int32_t a);
 
+// The larger and the smaller of two values.
+inline int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+inline int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+
 // Index of the first largest value; 0 when no value is above 0.
 int32_t IndexOfMax(const int32_t* values, int32_t n);
 

@@ -74,8 +74,6 @@ RuleName Human{"Mensch"};
 
 IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // The score of attribute a, in the order ST, GE, KO, IN, WE, CH.
 int32_t* Score(Character* c, int32_t a) {

@@ -54,8 +54,6 @@ const char* const SKELETON = "Skelleton";
 
 IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 int32_t Capped(int64_t weight) { return weight > MAX_WEIGHT ? MAX_WEIGHT : int32_t(weight); }
 

@@ -6,6 +6,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "frontend/run_state.h"
@@ -66,11 +67,7 @@ IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 // a stage ends with it.
 void StartStage() { ChooseAll = ChooseAllSetting.load(); }
 
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
-// Values below 2 count as 1.
-int32_t AtLeastOne(int32_t value) { return value < 2 ? 1 : value; }
 
 // Microseconds since the counter value, at least 1; the elapsed counts are split so that no
 // product leaves 64 bits, however long a manual creation took.

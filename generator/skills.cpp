@@ -58,8 +58,6 @@ int32_t AppendSkill(Character* c, int32_t skill) {
 
 IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 void RaiseClassSkill(Character* c, int32_t skill, int32_t value) {
   uint8_t* classSkills = c->Context.ClassSkills;

@@ -10,30 +10,16 @@
 #include "base/screens.h"
 #include "base/string.h"
 #include "frontend/run_state.h"
+#include "platform/codepage.h"
 #include "random/fatal_quit_rep.h"
 
 namespace ZUV_RT {
 
 namespace {
 
-// The letters of code page 1252 that the console's OEM code page keeps elsewhere. Ä is not
-// among them: its byte 0xC4 is the console's horizontal line, which the frame draws with.
-struct OemLetter {
-  uint8_t ansi;
-  uint8_t oem;
-};
-constexpr OemLetter OEM_LETTERS[] = {{0xE4, 0x84}, {0xF6, 0x94}, {0xD6, 0x99},
-                                     {0xFC, 0x81}, {0xDC, 0x9A}, {0xDF, 0xE1}};
-
 // A runtime reports its first line that differs from runtime 0's once per process; the
 // whole texts follow from the check itself.
 uint8_t MismatchReported = 0;
-
-void ToConsoleLetters(char* text) {
-  for (; *text; text++)
-    for (const OemLetter& letter : OEM_LETTERS)
-      if (uint8_t(*text) == letter.ansi) *text = char(letter.oem);
-}
 
 bool DiffersFromReference(const String* reference, int32_t at, const char* line, int32_t length) {
   // A runtime that draws more than runtime 0 did has no reference left to compare with.
@@ -62,7 +48,7 @@ void WriteRun(ConsoleHandle handle, const char* text, int32_t length) {
 void DrawLine(ConsoleHandle handle, const char* line, const uint8_t* colours) {
   char shown[SHEET_LINE_SIZE];
   memcpy(shown, line, SHEET_LINE_SIZE);
-  ToConsoleLetters(shown);
+  ConvertToOem(shown, strlen(shown));
   int32_t start = 0;
   ConsoleSetAttribute(handle, colours[0]);
   for (int32_t k = 1; shown[k]; k++) {

@@ -121,7 +121,8 @@ const std::regex STATISTICS(
 TEST(RunE2ELoop, StatisticsUntilQ) {
   ProgramRun run;
   InstallShippedData(run);
-  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n403 0 20 1 1\\n'; sleep 1; "
+  // Long enough for a hundred passes on a busy machine: the statistics come every hundredth.
+  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n403 0 20 1 1\\n'; sleep 4; "
                                                   "printf q) | '") +
                                           ZUV_PROGRAM + "' 1");
   EXPECT_EQ(r.status, 0) << r.output;
