@@ -42,8 +42,6 @@ constexpr int32_t DICE_DECIDE = -1;
 constexpr int32_t NO_EQUIPMENT_BY_CHOICE = 2;
 // Attribute points come every four levels; the first creation raises from this level on.
 constexpr int32_t FIRST_ATTRIBUTE_LEVEL = 4;
-// A feat that may be taken once per parameter.
-constexpr int32_t MULTI_PER_PARAMETER = 2;
 
 // The options of the level menu of AddLevels: one per class slot and "Neue Klasse".
 constexpr int32_t NEW_CLASS_OPTION = MAX_CLASSES;
@@ -252,7 +250,7 @@ void TakeMasterFeats(Character* c) {
   const Character* master = c->Master;
   for (int32_t i = 0; i < master->FeatCount; i++) {
     int32_t feat = master->Feats[i], parameter = master->FeatParams[i];
-    if (TheSource.Feats[feat].Multi == MULTI_PER_PARAMETER &&
+    if (TheSource.Feats[feat].Multi == MULTI_ALWAYS &&
         HasFeat(c, feat, c->FeatCount, parameter))
       continue;
     AddFeat(c, feat, nullptr, parameter);

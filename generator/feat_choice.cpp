@@ -47,12 +47,6 @@ constexpr int32_t STYLE_NATURAL = 4;
 constexpr int32_t AGAIN_DEP_TWO_WEAPONS = 6;
 constexpr int32_t AGAIN_DEP = 3;
 constexpr int32_t ATTACK_TYPE_RANGED = 3;
-constexpr int32_t DEP_SKILL = 3;
-constexpr int32_t FEAT_TYPE_METAMAGIC = 1;
-constexpr int32_t FEAT_TYPE_METAPSIONIC = 3;
-constexpr int32_t EQUIP_WEAPON = 0;
-constexpr int32_t EQUIP_ARMOUR = 1;
-constexpr int32_t EQUIP_SHIELD = 2;
 constexpr int32_t LIGHT = 0, MEDIUM = 1, HEAVY = 2;
 // The proficiency penalties.
 constexpr int32_t NOT_PROFICIENT_ATTACK = 2;

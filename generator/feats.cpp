@@ -33,17 +33,6 @@ RuleName Evil{"Böses"_cp};
 RuleName Chaos{"Chaos"};
 RuleName Law{"Ordnung"};
 
-// What a feat's parameter names (Dep).
-constexpr int32_t DEP_NONE = 0;
-constexpr int32_t DEP_WEAPON = 1;
-constexpr int32_t DEP_SCHOOL = 2;
-constexpr int32_t DEP_DISCIPLINE = 4;
-
-// Multi: a feat held may come again only by chance, or as often as it likes.
-constexpr int32_t MULTI_BY_CHANCE = 1;
-constexpr int32_t MULTI_ALWAYS = 2;
-
-constexpr int32_t EQUIP_WEAPON = 0;
 // An equipment SpecialType of the weapons that reload in an instant.
 constexpr int32_t SPECIAL_TYPE_CROSSBOW = 3;
 // The rules that ask for the highest spells, or a bard's highest levels.
@@ -55,10 +44,6 @@ constexpr int32_t ARROW_OF_DEATH_SCORE = 19;
 constexpr uint32_t AGAIN_DIE = 8;
 // A specialist's own school weighs this many times its spells.
 constexpr int32_t SPECIALIST_SCHOOL_FACTOR = 3;
-
-// Feat types that requirements count.
-constexpr int32_t FEAT_TYPE_METAMAGIC = 1;
-constexpr int32_t FEAT_TYPE_METAPSIONIC = 3;
 
 // An absent code block reads as the empty list.
 const int32_t EMPTY_CODE[1] = {0};

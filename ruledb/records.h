@@ -151,6 +151,25 @@ struct CharSourceText {
   String FeatReq;
 };
 
+// FeatSource::Dep: what a feat's parameter names.
+constexpr int32_t DEP_NONE = 0;
+constexpr int32_t DEP_WEAPON = 1;      // an equipment index
+constexpr int32_t DEP_SCHOOL = 2;      // a school index
+constexpr int32_t DEP_SKILL = 3;       // a skill index
+constexpr int32_t DEP_DISCIPLINE = 4;  // an attribute index standing for a psionic discipline
+
+// FeatSource::Multi: a feat held may come again never, only by chance, or as often as it likes.
+constexpr int32_t MULTI_ONCE = 0;
+constexpr int32_t MULTI_BY_CHANCE = 1;
+constexpr int32_t MULTI_ALWAYS = 2;
+
+// FeatSource::FeatType.
+constexpr int32_t FEAT_TYPE_GENERAL = 0;
+constexpr int32_t FEAT_TYPE_METAMAGIC = 1;
+constexpr int32_t FEAT_TYPE_FIGHTER = 2;
+constexpr int32_t FEAT_TYPE_METAPSIONIC = 3;
+constexpr int32_t FEAT_TYPE_DIVINE = 4;
+
 struct FeatSource {
   String Name;
   int32_t* Probability;  // the feat's weight for each class
@@ -304,6 +323,12 @@ struct MonsterSource {
   CodeBlock Abbilities;
   int32_t SpellResistance;  // from the description
 };
+
+// EquipmentSource::EquipType of the kinds that the rules tell apart.
+constexpr int32_t EQUIP_WEAPON = 0;
+constexpr int32_t EQUIP_ARMOUR = 1;
+constexpr int32_t EQUIP_SHIELD = 2;
+constexpr int32_t EQUIP_AMMUNITION = 11;
 
 struct EquipmentSource {
   String Name;

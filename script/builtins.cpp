@@ -23,12 +23,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// Feat Dep kinds whose parameter a script may name.
-constexpr int32_t DEP_WEAPON = 1;
-constexpr int32_t DEP_SCHOOL = 2;
-constexpr int32_t DEP_SKILL = 3;
-// Item kind of armour.
-constexpr int32_t EQUIP_ARMOR = 1;
 
 constexpr int32_t ELEMENT_COUNT = 6;
 // An element drawn at random is one of the first five, never poison.
@@ -261,7 +255,7 @@ int32_t RunGetArmorType(ScriptContext* c, const uint8_t* content) {
   int32_t type = -1;
   for (int32_t i = 0; i < character->EquipCount; i++) {
     const EquipSlot& slot = character->Equipment[i];
-    if (slot.EquipType == EQUIP_ARMOR && slot.Type > type) type = slot.Type;
+    if (slot.EquipType == EQUIP_ARMOUR && slot.Type > type) type = slot.Type;
   }
   PushResult(c, s, type);
   return consumed;

@@ -70,10 +70,6 @@ constexpr int32_t EFFECTS_NEXT_TEXT = 34;
 constexpr int32_t EFFECTS_NEXT_WIDTH = 61;
 const char EFFECTS_CAPTION[] = "    Effeckte:";
 
-constexpr int32_t EQUIP_WEAPON = 0;
-constexpr int32_t EQUIP_ARMOUR = 1;
-constexpr int32_t EQUIP_SHIELD = 2;
-constexpr int32_t EQUIP_AMMUNITION = 11;
 constexpr int32_t DOUBLE_WEAPON = 2;  // eAttackType of a weapon with two ends
 constexpr int32_t TWO_WEAPONS = 2;    // the attack style that uses the second weapon's text
 
@@ -82,12 +78,6 @@ constexpr int32_t PARAGRAPH_DASH = 2;
 constexpr int32_t BLOCK_TEXT = 5;
 constexpr int32_t BLOCK_WIDTH = 106;
 constexpr int32_t BREAK_DASH = BLOCK_TEXT + BLOCK_WIDTH;
-
-// What a feat's parameter names, by the feat's Dep kind.
-constexpr int32_t DEP_EQUIPMENT = 1;
-constexpr int32_t DEP_SCHOOL = 2;
-constexpr int32_t DEP_SKILL = 3;
-constexpr int32_t DEP_ATTRIBUTE = 4;
 
 // Items of this equipment record are empty slots and not shown.
 RuleName NONE_ITEM = {"None"};
@@ -135,7 +125,7 @@ void FeatParameter(const Character* c, int32_t slot, char* text, size_t size) {
     return;
   }
   switch (s.Feats[c->Feats[slot]].Dep) {
-    case DEP_EQUIPMENT:
+    case DEP_WEAPON:
       name = NameOf(s.Equipment, s.EquipmentCount, parameter);
       break;
     case DEP_SCHOOL:
@@ -144,7 +134,7 @@ void FeatParameter(const Character* c, int32_t slot, char* text, size_t size) {
     case DEP_SKILL:
       name = NameOf(s.Skills, s.SkillsCount, parameter);
       break;
-    case DEP_ATTRIBUTE:
+    case DEP_DISCIPLINE:
       name =
           parameter >= 0 && parameter < ATTRIBUTE_COUNT ? s.AttributeNames[parameter].Text() : "";
       break;

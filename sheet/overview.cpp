@@ -98,7 +98,7 @@ void ClassAndWeaponRows(StringEx* entry, const Character* c, int32_t buffer) {
       LayOver(row, 0, CHARACTER_FIRST_ROW, buffer, c->Level, "", "", c->HPTotal, c->ACTotal, "", "",
               "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
     bool filled = false;
-    if (r < c->EquipCount && c->Equipment[r].EquipType == 0) {
+    if (r < c->EquipCount && c->Equipment[r].EquipType == EQUIP_WEAPON) {
       const EquipSlot& weapon = c->Equipment[r];
       // A weapon that is not used with the shield leaves the shield's bonus out.
       int32_t ac = weapon.WithShield == 1 ? c->ACTotal : c->ACTotal - c->ACShield;
