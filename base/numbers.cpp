@@ -30,6 +30,12 @@ int32_t SumArray(const int32_t* values, int32_t n) {
   return int32_t(sum);
 }
 
+int32_t SaturateInt32(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return int32_t(value);
+}
+
 int32_t AtLeastOne(int32_t a) { return a < 2 ? 1 : a; }
 
 int32_t IndexOfMax(const int32_t* values, int32_t n) {

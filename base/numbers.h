@@ -21,6 +21,9 @@ uint32_t HexDigit(uint32_t value, int32_t n);
 // Sum of n values, wrapping as 32-bit addition does.
 int32_t SumArray(const int32_t* values, int32_t n);
 
+// The value, or the nearest end of the 32-bit range when it lies outside.
+int32_t SaturateInt32(int64_t value);
+
 // 1 for values below 2, else a.
 int32_t AtLeastOne(int32_t a);
 

@@ -194,8 +194,10 @@ void CheckSkillRoom(const Character* c) {
   CheckRoom(c->SkillCount, MAX_SKILLS, "Skill Array Overflow, Increase MAX_SKILLS!\n");
 }
 
-void CheckEquipRoom(const Character* c) {
-  CheckRoom(c->EquipCount, MAX_EQUIP, "Equipment Array Overflow, Increase MAX_EQUIP!\n");
+void CheckEquipRoom(const Character* c) { CheckEquipSlot(c->EquipCount); }
+
+void CheckEquipSlot(int32_t slot) {
+  CheckRoom(slot, MAX_EQUIP, "Equipment Array Overflow, Increase MAX_EQUIP!\n");
 }
 
 void CheckDomainRoom(const Character* c) {

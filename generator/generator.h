@@ -45,6 +45,8 @@ void CheckClassRoom(const Character* character);
 void CheckFeatRoom(const Character* character);
 void CheckSkillRoom(const Character* character);
 void CheckEquipRoom(const Character* character);
+// The same for a slot index about to be filled.
+void CheckEquipSlot(int32_t slot);
 void CheckDomainRoom(const Character* character);
 void CheckEffectRoom(const EquipSlot* slot);
 
@@ -272,13 +274,38 @@ void WriteFeatureTexts(Character* character);
 
 // generator/companions.cpp: familiar, animal companions, mount and servant.
 void DoCompanions(Character* character);
+// The companions' saves and figures kept at least at their master's.
+void SyncSaves(Character* character);
+void SyncCompanions(Character* character);
 
 // generator/weapons.cpp: attack style and weapons.
 void ChooseAttackStyle(Character* character);
 void GenerateEquipment(Character* character);
+// Empties the slot and fills it from the equipment record; with pay, the item's price is paid.
+void FillEquipSlot(Character* character, int32_t item, int32_t slot, int32_t pay);
+// Gives a bought weapon, armour or shield its enhancement and masterwork quality; non-zero
+// when the slot became a specific item instead.
+int32_t BuyEnhancement(Character* character, int32_t slot, int32_t masterworkPrice,
+                       int32_t weapon, int32_t divisor);
+// Pays from the money left; a shortfall raises the character's total value instead, so a
+// purchase never fails for money. Both stay within 32 bits.
+void PayMoney(Character* character, int64_t amount);
 
-// generator/effects.cpp: the skill boosts of the character's items.
+// generator/effects.cpp: magic effects and specific items.
+// Chooses, prices and applies the effects of the slot; the wanted effect points stand in its
+// EffectCount.
+void DoEffects2(Character* character, int32_t slot);
+// The item in slot EquipCount becomes a protection item or gets its effects.
+void AddItemEffects(Character* character);
+void ApplyItemEffects(EquipSlot* slot, Character* character);
+// 1 when the slot became a specific magic item, else 0.
+int32_t GenerateEquipmentEnhencement(Character* character, int32_t slot);
+void ApplySpecificItem(Character* character, int32_t slot);
+// Applies the (skill, bonus type, amount) triples of a SkillBoost code.
+void ApplySkillBoost(Character* character, const int32_t* code);
 void ApplyItemSkillBoosts(Character* character);
+// Sends text that the item's script wrote to the character's text field for that item.
+void RouteItemText(EquipSlot* slot, Character* character, const char* text);
 
 // generator/armour.cpp: the scripts of the character's equipment.
 void RunEquipmentScripts(Character* character);

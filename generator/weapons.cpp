@@ -1,11 +1,13 @@
-// Attack style and weapons: the enhancement draw that the whole equipment and treasure chain
-// shares.
+// Attack style and weapons, with the enhancement draw, the slot filling and the payment that
+// the whole equipment and treasure chain shares.
 #include <cmath>
 
 #include "base/cp1252_literal.h"
+#include "base/numbers.h"
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "random/front_ends.h"
+#include "ruledb/source.h"
 
 namespace ZUV_RT {
 
@@ -36,8 +38,44 @@ int32_t ChooseEnhancement(IsaacState* state, int32_t level, int32_t ask) {
                       "Verbesserung Auswählen!"_cp, ask, 0, CallSite(), 1);
 }
 
+void PayMoney(Character* c, int64_t amount) {
+  int64_t left = int64_t(c->MoneyLeft) - amount;
+  if (left < 0) {
+    c->Money = SaturateInt32(int64_t(c->Money) - left);
+    left = 0;
+  }
+  c->MoneyLeft = SaturateInt32(left);
+}
+
+void FillEquipSlot(Character* c, int32_t item, int32_t slot, int32_t pay) {
+  CheckEquipSlot(slot);
+  const EquipmentSource& e = TheSource.Equipment[item];
+  EquipSlot& s = c->Equipment[slot];
+  s.Clear();
+  s.Item = item;
+  s.EquipType = e.EquipType;
+  s.Damage1 = e.Damage1;
+  s.Damage2 = e.Damage2;
+  s.Damage3 = e.Damage3;
+  s.Size = e.Size;
+  s.Type = e.Type;
+  s.Critical = e.Critical;
+  s.Critical1 = e.CriticalM;
+  s.Critical2 = e.Critical2;
+  s.eAttackType = e.AttackType;
+  s.EqAC = e.Armor;
+  s.EqMaxDex = e.MaxDex;
+  s.eMalus = e.Malus;
+  s.eSpellFailure = e.SpellF;
+  s.Metal = e.Metal;
+  if (!pay) return;
+  s.PricePaid = e.Price;
+  PayMoney(c, e.Price);
+}
+
 // Not built yet: until its rules are, each stage below leaves the character unchanged.
 void ChooseAttackStyle(Character*) {}
 void GenerateEquipment(Character*) {}
+int32_t BuyEnhancement(Character*, int32_t, int32_t, int32_t, int32_t) { return 0; }
 
 }  // namespace ZUV_RT
