@@ -4,9 +4,10 @@
 # a bounded time.
 set -e
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default
-ctest --preset default
+ctest --preset default -j "$jobs"
 # Every benchmark once and briefly, so that none can break unseen; only a failure shows.
 for bench in zuv_bench_allocator zuv_random_bench zuv_bench_grammar zuv_bench_script \
              zuv_bench_init zuv_bench_creation; do
@@ -17,7 +18,7 @@ for bench in zuv_bench_allocator zuv_random_bench zuv_bench_grammar zuv_bench_sc
 done
 cmake --preset sanitize
 cmake --build --preset sanitize
-ctest --preset sanitize
+ctest --preset sanitize -j "$jobs"
 cmake --preset tsan
 cmake --build --preset tsan
 # 99 characters on 8 threads, twice; a report ends the program with a failure status.
@@ -31,4 +32,4 @@ for run in 1 2; do
 done
 cmake --preset fuzz
 cmake --build --preset fuzz
-ctest --preset fuzz
+ctest --preset fuzz -j "$jobs"
