@@ -305,6 +305,7 @@ void FillSlot(Character* c, int32_t slot, const FeatCall& call, int32_t* base, i
     KeepOpenMinimums(c, work);
     if (ChooseAll == 1) KeepAllowed(c, slot, base, work);
     ChooseFeat(c, slot, call, base, work);
+    if (FeatChoiceWatch) FeatChoiceWatch(c, slot);
     TakeInborn(c, c->Feats[slot], base);
   }
   AllowFeatAgain(base, c->Feats[slot], c);
@@ -383,6 +384,8 @@ int32_t GeneralFeatCount(int32_t levels) {
 }
 
 }  // namespace
+
+void (*FeatChoiceWatch)(Character* character, int32_t slot) = nullptr;
 
 int32_t CountLevelListEntries(const String* list, int32_t level) {
   int32_t count = 0;

@@ -241,6 +241,10 @@ void CalculateFeats(Character* character, const int32_t* oldLevels,
 // class's bonus feats (its weights and feat types); epic 1: the epic feats.
 void DoFeats(Character* character, const int32_t* modifiers, int32_t cls, int32_t bonus,
              int32_t* start, int32_t epic);
+// Watches the feat choice: when set, called with each feat that the weighted or the uniform
+// draw has taken, while the character stands as it did at the choice. Tests set it; the
+// program never does.
+extern void (*FeatChoiceWatch)(Character* character, int32_t slot);
 // The bonus feats a class's BonusFeats list gives at the class level.
 int32_t CountLevelListEntries(const String* list, int32_t level);
 void ChooseFeatSkills(Character* character, int32_t from);

@@ -1,82 +1,20 @@
 // Characters of the shipped data, a thousand per HG band, seeded as the benchmark seeds its
 // threads: whatever the draws, the classes, scores and hit points keep the rules' bounds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "base/print.h"
-#include "base/process.h"
-#include "frontend/run_control.h"
-#include "frontend/run_state.h"
-#include "generator/generator.h"
-#include "grammar/grammar.h"
-#include "platform/clock.h"
-#include "random/creation_record.h"
-#include "random/isaac.h"
-#include "random/thread_generators.h"
-#include "ruledb/source.h"
-#include "ruledb/source_build.h"
-#include "script/symbols.h"
-#include "tools/grammar_dev.h"
+#include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
 
 namespace {
 
-constexpr int32_t CHARACTERS_PER_BAND = 1000;
-// Creature types of the menu line.
-constexpr int32_t CLASSES = 0;
-constexpr int32_t NPC = 4;
+using shipped::Band;
+using ClassInvariants = shipped::ShippedCharacters;
+
 // Scores before items: inherent bonuses and rolls stay far below this.
 constexpr int32_t HIGHEST_SCORE = 60;
-
-class ClassInvariants : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(ZUV_BUILD_FOLDER), 0);
-    testing::internal::CaptureStdout();
-    int result = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
-    if (result == 0) result = InitScriptSymbols(&TheGrammar);
-    if (result == 0) result = SourceInit();
-    std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(result, 0) << printed;
-    PerfFrequency = PERF_COUNTER_FREQUENCY;
-    ThreadCount = 1;
-    IsaacSeedPointers = generators;
-    GeneratorsSeeded = 1;
-    CreateCharContexts();
-  }
-
-  static void TearDownTestSuite() { ASSERT_EQ(chdir(previous), 0); }
-
-  // The character of the seed, made as the benchmark mode makes thread `seed`'s.
-  static Character* Create(int32_t kind, int32_t hg, int32_t seed) {
-    uint32_t words[ISAAC_SEED_WORDS];
-    for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) words[i] = uint32_t(seed + 2) * uint32_t(i);
-    IsaacRange(&generator, 0, 0, 1, words);
-    CreatureType = kind;
-    FillCreationRecord(&record, hg, hg);
-    if (!character) character = new Character;
-    character->Record = &record;
-    character->Context = CharContexts[0];
-    CreateCharacter(character, 0);
-    return character;
-  }
-
-  static char previous[4096];
-  static IsaacState generator;
-  static IsaacState* generators[1];
-  static CreationRecord record;
-  static Character* character;
-};
-
-char ClassInvariants::previous[4096];
-IsaacState ClassInvariants::generator;
-IsaacState* ClassInvariants::generators[1] = {&ClassInvariants::generator};
-CreationRecord ClassInvariants::record;
-Character* ClassInvariants::character = nullptr;
 
 // Each level gives at least 1 and at most its die plus the Con modifier (at least 1).
 void ExpectHitPointsWithinTheDice(const Character* c, const std::string& at) {
@@ -119,18 +57,13 @@ void ExpectScoresInRange(const Character* c, const std::string& at) {
   }
 }
 
-struct Band {
-  int32_t low, high;
-};
-
 TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
-  for (Band band : {Band{0, 5}, Band{6, 15}, Band{16, 50}}) {
-    for (int32_t i = 0; i < CHARACTERS_PER_BAND; i++) {
+  for (Band band : shipped::HG_BANDS) {
+    for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
-      int32_t kind = i % 4 == 3 ? NPC : CLASSES;
+      int32_t kind = i % 4 == 3 ? shipped::NPC : shipped::CLASSES;
       const Character* c = Create(kind, hg, i);
-      std::string at = "kind " + std::to_string(kind) + " HG " + std::to_string(hg) + " seed " +
-                       std::to_string(i);
+      std::string at = Where(kind, hg, i);
       ExpectClassesWithinTheirCaps(c, at);
       ExpectScoresInRange(c, at);
       ExpectHitPointsWithinTheDice(c, at);
