@@ -51,6 +51,50 @@ void BM_CreateCharacter(benchmark::State& s) {
 }
 BENCHMARK(BM_CreateCharacter)->Arg(CLASSES)->Arg(TREASURE)->Arg(NPC_CLASSES);
 
+// A character of the classes of the HG, made once, for the stage benchmarks below.
+Character* CharacterOfHG(int32_t hg) {
+  static CreationRecord record;
+  CreatureType = int32_t(CLASSES);
+  FillCreationRecord(&record, hg, hg);
+  Character* c = new Character;
+  c->Record = &record;
+  c->Context = CharContexts[0];
+  CreateCharacter(c, 0);
+  return c;
+}
+
+// The feat choice alone: the character's last feats are chosen again, by weight and
+// requirements, on every pass.
+void BM_FeatChoice(benchmark::State& s) {
+  constexpr int32_t FEATS_PER_PASS = 6;
+  Character* c = CharacterOfHG(int32_t(s.range(0)));
+  int32_t base = c->FeatCount > FEATS_PER_PASS ? c->FeatCount - FEATS_PER_PASS : 0;
+  for (auto _ : s) {
+    int32_t start = base;
+    for (int32_t slot = base; slot < base + FEATS_PER_PASS; slot++) c->Feats[slot] = -1;
+    c->FeatCount = base + FEATS_PER_PASS;
+    DoFeats(c, c->Context.FeatModifiers, 0, 0, &start, 0);
+    benchmark::DoNotOptimize(c->Feats[base]);
+  }
+  DeleteCharacter(c);
+  s.SetItemsProcessed(s.iterations() * FEATS_PER_PASS);
+}
+BENCHMARK(BM_FeatChoice)->Arg(1)->Arg(10)->Arg(20);
+
+// The skill points of a first creation spent again on every pass.
+void BM_SkillPoints(benchmark::State& s) {
+  Character* c = CharacterOfHG(int32_t(s.range(0)));
+  for (auto _ : s) {
+    c->SkillPoints = 0;
+    c->BonusSkillPointsUsed = 0;
+    CalculateSkills(c, nullptr);
+    benchmark::DoNotOptimize(c->SkillCount);
+  }
+  DeleteCharacter(c);
+  s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_SkillPoints)->Arg(1)->Arg(10)->Arg(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {

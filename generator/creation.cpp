@@ -65,8 +65,6 @@ IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 // a stage ends with it.
 void StartStage() { ChooseAll = ChooseAllSetting.load(); }
 
-
-
 // Microseconds since the counter value, at least 1; the elapsed counts are split so that no
 // product leaves 64 bits, however long a manual creation took.
 int64_t MicrosecondsSince(int64_t start) {
