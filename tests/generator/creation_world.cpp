@@ -12,6 +12,7 @@
 #include "frontend/run_control.h"
 #include "frontend/run_state.h"
 #include "frontend/threads.h"
+#include "grammar/grammar.h"
 #include "generator/generator.h"
 #include "platform/clock.h"
 #include "random/creation_record.h"
@@ -22,6 +23,8 @@
 #include "random/thread_generators.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/source.h"
+#include "script/symbols.h"
+#include "tools/grammar_dev.h"
 
 using namespace debugspace;
 
@@ -244,6 +247,19 @@ void CreationWorld::ReplayNow(CreationRecord* r, const std::vector<int32_t>& val
   r->StackCount = 1;
   ReplayActive = 1;
   IsaacPath = 0;
+}
+
+int LoadScriptGrammarOnce() {
+  static const int loaded = [] {
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(ZUV_BUILD_FOLDER) != 0) return 1;
+    testing::internal::CaptureStdout();
+    int result = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
+    if (result == 0) result = InitScriptSymbols(&TheGrammar);
+    testing::internal::GetCapturedStdout();
+    return chdir(here) == 0 ? result : 1;
+  }();
+  return loaded;
 }
 
 std::string BytesOf(const Character& c) {

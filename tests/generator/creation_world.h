@@ -58,5 +58,9 @@ class CreationWorld : public ::testing::Test {
   std::vector<Character*> characters_;
 };
 
+// Loads the build folder's grammar with the script symbols bound, once per program, so that
+// tests can compile scripts; 0 when it is loaded.
+int LoadScriptGrammarOnce();
+
 // The bytes of the character, to show that a call left it unchanged.
 std::string BytesOf(const Character& character);
