@@ -7,7 +7,6 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/numbers.h"
-#include "base/owned_ptr.h"
 #include "base/print.h"
 #include "frontend/run_state.h"
 #include "generator/generator.h"
@@ -474,9 +473,7 @@ void ChooseRace(Character* c) {
     SetRace(c, c->Record->Race);
   } else {
     int32_t count = TheSource.RacesCount;
-    OwnedPtr<int32_t> block(static_cast<int32_t*>(
-        mallocloga(sizeof(int32_t) * size_t(Max(count, 1)), "ChooseRace-prob")));
-    int32_t* weights = block.Get();
+    int32_t* weights = c->Context.StageWeights;
     const char* const* names = &TheSource.Races[0].Name.text;
     for (int32_t pass = 0; pass < 2; pass++) {
       for (int32_t r = 0; r < count; r++) {

@@ -60,6 +60,11 @@ struct CharContext {
   int32_t* FeatWorkWeights;
   int32_t* ChoiceWeights;
   uint8_t* SkillChoice;
+  // Two weight arrays of one stage's choice over any list but the feats (races, classes,
+  // profiles, spells, specials, powers, items, effects, monsters...), one entry per record of
+  // the longest of them; a stage holds them only while it does not call another stage.
+  int32_t* StageWeights;
+  int32_t* StageWeights2;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it

@@ -4,7 +4,6 @@
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
 #include "base/numbers.h"
-#include "base/owned_ptr.h"
 #include "base/print.h"
 #include "frontend/run_state.h"
 #include "generator/generator.h"
@@ -73,12 +72,6 @@ int32_t ClassCap(int32_t cls, int32_t epic) {
 bool CappedBelow(const Character* c, int32_t cls, int32_t levels) {
   int32_t cap = ClassCap(cls, EpicLevels(c));
   return cap != MAX_LEVEL_NONE && cap < levels;
-}
-
-// A fresh block of one int per class record, freed with its owner.
-int32_t* ClassBlock(OwnedPtr<int32_t>* owner, const char* tag) {
-  int32_t count = Max(TheSource.CharsCount, 1);
-  return owner->Set(static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(count), tag)));
 }
 
 // Ranks of six values: the highest 6, the lowest 1; of equal values the earlier ranks higher.
@@ -340,9 +333,7 @@ void ChooseProfileRecord(Character* c) {
     c->UseProfile = 0;
     return;
   }
-  OwnedPtr<int32_t> block(static_cast<int32_t*>(
-      mallocloga(sizeof(int32_t) * size_t(count), "ChooseProfile-prob")));
-  int32_t* weights = block.Get();
+  int32_t* weights = c->Context.StageWeights;
   for (int32_t i = 0; i < count; i++)
     weights[i] = ClassLevelTotal(c) >= TheSource.Profiles[i].MinLevel ? 1 : 0;
   int32_t profile = AdvancedRand(Generator(c), count, weights, sizeof(int32_t),
@@ -366,9 +357,8 @@ void ChooseProfile(Character* c) {
 
 int32_t RandClass(Character* c, int32_t method, int32_t slot, int32_t* outCount,
                   int32_t levelsLeft) {
-  OwnedPtr<int32_t> weightBlock, fitBlock;
-  int32_t* weights = ClassBlock(&weightBlock, "RandClass-CharProb");
-  int32_t* fits = ClassBlock(&fitBlock, "RandClass-ClassErrors");
+  int32_t* weights = c->Context.StageWeights;
+  int32_t* fits = c->Context.StageWeights2;
   int32_t chooseAll = ChooseAll;
   if (ChooseClass) ChooseAll = 1;
   int32_t weighted = 0;

@@ -7,6 +7,7 @@
 
 #include "base/allocator.h"
 #include "base/fatal.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "generator/generator.h"
@@ -47,6 +48,25 @@ int32_t ChoiceListSize() {
   if (TheSource.SchoolsCount > size) size = TheSource.SchoolsCount;
   if (TheSource.SkillsCount > size) size = TheSource.SkillsCount;
   return size;
+}
+
+// The longest list that a stage's choice weighs.
+int32_t StageListSize() {
+  const Source& s = TheSource;
+  int32_t size = 0;
+  for (int32_t count : {s.CharsCount, s.RacesCount, s.ProfilesCount, s.SpellsCount,
+                        s.SpecialsCount, s.PowersCount, s.EquipmentCount, s.EffectsCount,
+                        s.SpecificCount, s.MonstersCount, s.TemplatesCount, s.DomainsCount,
+                        s.SchoolsCount, s.SkillsCount})
+    size = Max(size, count);
+  return size;
+}
+
+// Frees an array of the context and forgets it.
+template <typename T>
+void FreeArray(T** array) {
+  freeloga(*array);
+  *array = nullptr;
 }
 
 Character* NewScratchCharacter(const char* tag) {
@@ -119,6 +139,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->FeatWorkWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-ProbSave");
   context->ChoiceWeights = AllocArray<int32_t>(ChoiceListSize(), "DoFeatDep-TempProb");
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
+  context->StageWeights = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights");
+  context->StageWeights2 = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights2");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -134,33 +156,24 @@ void CreateCharContexts() {
 }
 
 void FreeCharContext(CharContext* context, int32_t full) {
-  freeloga(context->EffectDone);
-  freeloga(context->AgainDep);
-  freeloga(context->FeatNotAgain);
-  freeloga(context->ClassSkills);
-  freeloga(context->SpecialCount);
-  freeloga(context->FeatModifiers);
-  freeloga(context->FeatWeights);
-  freeloga(context->FeatWorkWeights);
-  freeloga(context->ChoiceWeights);
-  freeloga(context->SkillChoice);
-  context->FeatModifiers = nullptr;
-  context->FeatWeights = nullptr;
-  context->FeatWorkWeights = nullptr;
-  context->ChoiceWeights = nullptr;
-  context->SkillChoice = nullptr;
-  context->EffectDone = nullptr;
-  context->AgainDep = nullptr;
-  context->FeatNotAgain = nullptr;
-  context->ClassSkills = nullptr;
-  context->SpecialCount = nullptr;
+  FreeArray(&context->EffectDone);
+  FreeArray(&context->AgainDep);
+  FreeArray(&context->FeatNotAgain);
+  FreeArray(&context->ClassSkills);
+  FreeArray(&context->SpecialCount);
+  FreeArray(&context->FeatModifiers);
+  FreeArray(&context->FeatWeights);
+  FreeArray(&context->FeatWorkWeights);
+  FreeArray(&context->ChoiceWeights);
+  FreeArray(&context->SkillChoice);
+  FreeArray(&context->StageWeights);
+  FreeArray(&context->StageWeights2);
   if (!full) return;
   DeleteCharacter(context->ScratchChar);
   DeleteCharacter(context->TemplateChar);
-  freeloga(context->ScratchRecord);
   context->ScratchChar = nullptr;
   context->TemplateChar = nullptr;
-  context->ScratchRecord = nullptr;
+  FreeArray(&context->ScratchRecord);
 }
 
 void FreeCharContexts() {

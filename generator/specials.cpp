@@ -6,7 +6,6 @@
 
 #include "base/cp1252_literal.h"
 #include "base/numbers.h"
-#include "base/owned_ptr.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
@@ -39,10 +38,6 @@ int32_t AnySpecial(const char* name) { return FindSpecial(name, -1); }
 
 int32_t NamedSpecial(RuleName* rule) {
   return CachedIndex(rule, TheSource.Specials, TheSource.SpecialsCount, AnySpecial);
-}
-
-int32_t* NewWeights(int32_t count, const char* tag) {
-  return static_cast<int32_t*>(mallocloga(size_t(count > 0 ? count : 1) * sizeof(int32_t), tag));
 }
 
 // Weight 1 for the specials of the type, 0 for all others.
@@ -166,7 +161,7 @@ int32_t PowerLevel(const PowerSource& power, int32_t powerType) {
 
 // Weighs the powers of level d the slot may take for the pick; false when none may be taken.
 bool WeighPowers(const Character* c, int32_t powerType, int32_t d, bool lastPick,
-                 const uint8_t* present, int32_t* weights) {
+                 const int32_t* present, int32_t* weights) {
   bool any = false;
   for (int32_t p = 0; p < TheSource.PowersCount; p++) {
     const PowerSource& power = TheSource.Powers[p];
@@ -182,7 +177,7 @@ bool WeighPowers(const Character* c, int32_t powerType, int32_t d, bool lastPick
 }
 
 void ChoosePowers(Character* c, int32_t slot, int32_t powerType, int32_t* weights,
-                  uint8_t* present) {
+                  int32_t* present) {
   for (int32_t p = 0; p < TheSource.PowersCount; p++) present[p] = 0;
   for (int32_t d = 0; d < SPELL_LEVELS; d++) {
     int32_t* count = &c->SpellsChosenCount[slot][d];
@@ -201,7 +196,7 @@ void ChoosePowers(Character* c, int32_t slot, int32_t powerType, int32_t* weight
 }
 
 void DoSlotPowers(Character* c, int32_t slot, int32_t powerType, int32_t* weights,
-                  uint8_t* present) {
+                  int32_t* present) {
   int32_t v = c->ClassLevels[slot];
   int32_t* known = c->SpellsKnown[slot];
   for (int32_t l = 0; l < SPELL_LEVELS; l++) known[l] = -1;
@@ -243,8 +238,7 @@ void DoArcanas(Character* c) {
   // Arcanas are paid with the main caster's spell slots; without one there is nothing to pay.
   if (c->Arcanas <= 0 || c->MainCaster == 0) return;
   int32_t m = c->MainCaster - 1;
-  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoArcanas-prob"));
-  int32_t* weights = owned.Get();
+  int32_t* weights = c->Context.StageWeights;
   for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
     const SpezialSource& special = TheSource.Specials[s];
     weights[s] = special.Type == TYPE_ARCANA && IsSpellLevel(special.SpellLevel) &&
@@ -262,10 +256,8 @@ void DoArcanas(Character* c) {
 
 void DoSpecialAbilities(Character* c) {
   if (c->SpecialAbilities <= 0) return;
-  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoSpecialAbbilities-SpecialProb"));
-  OwnedPtr<int32_t> ownedSkills(NewWeights(c->SkillCount, "DoSpecialAbilities-SkillProb"));
-  int32_t* weights = owned.Get();
-  int32_t* skillWeights = ownedSkills.Get();
+  int32_t* weights = c->Context.StageWeights;
+  int32_t* skillWeights = c->Context.StageWeights2;
   WeighType(weights, TYPE_SPECIAL_ABILITY);
   BoostProfileSpecials(c, weights);
   for (int32_t k = 0; k < c->SkillCount; k++) skillWeights[k] = 1;
@@ -281,8 +273,7 @@ void DoSpecialAbilities(Character* c) {
 
 void DoLores(Character* c) {
   if (c->Lores <= 0) return;
-  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoLores-prob"));
-  int32_t* weights = owned.Get();
+  int32_t* weights = c->Context.StageWeights;
   for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
     const SpezialSource& special = TheSource.Specials[s];
     weights[s] = special.Type == TYPE_LORE && special.SpellLevel <= c->IN + 2 * c->Lores;
@@ -298,8 +289,7 @@ void DoLores(Character* c) {
 
 void DoHierophantAbilities(Character* c) {
   if (c->HierophantAbilities <= 0) return;
-  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoHierophantAbilities-prob"));
-  int32_t* weights = owned.Get();
+  int32_t* weights = c->Context.StageWeights;
   uint16_t* taken = c->Context.SpecialCount;
   // SpellLevel says how often a hierophant ability may be taken.
   for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
@@ -317,19 +307,15 @@ void DoHierophantAbilities(Character* c) {
 }
 
 void DoPowers(Character* c) {
-  OwnedPtr<int32_t> owned(NewWeights(TheSource.PowersCount, "DoPowers-PowerProb"));
-  OwnedPtr<uint8_t> ownedPresent(static_cast<uint8_t*>(
-      mallocloga(size_t(TheSource.PowersCount > 0 ? TheSource.PowersCount : 1), "DoPowers-PowerPresent")));
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     int32_t powerType = TheSource.Chars[c->Classes[slot]].PowerType;
     if (powerType == POWER_TYPE_PSION || powerType == POWER_TYPE_PSYCHIC_WARRIOR)
-      DoSlotPowers(c, slot, powerType, owned.Get(), ownedPresent.Get());
+      DoSlotPowers(c, slot, powerType, c->Context.StageWeights, c->Context.StageWeights2);
   }
 }
 
 void DoCrystal(Character* c) {
-  OwnedPtr<int32_t> owned(NewWeights(TheSource.SpecialsCount, "DoCrystal-PsiProb"));
-  int32_t* weights = owned.Get();
+  int32_t* weights = c->Context.StageWeights;
   if (c->Crystals > 0) {
     for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
       const SpezialSource& special = TheSource.Specials[s];

@@ -6,7 +6,6 @@
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
 #include "base/numbers.h"
-#include "base/owned_ptr.h"
 #include "base/print.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
@@ -516,18 +515,11 @@ void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
     ChooseDomainSpells(c, slot, w->weight);
 }
 
-int32_t* NewWeights(int32_t count, const char* tag) {
-  return static_cast<int32_t*>(mallocloga(size_t(count > 0 ? count : 1) * sizeof(int32_t), tag));
-}
-
 }  // namespace
 
 void DoDomainsSpecial(Character* c) {
-  int32_t count = TheSource.DomainsCount > TheSource.SchoolsCount ? TheSource.DomainsCount
-                                                                   : TheSource.SchoolsCount;
-  OwnedPtr<int32_t> weights(NewWeights(count, "DoDomainsSpecial-TempProb"));
-  DoDomains(c, weights.Get());
-  DoSchools(c, weights.Get());
+  DoDomains(c, c->Context.StageWeights);
+  DoSchools(c, c->Context.StageWeights);
 }
 
 void CalculateSpellCount(Character* c) {
@@ -565,9 +557,7 @@ void CalculateSpellCount(Character* c) {
 }
 
 void CalculateSpells(Character* c) {
-  OwnedPtr<int32_t> weights(NewWeights(TheSource.SpellsCount, "CalculateSpells-SpellProb"));
-  OwnedPtr<int32_t> done(NewWeights(TheSource.SpellsCount, "CalculateSpells-ProfileSpellDone"));
-  SpellWeights w{weights.Get(), done.Get()};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
 }
 

@@ -89,6 +89,12 @@ class SmallRules : public ::testing::Test {
   }
 
  public:
+  // The character's context is sized by the lists: a test that changes them makes it again.
+  void ListsChanged() {
+    debugspace::DeleteOwnContextCharacter(c);
+    c = debugspace::NewOwnContextCharacter(0);
+  }
+
   // Gives the character these feats with their parameters, in order.
   void GiveFeats(const std::vector<std::pair<int32_t, int32_t>>& feats) {
     for (const auto& f : feats) {

@@ -14,6 +14,7 @@ class FeatureTexts : public SmallRules {
     SmallRules::SetUp();
     Unset(&TheSource.Feats, &TheSource.FeatsCount);
     SetList(&TheSource.Feats, &TheSource.FeatsCount, {"Wachsamkeit", "ImprovedSneakAttack"});
+    ListsChanged();
   }
   std::string Notes() { return c->Notes.text; }
 };

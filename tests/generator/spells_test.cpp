@@ -154,6 +154,7 @@ class Domains : public SmallRules {
     SmallRules::SetUp();
     SetList(&TheSource.Domains, &TheSource.DomainsCount,
             {"Gutes", "Böses"_cp, "Chaos", "Ordnung"});
+    ListsChanged();
   }
   void TearDown() override {
     Unset(&TheSource.Domains, &TheSource.DomainsCount);
@@ -186,6 +187,7 @@ class Schools : public SmallRules {
     SetList(&TheSource.Schools, &TheSource.SchoolsCount,
             {"Bannzauber", "Beschwörung"_cp, "Erkenntnis", "Hervorrufung", "Illusion",
              "Nekromantie", "Verwandlung", "Verzauberung", "Allgemein"});
+    ListsChanged();
   }
 };
 
@@ -224,6 +226,7 @@ class ChosenSpells : public SmallRules {
       spell.Schule = s < 3 ? ABJURATION : EVOCATION;
     }
     TheSource.Chars[WIZARD].SpellAttr = NONE;
+    ListsChanged();
   }
   void TearDown() override {
     for (int32_t s = 0; s < SPELLS; s++) TheSource.Spells[s].ClassLevels = nullptr;
