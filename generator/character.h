@@ -60,6 +60,11 @@ struct CharContext {
   int32_t* FeatWorkWeights;
   int32_t* ChoiceWeights;
   uint8_t* SkillChoice;
+  // The effect stage's weights of one pick and the base weights every retry starts from (per
+  // effect record), and the weights of a specific-item choice (per specific item).
+  int32_t* EffectWeights;
+  int32_t* EffectBaseWeights;
+  int32_t* SpecificWeights;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it

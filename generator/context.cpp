@@ -25,6 +25,8 @@ constexpr int32_t START_ATTACKS = 1;
 constexpr int32_t START_RING_MAX = 2;
 constexpr int32_t START_INBORN = 1;
 
+constexpr char EFFECT_OVERFLOW[] = "Effect Array Overflow, Increase MAX_EFFECTS!\n";
+
 void CheckRoom(int32_t count, int32_t limit, const char* message) {
   if (count < limit) return;
   Print("%s", message);
@@ -119,6 +121,11 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->FeatWorkWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-ProbSave");
   context->ChoiceWeights = AllocArray<int32_t>(ChoiceListSize(), "DoFeatDep-TempProb");
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
+  context->EffectWeights = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProb");
+  context->EffectBaseWeights =
+      AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
+  context->SpecificWeights =
+      AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -144,11 +151,17 @@ void FreeCharContext(CharContext* context, int32_t full) {
   freeloga(context->FeatWorkWeights);
   freeloga(context->ChoiceWeights);
   freeloga(context->SkillChoice);
+  freeloga(context->EffectWeights);
+  freeloga(context->EffectBaseWeights);
+  freeloga(context->SpecificWeights);
   context->FeatModifiers = nullptr;
   context->FeatWeights = nullptr;
   context->FeatWorkWeights = nullptr;
   context->ChoiceWeights = nullptr;
   context->SkillChoice = nullptr;
+  context->EffectWeights = nullptr;
+  context->EffectBaseWeights = nullptr;
+  context->SpecificWeights = nullptr;
   context->EffectDone = nullptr;
   context->AgainDep = nullptr;
   context->FeatNotAgain = nullptr;
@@ -215,7 +228,9 @@ void AppendPrompt(CharContext* context, int32_t* used, const char* format, ...) 
 }
 
 void CheckEffectRoom(const EquipSlot* slot) {
-  CheckRoom(slot->EffectCount, MAX_EFFECTS, "Effect Array Overflow, Increase MAX_EFFECTS!\n");
+  CheckRoom(slot->EffectCount, MAX_EFFECTS, EFFECT_OVERFLOW);
 }
+
+void CheckEffectPoints(int32_t points) { CheckRoom(points, MAX_EFFECTS + 1, EFFECT_OVERFLOW); }
 
 }  // namespace ZUV_RT
