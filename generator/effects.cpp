@@ -21,11 +21,11 @@ namespace ZUV_RT {
 
 namespace {
 
-// EquipType of the items that may become protection items; 12 is bracers.
+// EquipType of the items that may become protection items, and the last kind of item.
 constexpr int32_t EQUIP_RING = 3;
 constexpr int32_t EQUIP_AMULET = 4;
 constexpr int32_t EQUIP_CLOAK = 5;
-constexpr int32_t EQUIP_BRACERS = 12;
+constexpr int32_t EQUIP_VEST = 13;
 
 // The weight column of the effect list for each EquipType; goods (10) weigh nothing.
 int32_t EffectSource::* const WEIGHT_COLUMNS[] = {
@@ -35,7 +35,7 @@ int32_t EffectSource::* const WEIGHT_COLUMNS[] = {
     &EffectSource::Bracers, &EffectSource::Westment,
 };
 constexpr int32_t WEIGHTED_TYPES = int32_t(sizeof WEIGHT_COLUMNS / sizeof WEIGHT_COLUMNS[0]);
-static_assert(WEIGHTED_TYPES == EQUIP_BRACERS + 2, "one column per EquipType up to the vest");
+static_assert(WEIGHTED_TYPES == EQUIP_VEST + 1, "one column per EquipType up to the vest");
 
 // Class groups of a class's Effects bits.
 constexpr int32_t GROUP_FIGHT = 1;
@@ -91,6 +91,17 @@ RuleName ExtraSpell{"ZusatzZauber"};
 RuleName SkillBonus{"FertigkeitsBon"};
 
 IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
+
+// A choice over a list of records by their weights, -1 when none has weight. The front end
+// takes the only record of a one-record list whatever its weight; here a record without
+// weight is never taken (an effect already bought, the placeholder of the named items).
+template <typename R>
+int32_t ChooseRecord(Character* c, const R* records, int32_t count, const int32_t* weights,
+                     const char* prompt, CallSite site = CallSite()) {
+  if (count < 1 || (count == 1 && weights[0] <= 0)) return -1;
+  return AdvancedRand(Generator(c), count, weights, sizeof(int32_t), &records[0].Name.text,
+                      sizeof(R), prompt, 0, 1, site, 0);
+}
 
 const char* ItemName(const EquipSlot* slot) { return TheSource.Equipment[slot->Item].Name.Text(); }
 
@@ -192,10 +203,8 @@ int32_t PickEffects(Character* c, EquipSlot* slot, int32_t* weights) {
     if (enhancement)
       for (int32_t i = 0; i < TheSource.EffectsCount; i++)
         if (TheSource.Effects[i].Cost > slot->EffectCount - k) weights[i] = 0;
-    int32_t chosen = AdvancedRand(Generator(c), TheSource.EffectsCount, weights, sizeof(int32_t),
-                                  &TheSource.Effects[0].Name.text, sizeof(EffectSource),
-                                  FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)), 0, 1,
-                                  CallSite(), 0);
+    int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights,
+                                  FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)));
     if (chosen < 0) break;
     const EffectSource& e = TheSource.Effects[chosen];
     slot->Effects[k] = chosen;
@@ -464,9 +473,8 @@ int32_t GenerateEquipmentEnhencement(Character* c, int32_t s) {
                             c, {item.Fight, item.Mage, item.Shadow, item.Divine})))
                       : 0;
   }
-  int32_t chosen = AdvancedRand(state, TheSource.SpecificCount, weights, sizeof(int32_t),
-                                &TheSource.Specific[0].Name.text, sizeof(SpecificSource),
-                                "Gegenstand wählen!"_cp, 0, 1, CallSite(), 0);
+  int32_t chosen = ChooseRecord(c, TheSource.Specific, TheSource.SpecificCount, weights,
+                                "Gegenstand wählen!"_cp);
   if (chosen < 0) return 0;
   slot->Specific = chosen;
   slot->Value = TheSource.Specific[chosen].Price - slot->PricePaid;

@@ -528,6 +528,13 @@ TEST_F(Effects, ASpecificItemIsOfferedByItemPriceAndClassButNeverThePlaceholder)
     EXPECT_EQ(d->Equipment[t].Specific, 0);
     EXPECT_EQ(d->MoneyLeft, 100);
   }
+  // A list of the placeholder alone offers nothing, though the front end would take it.
+  TheSource.SpecificCount = 1;
+  Character* e = Hero(8, 100000, {YES});
+  int32_t u = Buy(e, SWORD);
+  EXPECT_EQ(GenerateEquipmentEnhencement(e, u), 0);
+  EXPECT_EQ(e->MoneyLeft, 100000);
+  TheSource.SpecificCount = SPECIFIC_COUNT;
 }
 
 TEST_F(Effects, ItemSkillBoostsAddTheirCodesAndTheSkillBonusEffectRaisesEverySkill) {
