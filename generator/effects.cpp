@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/cp1252_literal.h"
-#include "base/fatal.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "frontend/run_state.h"
@@ -303,7 +302,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   int32_t divisor = s + 1 >= c->EquipCount ? 1 : EARLIER_SLOT_DIVISOR;
   // The first try that is too expensive is always kept, so that the cheapest one is a real try
   // whatever the prices.
-  EffectChoice best;
+  EffectChoice best{};
   int64_t bestPrice = INT64_MAX;
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
