@@ -61,10 +61,15 @@ struct CharContext {
   int32_t* ChoiceWeights;
   uint8_t* SkillChoice;
   // Two weight arrays of one stage's choice over any list but the feats (races, classes,
-  // profiles, spells, specials, powers, items, effects, monsters...), one entry per record of
-  // the longest of them; a stage holds them only while it does not call another stage.
+  // profiles, spells, specials, powers, items, monsters...), one entry per record of the
+  // longest of them; a stage holds them only while it calls no other stage that uses them.
   int32_t* StageWeights;
   int32_t* StageWeights2;
+  // The effect stage's weights of one pick and the base weights every retry starts from (per
+  // effect record), and the weights of a specific-item choice (per specific item).
+  int32_t* EffectWeights;
+  int32_t* EffectBaseWeights;
+  int32_t* SpecificWeights;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it

@@ -26,6 +26,8 @@ constexpr int32_t START_ATTACKS = 1;
 constexpr int32_t START_RING_MAX = 2;
 constexpr int32_t START_INBORN = 1;
 
+constexpr char EFFECT_OVERFLOW[] = "Effect Array Overflow, Increase MAX_EFFECTS!\n";
+
 void CheckRoom(int32_t count, int32_t limit, const char* message) {
   if (count < limit) return;
   Print("%s", message);
@@ -141,6 +143,11 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
   context->StageWeights = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights");
   context->StageWeights2 = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights2");
+  context->EffectWeights = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProb");
+  context->EffectBaseWeights =
+      AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
+  context->SpecificWeights =
+      AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -168,6 +175,9 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->SkillChoice);
   FreeArray(&context->StageWeights);
   FreeArray(&context->StageWeights2);
+  FreeArray(&context->EffectWeights);
+  FreeArray(&context->EffectBaseWeights);
+  FreeArray(&context->SpecificWeights);
   if (!full) return;
   DeleteCharacter(context->ScratchChar);
   DeleteCharacter(context->TemplateChar);
@@ -228,7 +238,9 @@ void AppendPrompt(CharContext* context, int32_t* used, const char* format, ...) 
 }
 
 void CheckEffectRoom(const EquipSlot* slot) {
-  CheckRoom(slot->EffectCount, MAX_EFFECTS, "Effect Array Overflow, Increase MAX_EFFECTS!\n");
+  CheckRoom(slot->EffectCount, MAX_EFFECTS, EFFECT_OVERFLOW);
 }
+
+void CheckEffectPoints(int32_t points) { CheckRoom(points, MAX_EFFECTS + 1, EFFECT_OVERFLOW); }
 
 }  // namespace ZUV_RT

@@ -1,16 +1,528 @@
-// Magic effects and specific items.
+// Magic effects and specific items: the effects an item gets, their price and their scripts,
+// protection items, specific magic items, the skill bonuses of items and the routing of what
+// an item's script writes.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "base/cp1252_literal.h"
+#include "base/numbers.h"
+#include "base/print.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
+#include "generator/rule_names.h"
+#include "random/front_ends.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
-// Not built yet: until its rules are, each stage below leaves the character unchanged.
-void DoEffects2(Character*, int32_t) {}
-void AddItemEffects(Character*) {}
-void ApplyItemEffects(EquipSlot*, Character*) {}
-int32_t GenerateEquipmentEnhencement(Character*, int32_t) { return 0; }
-void ApplySpecificItem(Character*, int32_t) {}
-void ApplySkillBoost(Character*, const int32_t*) {}
-void ApplyItemSkillBoosts(Character*) {}
-void RouteItemText(EquipSlot*, Character*, const char*) {}
+namespace {
+
+// EquipType of the items that may become protection items, and the last kind of item.
+constexpr int32_t EQUIP_RING = 3;
+constexpr int32_t EQUIP_AMULET = 4;
+constexpr int32_t EQUIP_CLOAK = 5;
+constexpr int32_t EQUIP_VEST = 13;
+
+// The weight column of the effect list for each EquipType; goods (10) weigh nothing.
+int32_t EffectSource::* const WEIGHT_COLUMNS[] = {
+    &EffectSource::Weapon, &EffectSource::Armor,  &EffectSource::Shield,  &EffectSource::Ring,
+    &EffectSource::Amulet, &EffectSource::Cloak,  &EffectSource::Boots,   &EffectSource::Belt,
+    &EffectSource::Gloves, &EffectSource::Helmet, nullptr,                &EffectSource::Weapon,
+    &EffectSource::Bracers, &EffectSource::Westment,
+};
+constexpr int32_t WEIGHTED_TYPES = int32_t(sizeof WEIGHT_COLUMNS / sizeof WEIGHT_COLUMNS[0]);
+static_assert(WEIGHTED_TYPES == EQUIP_VEST + 1, "one column per EquipType up to the vest");
+
+// Class groups of a class's Effects bits.
+constexpr int32_t GROUP_FIGHT = 1;
+constexpr int32_t GROUP_MAGE = 2;
+constexpr int32_t GROUP_SHADOW = 4;
+constexpr int32_t GROUP_DIVINE = 8;
+
+// Effect Multi codes.
+constexpr int32_t MULTI_ENDS_LIST = 0;
+constexpr int32_t MULTI_NEVER = 2;
+
+// Effect Ranged codes.
+constexpr int32_t RANGED_ONLY = 1;
+constexpr int32_t MELEE_ONLY = -1;
+constexpr int32_t ATTACK_RANGED = 4;  // eAttackType of a ranged weapon
+
+// An effect of Cost2 c needs a level of at least sqrt(c) / 20.
+constexpr double COST2_LEVEL_DIVISOR = 20.0;
+
+// Money: an effect point or enhancement point squared costs this much on armour, shields and
+// ammunition, twice as much on a weapon; a protection bonus squared costs its own price.
+constexpr int64_t POINT_PRICE = 1000;
+constexpr int64_t WEAPON_FACTOR = 2;
+constexpr int64_t PROTECTION_PRICE = 2000;
+// The multipliers of an enhancement item's effects never lift its points above this, or above
+// one and a half of its enhancement and effects.
+constexpr int64_t MIN_MULTIPLIER_CAP = 10;
+// Prices are figured in 64 bits and kept within what the 32-bit money can hold.
+constexpr int64_t MAX_PRICE = INT32_MAX;
+
+// A purchase that stays too expensive takes the cheapest of this many tries.
+constexpr int32_t MAX_TRIES = 100;
+// An earlier slot spends a third of the money left: the items still to come keep the rest.
+constexpr int32_t EARLIER_SLOT_DIVISOR = 3;
+
+// Protection items held at most before the safe rule, the chance rule and the last rule stop
+// making more; the safe rule allows one more from this level on.
+constexpr int32_t PROTECTION_SAFE = 2;
+constexpr int32_t PROTECTION_SAFE_HIGH = 3;
+constexpr int32_t PROTECTION_SAFE_LEVEL = 15;
+constexpr int32_t PROTECTION_CHANCE = 2;
+constexpr int32_t PROTECTION_LAST = 4;
+
+// What the effect "ZusatzZauber" gives: power points, or one spell more per day on the levels
+// 0 to 4.
+constexpr int32_t EXTRA_POWER_POINTS = 10;
+constexpr int32_t EXTRA_SPELLS[3] = {1, 0, 4};
+
+// The script register that carries an effect's multiplier.
+constexpr int32_t REGISTER_V = 'v' - 'a';
+
+RuleName ExtraSpell{"ZusatzZauber"};
+RuleName SkillBonus{"FertigkeitsBon"};
+
+IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
+
+// A choice over a list of records by their weights, -1 when none has weight. The front end
+// takes the only record of a one-record list whatever its weight; here a record without
+// weight is never taken (an effect already bought, the placeholder of the named items).
+template <typename R>
+int32_t ChooseRecord(Character* c, const R* records, int32_t count, const int32_t* weights,
+                     const char* prompt, CallSite site = CallSite()) {
+  if (count < 1 || (count == 1 && weights[0] <= 0)) return -1;
+  return AdvancedRand(Generator(c), count, weights, sizeof(int32_t), &records[0].Name.text,
+                      sizeof(R), prompt, 0, 1, site, 0);
+}
+
+const char* ItemName(const EquipSlot* slot) { return TheSource.Equipment[slot->Item].Name.Text(); }
+
+// Weapons, armour, shields and ammunition: their effects are priced with the enhancement.
+bool IsEnhancementType(int32_t equipType) {
+  return equipType == EQUIP_WEAPON || equipType == EQUIP_ARMOUR || equipType == EQUIP_SHIELD ||
+         equipType == EQUIP_AMMUNITION;
+}
+
+// Weapons, armour and shields spend an effect's Cost in effect points, other items one point.
+bool SpendsCost(int32_t equipType) {
+  return equipType == EQUIP_WEAPON || equipType == EQUIP_ARMOUR || equipType == EQUIP_SHIELD;
+}
+
+bool MayBeProtection(int32_t equipType) {
+  return equipType == EQUIP_RING || equipType == EQUIP_AMULET || equipType == EQUIP_CLOAK;
+}
+
+int64_t CapWeight(int64_t w) {
+  return w > MAX_WEIGHT ? MAX_WEIGHT : w < -MAX_WEIGHT ? -MAX_WEIGHT : w;
+}
+
+// Both factors are capped first, so that their product fits in 64 bits.
+int64_t WeightProduct(int64_t a, int64_t b) { return CapWeight(CapWeight(a) * CapWeight(b)); }
+
+int64_t PriceProduct(int64_t a, int64_t b) {
+  int64_t product;
+  if (__builtin_mul_overflow(a, b, &product)) return (a < 0) != (b < 0) ? -MAX_PRICE : MAX_PRICE;
+  return product;
+}
+
+int64_t CapPrice(int64_t price) { return price > MAX_PRICE ? MAX_PRICE : price; }
+
+// The class-group weights of a record, summed over the character's classes by their groups.
+struct ClassGroups {
+  int32_t fight, mage, shadow, divine;
+};
+
+int64_t ClassGroupSum(const Character* c, ClassGroups groups) {
+  int64_t sum = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    int32_t bits = TheSource.Chars[c->Classes[slot]].Effects;
+    if (bits & GROUP_FIGHT) sum += groups.fight;
+    if (bits & GROUP_MAGE) sum += groups.mage;
+    if (bits & GROUP_SHADOW) sum += groups.shadow;
+    if (bits & GROUP_DIVINE) sum += groups.divine;
+  }
+  return sum;
+}
+
+bool RangedAllows(const EffectSource& e, const EquipSlot* slot) {
+  if (e.Ranged == 0) return true;
+  if (slot->EquipType != EQUIP_WEAPON) return false;
+  if (e.Ranged == RANGED_ONLY) return slot->eAttackType == ATTACK_RANGED;
+  if (e.Ranged == MELEE_ONLY) return slot->eAttackType != ATTACK_RANGED;
+  return true;
+}
+
+bool MayBeOffered(const Character* c, const EquipSlot* slot, int32_t index) {
+  const EffectSource& e = TheSource.Effects[index];
+  return !(std::sqrt(double(e.Cost2)) / COST2_LEVEL_DIVISOR > c->Level) &&
+         !c->Context.EffectDone[index] && RangedAllows(e, slot) && e.Multi != MULTI_NEVER;
+}
+
+void WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights) {
+  int32_t EffectSource::* column = slot->EquipType >= 0 && slot->EquipType < WEIGHTED_TYPES
+                                       ? WEIGHT_COLUMNS[slot->EquipType]
+                                       : nullptr;
+  for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
+    const EffectSource& e = TheSource.Effects[i];
+    int64_t w = column ? e.*column : 0;
+    if (!c->TreasureOnly)
+      w = WeightProduct(w, ClassGroupSum(c, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
+    if (w != 0) w = WeightProduct(w, WeightProduct(e.Cost2 / 100, e.Cost));
+    if (w != 0 && !MayBeOffered(c, slot, i)) w = 0;
+    weights[i] = int32_t(w);
+  }
+  if (!c->UseProfile) return;
+  const ProfileSource& profile = TheSource.Profiles[c->Profile];
+  for (int32_t k = 0; k < profile.EffectCount; k++)
+    MultiplyCapped(&weights[profile.Effects[k]], c->ProfileBoost);
+}
+
+// The multiplier that the effect's Variable script leaves in register v (1 when it sets none).
+int32_t RunVariable(Character* c, EquipSlot* slot, const EffectSource& e) {
+  ScriptRegisters[REGISTER_V] = 1;
+  run_script(c, slot, nullptr, e.Variable, e.Name.Text(), -1, nullptr);
+  return ScriptRegisters[REGISTER_V];
+}
+
+// Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
+// the points they use. The loop is bounded by the slot's effect list as well: every effect
+// costs one point at least, but a list that ran out of room must never be written past.
+int32_t PickEffects(Character* c, EquipSlot* slot, int32_t* weights) {
+  bool enhancement = IsEnhancementType(slot->EquipType);
+  int32_t points = 0;
+  int32_t k = 0;
+  while (points < slot->EffectCount && k < MAX_EFFECTS) {
+    if (enhancement)
+      for (int32_t i = 0; i < TheSource.EffectsCount; i++)
+        if (TheSource.Effects[i].Cost > slot->EffectCount - k) weights[i] = 0;
+    int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights,
+                                  FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)));
+    if (chosen < 0) break;
+    const EffectSource& e = TheSource.Effects[chosen];
+    slot->Effects[k] = chosen;
+    if (e.Multi == MULTI_ENDS_LIST) slot->EffectCount = k + 1;
+    weights[chosen] = 0;
+    slot->EffectParam[k].Clear();
+    points += SpendsCost(slot->EquipType) ? e.Cost : 1;
+    k++;
+  }
+  slot->EffectCount = k;
+  return points;
+}
+
+// Effect points left over become enhancement, as far as a fresh enhancement draw allows; the
+// multipliers raise the points within their cap. The price of the square of all points, with
+// the part of each effect's own price that its points do not cover.
+int64_t EnhancementItemPrice(Character* c, EquipSlot* slot, int32_t wanted, int32_t points) {
+  int32_t extra = wanted - points;
+  if (extra > 0) {
+    int32_t raise = Min(extra, ChooseEnhancement(Generator(c), c->Level, 0) - slot->Enhencement);
+    if (raise > 0) slot->Enhencement += raise;
+  }
+  slot->PointsUsed = points;
+  int64_t total = int64_t(slot->Enhencement) + points;
+  int64_t cap = Max(int32_t(MIN_MULTIPLIER_CAP), (slot->Enhencement + slot->EffectCount) * 3 / 2);
+  for (int32_t k = 0; k < slot->EffectCount; k++) {
+    int32_t m = RunVariable(c, slot, TheSource.Effects[slot->Effects[k]]);
+    if (total + m - 1 > cap)
+      m = 1;
+    else if (m > 1)
+      total += m - 1;
+    slot->EffectMult[k] = m;
+  }
+  int64_t factor = slot->EquipType == EQUIP_WEAPON ? WEAPON_FACTOR : 1;
+  int64_t price = total * total * POINT_PRICE * factor;
+  for (int32_t k = 0; k < slot->EffectCount; k++) {
+    const EffectSource& e = TheSource.Effects[slot->Effects[k]];
+    int64_t covered = int64_t(e.Cost) * e.Cost * POINT_PRICE * factor;
+    if (e.Cost2 > covered) price += e.Cost2 - covered;
+  }
+  return CapPrice(price);
+}
+
+// The square of the effect count times their mean price, times each multiplier squared (a
+// multiplier of 0 halves it).
+int64_t WondrousItemPrice(Character* c, EquipSlot* slot) {
+  int64_t count = slot->EffectCount;
+  int64_t sum = 0;
+  for (int32_t k = 0; k < slot->EffectCount; k++) sum += TheSource.Effects[slot->Effects[k]].Cost2;
+  int64_t price = count * count * (sum / AtLeastOne(slot->EffectCount));
+  for (int32_t k = 0; k < slot->EffectCount; k++) {
+    int32_t v = RunVariable(c, slot, TheSource.Effects[slot->Effects[k]]);
+    slot->EffectMult[k] = v;
+    int64_t square = int64_t(v) * v;
+    price = square != 0 ? PriceProduct(price, square) : price / 2;
+  }
+  return CapPrice(price);
+}
+
+// The figures of one try, kept while it is the cheapest.
+struct EffectChoice {
+  int32_t effectCount, pointsUsed, enhancement;
+  int32_t effects[MAX_EFFECTS];
+  int32_t mults[MAX_EFFECTS];
+};
+
+void Keep(const EquipSlot* slot, EffectChoice* choice) {
+  choice->effectCount = slot->EffectCount;
+  choice->pointsUsed = slot->PointsUsed;
+  choice->enhancement = slot->Enhencement;
+  for (int32_t k = 0; k < MAX_EFFECTS; k++) {
+    choice->effects[k] = slot->Effects[k];
+    choice->mults[k] = slot->EffectMult[k];
+  }
+}
+
+void PutBack(const EffectChoice& choice, EquipSlot* slot) {
+  slot->EffectCount = choice.effectCount;
+  slot->PointsUsed = choice.pointsUsed;
+  slot->Enhencement = choice.enhancement;
+  for (int32_t k = 0; k < MAX_EFFECTS; k++) {
+    slot->Effects[k] = choice.effects[k];
+    slot->EffectMult[k] = choice.mults[k];
+  }
+}
+
+// Tries new choices from the same starting figures while the price is more than the slot may
+// spend; after MAX_TRIES the cheapest try is taken. Returns the price.
+int64_t ChooseAffordableEffects(Character* c, int32_t s) {
+  EquipSlot* slot = &c->Equipment[s];
+  int32_t* weights = c->Context.EffectWeights;
+  const int32_t* base = c->Context.EffectBaseWeights;
+  size_t bytes = size_t(TheSource.EffectsCount) * sizeof(int32_t);
+  int32_t wanted = slot->PointsUsed;
+  int32_t enhancement = slot->Enhencement;
+  int32_t divisor = s + 1 >= c->EquipCount ? 1 : EARLIER_SLOT_DIVISOR;
+  // The first try that is too expensive is always kept, so that the cheapest one is a real try
+  // whatever the prices.
+  EffectChoice best{};
+  int64_t bestPrice = INT64_MAX;
+  for (int32_t tries = 1;; tries++) {
+    slot->PointsUsed = wanted;
+    slot->EffectCount = wanted;
+    slot->Enhencement = enhancement;
+    int32_t points = PickEffects(c, slot, weights);
+    int64_t price = IsEnhancementType(slot->EquipType)
+                        ? EnhancementItemPrice(c, slot, wanted, points)
+                        : WondrousItemPrice(c, slot);
+    if (ChooseAll || price <= c->MoneyLeft / divisor) return price;
+    if (price < bestPrice) {
+      Keep(slot, &best);
+      bestPrice = price;
+    }
+    Trace(2, "Too Expensive %s %d %d\n", ItemName(slot), int32_t(price), c->MoneyLeft);
+    if (tries == MAX_TRIES) {
+      PutBack(best, slot);
+      return bestPrice;
+    }
+    memcpy(weights, base, bytes);
+  }
+}
+
+void SwapTexts(StringEx* a, StringEx* b) {
+  std::swap(a->length, b->length);
+  std::swap(a->owns, b->owns);
+  std::swap(a->text, b->text);
+  std::swap(a->capacity, b->capacity);
+  std::swap(a->spare, b->spare);
+}
+
+// Exchanges the effect figures of two slots; the texts change owners, never share one.
+void SwapEffects(EquipSlot* a, EquipSlot* b) {
+  std::swap(a->EffectCount, b->EffectCount);
+  std::swap(a->PointsUsed, b->PointsUsed);
+  for (int32_t k = 0; k < MAX_EFFECTS; k++) {
+    std::swap(a->Effects[k], b->Effects[k]);
+    std::swap(a->EffectMult[k], b->EffectMult[k]);
+    SwapTexts(&a->EffectParam[k], &b->EffectParam[k]);
+  }
+}
+
+// The first ranged weapon, which fires the ammunition; none without one.
+EquipSlot* RangedWeapon(Character* c) {
+  for (int32_t s = 0; s < c->EquipCount; s++) {
+    EquipSlot* slot = &c->Equipment[s];
+    if (slot->EquipType == EQUIP_WEAPON && slot->eAttackType == ATTACK_RANGED) return slot;
+  }
+  return nullptr;
+}
+
+void GrantExtraSpells(Character* c) {
+  int32_t main = c->Classes[IndexOfMax(c->ClassLevels, c->ClassCount)];
+  if (TheSource.Chars[main].PowerType != 0) {
+    c->PowerPoints += EXTRA_POWER_POINTS;
+    return;
+  }
+  for (int32_t i = 0; i < 3; i++) c->ExtraSpells[i] = EXTRA_SPELLS[i];
+}
+
+// The script's parameter text is the effect's own EffectParam, which it extends in place.
+void RunEffectScript(Character* c, EquipSlot* slot, int32_t k, StringEx* output) {
+  const EffectSource& e = TheSource.Effects[slot->Effects[k]];
+  Trace(2, "\nRunning Script for %s\n", e.Name.Text());
+  ScriptRegisters[REGISTER_V] = slot->EffectMult[k];
+  run_script(c, slot, output, e.EffectScript, e.Name.Text(), 0, &slot->EffectParam[k]);
+  if (slot->Effects[k] == NamedEffect(&ExtraSpell)) GrantExtraSpells(c);
+}
+
+bool BecomesProtection(Character* c) {
+  IsaacState* state = Generator(c);
+  if (c->TreasureOnly) return RandYesNo(state, "Schutzgegenstand", 10, 1, 0);
+  int32_t safe = c->Level >= PROTECTION_SAFE_LEVEL ? PROTECTION_SAFE_HIGH : PROTECTION_SAFE;
+  if (2 * c->AC < c->Level && c->ProtectionTaken < safe &&
+      c->ProtectionDeclined > c->ProtectionTaken)
+    return true;
+  if (c->ProtectionTaken < PROTECTION_CHANCE &&
+      RandRange(state, 0, 1, "Schutzgegenstand? (0 = Nein, 1 = Ja)", 0) == 1)
+    return true;
+  return c->ProtectionTaken < PROTECTION_LAST && RandYesNo(state, "Schutzgegenstand", 5, 1, 0);
+}
+
+// The bonus is lowered until it costs at most a third of the money left.
+void MakeProtection(Character* c, EquipSlot* slot) {
+  c->ProtectionTaken++;
+  int64_t bonus = AtLeastOne(ChooseEnhancement(Generator(c), c->Level, 0));
+  while (PROTECTION_PRICE * bonus * bonus > c->MoneyLeft / 3 && bonus > 1) bonus--;
+  int64_t price = PROTECTION_PRICE * bonus * bonus;
+  PayMoney(c, price);
+  Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
+  slot->Value = int32_t(price);
+  c->AC += int32_t(bonus);
+  snprintf(c->Context.Line, sizeof c->Context.Line, " Schutz%s +%d", ItemName(slot),
+           int32_t(bonus));
+  slot->Description.Assign(c->Context.Line);
+  slot->EffectCount = 0;
+}
+
+}  // namespace
+
+void DoEffects2(Character* c, int32_t s) {
+  EquipSlot* slot = &c->Equipment[s];
+  slot->PointsUsed = slot->EffectCount;
+  WeighEffects(c, slot, c->Context.EffectBaseWeights);
+  memcpy(c->Context.EffectWeights, c->Context.EffectBaseWeights,
+         size_t(TheSource.EffectsCount) * sizeof(int32_t));
+  CheckEffectPoints(slot->PointsUsed);
+  int64_t price = ChooseAffordableEffects(c, s);
+  PayMoney(c, price);
+  ApplyItemEffects(slot, c);
+  if (!c->TreasureOnly)
+    for (int32_t k = 0; k < slot->EffectCount; k++) c->Context.EffectDone[slot->Effects[k]] = 1;
+  // The value of AC bracers was set when they were bought.
+  if (!slot->Description.Contains("RK-Armbänder"_cp))
+    slot->Value = SaturateInt32(int64_t(slot->Value) + price);
+  Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
+}
+
+void AddItemEffects(Character* c) {
+  int32_t n = c->EquipCount;
+  CheckEquipSlot(n);
+  EquipSlot* slot = &c->Equipment[n];
+  slot->EffectCount = 0;
+  if (MayBeProtection(slot->EquipType)) {
+    if (BecomesProtection(c)) {
+      MakeProtection(c, slot);
+      return;
+    }
+    c->ProtectionDeclined++;
+  }
+  // With no effect yet the weight of no is 0: every such item gets one effect at least.
+  while (RandYesNo(Generator(c), "Weiterer Effeckt",
+                   2 * slot->EffectCount * slot->EffectCount * slot->EffectCount, 1, 0)) {
+    CheckEffectRoom(slot);
+    slot->EffectCount++;
+  }
+  DoEffects2(c, n);
+}
+
+void ApplyItemEffects(EquipSlot* slot, Character* c) {
+  // Ammunition lends its effects to the weapon that fires it, which keeps its enhancement.
+  EquipSlot* runOn = slot;
+  EquipSlot* weapon = slot->EquipType == EQUIP_AMMUNITION ? RangedWeapon(c) : nullptr;
+  if (weapon) {
+    SwapEffects(slot, weapon);
+    weapon->Damage3 += slot->Enhencement;
+    weapon->eAttackBonus += slot->Enhencement;
+    weapon->KeptEnh = Max(weapon->KeptEnh, slot->KeptEnh);
+    runOn = weapon;
+  }
+  StringEx output;
+  for (int32_t k = 0; k < runOn->EffectCount; k++) RunEffectScript(c, runOn, k, &output);
+  if (weapon) SwapEffects(slot, weapon);
+  RouteItemText(slot, c, output.Text());
+}
+
+int32_t GenerateEquipmentEnhencement(Character* c, int32_t s) {
+  IsaacState* state = Generator(c);
+  if (!RandYesNo(state, "Spezifischen Gegenstand?", 10, 1, 0)) return 0;
+  EquipSlot* slot = &c->Equipment[s];
+  int32_t* weights = c->Context.SpecificWeights;
+  // The first record means "no specific item" in Specific, so it is never offered.
+  for (int32_t i = 0; i < TheSource.SpecificCount; i++) {
+    const SpecificSource& item = TheSource.Specific[i];
+    bool fits = i != 0 && item.Price <= c->MoneyLeft && item.On == slot->Item;
+    weights[i] = fits ? int32_t(CapWeight(ClassGroupSum(
+                            c, {item.Fight, item.Mage, item.Shadow, item.Divine})))
+                      : 0;
+  }
+  int32_t chosen = ChooseRecord(c, TheSource.Specific, TheSource.SpecificCount, weights,
+                                "Gegenstand wählen!"_cp);
+  if (chosen < 0) return 0;
+  slot->Specific = chosen;
+  slot->Value = TheSource.Specific[chosen].Price - slot->PricePaid;
+  PayMoney(c, slot->Value);
+  return 1;
+}
+
+void ApplySpecificItem(Character* c, int32_t s) {
+  EquipSlot* slot = &c->Equipment[s];
+  const SpecificSource& item = TheSource.Specific[slot->Specific];
+  slot->Description.Assign(item.Name.Text());
+  StringEx output;
+  StringEx description;
+  run_script(c, slot, &output, item.Script, item.Name.Text(), 0, &description);
+  slot->Description.Append(description);
+  RouteItemText(slot, c, output.Text());
+}
+
+void ApplySkillBoost(Character* c, const int32_t* code) {
+  if (!code) return;
+  for (int32_t i = 1; i + 2 <= code[0]; i += 3)
+    BoostSkill(c, code[i], code[i + 2], 0, code[i + 1], "");
+}
+
+void ApplyItemSkillBoosts(Character* c) {
+  for (int32_t s = 0; s < c->EquipCount; s++) {
+    const EquipSlot& slot = c->Equipment[s];
+    if (slot.Specific) ApplySkillBoost(c, TheSource.Specific[slot.Specific].SkillBoost.Get());
+    for (int32_t k = 0; k < slot.EffectCount; k++) {
+      ApplySkillBoost(c, TheSource.Effects[slot.Effects[k]].SkillBoost.Get());
+      if (slot.Effects[k] != NamedEffect(&SkillBonus)) continue;
+      for (int32_t i = 0; i < c->SkillCount; i++) c->SkillBoost[i]++;
+    }
+  }
+}
+
+void RouteItemText(EquipSlot* slot, Character* c, const char* text) {
+  int32_t type = slot->EquipType;
+  bool held = type == EQUIP_WEAPON || type == EQUIP_SHIELD || type == EQUIP_AMMUNITION;
+  StringEx* target = &c->Notes;
+  if (held && slot->Primary != slot->Secondary && c->AttackStyle2 != 0) {
+    if (type == EQUIP_WEAPON && slot->eTwoWeaponSecond == 1)
+      target = &c->SecondWeaponText;
+    else if (slot->Primary == 1)
+      target = &c->PrimaryText;
+    else if (slot->Secondary == 1)
+      target = &c->SecondaryText;
+  }
+  target->Append(text);
+}
 
 }  // namespace ZUV_RT

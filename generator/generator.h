@@ -49,6 +49,9 @@ void CheckEquipRoom(const Character* character);
 void CheckEquipSlot(int32_t slot);
 void CheckDomainRoom(const Character* character);
 void CheckEffectRoom(const EquipSlot* slot);
+// Wanted effect points beyond MAX_EFFECTS would need more effects than a slot holds, since
+// every effect takes one point at least.
+void CheckEffectPoints(int32_t points);
 
 // Appends formatted text to the context's Prompt at *used; text that would pass the buffer's
 // end is cut there, so a list of choices never writes beyond it.
@@ -305,7 +308,7 @@ void ApplyItemEffects(EquipSlot* slot, Character* character);
 // 1 when the slot became a specific magic item, else 0.
 int32_t GenerateEquipmentEnhencement(Character* character, int32_t slot);
 void ApplySpecificItem(Character* character, int32_t slot);
-// Applies the (skill, bonus type, amount) triples of a SkillBoost code.
+// Applies the (skill, bonus type, amount) triples of a SkillBoost code; none applies nothing.
 void ApplySkillBoost(Character* character, const int32_t* code);
 void ApplyItemSkillBoosts(Character* character);
 // Sends text that the item's script wrote to the character's text field for that item.

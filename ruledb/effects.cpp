@@ -2,6 +2,7 @@
 #include "ruledb/effects.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/allocator.h"
 #include "ruledb/field_readers.h"
@@ -61,6 +62,11 @@ const TableSpec EFFECT_TABLE = {
 void SetEffectSource(char** fields, void* record, void* textRecord, int32_t fieldCount,
                      int header) {
   HandleTableFields(EFFECT_TABLE, fields, record, textRecord, fieldCount, header);
+  if (header) return;
+  // The effect choice of an item ends when the chosen effects' points reach the wanted points:
+  // an effect worth no point would never end it.
+  RequireInRange(EFFECT_TABLE_PATH, fields, "Cost", static_cast<EffectSource*>(record)->Cost, 1,
+                 INT32_MAX);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(ItemListTest, EffectsWithTheirWeightsCostsAndScripts) {
             std::vector<int32_t>({0, 0, 0, 1, 0, 0, 0, 0, 2, 3, 4, 6}));
   EXPECT_EQ(std::vector<int32_t>(
                 {e.Fight, e.Mage, e.Shadow, e.Cleric, e.Multi, e.Cost, e.Cost2, e.Ranged}),
-            std::vector<int32_t>({1, 1, 1, 1, 0, 0, 1000, -1}));
+            std::vector<int32_t>({1, 1, 1, 1, 0, 2, 1000, -1}));
   const EffectSource& jump = TheSource.Effects[1];
   EXPECT_EQ(std::vector<int32_t>({jump.Boots, jump.Shadow, jump.Cost2}),
             std::vector<int32_t>({5, 8, 2500}));
@@ -162,6 +162,10 @@ TEST_F(ItemTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
       {"Effects.txt",
        ReadTable("Effects.txt") + "Eisig 1 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 ; Springen ; 0\n",
        "List without final ';' in EffectSource Database (Eisig, SkillBoost)\n"},
+      // An effect worth no effect point would never end an item's effect choice.
+      {"Effects.txt",
+       ReadTable("Effects.txt") + "Eisig 1 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 0 1 ; ; ; 0\n",
+       "Value out of Range in Build/Data/Effects.txt (Eisig, Cost: 0 not from 1 to 2147483647)\n"},
       {"Specific.txt", specific + "Eisdolch Dolch 100 ; ; 1 1 1\n",
        "Invalid Number in Database (8 instead of 9)\n"
        "Invalid Number of Arguments in SpecificSource Database (Eisdolch)\n"},
