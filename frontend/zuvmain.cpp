@@ -188,14 +188,17 @@ bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= hig
 bool NormaliseSettings() {
   if (AmountMin > AmountMax) Swap(&AmountMin, &AmountMax);
   if (CRMin > CRMax) Swap(&CRMin, &CRMax);
+  // Checked before a treasure-only run turns the amounts into its item range, so that the
+  // range is checked with them.
+  bool valid = InRange(CreatureType, -1, 4) && CRMax <= 50 && CRMin >= 0 && AmountMin >= 0 &&
+               AmountMax <= 99 && InRange(ChooseClass, 0, 2) && InRange(DrawType, -1, 1) &&
+               InRange(calctype, -1, 2) && InRange(worktype, 0, 6);
   if (CreatureType == 3) {
     TreasureItemsMin = AmountMin;
     TreasureItemsMax = AmountMax;
     AmountMin = AmountMax = 1;
   }
-  return InRange(CreatureType, -1, 4) && CRMax <= 50 && CRMin >= 0 && AmountMin >= 0 &&
-         AmountMax <= 99 && InRange(ChooseClass, 0, 2) && InRange(DrawType, -1, 1) &&
-         InRange(calctype, -1, 2) && InRange(worktype, 0, 6);
+  return valid;
 }
 
 // Decided before the generator memory is sized, so that the memory always has one state per

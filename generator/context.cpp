@@ -86,7 +86,7 @@ void ClearContextArrays(const CharContext* context) {
 
 }  // namespace
 
-void ResetCharacter(Character* c) {
+void ResetSharingContext(Character* c) {
   CreationRecord* record = c->Record;
   Character* master = c->Master;
   int32_t isSubChar = c->IsSubChar;
@@ -109,6 +109,10 @@ void ResetCharacter(Character* c) {
   c->RingMax = START_RING_MAX;
   c->Inborn = START_INBORN;
   c->SubRace = -1;
+}
+
+void ResetCharacter(Character* c) {
+  ResetSharingContext(c);
   if (c->Context.EffectDone) ClearContextArrays(&c->Context);
 }
 

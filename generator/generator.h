@@ -17,6 +17,9 @@ extern CharContext* CharContexts;
 // IsCompanion and the Context, drops everything else it owns, sets the starting values, and
 // clears the context's per-thread arrays.
 void ResetCharacter(Character* character);
+// The same for a scratch creation on a copy of another character's context (the items of a
+// monster's treasure): the context's arrays stay, since that character still needs them.
+void ResetSharingContext(Character* character);
 
 // Adds a typed bonus to an int field of the character: of the bonuses of one type that does
 // not stack only the largest counts on a field; a stacking type adds in full; an amount of 0
@@ -317,14 +320,27 @@ void RouteItemText(EquipSlot* slot, Character* character, const char* text);
 // generator/armour.cpp: the scripts of the character's equipment.
 void RunEquipmentScripts(Character* character);
 
-// generator/treasure.cpp: final figures and treasure.
-// given 0 draws the HG and the value; 1 takes Level as the HG and Money and MoneyLeft.
-void CreateTreasure(Character* character, int32_t given);
+// generator/final_values.cpp: the final figures.
 // The first figures of CalculateFinalValues, for a monster.
 void InitFinalValues(Character* character);
+// Totals attacks, damage, armour class, saves and hit points from their parts; final set
+// (once, at the end of a creation) also buys potions and marks the treasure, while final clear
+// recomputes the totals only and gives the same figures however often it runs.
 void CalculateFinalValues(Character* character, int32_t final);
+// Healing potions bought from the money left, noted in Notes.
+void BuyPotions(Character* character);
+// Marks items as treasure, in random order, while their worth stays below what is left of
+// TreasureBudget; TreasureLeft keeps the rest.
+void DoFinalVals(Character* character);
+
+// generator/treasure.cpp: treasure.
+// given 0 draws the HG and the value; 1 takes Level as the HG and Money and MoneyLeft.
+void CreateTreasure(Character* character, int32_t given);
+// A monster without items gets magic items bought from its treasure's coin.
 void MonsterTreasureItems(Character* character);
+// Trade goods bought from the treasure's coin.
 void InsertTreasure(Character* character);
+// Every item's Value becomes its full value, and SaleValue what the treasure brings when sold.
 void ComputeSaleValue(Character* character);
 
 // --- Enhancement ---

@@ -8,6 +8,7 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/generator/effects.cpp
   ${CMAKE_SOURCE_DIR}/generator/feat_choice.cpp
   ${CMAKE_SOURCE_DIR}/generator/feats.cpp
+  ${CMAKE_SOURCE_DIR}/generator/final_values.cpp
   ${CMAKE_SOURCE_DIR}/generator/mixed.cpp
   ${CMAKE_SOURCE_DIR}/generator/monster_choice.cpp
   ${CMAKE_SOURCE_DIR}/generator/monster_setup.cpp

@@ -113,6 +113,44 @@ TEST(RunE2EMonsters, ARunThatDrawsAMonsterEndsWithAMessage) {
   EXPECT_TRUE(run.Exists("save/error.rep"));
 }
 
+// A treasure-only run makes one treasure of the HG with as many items as the line's amounts
+// allow; the log shows the range offered for the count and the count drawn.
+class RunE2ETreasure : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RunE2ETreasure, MakesOneTreasure) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({GetParam()}, "3 5 5 1 4 0 0 0 0 0\nq\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Generating Char "), 1) << r.output;
+  // The footer sums the value: a treasure of HG 5 is worth something.
+  std::smatch worth;
+  const std::regex footer("Wert der Ausr[^:]*: +(\\d+) ");
+  ASSERT_TRUE(std::regex_search(r.output, worth, footer)) << r.output;
+  EXPECT_GT(std::stoll(worth[1]), 0) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, RunE2ETreasure, ::testing::Values("0", "1", "4"),
+                         [](const auto& info) { return std::string("Runtime") + info.param; });
+
+TEST(RunE2ETreasureLog, TheItemCountKeepsToTheAmounts) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "601\n3 5 5 1 4 0 0 0 0 0\nq\n");
+  ExpectCleanEnd(r);
+  std::string log = run.ReadFile("debug.out");
+  size_t at = log.find("(Anzahl der Gegenst");
+  ASSERT_NE(at, std::string::npos) << log.substr(0, 4000);
+  std::smatch count;
+  std::string rest = log.substr(at);
+  const std::regex offered(
+      "^[^\n]*\nBitte Zahl zwischen 1 und 4 eingeben![^\n]*\n+Selected: (\\d+)");
+  ASSERT_TRUE(std::regex_search(rest, count, offered)) << rest.substr(0, 400);
+  int items = std::stoi(count[1]);
+  EXPECT_GE(items, 1);
+  EXPECT_LE(items, 4);
+}
+
 // A statistics line: passes, the last creation's and sheet's microseconds and rate, the
 // averages, and the creations per second of all threads.
 const std::regex STATISTICS(

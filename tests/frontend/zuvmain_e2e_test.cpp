@@ -77,6 +77,8 @@ const EntryCase CASES[] = {
      1},
     {"TestScriptOnlyInDebug", {"4"}, "200\n", {INVALID}, 2},
     {"RejectedTreasureLineThenARun", {"4"}, "3 1 1 5 10 5\n0 1 1 1 1\n", {INVALID, OnMain(0)}, 2},
+    // The amounts of a treasure line are its item range, and are checked as such.
+    {"NegativeTreasureItems", {"0"}, "3 5 5 -1 4\n", {INVALID}, 2, {Made(0)}},
     {"QuitLowerCase", {"0"}, "q\n", {"\nExiting...\n"}, 1},
     {"QuitUpperCase", {"0"}, "Q\n", {"\nExiting...\n"}, 1},
     {"QuitWord", {"0"}, "Quit\n", {"\nExiting...\n"}, 1},

@@ -1,7 +1,9 @@
-// Characters of the shipped data, a thousand per HG band, seeded as the benchmark seeds its
-// threads: whatever the draws, the classes, scores and hit points keep the rules' bounds.
+// Characters and treasures of the shipped data, a thousand per HG band, seeded as the benchmark
+// seeds its threads: whatever the draws, the classes, scores, hit points and final figures keep
+// the rules' bounds, and a treasure's value keeps to the treasure table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/generator/shipped_characters.h"
@@ -13,6 +15,10 @@ namespace {
 using shipped::Band;
 using ClassInvariants = shipped::ShippedCharacters;
 
+// Creature type of the menu line.
+constexpr int32_t TREASURE = 3;
+// EquipType of trade goods.
+constexpr int32_t GOODS = 10;
 // Scores before items: inherent bonuses and rolls stay far below this.
 constexpr int32_t HIGHEST_SCORE = 60;
 
@@ -57,6 +63,24 @@ void ExpectScoresInRange(const Character* c, const std::string& at) {
   }
 }
 
+// The final figures are the sums of their parts, and every level gives a hit point.
+void ExpectTotalsAreTheirParts(const Character* c, const std::string& at) {
+  int32_t attack = c->BAB + c->EpicAttack + c->SizeAttack;
+  EXPECT_EQ(c->MeleeAttack, attack + c->MeleeAttr + c->MeleeOther) << at;
+  EXPECT_EQ(c->RangedAttack, attack + c->RangedAttr + c->RangedOther) << at;
+  EXPECT_EQ(c->RWRef, c->RWRefBase + c->EpicSave + c->RWRefAttr + c->RWRefMage + c->RWRefRest)
+      << at;
+  EXPECT_EQ(c->RWWil, c->RWWilBase + c->EpicSave + c->RWWilAttr + c->RWWilMage + c->RWWilRest)
+      << at;
+  EXPECT_EQ(c->RWZaeh,
+            c->RWZaehBase + c->EpicSave + c->RWZaehAttr + c->RWZaehMage + c->RWZaehRest)
+      << at;
+  EXPECT_EQ(c->ACDex, c->MaxDex < c->MGE ? c->MaxDex : c->MGE) << at;
+  EXPECT_EQ(c->ACTotal, c->ACArmor + c->ACDex + c->AC + c->ACShield + c->ACSize + 10) << at;
+  EXPECT_GE(c->HPTotal, c->Level) << at;
+  EXPECT_GE(c->MoneyLeft, 0) << at;
+}
+
 TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
   for (Band band : shipped::HG_BANDS) {
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
@@ -67,6 +91,40 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
       ExpectClassesWithinTheirCaps(c, at);
       ExpectScoresInRange(c, at);
       ExpectHitPointsWithinTheDice(c, at);
+      ExpectTotalsAreTheirParts(c, at);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A treasure's value is 75 to 125 percent of the treasure table at its HG; purchases beyond the
+// money raise it by at most what the items are worth. Every item is treasure.
+void ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::string& at) {
+  EXPECT_EQ(c->Level, hg) << at;
+  int64_t table = TheSource.Treasure[hg];
+  int64_t worth = 0, items = 0;
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    EXPECT_EQ(s.Treasure, 1) << at << " " << slot;
+    worth += s.Value;
+    if (s.EquipType != GOODS) items++;
+  }
+  EXPECT_GE(c->Money, 75 * table / 100) << at;
+  EXPECT_LE(c->Money, 125 * table / 100 + worth) << at;
+  int64_t most = int64_t(std::sqrt(double(125 * table / 100) / 200.0));
+  EXPECT_GE(items, 1) << at;
+  EXPECT_LE(items, most > 1 ? most : 1) << at;
+  EXPECT_GE(c->MoneyLeft, 0) << at;
+  EXPECT_LE(c->MoneyLeft, c->Money) << at;
+}
+
+TEST_F(ClassInvariants, AThousandTreasuresPerBandStayWithinTheTreasureTable) {
+  for (Band band : shipped::HG_BANDS) {
+    for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
+      int32_t hg = band.low + i % (band.high - band.low + 1);
+      const Character* c = Create(TREASURE, hg, i);
+      std::string at = Where(TREASURE, hg, i);
+      ExpectTreasureWithinTheTable(c, hg, at);
       if (HasFailure()) return;
     }
   }

@@ -40,22 +40,31 @@ std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
 const std::vector<int32_t> ALL_SIXES(24, 6);
 
 TEST_F(Creation, TreasureOnlyDrawsNoRegionKindOrHG) {
-  // The same decisions make a character of region 1 and HG 7 when it is no treasure.
+  // The same first decisions make a character of region 1 and HG 7 when it is no treasure; a
+  // treasure takes them as its own HG and value and draws no items.
   for (int32_t type : {TREASURE, CLASSES}) {
     Character* c = NewCharacter(type, 2, 9);
-    // Region, HG, no profile, no template.
-    ReplayOnCreation(c->Record, {1, 7, NO, NO});
-    CreateCharacter(c, 0);
+    c->Record->ItemsMax = 1;
     bool treasure = type == TREASURE;
+    // Treasure: its HG, the value in percent, no items. Character: region, HG, no profile, no
+    // template.
+    if (treasure)
+      ReplayOnCreation(c->Record, {7, 100, 0});
+    else
+      ReplayOnCreation(c->Record, {1, 7, NO, NO});
+    CreateCharacter(c, 0);
     EXPECT_EQ(c->TreasureOnly, treasure ? 1 : 0);
     EXPECT_EQ(c->Region, treasure ? 0 : 1) << type;
     EXPECT_EQ(c->CR, treasure ? 0 : 7) << type;
-    EXPECT_EQ(c->Level, treasure ? 0 : 8) << type;
+    EXPECT_EQ(c->Level, treasure ? 7 : 8) << type;
   }
 }
 
 TEST_F(Creation, KeepsTreasureOnlyWhenItsRecordIsReused) {
   Character* c = NewCharacter(TREASURE, 3, 3);
+  c->Record->ItemsMax = 1;
+  // The value in percent, no items.
+  ReplayOnCreation(c->Record, {100, 0});
   CreateCharacter(c, 0);
   c->Record->TreasureOnly = 0;
   EXPECT_EQ(c->TreasureOnly, 1);

@@ -164,6 +164,16 @@ void CreationWorld::SetUp() {
   }
   TheSource.Feats[1].Multi = 2;
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
+  // An item of every kind that a treasure is made of (a creature without items takes some out
+  // of its treasure), and the empty armour that the sheet leaves out.
+  SetNames(&TheSource.Equipment, &TheSource.EquipmentCount,
+           {"Dolch", "Kettenhemd", "Tartsche", "Ring", "Amulett", "Umhang", "Stiefel",
+            "Gürtel"_cp, "Handschuhe", "Helm", "Pfeile", "Armreif", "Weste", "None"});
+  const int32_t equipTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 1};
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
+    TheSource.Equipment[e].EquipType = equipTypes[e];
+    TheSource.Equipment[e].Prob = e < TheSource.EquipmentCount - 1;
+  }
 
   ResetRunState();
   PerfFrequency = PERF_COUNTER_FREQUENCY;
@@ -185,6 +195,7 @@ void CreationWorld::TearDown() {
   FreeCharContexts();
   IsaacSeedPointers = nullptr;
   Unset(&TheSource.Regions, &TheSource.RegionsCount);
+  Unset(&TheSource.Equipment, &TheSource.EquipmentCount);
   Unset(&TheSource.Chars, &TheSource.CharsCount);
   TheSource.RacesCount = 2;
   Unset(&TheSource.Races, &TheSource.RacesCount);

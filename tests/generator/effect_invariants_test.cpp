@@ -3,72 +3,32 @@
 // draws and the effects' scripts, the money adds up, never runs below 0, and the effects stay
 // within their list and their rules.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "base/process.h"
-#include "frontend/run_control.h"
-#include "frontend/run_state.h"
-#include "generator/generator.h"
-#include "grammar/grammar.h"
-#include "platform/clock.h"
-#include "random/creation_record.h"
 #include "random/front_ends.h"
-#include "random/isaac.h"
-#include "random/thread_generators.h"
-#include "ruledb/source.h"
-#include "ruledb/source_build.h"
-#include "script/symbols.h"
-#include "tools/grammar_dev.h"
+#include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
 
 namespace {
 
-constexpr int32_t CHARACTERS_PER_BAND = 1000;
-constexpr int32_t CLASSES = 0;
-constexpr int32_t NPC = 4;
 // The highest enhancement bonus a draw gives (an artifact).
 constexpr int32_t HIGHEST_ENHANCEMENT = 6;
 // Wondrous kinds: amulet, ring, gloves, boots, cloak, belt, helmet, bracers, vest.
 constexpr int32_t WONDROUS_TYPES[] = {4, 3, 8, 6, 5, 7, 9, 12, 13};
 
-class EffectInvariants : public ::testing::Test {
+class EffectInvariants : public shipped::ShippedCharacters {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(ZUV_BUILD_FOLDER), 0);
-    testing::internal::CaptureStdout();
-    int result = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
-    if (result == 0) result = InitScriptSymbols(&TheGrammar);
-    if (result == 0) result = SourceInit();
-    std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(result, 0) << printed;
-    PerfFrequency = PERF_COUNTER_FREQUENCY;
-    ThreadCount = 1;
-    IsaacSeedPointers = generators;
-    GeneratorsSeeded = 1;
-    CreateCharContexts();
-  }
-
-  static void TearDownTestSuite() { ASSERT_EQ(chdir(previous), 0); }
-
-  // The character of the seed, made as the benchmark mode makes thread `seed`'s, with the
-  // start money of its HG to spend.
-  static Character* Create(int32_t kind, int32_t hg, int32_t seed) {
-    uint32_t words[ISAAC_SEED_WORDS];
-    for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) words[i] = uint32_t(seed + 2) * uint32_t(i);
-    IsaacRange(&generator, 0, 0, 1, words);
-    CreatureType = kind;
-    FillCreationRecord(&record, hg, hg);
-    if (!character) character = new Character;
-    character->Record = &record;
-    character->Context = CharContexts[0];
-    CreateCharacter(character, 0);
-    character->Money = character->MoneyLeft = TheSource.StartMoney[character->CR];
-    return character;
+  // The character of the seed without the items of its creation, with the start money of its
+  // HG to spend.
+  static Character* CreateEmptyHanded(int32_t kind, int32_t hg, int32_t seed) {
+    Character* c = Create(kind, hg, seed);
+    for (int32_t s = 0; s < c->EquipCount; s++) c->Equipment[s].Clear();
+    c->EquipCount = 0;
+    c->Money = c->MoneyLeft = TheSource.StartMoney[c->CR];
+    return c;
   }
 
   // The n-th record (counted round) of the EquipType.
@@ -107,19 +67,7 @@ class EffectInvariants : public ::testing::Test {
       AddItemEffects(c);
     c->EquipCount++;
   }
-
-  static char previous[4096];
-  static IsaacState generator;
-  static IsaacState* generators[1];
-  static CreationRecord record;
-  static Character* character;
 };
-
-char EffectInvariants::previous[4096];
-IsaacState EffectInvariants::generator;
-IsaacState* EffectInvariants::generators[1] = {&EffectInvariants::generator};
-CreationRecord EffectInvariants::record;
-Character* EffectInvariants::character = nullptr;
 
 // How often the paths of the stage were taken.
 struct Paths {
@@ -150,19 +98,14 @@ void ExpectEffectsWithinTheRules(const Character* c, const std::string& at, Path
   }
 }
 
-struct Band {
-  int32_t low, high;
-};
-
 TEST_F(EffectInvariants, AThousandCharactersPerBandPayForTheirEffectsAndKeepTheirRules) {
-  for (Band band : {Band{0, 5}, Band{6, 15}, Band{16, 50}}) {
+  for (shipped::Band band : shipped::HG_BANDS) {
     Paths paths;
-    for (int32_t i = 0; i < CHARACTERS_PER_BAND; i++) {
+    for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
-      int32_t kind = i % 4 == 3 ? NPC : CLASSES;
-      Character* c = Create(kind, hg, i);
-      std::string at = "kind " + std::to_string(kind) + " HG " + std::to_string(hg) + " seed " +
-                       std::to_string(i);
+      int32_t kind = i % 4 == 3 ? shipped::NPC : shipped::CLASSES;
+      Character* c = CreateEmptyHanded(kind, hg, i);
+      std::string at = Where(kind, hg, i);
       int32_t start = c->Money;
       int32_t ac = c->AC;
       BuyEnhanced(c, ItemOfType(0, i));
