@@ -117,7 +117,8 @@ struct Kit {
 const std::map<std::string, Kit>& Kits() {
   static const std::map<std::string, Kit> kits = [] {
     std::map<std::string, Kit> all;
-    for (const char* file : {"monsters/rsrd_kits.lst", "epic/rsrd_kits_epic_races.lst"}) {
+    for (const char* file : {"monsters/rsrd_kits.lst", "epic/rsrd_kits_epic_races.lst",
+                             "psionics/rsrd_kits_race.lst"}) {
       std::ifstream in(REFERENCE + file);
       Kit kit;
       std::string race;
