@@ -581,6 +581,33 @@ TEST(ReferenceCheck, MonstersHaveTheReferenceNumbers) {
   EXPECT_GE(checked, 500);
 }
 
+// Scores a creature does not have are 0: undead and constructs have no Konstitution,
+// incorporeal creatures no Stärke. An incorporeal creature has no natural armour; its armour
+// class holds its deflection bonus, the Charisma modifier and at least +1.
+TEST(ReferenceCheck, IncorporealAndUndeadMonstersHaveTheirRules) {
+  const std::map<std::string, int> sizeModifiers = {
+      {"Fine", 8},  {"Diminutive", 4}, {"Tiny", 2},        {"Small", 1},   {"Medium", 0},
+      {"Large", -1}, {"Huge", -2},     {"Gargantuan", -4}, {"Colossal", -8}};
+  const Table& t = Data("Monsters.txt");
+  int incorporeal = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    std::string name = Shown(t.At(r, "Name"));
+    const std::string& type = t.At(r, "Type");
+    if (type == "Undead" || type == "Construct") {
+      EXPECT_EQ(Num(t.At(r, "Ko")), 0) << name;
+    }
+    if (!Has(Items(t.At(r, "Abbilities")), Utf8ToCp1252("Körperlos"))) continue;
+    incorporeal++;
+    EXPECT_EQ(Num(t.At(r, "St")), 0) << name;
+    auto size = sizeModifiers.find(t.At(r, "Size"));
+    ASSERT_NE(size, sizeModifiers.end()) << name;
+    int least = 10 + size->second + Modifier(Num(t.At(r, "Ge"))) +
+                std::max(1, Modifier(Num(t.At(r, "Ch"))));
+    EXPECT_GE(Num(t.At(r, "AC")), least) << name;
+  }
+  EXPECT_GE(incorporeal, 8);
+}
+
 // The force and prismatic dragons advance by four hit dice at most, as every age of them.
 TEST(ReferenceCheck, EpicDragonsAdvanceByTheReferenceRange) {
   const Table& t = Data("Monsters.txt");
