@@ -148,20 +148,70 @@ struct WantedRange {
   bool epicAllowed;
 };
 
+// The raise of the monster templates (1 to 10, the ones the monster choice tries) whose HG
+// script adds a constant, each with the monster types it allows; the others are left out.
+struct TemplateRaise {
+  int raise;
+  std::vector<int> forced, forbidden;
+};
+
+int MonsterTypeIndex(const std::string& name) {
+  return Data("MonsterTypes.txt").Find(name, NameMatch::Contained);
+}
+
+std::vector<int> MonsterTypeIndexes(const std::string& list) {
+  std::vector<int> indexes;
+  for (const std::string& item : Items(list)) indexes.push_back(MonsterTypeIndex(item));
+  return indexes;
+}
+
+std::vector<TemplateRaise> ConstantMonsterTemplates() {
+  const int MONSTER_TEMPLATES_END = 11;
+  std::vector<TemplateRaise> raises;
+  const Table& t = Data("Templates.txt");
+  for (size_t r = 1; r < t.rows.size() && r < size_t(MONSTER_TEMPLATES_END); r++) {
+    int raise = 0;
+    char rest = 0;
+    if (sscanf(t.At(r, "CRScript").c_str(), "a += %d;%c", &raise, &rest) != 1) continue;
+    raises.push_back({raise, MonsterTypeIndexes(t.At(r, "ForceType")),
+                      MonsterTypeIndexes(t.At(r, "ForbitType"))});
+  }
+  return raises;
+}
+
+bool Allows(const TemplateRaise& t, int type) {
+  auto has = [type](const std::vector<int>& list) {
+    return std::find(list.begin(), list.end(), type) != list.end();
+  };
+  return !has(t.forbidden) && (t.forced.empty() || has(t.forced));
+}
+
 // The monster choice finds a monster for every wanted HG: up to 20 without epic monsters
-// (which a run up to HG 20 never offers), above 20 with epic or advanced ones.
+// (which a run up to HG 20 never offers) and without templates, above 20 with epic or
+// advanced ones, or with a monster template that raises the HG by a constant.
 TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
-  const WantedRange cases[] = {{0, 20, false}, {21, 50, true}};
-  for (const WantedRange& c : cases) {
-    for (int hg = c.lowest; hg <= c.highest; hg++) {
+  REQUIRE_TABLE("MonsterTypes.txt");
+  REQUIRE_TABLE("Templates.txt");
+  const std::vector<TemplateRaise> templates = ConstantMonsterTemplates();
+  const struct {
+    WantedRange range;
+    bool templatesAllowed;
+  } cases[] = {{{0, 20, false}, false}, {{21, 50, true}, true}};
+  for (const auto& c : cases) {
+    for (int hg = c.range.lowest; hg <= c.range.highest; hg++) {
       int fitting = 0;
       for (const Monster& m : Monsters()) {
-        if (m.epic && !c.epicAllowed) continue;
+        if (m.epic && !c.range.epicAllowed) continue;
+        std::vector<int> raises = {0};
+        for (const TemplateRaise& t : templates)
+          if (c.templatesAllowed && Allows(t, MonsterTypeIndex(m.type))) raises.push_back(t.raise);
         for (const Step& s : Steps(m)) {
           if (!s.possible) continue;
-          int low = m.cr + HitDicePart(s.lowHD, m.hd, s.step);
-          int high = m.cr + HitDicePart(s.highHD, m.hd, s.step);
-          if (low <= hg && hg <= high) fitting++;
+          for (int raise : raises) {
+            int low = m.cr + raise + HitDicePart(s.lowHD, m.hd, s.step);
+            int high = m.cr + raise + HitDicePart(s.highHD, m.hd, s.step);
+            if (low <= hg && hg <= high) fitting++;
+          }
         }
       }
       EXPECT_GT(fitting, 0) << "HG " << hg;

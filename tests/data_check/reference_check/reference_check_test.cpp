@@ -1,0 +1,628 @@
+// Cross-checks the numbers of the shipped rule tables against the open reference data (the
+// rsrd35 records beside the project) through the name mapping of reference_names.txt: class hit
+// dice, attack and save progressions and skill points; the spell and power levels per class; the
+// monsters' HG, hit dice, hit points, armour class, scores, saves and advancement. The reference
+// gives a monster's scores as racial bonuses on its default kit's base scores, and its armour
+// class, hit points and saves as parts, so the checks add them up by the rules. Skipped when the
+// reference folder is not there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/data_check/data_tables.h"
+
+namespace {
+
+const std::string REFERENCE = ZUV_REFERENCE_FOLDER "/";
+
+bool ReferencePresent() {
+  struct stat s;
+  return stat((REFERENCE + "monsters/rsrd_races.lst").c_str(), &s) == 0;
+}
+
+#define REQUIRE_REFERENCE() \
+  if (!ReferencePresent())  \
+  GTEST_SKIP() << "no reference data in " << REFERENCE << " to compare with"
+
+// ------------------------------------------------------------------------ reference records
+
+// A record of the reference files: its name (the first field) and its tags ("KEY:value"). Lines
+// of the same name add their tags to the first one; '#' lines are remarks.
+struct RefRecord {
+  std::string name;
+  std::vector<std::string> tags;
+
+  std::string First(const std::string& key) const {
+    for (const auto& t : tags)
+      if (t.rfind(key, 0) == 0) return t.substr(key.size());
+    return "";
+  }
+  std::vector<std::string> All(const std::string& key) const {
+    std::vector<std::string> found;
+    for (const auto& t : tags)
+      if (t.rfind(key, 0) == 0) found.push_back(t.substr(key.size()));
+    return found;
+  }
+};
+
+using RefFile = std::map<std::string, RefRecord>;
+
+std::vector<std::string> TabFields(const std::string& line) {
+  std::vector<std::string> fields;
+  for (const std::string& f : Split(line, '\t'))
+    if (!f.empty() && f != "\r") fields.push_back(f.back() == '\r' ? f.substr(0, f.size() - 1) : f);
+  return fields;
+}
+
+// The records of the files; a prefix such as "CLASS:" is cut off the names.
+RefFile ReadReference(const std::vector<std::string>& files, const std::string& prefix = "") {
+  RefFile records;
+  for (const std::string& file : files) {
+    std::ifstream in(REFERENCE + file);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields = TabFields(line);
+      if (fields.empty() || fields[0][0] == '#') continue;
+      std::string name = fields[0];
+      if (!prefix.empty()) {
+        if (name.rfind(prefix, 0) != 0) continue;
+        name = name.substr(prefix.size());
+      }
+      RefRecord& r = records[name];
+      r.name = name;
+      r.tags.insert(r.tags.end(), fields.begin() + 1, fields.end());
+    }
+  }
+  return records;
+}
+
+const RefFile& RefMonsters() {
+  static const RefFile r =
+      ReadReference({"monsters/rsrd_races.lst", "epic/rsrd_races_epic.lst",
+                     "psionics/rsrd_races.lst", "epic/rsrd_races_dragons_epic.lst"});
+  return r;
+}
+
+const RefFile& RefClasses() {
+  static const RefFile r = ReadReference(
+      {"basics/rsrd_classes.lst", "psionics/rsrd_classes.lst", "epic/rsrd_classes_epic.lst"},
+      "CLASS:");
+  return r;
+}
+
+const RefFile& RefSpells() {
+  static const RefFile r = ReadReference({"basics/rsrd_spells.lst"});
+  return r;
+}
+
+const RefFile& RefPowers() {
+  static const RefFile r = ReadReference({"psionics/rsrd_spells.lst"});
+  return r;
+}
+
+// A monster's default kit: the base scores its racial bonuses apply to, its feats and its gear.
+struct Kit {
+  std::map<std::string, int> base;
+  std::vector<std::string> feats, gear;
+};
+
+const std::map<std::string, Kit>& Kits() {
+  static const std::map<std::string, Kit> kits = [] {
+    std::map<std::string, Kit> all;
+    for (const char* file : {"monsters/rsrd_kits.lst", "epic/rsrd_kits_epic_races.lst",
+                             "psionics/rsrd_kits_race.lst"}) {
+      std::ifstream in(REFERENCE + file);
+      Kit kit;
+      std::string race;
+      auto keep = [&] {
+        if (!race.empty() && !all.count(race)) all[race] = kit;
+      };
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields = TabFields(line);
+        if (fields.empty()) continue;
+        const std::string& f = fields[0];
+        if (f.rfind("STARTPACK:", 0) == 0) {
+          keep();
+          kit = Kit();
+          race.clear();
+        } else if (f.rfind("RACE:", 0) == 0) {
+          race = f.substr(5);
+        } else if (f.rfind("STAT:", 0) == 0) {
+          for (const std::string& p : Split(f.substr(5), '|')) {
+            size_t eq = p.find('=');
+            if (eq != std::string::npos) kit.base[p.substr(0, eq)] = Num(p.substr(eq + 1));
+          }
+        } else if (f.rfind("ABILITY:CATEGORY=FEAT|", 0) == 0) {
+          for (const std::string& feat : Split(f.substr(22), '|')) kit.feats.push_back(feat);
+        } else if (f.rfind("GEAR:", 0) == 0) {
+          std::string item = f.substr(5);
+          for (size_t i = 1; i < fields.size(); i++) item += "\t" + fields[i];
+          kit.gear.push_back(item);
+        }
+      }
+      keep();
+    }
+    return all;
+  }();
+  return kits;
+}
+
+// The armour and shield bonuses of the reference equipment by item name.
+const std::map<std::string, int>& ArmourBonuses() {
+  static const std::map<std::string, int> bonuses = [] {
+    std::map<std::string, int> all;
+    for (const auto& [name, r] : ReadReference({"basics/rsrd_equip_arms_and_armor.lst"}))
+      for (const std::string& b : r.All("BONUS:COMBAT|AC|")) {
+        std::vector<std::string> p = Split(b, '|');
+        if (p.size() >= 2 && (p[1] == "TYPE=Armor" || p[1] == "TYPE=Shield")) all[name] = Num(p[0]);
+      }
+    return all;
+  }();
+  return bonuses;
+}
+
+// ------------------------------------------------------------------------------ name mapping
+
+struct Mapping {
+  std::string kind, ours, theirs, note;
+};
+
+const std::vector<Mapping>& Mappings() {
+  static const std::vector<Mapping> mappings = [] {
+    std::vector<Mapping> all;
+    std::ifstream in(ZUV_REFERENCE_NAMES);
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      size_t blank = line.find(' '), tab = line.find('\t');
+      if (blank == std::string::npos || tab == std::string::npos) continue;
+      std::vector<std::string> rest = Split(line.substr(tab + 1), '\t');
+      all.push_back({line.substr(0, blank), Utf8ToCp1252(line.substr(blank + 1, tab - blank - 1)),
+                     rest[0], rest.size() > 1 ? rest[1] : ""});
+    }
+    return all;
+  }();
+  return mappings;
+}
+
+std::vector<Mapping> MappingsOf(const std::string& kind) {
+  std::vector<Mapping> found;
+  for (const Mapping& m : Mappings())
+    if (m.kind == kind) found.push_back(m);
+  return found;
+}
+
+// The dragons by colour and age: "SchwarzdracheJung" is "Dragon (Black Young)".
+std::vector<Mapping> DragonMappings() {
+  const std::pair<const char*, const char*> colours[] = {
+      {"Schwarz", "Black"}, {"Blau", "Blue"},     {"Gruen", "Green"},   {"Rot", "Red"},
+      {"Weiss", "White"},   {"Messing", "Brass"}, {"Bronze", "Bronze"}, {"Kupfer", "Copper"},
+      {"Gold", "Gold"},     {"Silber", "Silver"}, {"Kraft", "Force"},   {"Prisma", "Prismatic"}};
+  const std::pair<const char*, const char*> ages[] = {{"Schluepfling", "Wyrmling"},
+                                                      {"SehrJung", "Very Young"},
+                                                      {"Jung", "Young"},
+                                                      {"Jugendlich", "Juvenile"},
+                                                      {"JungErwachsen", "Young Adult"},
+                                                      {"Erwachsen", "Adult"},
+                                                      {"Reif", "Mature Adult"},
+                                                      {"Alt", "Old"},
+                                                      {"SehrAlt", "Very Old"},
+                                                      {"Uralt", "Ancient"},
+                                                      {"Wyrm", "Wyrm"},
+                                                      {"GrosserWyrm", "Great Wyrm"}};
+  std::vector<Mapping> found;
+  for (const auto& [colour, english] : colours)
+    for (const auto& [age, englishAge] : ages)
+      found.push_back({"monster", std::string(colour) + "drache" + age,
+                       std::string("Dragon (") + english + " " + englishAge + ")", ""});
+  return found;
+}
+
+TEST(ReferenceCheck, EveryMappedNameExistsOnBothSides) {
+  REQUIRE_REFERENCE();
+  const struct {
+    const char* kind;
+    const char* table;
+    const RefFile& reference;
+  } kinds[] = {{"class", "Characters.txt", RefClasses()},
+               {"spell", "Spells.txt", RefSpells()},
+               {"power", "Powers.txt", RefPowers()},
+               {"monster", "Monsters.txt", RefMonsters()}};
+  for (const auto& k : kinds) {
+    std::vector<Mapping> mapped = MappingsOf(k.kind);
+    EXPECT_GE(mapped.size(), 40u) << k.kind;
+    for (const Mapping& m : mapped) {
+      EXPECT_GE(Data(k.table).Find(m.ours), 0) << k.kind << " " << Shown(m.ours);
+      EXPECT_TRUE(k.reference.count(m.theirs)) << k.kind << " " << m.theirs;
+    }
+  }
+}
+
+// ----------------------------------------------------------------------------------- classes
+
+// Good saves of the reference grow by half the level plus 2, poor ones by a third.
+int SaveProgression(const RefRecord& r, const std::string& save) {
+  for (const std::string& b : r.All("BONUS:SAVE|"))
+    if (b.find("BASE." + save) != std::string::npos && b.find("+2") != std::string::npos) return 1;
+  return 2;
+}
+
+// Full attack progression is the class level, three quarters 2, half 3.
+int AttackProgression(const RefRecord& r) {
+  std::string b = r.First("BONUS:COMBAT|BASEAB|");
+  if (b.find("3/4") != std::string::npos) return 2;
+  if (b.find("/2") != std::string::npos) return 3;
+  return 1;
+}
+
+TEST(ReferenceCheck, ClassesHaveTheReferenceDiceProgressionsAndSkillPoints) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Characters.txt");
+  for (const Mapping& m : MappingsOf("class")) {
+    int row = t.Find(m.ours);
+    if (row < 0 || !RefClasses().count(m.theirs)) continue;
+    const RefRecord& r = RefClasses().at(m.theirs);
+    std::string name = Shown(m.ours);
+    EXPECT_EQ(t.At(row, "TW"), "W" + r.First("HD:")) << name;
+    EXPECT_EQ(Num(t.At(row, "GAType")), AttackProgression(r)) << name;
+    EXPECT_EQ(Num(t.At(row, "Ref")), SaveProgression(r, "Reflex")) << name;
+    EXPECT_EQ(Num(t.At(row, "Wil")), SaveProgression(r, "Will")) << name;
+    EXPECT_EQ(Num(t.At(row, Utf8ToCp1252("Zäh"))), SaveProgression(r, "Fortitude")) << name;
+    EXPECT_EQ(Num(t.At(row, "Skills")), Num(r.First("STARTSKILLPTS:"))) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------- spell levels
+
+// The levels of a CLASSES tag ("Sorcerer,Wizard=3|Cleric=2") by reference class name.
+std::map<std::string, int> ClassLevels(const RefRecord& r) {
+  std::map<std::string, int> levels;
+  for (const std::string& tag : r.All("CLASSES:"))
+    for (const std::string& group : Split(tag, '|')) {
+      size_t eq = group.find('=');
+      if (eq == std::string::npos) continue;
+      for (const std::string& cls : Split(group.substr(0, eq), ','))
+        levels[cls] = Num(group.substr(eq + 1));
+    }
+  return levels;
+}
+
+// The level of a spell record on a class's list as the build makes it: the class's column,
+// the class lists of Spells2.txt (which name the first record of a name), then the copy of
+// another class's list.
+int OurSpellLevel(size_t row, const std::string& cls) {
+  const Table& classes = Data("Characters.txt");
+  int classRow = classes.Find(cls);
+  std::string copied = classRow < 0 ? ";" : classes.At(classRow, "CopySpells");
+  const std::string& source = copied == ";" ? cls : copied;
+  const Table& spells = Data("Spells.txt");
+  const std::string& spell = spells.At(row, "Name");
+  int level = spells.Column(source) < 0 ? -1 : Num(spells.At(row, source));
+  if (spells.Find(spell) != int(row)) return level;
+  const Table& lists = Data("Spells2.txt");
+  for (size_t r = 0; r < lists.rows.size(); r++) {
+    if (lists.At(r, "Name") != source) continue;
+    for (int l = 0; l <= 9; l++)
+      if (Has(Items(lists.At(r, std::to_string(l))), spell)) level = l;
+  }
+  return level;
+}
+
+// The level of the first record of the spell (the one the look-ups find).
+int OurSpellLevel(const std::string& spell, const std::string& cls) {
+  return OurSpellLevel(size_t(Data("Spells.txt").Find(spell)), cls);
+}
+
+TEST(ReferenceCheck, SpellsHaveTheReferenceLevelPerClass) {
+  REQUIRE_REFERENCE();
+  const std::pair<const char*, const char*> casters[] = {
+      {"Adept", "Adept"},           {"Barde", "Bard"},      {"Kleriker", "Cleric"},
+      {"Druide", "Druid"},          {"Paladin", "Paladin"}, {"Waldläufer", "Ranger"},
+      {"Hexenmeister", "Sorcerer"}, {"Magier", "Wizard"}};
+  for (const Mapping& m : MappingsOf("spell")) {
+    if (Data("Spells.txt").Find(m.ours) < 0 || !RefSpells().count(m.theirs)) continue;
+    std::map<std::string, int> levels = ClassLevels(RefSpells().at(m.theirs));
+    for (const auto& [ours, theirs] : casters) {
+      int want = levels.count(theirs) ? levels[theirs] : -1;
+      EXPECT_EQ(OurSpellLevel(m.ours, Utf8ToCp1252(ours)), want)
+          << Shown(m.ours) << " (" << m.theirs << ") for " << ours;
+    }
+  }
+}
+
+// The sorcerer's list is its own column: a copy of the wizard's list would add the spells that
+// only wizards learn (the per-class check above compares the list with the reference).
+TEST(ReferenceCheck, NoSorcererSpellIsOutsideTheSorcererList) {
+  const Table& spells = Data("Spells.txt");
+  ASSERT_GE(spells.Column("Hexenmeister"), 0);
+  for (size_t r = 0; r < spells.rows.size(); r++) {
+    int own = Num(spells.At(r, "Hexenmeister"));
+    EXPECT_EQ(OurSpellLevel(r, "Hexenmeister"), own) << Shown(spells.At(r, "Name"));
+  }
+}
+
+TEST(ReferenceCheck, PowersHaveTheReferenceLevels) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Powers.txt");
+  for (const Mapping& m : MappingsOf("power")) {
+    int row = t.Find(m.ours);
+    if (row < 0 || !RefPowers().count(m.theirs)) continue;
+    std::map<std::string, int> levels = ClassLevels(RefPowers().at(m.theirs));
+    int psion = levels.count("Psion") ? levels["Psion"] : -1;
+    int warrior = levels.count("Psychic Warrior") ? levels["Psychic Warrior"] : -1;
+    EXPECT_EQ(Num(t.At(row, "Psion")), psion) << Shown(m.ours) << " (" << m.theirs << ")";
+    EXPECT_EQ(Num(t.At(row, "PsychicW")), warrior) << Shown(m.ours) << " (" << m.theirs << ")";
+  }
+}
+
+// ---------------------------------------------------------------------------------- monsters
+
+const char* const SCORES[] = {"STR", "DEX", "CON", "INT", "WIS", "CHA"};
+const char* const OUR_SCORES[] = {"St", "Ge", "Ko", "In", "We", "Ch"};
+
+int Modifier(int score) { return score >= 10 ? (score - 10) / 2 : -((11 - score) / 2); }
+
+int SizeModifier(const std::string& size) {
+  const std::map<std::string, int> modifiers = {{"F", 8},  {"D", 4},  {"T", 2},  {"S", 1}, {"M", 0},
+                                                {"L", -1}, {"H", -2}, {"G", -4}, {"C", -8}};
+  auto it = modifiers.find(size);
+  return it == modifiers.end() ? 0 : it->second;
+}
+
+// A reference monster summed up.
+struct RefMonster {
+  std::string cr, type, subtypes, size, advancement, monsterClass;
+  int hd = 0, natural = 0, otherArmour = 0, saveBonus[3] = {0, 0, 0};
+  bool deflection = false, kit = false;
+  int bonus[6] = {0, 0, 0, 0, 0, 0};
+  bool absent[6] = {false, false, false, false, false, false};
+  Kit defaults;
+};
+
+int ScoreIndex(const std::string& name) {
+  for (int i = 0; i < 6; i++)
+    if (name == SCORES[i]) return i;
+  return -1;
+}
+
+RefMonster Summed(const RefRecord& r) {
+  RefMonster m;
+  m.cr = r.First("CR:");
+  m.type = r.First("RACETYPE:");
+  for (const std::string& subtypes : r.All("RACESUBTYPE:")) m.subtypes += subtypes + "|";
+  m.size = r.First("SIZE:");
+  m.advancement = r.First("HITDICEADVANCEMENT:");
+  for (const std::string& c : r.All("MONSTERCLASS:")) {
+    std::vector<std::string> p = Split(c, ':');
+    m.monsterClass = p[0];
+    m.hd += Num(p.back());
+  }
+  for (const std::string& b : r.All("BONUS:STAT|")) {
+    std::vector<std::string> p = Split(b, '|');
+    for (const std::string& s : Split(p[0], ','))
+      if (ScoreIndex(s) >= 0) m.bonus[ScoreIndex(s)] += Num(p[1]);
+  }
+  for (const std::string& b : r.All("BONUS:COMBAT|AC|")) {
+    std::vector<std::string> p = Split(b, '|');
+    bool natural = p.size() > 1 && p[1] == "TYPE=NaturalArmor";
+    if (p.size() > 1 && p[1].rfind("TYPE=Deflection", 0) == 0) m.deflection = true;
+    (natural ? m.natural : m.otherArmour) += Num(p[0]);
+  }
+  for (const std::string& b : r.All("BONUS:SAVE|")) {
+    std::vector<std::string> p = Split(b, '|');
+    const char* saves[] = {"Fortitude", "Reflex", "Will"};
+    for (int s = 0; s < 3; s++)
+      if (p[0].find(saves[s]) != std::string::npos) m.saveBonus[s] += Num(p[1]);
+  }
+  for (const std::string& d : r.All("DEFINESTAT:")) {
+    std::vector<std::string> p = Split(d, '|');
+    if (p.size() >= 2 && ScoreIndex(p[1]) >= 0 && (p[0] == "NONSTAT" || p[0] == "LOCK"))
+      m.absent[ScoreIndex(p[1])] = true;
+  }
+  // Undead and constructs have no Constitution, incorporeal creatures no Strength.
+  if (m.type == "Undead" || m.type == "Construct") m.absent[2] = true;
+  if (m.subtypes.find("Incorporeal") != std::string::npos) m.absent[0] = true;
+  // Mindless creatures, vermin and oozes among them unless they are given an Intelligence, have
+  // none.
+  bool mindless = m.monsterClass.find("Mindless") != std::string::npos ||
+                  m.subtypes.find("Mindless") != std::string::npos ||
+                  ((m.type == "Vermin" || m.type == "Ooze") && m.bonus[3] == 0);
+  if (mindless) m.absent[3] = true;
+  auto kit = Kits().find(r.name);
+  m.kit = kit != Kits().end();
+  if (m.kit) m.defaults = kit->second;
+  return m;
+}
+
+// Our monster record by column.
+struct OurMonster {
+  const Table* t;
+  int row;
+  int operator[](const std::string& column) const { return Num(t->At(size_t(row), column)); }
+};
+
+int HitDie(const std::string& type) {
+  const std::map<std::string, int> dice = {{"Aberration", 8},     {"Animal", 8},
+                                           {"Construct", 10},     {"Dragon", 12},
+                                           {"Elemental", 8},      {"Fey", 6},
+                                           {"Giant", 8},          {"Humanoid", 8},
+                                           {"Magical Beast", 10}, {"Monstrous Humanoid", 8},
+                                           {"Ooze", 10},          {"Outsider", 8},
+                                           {"Plant", 8},          {"Undead", 12},
+                                           {"Vermin", 8}};
+  auto it = dice.find(type);
+  return it == dice.end() ? 0 : it->second;
+}
+
+// Constructs get hit points by their size.
+int ConstructBonus(const std::string& size) {
+  const std::map<std::string, int> bonus = {{"S", 10}, {"M", 20}, {"L", 30},
+                                            {"H", 40}, {"G", 60}, {"C", 80}};
+  auto it = bonus.find(size);
+  return it == bonus.end() ? 0 : it->second;
+}
+
+int Count(const std::vector<std::string>& list, const std::string& name) {
+  int n = 0;
+  for (const auto& e : list) n += e == name;
+  return n;
+}
+
+// The worn armour, shields and rings of protection of a kit.
+int WornArmour(const Kit& kit) {
+  int armour = 0;
+  for (const std::string& item : kit.gear) {
+    std::string name = item.substr(0, item.find('\t'));
+    auto it = ArmourBonuses().find(name);
+    if (it != ArmourBonuses().end()) {
+      armour += it->second;
+      size_t plus = item.find("PLUS");
+      if (plus != std::string::npos && item.find('A', plus) == plus + 5)
+        armour += item[plus + 4] - '0';
+    }
+    int ring = 0;
+    if (sscanf(name.c_str(), "Ring of Protection +%d", &ring) == 1) armour += ring;
+  }
+  return armour;
+}
+
+void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMonster& ref,
+                       bool dragon) {
+  std::string name = Shown(map.ours) + " (" + map.theirs + ")";
+  // A fraction of an HG is written as 0. The reference gives the HG of the core dragons by
+  // their age category, not as a number of the record.
+  bool coreDragon = dragon && map.ours.rfind("Kraft", 0) != 0 && map.ours.rfind("Prisma", 0) != 0;
+  if (!coreDragon && !ref.cr.empty() && ref.cr != "None") {
+    EXPECT_EQ(ours["CR"], ref.cr.find('/') == std::string::npos ? Num(ref.cr) : 0) << name;
+  }
+  EXPECT_EQ(ours["HD"], ref.hd) << name;
+  int score[6];
+  for (int i = 0; i < 6; i++) {
+    score[i] = ours[OUR_SCORES[i]];
+    if (ref.absent[i]) {
+      EXPECT_EQ(score[i], 0) << name << ": " << SCORES[i] << " is no score of the creature";
+      continue;
+    }
+    // The kit gives the base score (10 where it names none); without a kit it is 10 or 11.
+    int base = !ref.kit                             ? score[i] - ref.bonus[i]
+               : ref.defaults.base.count(SCORES[i]) ? ref.defaults.base.at(SCORES[i])
+                                                    : 10;
+    EXPECT_EQ(score[i], base + ref.bonus[i]) << name << ": " << SCORES[i];
+    EXPECT_TRUE(base == 10 || base == 11) << name << ": " << SCORES[i];
+  }
+  std::string advancement = Split(ref.advancement, ',').back();
+  if (!advancement.empty() && advancement != "*") {
+    EXPECT_EQ(ours["HDMax"], Num(advancement)) << name << ": advancement " << ref.advancement;
+  }
+  if (dragon) return;
+
+  bool incorporeal = ref.subtypes.find("Incorporeal") != std::string::npos;
+  int armourClass = 10 + ref.natural + ref.otherArmour + SizeModifier(ref.size) +
+                    (score[1] ? Modifier(score[1]) : 0) + WornArmour(ref.defaults);
+  // Incorporeal creatures add their Charisma modifier, at least 1, as deflection.
+  if (incorporeal && !ref.deflection) armourClass += std::max(1, Modifier(score[5]));
+  EXPECT_EQ(ours["AC"], armourClass) << name;
+
+  int hp = ref.hd * (HitDie(ref.type) + 1) / 2 + ref.hd * (score[2] ? Modifier(score[2]) : 0);
+  if (ref.type == "Construct") hp += ConstructBonus(ref.size);
+  const std::vector<std::string>& kitFeats = ref.defaults.feats;
+  hp += 3 * Count(kitFeats, "Toughness") + 30 * Count(kitFeats, "Epic Toughness");
+  EXPECT_EQ(ours["TP"], hp) << name;
+
+  std::vector<std::string> feats = ref.defaults.feats;
+  if (map.note.rfind("feat ", 0) == 0) feats.push_back(map.note.substr(5));
+  // The elementals' saves follow their element.
+  std::string monsterClass = ref.monsterClass;
+  if (monsterClass == "Elemental")
+    monsterClass = ref.subtypes.find("Air") != std::string::npos ||
+                           ref.subtypes.find("Fire") != std::string::npos
+                       ? "Elemental (Air/Fire)"
+                       : "Elemental (Earth/Water)";
+  auto classIt = RefClasses().find(monsterClass);
+  if (classIt == RefClasses().end()) return;
+  const struct {
+    const char* save;
+    const char* column;
+    char letter;
+    int attribute;
+    const char* feat;
+    const char* epicFeat;
+  } saves[] = {{"Fortitude", "Zaeh", 'F', 2, "Great Fortitude", "Epic Fortitude"},
+               {"Reflex", "Ref", 'R', 1, "Lightning Reflexes", "Epic Reflexes"},
+               {"Will", "Wil", 'W', 4, "Iron Will", "Epic Will"}};
+  for (int s = 0; s < 3; s++) {
+    bool good = map.note.rfind("good ", 0) == 0
+                    ? map.note.find(saves[s].letter, 5) != std::string::npos
+                    : SaveProgression(classIt->second, saves[s].save) == 1;
+    int value = (good ? 2 + ref.hd / 2 : ref.hd / 3) + ref.saveBonus[s] +
+                (score[saves[s].attribute] ? Modifier(score[saves[s].attribute]) : 0) +
+                2 * Count(feats, saves[s].feat) + 4 * Count(feats, saves[s].epicFeat);
+    EXPECT_EQ(ours[saves[s].column], value) << name << ": " << saves[s].save;
+  }
+}
+
+TEST(ReferenceCheck, MonstersHaveTheReferenceNumbers) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Monsters.txt");
+  int checked = 0;
+  for (bool dragon : {false, true}) {
+    for (const Mapping& m : dragon ? DragonMappings() : MappingsOf("monster")) {
+      int row = t.Find(m.ours);
+      auto it = RefMonsters().find(m.theirs);
+      if (row < 0 || it == RefMonsters().end()) continue;
+      ExpectSameNumbers(m, {&t, row}, Summed(it->second), dragon);
+      checked++;
+    }
+  }
+  EXPECT_GE(checked, 500);
+}
+
+// Scores a creature does not have are 0: undead and constructs have no Konstitution,
+// incorporeal creatures no Stärke. An incorporeal creature has no natural armour; its armour
+// class holds its deflection bonus, the Charisma modifier and at least +1.
+TEST(ReferenceCheck, IncorporealAndUndeadMonstersHaveTheirRules) {
+  const std::map<std::string, int> sizeModifiers = {
+      {"Fine", 8},   {"Diminutive", 4}, {"Tiny", 2},        {"Small", 1},    {"Medium", 0},
+      {"Large", -1}, {"Huge", -2},      {"Gargantuan", -4}, {"Colossal", -8}};
+  const Table& t = Data("Monsters.txt");
+  int incorporeal = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    std::string name = Shown(t.At(r, "Name"));
+    const std::string& type = t.At(r, "Type");
+    if (type == "Undead" || type == "Construct") {
+      EXPECT_EQ(Num(t.At(r, "Ko")), 0) << name;
+    }
+    if (!Has(Items(t.At(r, "Abbilities")), Utf8ToCp1252("Körperlos"))) continue;
+    incorporeal++;
+    EXPECT_EQ(Num(t.At(r, "St")), 0) << name;
+    auto size = sizeModifiers.find(t.At(r, "Size"));
+    ASSERT_NE(size, sizeModifiers.end()) << name;
+    int least = 10 + size->second + Modifier(Num(t.At(r, "Ge"))) +
+                std::max(1, Modifier(Num(t.At(r, "Ch"))));
+    EXPECT_GE(Num(t.At(r, "AC")), least) << name;
+  }
+  EXPECT_GE(incorporeal, 8);
+}
+
+// The force and prismatic dragons advance by four hit dice at most, as every age of them.
+TEST(ReferenceCheck, EpicDragonsAdvanceByTheReferenceRange) {
+  const Table& t = Data("Monsters.txt");
+  int dragons = 0;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    const std::string& name = t.At(r, "Name");
+    if (name.rfind("Kraftdrache", 0) != 0 && name.rfind("Prismadrache", 0) != 0) continue;
+    dragons++;
+    int hd = Num(t.At(r, "HD"));
+    EXPECT_EQ(Num(t.At(r, "HDMin")), hd + 1) << name;
+    EXPECT_EQ(Num(t.At(r, "HDMax")), hd + 4) << name;
+  }
+  EXPECT_EQ(dragons, 19);
+}
+
+}  // namespace
