@@ -37,7 +37,7 @@ struct CheckState {
   String reference;  // runtime 0's text of the current pass
 };
 
-// Runs runtime r as a child: with cleanup, only its collector is deleted.
+// Runs the runtime as the check's child; on the clean-up call it only deletes its collector.
 int CallChild(int runtime, uint8_t cleanup) {
   static char empty[] = "";
   static char* oneArgument[] = {empty, nullptr};
@@ -89,7 +89,7 @@ void RunPass(CheckState* s) {
     SharedRecord.HitPoints = HIT_POINTS_UNSET;
     GeneratorsSeeded = 0;
     // A failed child made its collector too, so the clean-up call follows in every case.
-    if (CallChild(r, 0) == 0 && strConsistenceCheck) TakeCollectedText(s, r);
+    if (CallChild(r, 0) == 0) TakeCollectedText(s, r);
     CallChild(r, 1);
   }
 }
