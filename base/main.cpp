@@ -26,8 +26,8 @@ static int MapSourceDump() {
   return ReAlloc(DUMP_FILE_NAME, &TheSource, slots, 1);
 }
 
-// Gives back what the rule database holds for the whole process; 1 when the region could not be
-// released.
+// Gives back what the rule database and the grammar hold for the whole process; 1 when the
+// region could not be released.
 static int ReleaseSourceData() {
   int status = 0;
   if (RegionReserved && ReleaseRegion() != 0) {
@@ -36,6 +36,12 @@ static int ReleaseSourceData() {
   }
   memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
   FreeDumpSymbols();
+  // Only runtime 0 unloads the grammar at its end; a grammar that runtime 0 loaded as a child of
+  // another runtime's consistency check is still loaded here.
+  if (GrammarLoaded) {
+    UnloadGrammar(&TheGrammar);
+    GrammarLoaded = 0;
+  }
   return status;
 }
 

@@ -13,6 +13,7 @@ uint8_t GrammarLoaded = 0;
 uint8_t ConsistencyChild = 0;
 uint8_t SharedRecordReplay = 0;
 uint8_t ConsistencyCleanup = 0;
+String* strConsistenceCheck = nullptr;
 const String* ConsistencyReference = nullptr;
 int32_t BenchmarkMode = 0;
 int32_t TestScriptMode = 0;

@@ -20,6 +20,9 @@ extern int32_t BenchmarkMode;       // the run is the benchmark mode
 extern int32_t TestScriptMode;      // the run executes the test script
 extern int32_t FirstMonster;        // first monster of the run, -1 while there is none
 
+// The sheet texts that a runtime running as the consistency check's child collects; its entry
+// creates this text, and deletes it on the clean-up call.
+extern String* strConsistenceCheck;
 // The sheet text of runtime 0 in the current consistency pass, against which the other
 // runtimes' sheet writers compare each line as they collect it; none while runtime 0 runs.
 extern const String* ConsistencyReference;

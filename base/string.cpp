@@ -34,7 +34,9 @@ void String::Grow(int32_t n) {
     text = SharedEmptyText;
     return;
   }
-  if (text == SharedEmptyText)
+  // A text that owns nothing has no buffer to resize, even when the shared empty text it
+  // points at has moved since (a rule database rebuilt into a new region moves it).
+  if (!owns)
     text = static_cast<char*>(mallocloga(size_t(n), "String-re"));
   else
     text = static_cast<char*>(reallocloga(text, size_t(n)));

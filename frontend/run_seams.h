@@ -1,5 +1,5 @@
-// The routines a run calls that belong to other parts of the runtime. Each is defined by the
-// part that owns it; until that part exists, frontend/run_seams.cpp stands in for it.
+// The routines the runtime entry calls that belong to other parts of the runtime; each is
+// defined by the part that owns it.
 #pragma once
 #include <cstdint>
 

@@ -39,8 +39,6 @@ CreationRecord* CT = nullptr;
 StringEx* TempTables = nullptr;
 int32_t Duplicated = 0;
 
-String* strConsistenceCheck = nullptr;
-
 void UpdateLogLevels() { ::UpdateLogLevels({ExtendedDebug, DebugOutput, ChooseClass, ChooseAll}); }
 
 }  // namespace ZUV_RT

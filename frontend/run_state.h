@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class Character;
-class String;
 class StringEx;
 struct CreationRecord;
 
@@ -51,9 +50,6 @@ extern Character* Characters;
 extern CreationRecord* CT;
 extern StringEx* TempTables;
 extern int32_t Duplicated;  // loop mode with one character copied once per thread
-
-// The sheet texts this runtime collects while it runs as a child of the consistency check.
-extern String* strConsistenceCheck;
 
 // Recomputes the print thresholds from this runtime's settings.
 void UpdateLogLevels();

@@ -292,9 +292,13 @@ void FinishRun() {
   if (!ConsistencyChild) FreeGeneratorMemory();
 }
 
+// A child of the consistency check ends while the calling runtime and the later children still
+// use the grammar and the rule database, even when the child itself loaded them; its script
+// symbols are its own.
 void EndRuntime() {
   FreeScriptSymbols();
 #if ZUV_DEBUG_RUNTIME
+  if (ConsistencyChild) return;
   UnloadGrammarIfLoaded();
   FreeSourceIfBuilt();
 #endif

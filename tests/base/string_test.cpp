@@ -159,12 +159,16 @@ TEST_F(StringTest, ContainsAndCopyTo) {
 TEST_F(StringTest, EmptyTextsFollowTheSharedEmptyTextWhenItMoves) {
   char* old = SharedEmptyText;
   char movedZero = 0;
-  SharedEmptyText = &movedZero;
   {
+    String before;
+    SharedEmptyText = &movedZero;
     String s;
     EXPECT_EQ(s.text, &movedZero);
     s.Append("a");
     EXPECT_STREQ(RecordOf(s.text)->tag, "String-re");
+    // A text made before the move still points at the old empty text, and grows all the same.
+    before.Append("b");
+    EXPECT_STREQ(before.Text(), "b");
     StringEx e("abc");
     e.Truncate(0);
     EXPECT_EQ(e.text, &movedZero);

@@ -20,16 +20,16 @@ TEST(ConsistencyEntry, ChildCollectsAndCleanupDeletes) {
   EXPECT_EQ(debugspace::zuvmain(1, nullptr), 0);
   testing::internal::GetCapturedStdout();
   ConsistencyChild = 0;
-  ASSERT_NE(debugspace::strConsistenceCheck, nullptr);
-  EXPECT_EQ(debugspace::strConsistenceCheck->Length(), 0);
-  const AllocationRecord* r = RecordOf(debugspace::strConsistenceCheck);
+  ASSERT_NE(strConsistenceCheck, nullptr);
+  EXPECT_EQ(strConsistenceCheck->Length(), 0);
+  const AllocationRecord* r = RecordOf(strConsistenceCheck);
   ASSERT_NE(r, nullptr);
   EXPECT_STREQ(r->tag, "new   strConsistenceCheck");
 
   ConsistencyCleanup = 1;
   EXPECT_EQ(debugspace::zuvmain(1, nullptr), 0);
   ConsistencyCleanup = 0;
-  EXPECT_EQ(debugspace::strConsistenceCheck, nullptr);
+  EXPECT_EQ(strConsistenceCheck, nullptr);
   EXPECT_EQ(LiveSince(firstId), 0);
 }
 
