@@ -1,6 +1,7 @@
-// Creations per second of CreateCharacter on one thread (runtime 4), per creature type, with
-// the shipped rule data mapped from the build's dump as the program maps it. Each pass makes a
-// new character of HG 0 to 50 from the thread's generator, as the loop mode does.
+// Creations per second of CreateCharacter on one thread (runtime 4), per creature type, and of
+// its equipment stages alone, with the shipped rule data mapped from the build's dump as the
+// program maps it. Each pass makes a new character of HG 0 to 50 from the thread's generator,
+// as the loop mode does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -50,6 +51,32 @@ void BM_CreateCharacter(benchmark::State& s) {
   s.SetItemsProcessed(s.iterations());
 }
 BENCHMARK(BM_CreateCharacter)->Arg(CLASSES)->Arg(TREASURE)->Arg(NPC_CLASSES);
+
+// The equipment stages alone: a character of the classes is made untimed, its items are put
+// away, and buying them again with their scripts is timed.
+void BM_GenerateEquipment(benchmark::State& s) {
+  CreatureType = int32_t(CLASSES);
+  static CreationRecord record;
+  FillCreationRecord(&record, 0, HIGHEST_HG);
+  Character* c = new Character;
+  c->Record = &record;
+  c->Context = CharContexts[0];
+  for (auto _ : s) {
+    s.PauseTiming();
+    record.HitPoints = HIT_POINTS_UNSET;
+    CreateCharacter(c, 0);
+    for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+    c->EquipCount = 0;
+    c->Thrown = 0;
+    s.ResumeTiming();
+    GenerateEquipment(c);
+    RunEquipmentScripts(c);
+    benchmark::DoNotOptimize(c->MoneyLeft);
+  }
+  DeleteCharacter(c);
+  s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_GenerateEquipment);
 
 }  // namespace
 

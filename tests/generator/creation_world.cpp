@@ -86,6 +86,33 @@ void SetClasses() {
   }
 }
 
+// The items that the equipment rules name, none of them weighted: a character of the world
+// buys the fallback dagger and clothes and may find wondrous items, all for nothing.
+void SetEquipment() {
+  struct WorldItem {
+    const char* name;
+    int32_t equipType;
+  } const items[] = {
+      {"Dolch", 0},       {"Kurzbogen", 0},       {"Kettenhemd", 1},
+      {"Kleidung", 1},    {"Elfenkettenhemd", 1}, {"Magierrobe", 1},
+      {"None", 1},        {"Tartsche", 2},        {"GroßerHolzschild"_cp, 2},
+      {"GroßerMetallschild"_cp, 2}, {"KleinerHolzschild", 2}, {"KleinerMetallschild", 2},
+      {"Ring", 3},        {"Amulett", 4},         {"Umhang", 5},
+      {"Stiefel", 6},     {"Gürtel"_cp, 7},       {"Handschuhe", 8},
+      {"Helm", 9},        {"Pfeile", 11},         {"Armreif", 12},
+      {"Weste", 13},
+  };
+  int32_t count = int32_t(sizeof items / sizeof items[0]);
+  TheSource.Equipment = NewCountedArray<EquipmentSource>(count, "CreationWorld-list");
+  TheSource.EquipmentCount = count;
+  for (int32_t i = 0; i < count; i++) {
+    TheSource.Equipment[i].Name.Assign(items[i].name);
+    TheSource.Equipment[i].EquipType = items[i].equipType;
+    TheSource.Equipment[i].Script = EMPTY_SCRIPT;
+  }
+  for (int32_t i = 0; i < TheSource.CharsCount; i++) TheSource.Chars[i].ForceWeapon = -1;
+}
+
 void ResetRunState() {
   IsaacPath = ReproduceMode = Reproducible = 0;
   Replaying = ReplayActive = 0;
@@ -161,6 +188,7 @@ void CreationWorld::SetUp() {
   }
   TheSource.Feats[1].Multi = 2;
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
+  SetEquipment();
 
   ResetRunState();
   PerfFrequency = PERF_COUNTER_FREQUENCY;
@@ -182,6 +210,7 @@ void CreationWorld::TearDown() {
   FreeCharContexts();
   IsaacSeedPointers = nullptr;
   Unset(&TheSource.Regions, &TheSource.RegionsCount);
+  Unset(&TheSource.Equipment, &TheSource.EquipmentCount);
   Unset(&TheSource.Chars, &TheSource.CharsCount);
   TheSource.RacesCount = 2;
   Unset(&TheSource.Races, &TheSource.RacesCount);
