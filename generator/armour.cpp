@@ -155,7 +155,7 @@ ArmourPath ArcaneChoice(Character* c, ArmourState* a) {
   if (!RandYesNo(Generator(c), "Magierrüstung/RK Armband?"_cp, AtLeastOne(14 - t), t, 0))
     return PATH_NONE;
   int32_t choice = multirand(Generator(c), "Ausrüstung wählen!"_cp, 0, CallSite(), -1, 5,
-                            "Magierrobe", 3, "RK-Armbänder"_cp, 2, "Elfenkettenhemd", -1);
+                             "Magierrobe", 3, "RK-Armbänder"_cp, 2, "Elfenkettenhemd", -1);
   if (choice == 0) return PATH_ROBE;
   if (choice == 2 && (IsRace(c, &Elf) || IsRace(c, &HalfElf) ||
                       RandRange(Generator(c), 0, 4, "4 = Elfenkettenhemd", 0) == 4))
@@ -177,11 +177,11 @@ ArmourPath ChooseArmourPath(Character* c, ArmourState* a) {
   if (c->UseProfile) return ProfileArmourPath(c);
   int32_t noEq = MainClass(c).NoEq;
   if (noEq == NOEQ_UNARMED) {
-    if (c->AttackStyle == ATTACK_STYLE_NONE || RandYesNo(Generator(c), "Keine Rüstung", 1, 2, 0))
+    if (c->AttackStyle == ATTACK_STYLE_NONE || RandYesNo(Generator(c), "Keine Rüstung"_cp, 1, 2, 0))
       return ArcaneChoice(c, a);
     return PATH_REGULAR;
   }
-  if (noEq == NOEQ_ARCANE && RandYesNo(Generator(c), "Keine Rüstung", 1, 6, 0))
+  if (noEq == NOEQ_ARCANE && RandYesNo(Generator(c), "Keine Rüstung"_cp, 1, 6, 0))
     return ArcaneChoice(c, a);
   return PATH_REGULAR;
 }
@@ -219,8 +219,7 @@ int32_t ArmourWeight(Character* c, const EquipmentSource& e, int32_t best, const
   if (HasSpellFailureClass(c) && e.SpellF > 0) w = w / e.SpellF / e.SpellF;
   RuleName* const proficiencies[ARMOUR_GRADES] = {&LightProficiency, &MediumProficiency,
                                                   &HeavyProficiency};
-  if (IsGrade(e.Type) && !HasNamedFeat(c, proficiencies[e.Type]))
-    w /= UNSKILLED_DIVISORS[e.Type];
+  if (IsGrade(e.Type) && !HasNamedFeat(c, proficiencies[e.Type])) w /= UNSKILLED_DIVISORS[e.Type];
   return CappedWeight(w);
 }
 
@@ -249,10 +248,17 @@ void BuyRegularArmour(Character* c, const ArmourState* a) {
 void BuyArmour(Character* c, ArmourState* a) {
   NamedEquipment(&ChainShirt);  // the armour rules expect it in every database
   switch (ChooseArmourPath(c, a)) {
-    case PATH_NONE: return;
-    case PATH_ROBE: BuyRobe(c); return;
-    case PATH_ELVEN_CHAIN: BuyElvenChain(c); return;
-    case PATH_BRACERS: BuyBracersInNewSlot(c); return;
+    case PATH_NONE:
+      return;
+    case PATH_ROBE:
+      BuyRobe(c);
+      return;
+    case PATH_ELVEN_CHAIN:
+      BuyElvenChain(c);
+      return;
+    case PATH_BRACERS:
+      BuyBracersInNewSlot(c);
+      return;
     case PATH_REGULAR:
       BuyRegularArmour(c, a);
       a->regular = true;
@@ -381,15 +387,18 @@ void ChooseEffectCount(Character* c, EquipSlot* s) {
     return;
   }
   int32_t most = s->Enhencement;
-  const char* prompt = FormatPrompt(c, "Mehr Effeckte als Verbesserungsbonus bei %s", e.Name.Text());
+  const char* prompt =
+      FormatPrompt(c, "Mehr Effeckte als Verbesserungsbonus bei %s", e.Name.Text());
   if (RandYesNo(Generator(c), prompt, 5, 2, 0)) {
     int32_t old = s->Enhencement;
-    s->Enhencement = int32_t(RandRange(Generator(c), 1, uint32_t(old), "Neue Verbesserung wählen!"_cp, 0));
+    s->Enhencement =
+        int32_t(RandRange(Generator(c), 1, uint32_t(old), "Neue Verbesserung wählen!"_cp, 0));
     most = 2 * old - s->Enhencement;
   }
   prompt = FormatPrompt(c, "Anzahl der Effeckte auf %s wählen!"_cp, e.Name.Text());
   s->EffectCount = int32_t(RandRange(Generator(c), 0, uint32_t(most), prompt, 0));
-  if (!ChooseAll && RandThreshold(Generator(c), "Mehr Effeckte", 0, MORE_EFFECTS_TOP, c->Level, 0, 0))
+  if (!ChooseAll &&
+      RandThreshold(Generator(c), "Mehr Effeckte", 0, MORE_EFFECTS_TOP, c->Level, 0, 0))
     s->EffectCount = int32_t(RandRange(Generator(c), uint32_t(s->EffectCount), uint32_t(most),
                                        "Anzahl der Effeckte wählen!"_cp, 0));
 }
@@ -421,8 +430,10 @@ bool BuyMercury(Character* c, EquipSlot* s) {
 
 bool AdamantineFits(const EquipSlot* s) {
   switch (s->EquipType) {
-    case EQUIP_ARMOUR: return s->Enhencement <= s->Type;
-    default: return s->Enhencement == 0;
+    case EQUIP_ARMOUR:
+      return s->Enhencement <= s->Type;
+    default:
+      return s->Enhencement == 0;
   }
 }
 
@@ -500,7 +511,8 @@ void BuyMithril(Character* c, EquipSlot* s) {
   if (s->EquipType == EQUIP_WEAPON) return;
   s->Adamantine = s->Mithril = 0;
   int64_t price = MITHRIL_SHIELD_PRICE;
-  if (s->EquipType == EQUIP_ARMOUR) price = int64_t(s->Type + 1) * (s->Type + 1) * MITHRIL_PRICE_UNIT;
+  if (s->EquipType == EQUIP_ARMOUR)
+    price = int64_t(s->Type + 1) * (s->Type + 1) * MITHRIL_PRICE_UNIT;
   if (!ChooseAll && c->MoneyLeft < price) return;
   s->eMalus -= Min(s->eMalus, MITHRIL_MALUS);
   s->EqMaxDex += MITHRIL_MAX_DEX;

@@ -149,9 +149,12 @@ int32_t KindOfWeapon(const Character* c, int32_t weapon) {
 bool FitsKind(const Character* c, const EquipmentSource& e, int32_t kind) {
   int32_t race = RaceSize(c);
   switch (kind) {
-    case KIND_TWO_HANDED: return e.Size == race + 1 && e.AttackType == KIND_ONE_HANDED;
-    case KIND_RANGED: return e.AttackType == kind && e.Size <= race + 1;
-    default: return e.AttackType == kind && e.Size <= race;
+    case KIND_TWO_HANDED:
+      return e.Size == race + 1 && e.AttackType == KIND_ONE_HANDED;
+    case KIND_RANGED:
+      return e.AttackType == kind && e.Size <= race + 1;
+    default:
+      return e.AttackType == kind && e.Size <= race;
   }
 }
 
@@ -163,8 +166,7 @@ bool WeaponAllowed(Character* c, const EquipmentSource& e, const WeaponPurchase&
   if (!FitsKind(c, e, p.kind)) return false;
   if (p.index == 1) {
     int32_t firstSize = c->Equipment[p.firstSlot].Size;
-    if (e.Size == firstSize &&
-        !RandYesNo(Generator(c), "Beide Waffen gleich groß"_cp, 3, 1, 0) &&
+    if (e.Size == firstSize && !RandYesNo(Generator(c), "Beide Waffen gleich groß"_cp, 3, 1, 0) &&
         firstSize >= RaceSize(c))
       return false;
   }
@@ -222,9 +224,9 @@ void NaturalEnhancement(Character* c, EquipSlot* s) {
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
     if (!cls.NaturalEnhence || cls.ForceWeaponType != group) continue;
-    int32_t mode = multirand(Generator(c), "", 0, CallSite(), -1, 1,
-                             "No Enhencement, Char will Handle it", 5,
-                             "1 Enhencement but Effects", 1, "Keep Enhencement", -1);
+    int32_t mode =
+        multirand(Generator(c), "", 0, CallSite(), -1, 1, "No Enhencement, Char will Handle it", 5,
+                  "1 Enhencement but Effects", 1, "Keep Enhencement", -1);
     TakeNaturalEnhancement(s, mode);
   }
 }

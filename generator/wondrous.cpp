@@ -41,9 +41,10 @@ RuleName Bracers{"Armreif"};
 // Kind, the divisor of the money that a rich character must have left, the presence rolls, the
 // EquipType, and when it is offered.
 const WondrousKind WONDROUS_KINDS[] = {
-    {&Amulet, 2, 1, 4, ALWAYS},   {&Ring, 2, 2, 3, PER_RING},  {&Gloves, 2, 2, 8, NO_BRACERS},
-    {&Boots, 3, 2, 6, ALWAYS},    {&Cloak, 3, 2, 5, ALWAYS},   {&Belt, 4, 2, 7, ALWAYS},
-    {&Helmet, 4, 2, 9, ALWAYS},   {&Bracers, 4, 2, 12, VEST_AND_NO_BRACERS},
+    {&Amulet, 2, 1, 4, ALWAYS},     {&Ring, 2, 2, 3, PER_RING},
+    {&Gloves, 2, 2, 8, NO_BRACERS}, {&Boots, 3, 2, 6, ALWAYS},
+    {&Cloak, 3, 2, 5, ALWAYS},      {&Belt, 4, 2, 7, ALWAYS},
+    {&Helmet, 4, 2, 9, ALWAYS},     {&Bracers, 4, 2, 12, VEST_AND_NO_BRACERS},
     {&Vest, 4, 2, 13, VEST},
 };
 
@@ -60,14 +61,21 @@ void BuyWondrousItems(Character* c, int32_t bracersTaken) {
   for (const WondrousKind& kind : WONDROUS_KINDS) {
     int32_t times = 1;
     switch (kind.condition) {
-      case ALWAYS: break;
-      case PER_RING: times = c->RingMax; break;
-      case NO_BRACERS: times = !bracersTaken; break;
+      case ALWAYS:
+        break;
+      case PER_RING:
+        times = c->RingMax;
+        break;
+      case NO_BRACERS:
+        times = !bracersTaken;
+        break;
       case VEST_AND_NO_BRACERS:
         vest = RandRange(Generator(c), 0, 1, "Weste und Armreif?", 0) == 1;
         times = vest && !bracersTaken;
         break;
-      case VEST: times = vest; break;
+      case VEST:
+        times = vest;
+        break;
     }
     for (int32_t i = 0; i < times; i++)
       AddWondrousItem(c, kind.divisor, kind.rolls, kind.item->name, kind.type);

@@ -35,9 +35,10 @@ class EquipmentTest : public SmallRules {
     TheSource.Equipment[LONGSWORD_ITEM].Damage2 = 8;
     TheSource.Equipment[DAGGER_ITEM].Damage1 = 1;
     TheSource.Equipment[DAGGER_ITEM].Damage2 = 4;
-    const int32_t types[] = {EQUIP_WEAPON, EQUIP_WEAPON, EQUIP_ARMOUR, EQUIP_ARMOUR,
+    const int32_t types[] = {EQUIP_WEAPON, EQUIP_WEAPON,  EQUIP_ARMOUR, EQUIP_ARMOUR,
                              EQUIP_SHIELD, EQUIP_BRACERS, AMULET_TYPE};
-    for (int32_t i = 0; i < TheSource.EquipmentCount; i++) TheSource.Equipment[i].EquipType = types[i];
+    for (int32_t i = 0; i < TheSource.EquipmentCount; i++)
+      TheSource.Equipment[i].EquipType = types[i];
     TheSource.Equipment[BREASTPLATE].Type = 1;
     TheSource.Equipment[FULL_PLATE].Type = 2;
     for (int32_t i = 0; i < TheSource.CharsCount; i++) TheSource.Chars[i].ForceWeapon = -1;
@@ -223,8 +224,8 @@ TEST_F(EquipmentTest, MediumArmourSlowsAllButDwarvesAndMithrilGivesTheSpeedBack)
     int32_t race, item;
     float speed, slowed, mithril;
   } cases[] = {
-      {HUMAN, BREASTPLATE, 9, 6, 9},   {DWARF, BREASTPLATE, 6, 6, 6},
-      {HUMAN, FULL_PLATE, 9, 6, 6},    {HUMAN, BREASTPLATE, 6, 4.5f, 6},
+      {HUMAN, BREASTPLATE, 9, 6, 9},       {DWARF, BREASTPLATE, 6, 6, 6},
+      {HUMAN, FULL_PLATE, 9, 6, 6},        {HUMAN, BREASTPLATE, 6, 4.5f, 6},
       {HUMAN, BREASTPLATE, 4.5f, 3, 4.5f},
   };
   for (const Case& k : cases) {
