@@ -1,7 +1,6 @@
 // The equipment after the weapons: armour, shields, ammunition, the pass that gives every item
 // its effects and special materials, then the wondrous items and the secondary weapons'
 // effects.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -151,8 +150,9 @@ void BuyElvenChain(Character* c) {
 // A1: an arcane class may take a robe, bracers or the elven chain instead of armour.
 ArmourPath ArcaneChoice(Character* c, ArmourState* a) {
   if (MainClass(c).NoEq != NOEQ_ARCANE) return PATH_NONE;
-  int32_t t = int32_t(std::sqrt(10.0 * c->Level));
-  if (!RandYesNo(Generator(c), "Magierrüstung/RK Armband?"_cp, AtLeastOne(14 - t), t, 0))
+  int32_t t = LevelMark(c->Level);
+  if (!RandYesNo(Generator(c), "Magierrüstung/RK Armband?"_cp, AtLeastOne(LEVEL_MARK_TOP - t), t,
+                 0))
     return PATH_NONE;
   int32_t choice = multirand(Generator(c), "Ausrüstung wählen!"_cp, 0, CallSite(), -1, 5,
                              "Magierrobe", 3, "RK-Armbänder"_cp, 2, "Elfenkettenhemd", -1);

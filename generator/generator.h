@@ -365,6 +365,11 @@ void BuyMithril(Character* character, EquipSlot* slot);
 void BuyAdamantine(Character* character, EquipSlot* slot);
 
 // generator/wondrous.cpp: wondrous items and the scripts of all items.
+// A wondrous item, and a robe or bracers instead of armour, come more often with the level:
+// trunc(sqrt(10 * level)) against draws up to LEVEL_MARK_TOP, so from level 20 on all but the
+// top draw.
+constexpr int32_t LEVEL_MARK_TOP = 14;
+int32_t LevelMark(int32_t level);
 // The nine kinds in order; bracersTaken (AC bracers from the armour menu) keeps gloves and
 // bracers away.
 void BuyWondrousItems(Character* character, int32_t bracersTaken);

@@ -15,9 +15,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// A poor character keeps an item when every roll of 0 to 14 stays below its level's mark.
-constexpr int32_t PRESENCE_TOP = 14;
-
 IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 
 // The wondrous kinds in the order they are offered.
@@ -56,6 +53,8 @@ RuleName* WondrousRuleName(const char* name) {
 
 }  // namespace
 
+int32_t LevelMark(int32_t level) { return int32_t(std::sqrt(10.0 * level)); }
+
 void BuyWondrousItems(Character* c, int32_t bracersTaken) {
   bool vest = false;
   for (const WondrousKind& kind : WONDROUS_KINDS) {
@@ -89,10 +88,10 @@ void AddWondrousItem(Character* c, int32_t divisor, int32_t rolls, const char* n
                         FormatPrompt(c, "%s vorhanden? (1 = Ja, 0 = Nein)", name), 0) == 1;
   if (!present && !ChooseAll) {
     const char* prompt = FormatPrompt(c, "%s? 0 = Ja, 14 = Nein", name);
-    int32_t t = int32_t(std::sqrt(10.0 * c->Level));
+    int32_t t = LevelMark(c->Level);
     present = true;
     for (int32_t roll = 0; roll < rolls && present; roll++)
-      present = int32_t(RandRange(Generator(c), 0, PRESENCE_TOP, prompt, 0)) < t;
+      present = int32_t(RandRange(Generator(c), 0, LEVEL_MARK_TOP, prompt, 0)) < t;
   }
   if (!present) return;
   CheckEquipRoom(c);
