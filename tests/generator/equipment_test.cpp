@@ -18,9 +18,30 @@ namespace {
 
 using namespace ZUV_RT;
 
-// The equipment list of these tests, by index.
-enum Item { DAGGER_ITEM, LONGSWORD_ITEM, BREASTPLATE, FULL_PLATE, SHIELD, BRACERS, AMULET };
+// The equipment list of these tests, by index, with every item that the rules name.
+enum Item {
+  DAGGER_ITEM,
+  LONGSWORD_ITEM,
+  BREASTPLATE,
+  FULL_PLATE,
+  SHIELD,
+  BRACERS,
+  AMULET,
+  ROBE,
+  ELVEN_CHAIN,
+  CHAIN_SHIRT_ITEM,
+  CLOTHES,
+  RING,
+  GLOVES,
+  BOOTS,
+  CLOAK,
+  BELT,
+  HELMET,
+  VEST,
+  ITEMS
+};
 constexpr int32_t AMULET_TYPE = 4;
+constexpr int32_t HALF_ELF = 4;
 
 class EquipmentTest : public SmallRules {
  protected:
@@ -30,15 +51,36 @@ class EquipmentTest : public SmallRules {
     Unset(&TheSource.Equipment, &TheSource.EquipmentCount);
     SetList(&TheSource.Equipment, &TheSource.EquipmentCount,
             {"Dolch", "Langschwert", "Brustplatte", "Ritterrüstung"_cp, "Turmschild", "Armreif",
-             "Amulett"});
+             "Amulett", "Magierrobe", "Elfenkettenhemd", "Kettenhemd", "Kleidung", "Ring",
+             "Handschuhe", "Stiefel", "Umhang", "Gürtel"_cp, "Helm", "Weste"});
+    const int32_t types[ITEMS] = {EQUIP_WEAPON,
+                                  EQUIP_WEAPON,
+                                  EQUIP_ARMOUR,
+                                  EQUIP_ARMOUR,
+                                  EQUIP_SHIELD,
+                                  EQUIP_BRACERS,
+                                  AMULET_TYPE,
+                                  EQUIP_ARMOUR,
+                                  EQUIP_ARMOUR,
+                                  EQUIP_ARMOUR,
+                                  EQUIP_ARMOUR,
+                                  3,
+                                  8,
+                                  6,
+                                  5,
+                                  7,
+                                  9,
+                                  13};
+    for (int32_t i = 0; i < ITEMS; i++) TheSource.Equipment[i].EquipType = types[i];
+    TheSource.Equipment[ROBE].Price = 75000;
+    // The half-elves, whom the elven chain asks about.
+    Unset(&TheSource.Races, &TheSource.RacesCount);
+    SetList(&TheSource.Races, &TheSource.RacesCount,
+            {"Mensch", "Elf", "Zwerg", "Halbork", "Halbelf"});
     TheSource.Equipment[LONGSWORD_ITEM].Damage1 = 1;
     TheSource.Equipment[LONGSWORD_ITEM].Damage2 = 8;
     TheSource.Equipment[DAGGER_ITEM].Damage1 = 1;
     TheSource.Equipment[DAGGER_ITEM].Damage2 = 4;
-    const int32_t types[] = {EQUIP_WEAPON, EQUIP_WEAPON,  EQUIP_ARMOUR, EQUIP_ARMOUR,
-                             EQUIP_SHIELD, EQUIP_BRACERS, AMULET_TYPE};
-    for (int32_t i = 0; i < TheSource.EquipmentCount; i++)
-      TheSource.Equipment[i].EquipType = types[i];
     TheSource.Equipment[BREASTPLATE].Type = 1;
     TheSource.Equipment[FULL_PLATE].Type = 2;
     for (int32_t i = 0; i < TheSource.CharsCount; i++) TheSource.Chars[i].ForceWeapon = -1;
@@ -55,7 +97,8 @@ class EquipmentTest : public SmallRules {
     SmallRules::TearDown();
   }
 
-  // Runs the call with its first decisions answered in turn; every answer must be used.
+  // Runs the call with its first decisions answered in turn and the rest drawn; every answer
+  // must be used.
   template <typename Call>
   void Answered(const std::vector<int32_t>& answers, Call call) {
     std::vector<int32_t> stack;
@@ -66,7 +109,8 @@ class EquipmentTest : public SmallRules {
     CurrentStackCount = &count;
     ReplayActive = 1;
     call();
-    EXPECT_EQ(count, 2 * answers.size() + 1) << "answers left";
+    // A decision after the answers steps back onto the end marker's flag word.
+    EXPECT_GE(count, 2 * answers.size()) << "answers left";
     CurrentStack = SetupStack;
     CurrentStackCount = &SetupStackCount;
     ReplayActive = 0;
@@ -291,6 +335,44 @@ TEST_F(EquipmentTest, ARichCharacterTossesACoinFirst) {
   SetMoney(1000, 600);
   Answered({0, 5}, [&] { AddWondrousItem(c, 2, 1, "Amulett", AMULET_TYPE); });
   EXPECT_EQ(c->EquipCount, 0);
+}
+
+// An arcane class without armour: the robe, or bracers when the robe is beyond its money; the
+// elven chain for elves and half-elves, for others only on a 4, else bracers. The decisions
+// after the choice draw on.
+TEST_F(EquipmentTest, AnArcaneClassTakesARobeBracersOrTheElvenChain) {
+  struct Case {
+    const char* what;
+    int32_t race, money;
+    std::vector<int32_t> answers;  // after the budget, no armour and the arcane question
+    int32_t item, equipType;
+  } cases[] = {
+      {"the robe", HUMAN, 75000, {0}, ROBE, EQUIP_ARMOUR},
+      {"a robe beyond the money gives bracers", HUMAN, 74999, {0, 5, 5}, BRACERS, EQUIP_BRACERS},
+      {"an elf's chain", ELF, 0, {2}, ELVEN_CHAIN, EQUIP_ARMOUR},
+      {"a half-elf's chain", HALF_ELF, 0, {2}, ELVEN_CHAIN, EQUIP_ARMOUR},
+      {"a human's chain on a 4", HUMAN, 0, {2, 4}, ELVEN_CHAIN, EQUIP_ARMOUR},
+      {"a human's bracers on a 3", HUMAN, 0, {2, 3, 5, 5}, BRACERS, EQUIP_BRACERS},
+  };
+  GiveClass(WIZARD, 5);
+  TheSource.Chars[WIZARD].NoEq = NOEQ_ARCANE;
+  c->Level = 5;
+  c->CR = 5;
+  for (const Case& k : cases) {
+    for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+    c->Race = k.race;
+    c->AC = 0;
+    TheSource.StartMoney[5] = k.money;
+    std::vector<int32_t> answers = {100, 1, 1};
+    answers.insert(answers.end(), k.answers.begin(), k.answers.end());
+    Answered(answers, [&] { GenerateEquipment(c); });
+    ASSERT_GE(c->EquipCount, 1) << k.what;
+    EXPECT_EQ(c->Equipment[0].Item, k.item) << k.what;
+    EXPECT_EQ(c->Equipment[0].EquipType, k.equipType) << k.what;
+    if (k.item != BRACERS) continue;
+    EXPECT_EQ(c->Equipment[0].Value, 64000) << k.what;
+    EXPECT_EQ(c->AC, 8) << k.what;
+  }
 }
 
 TEST_F(EquipmentTest, The129thItemEndsTheProgram) {
