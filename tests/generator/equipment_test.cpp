@@ -38,6 +38,9 @@ enum Item {
   BELT,
   HELMET,
   VEST,
+  ARROWS,
+  BUCKLER,
+  COMPOSITE_BOW,
   ITEMS
 };
 constexpr int32_t AMULET_TYPE = 4;
@@ -50,9 +53,27 @@ class EquipmentTest : public SmallRules {
     DeleteOwnContextCharacter(c);
     Unset(&TheSource.Equipment, &TheSource.EquipmentCount);
     SetList(&TheSource.Equipment, &TheSource.EquipmentCount,
-            {"Dolch", "Langschwert", "Brustplatte", "Ritterrüstung"_cp, "Turmschild", "Armreif",
-             "Amulett", "Magierrobe", "Elfenkettenhemd", "Kettenhemd", "Kleidung", "Ring",
-             "Handschuhe", "Stiefel", "Umhang", "Gürtel"_cp, "Helm", "Weste"});
+            {"Dolch",
+             "Langschwert",
+             "Brustplatte",
+             "Ritterrüstung"_cp,
+             "Turmschild",
+             "Armreif",
+             "Amulett",
+             "Magierrobe",
+             "Elfenkettenhemd",
+             "Kettenhemd",
+             "Kleidung",
+             "Ring",
+             "Handschuhe",
+             "Stiefel",
+             "Umhang",
+             "Gürtel"_cp,
+             "Helm",
+             "Weste",
+             "Pfeile",
+             "Tartsche",
+             "MächtigerKompositLangbogen"_cp});
     const int32_t types[ITEMS] = {EQUIP_WEAPON,
                                   EQUIP_WEAPON,
                                   EQUIP_ARMOUR,
@@ -73,6 +94,8 @@ class EquipmentTest : public SmallRules {
                                   13};
     for (int32_t i = 0; i < ITEMS; i++) TheSource.Equipment[i].EquipType = types[i];
     TheSource.Equipment[ROBE].Price = 75000;
+    TheSource.Equipment[COMPOSITE_BOW].Price = 100;
+    TheSource.Equipment[COMPOSITE_BOW].AttackType = KIND_RANGED;
     // The half-elves, whom the elven chain asks about.
     Unset(&TheSource.Races, &TheSource.RacesCount);
     SetList(&TheSource.Races, &TheSource.RacesCount,
@@ -372,6 +395,29 @@ TEST_F(EquipmentTest, AnArcaneClassTakesARobeBracersOrTheElvenChain) {
     if (k.item != BRACERS) continue;
     EXPECT_EQ(c->Equipment[0].Value, 64000) << k.what;
     EXPECT_EQ(c->AC, 8) << k.what;
+  }
+}
+
+// A composite bow's strength rating costs 100 a point: with 99 left after the bow there is
+// none, with 100 one point. The bow is forced, so only the budget is a decision before it.
+TEST_F(EquipmentTest, ACompositeBowsRatingNeedsAHundredLeft) {
+  struct Case {
+    int32_t left, rating;
+  } cases[] = {{99, 0}, {100, 1}};
+  GiveClass(FIGHTER, 5);
+  TheSource.Chars[FIGHTER].ForceWeapon = COMPOSITE_BOW;
+  c->Level = 5;
+  c->CR = 5;
+  c->AttackStyle = ATTACK_STYLE_RANGED;
+  for (const Case& k : cases) {
+    for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+    TheSource.StartMoney[5] = 100 + k.left;
+    Answered({100}, [&] { GenerateEquipment(c); });
+    const EquipSlot& bow = c->Equipment[0];
+    ASSERT_EQ(bow.Item, COMPOSITE_BOW) << k.left;
+    EXPECT_EQ(bow.MaxStr, k.rating) << k.left;
+    EXPECT_EQ(bow.PricePaid, 100 + 100 * k.rating) << k.left;
+    EXPECT_EQ(bow.Primary, 1) << k.left;
   }
 }
 
