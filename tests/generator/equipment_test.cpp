@@ -421,6 +421,26 @@ TEST_F(EquipmentTest, ACompositeBowsRatingNeedsAHundredLeft) {
   }
 }
 
+// From level 6 on a ranged fighter in regular armour always takes the buckler, unless one of
+// its classes shuns metal.
+TEST_F(EquipmentTest, ARangedFighterTakesABucklerUnlessAClassShunsMetal) {
+  GiveClass(FIGHTER, 6);
+  TheSource.Chars[FIGHTER].ForceWeapon = COMPOSITE_BOW;
+  c->Level = 6;
+  c->CR = 5;
+  c->AttackStyle = ATTACK_STYLE_RANGED;
+  TheSource.StartMoney[5] = 100;
+  for (int32_t noMetal = 0; noMetal <= 1; noMetal++) {
+    TheSource.Chars[FIGHTER].NoMetal = noMetal;
+    for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+    GenerateEquipment(c);
+    int32_t bucklers = 0;
+    for (int32_t slot = 0; slot < c->EquipCount; slot++)
+      bucklers += c->Equipment[slot].Item == BUCKLER;
+    EXPECT_EQ(bucklers, 1 - noMetal) << noMetal;
+  }
+}
+
 TEST_F(EquipmentTest, The129thItemEndsTheProgram) {
   std::string out = FatalOutputOf([&] { FillEquipSlot(c, DAGGER_ITEM, MAX_EQUIP, 1); });
   EXPECT_NE(out.find("Equipment Array Overflow, Increase MAX_EQUIP!"), std::string::npos);
