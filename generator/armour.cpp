@@ -147,7 +147,7 @@ void BuyElvenChain(Character* c) {
   c->EquipCount++;
 }
 
-// A1: an arcane class may take a robe, bracers or the elven chain instead of armour.
+// An arcane class may take a robe, bracers or the elven chain instead of armour.
 ArmourPath ArcaneChoice(Character* c, ArmourState* a) {
   if (MainClass(c).NoEq != NOEQ_ARCANE) return PATH_NONE;
   int32_t t = LevelMark(c->Level);

@@ -244,7 +244,7 @@ void BuyBowRating(Character* c, EquipSlot* s) {
   PayMoney(c, int64_t(BOW_RATING_PRICE) * s->MaxStr);
 }
 
-// Steps 4 to 11 of one weapon: bought, enhanced and counted. Returns the divisor drawn.
+// One weapon bought, enhanced, set up for its hand and counted. Returns the divisor drawn.
 int32_t BuyWeapon(Character* c, int32_t weapon, const WeaponPurchase& p) {
   int32_t slot = c->EquipCount;
   FillEquipSlot(c, weapon, slot, 1);
