@@ -95,6 +95,32 @@ void BM_SkillPoints(benchmark::State& s) {
 }
 BENCHMARK(BM_SkillPoints)->Arg(1)->Arg(10)->Arg(20);
 
+// The equipment stages alone: a character of the classes is made untimed, its items are put
+// away, and buying them again with their scripts is timed.
+void BM_GenerateEquipment(benchmark::State& s) {
+  CreatureType = int32_t(CLASSES);
+  static CreationRecord record;
+  FillCreationRecord(&record, 0, HIGHEST_HG);
+  Character* c = new Character;
+  c->Record = &record;
+  c->Context = CharContexts[0];
+  for (auto _ : s) {
+    s.PauseTiming();
+    record.HitPoints = HIT_POINTS_UNSET;
+    CreateCharacter(c, 0);
+    for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+    c->EquipCount = 0;
+    c->Thrown = 0;
+    s.ResumeTiming();
+    GenerateEquipment(c);
+    RunEquipmentScripts(c);
+    benchmark::DoNotOptimize(c->MoneyLeft);
+  }
+  DeleteCharacter(c);
+  s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_GenerateEquipment);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -6,6 +6,8 @@
 
 #include "generator/character.h"
 
+struct CharSource;
+
 namespace ZUV_RT {
 
 // --- Record, context and bonus list ---
@@ -289,6 +291,43 @@ void SyncSaves(Character* character);
 void SyncCompanions(Character* character);
 
 // generator/weapons.cpp: attack style and weapons.
+// Attack styles (AttackStyle, AttackStyle2); the count is ATTACK_STYLE_COUNT.
+constexpr int32_t ATTACK_STYLE_NONE = 0;
+constexpr int32_t ATTACK_STYLE_SHIELD = 1;
+constexpr int32_t ATTACK_STYLE_TWO_WEAPONS = 2;
+constexpr int32_t ATTACK_STYLE_TWO_HANDED = 3;
+constexpr int32_t ATTACK_STYLE_RANGED = 4;
+// Room for the longest style name and its NUL.
+constexpr int32_t ATTACK_STYLE_NAME_SIZE = 32;
+// Weapon kinds a purchase looks for (an equipment record's AttackType); a two-handed weapon is
+// a one-handed one of the next size.
+constexpr int32_t KIND_ONE_HANDED = 1;
+constexpr int32_t KIND_DOUBLE = 2;
+constexpr int32_t KIND_TWO_HANDED = 3;
+constexpr int32_t KIND_RANGED = 4;
+// NoEq of a main class: fights with its fists by choice, or wears a robe or bracers instead
+// of armour.
+constexpr int32_t NOEQ_UNARMED = 1;
+constexpr int32_t NOEQ_ARCANE = 2;
+// The weapon group (SpecialType, ForceWeaponType) of bows and their arrows.
+constexpr int32_t GROUP_BOW = 2;
+// What a class with a natural enhancement of the item's weapon group does with the item's
+// enhancement: drops it, keeps one point and turns the rest into effect points, or keeps it.
+constexpr int32_t NATURAL_CLASS_HANDLES = 0;
+constexpr int32_t NATURAL_ONE_AND_EFFECTS = 1;
+constexpr int32_t NATURAL_KEEP = 2;
+// EquipType of bracers.
+constexpr int32_t EQUIP_BRACERS = 12;
+
+// Weights and prices are multiplied in 64 bits: the product, or the nearest end of that range
+// when it lies outside; a weight is then held between 0 and MAX_WEIGHT.
+int64_t SaturatingProduct(int64_t a, int64_t b);
+int32_t CappedWeight(int64_t weight);
+// The record of the class with the most levels, the first of equal ones.
+const CharSource& MainClass(const Character* character);
+// Copies the style's name into the buffer (ATTACK_STYLE_NAME_SIZE bytes) and returns it; an
+// unknown style has an empty name.
+char* AttackStyleName(int32_t style, char* buffer);
 void ChooseAttackStyle(Character* character);
 void GenerateEquipment(Character* character);
 // Empties the slot and fills it from the equipment record; with pay, the item's price is paid.
@@ -300,6 +339,11 @@ int32_t BuyEnhancement(Character* character, int32_t slot, int32_t masterworkPri
 // Pays from the money left; a shortfall raises the character's total value instead, so a
 // purchase never fails for money. Both stay within 32 bits.
 void PayMoney(Character* character, int64_t amount);
+// Applies a NATURAL_ mode to the slot's enhancement and keeps the result in KeptEnh.
+void TakeNaturalEnhancement(EquipSlot* slot, int32_t mode);
+// The attack penalties of one of two weapons; the second also relieves the first when their
+// sizes differ.
+void ApplyTwoWeaponPenalties(EquipSlot* first, EquipSlot* weapon, bool second);
 
 // generator/effects.cpp: magic effects and specific items.
 // Chooses, prices and applies the effects of the slot; the wanted effect points stand in its
@@ -317,7 +361,33 @@ void ApplyItemSkillBoosts(Character* character);
 // Sends text that the item's script wrote to the character's text field for that item.
 void RouteItemText(EquipSlot* slot, Character* character, const char* text);
 
-// generator/armour.cpp: the scripts of the character's equipment.
+// generator/armour.cpp: armour, shields, ammunition and materials.
+// The steps of GenerateEquipment after the weapons; weaponDivisor is the enhancement divisor
+// drawn for the last weapon bought (1 without one).
+void BuyArmourAndItems(Character* character, int32_t weaponDivisor);
+// AC bracers of the bonus (at most +8) in the slot, paid and added to the character's AC.
+void GiveACBracers(Character* character, EquipSlot* slot, int32_t bonus);
+// Medium and heavy armour slow every race but dwarves.
+void SlowInArmour(Character* character, const EquipSlot* slot);
+// The special materials of a weapon, armour or shield, each bought only when the money is
+// there (mithril always under ChooseAll).
+void BuyMithril(Character* character, EquipSlot* slot);
+void BuyAdamantine(Character* character, EquipSlot* slot);
+
+// generator/wondrous.cpp: wondrous items and the scripts of all items.
+// A wondrous item, and a robe or bracers instead of armour, come more often with the level:
+// trunc(sqrt(10 * level)) against draws up to LEVEL_MARK_TOP, so from level 20 on all but the
+// top draw.
+constexpr int32_t LEVEL_MARK_TOP = 14;
+int32_t LevelMark(int32_t level);
+// The nine kinds in order; bracersTaken (AC bracers from the armour menu) keeps gloves and
+// bracers away.
+void BuyWondrousItems(Character* character, int32_t bracersTaken);
+// Perhaps adds a wondrous item of the equipment record of that name: present on a coin toss
+// while the character has more than Money / divisor left, else when all rolls stay below its
+// level's mark.
+void AddWondrousItem(Character* character, int32_t divisor, int32_t rolls, const char* name,
+                     int32_t type);
 void RunEquipmentScripts(Character* character);
 
 // generator/final_values.cpp: the final figures.

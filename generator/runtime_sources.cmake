@@ -17,4 +17,5 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/generator/spells.cpp
   ${CMAKE_SOURCE_DIR}/generator/treasure.cpp
   ${CMAKE_SOURCE_DIR}/generator/weapons.cpp
+  ${CMAKE_SOURCE_DIR}/generator/wondrous.cpp
 )

@@ -92,15 +92,6 @@ const char* NameOf(const R* records, int32_t count, int32_t index) {
   return index >= 0 && index < count ? records[index].Name.Text() : "";
 }
 
-// The names of the attack styles 0 to 5; any other style shows no name.
-const char* const ATTACK_STYLE_NAMES[] = {
-    "", "Waffe und Schild", "Zwei Waffen", "Zweihänder"_cp, "Fernkampf", "Monster: Natürlich"_cp};
-
-const char* AttackStyleName(int32_t style) {
-  int32_t count = int32_t(sizeof(ATTACK_STYLE_NAMES) / sizeof(ATTACK_STYLE_NAMES[0]));
-  return style >= 0 && style < count ? ATTACK_STYLE_NAMES[style] : "";
-}
-
 void Separator(SheetPage* page, Borders above, Borders below) {
   Rule(page, 0, above, below);
   EmitLine(page);
@@ -193,9 +184,10 @@ void SkillLines(SheetPage* page, const Character* c) {
 void AttackStyleLine(SheetPage* page, const Character* c) {
   TextLine(page, LIST_BORDERS);
   Place(page, 1, COLOUR_LABEL, "%s", "Primärer Angriff:"_cp);
-  Place(page, 35, COLOUR_VALUE, "%s", AttackStyleName(c->AttackStyle));
+  char name[ATTACK_STYLE_NAME_SIZE];
+  Place(page, 35, COLOUR_VALUE, "%s", AttackStyleName(c->AttackStyle, name));
   Place(page, 60, COLOUR_LABEL, "%s", "Sekundärer Angriff:"_cp);
-  Place(page, 95, COLOUR_VALUE, "%s", AttackStyleName(c->AttackStyle2));
+  Place(page, 95, COLOUR_VALUE, "%s", AttackStyleName(c->AttackStyle2, name));
   EmitLine(page);
   Separator(page, LIST_BORDERS, NO_BORDERS);
   ExportText(page->exportFile, "ATTACKTYPES=%d,%d\n", c->AttackStyle, c->AttackStyle2);

@@ -1,6 +1,6 @@
 // Characters and treasures of the shipped data, a thousand per HG band, seeded as the benchmark
-// seeds its threads: whatever the draws, the classes, scores, hit points and final figures keep
-// the rules' bounds, and a treasure's value keeps to the treasure table.
+// seeds its threads: whatever the draws, the classes, scores, hit points, bought equipment and
+// final figures keep the rules' bounds, and a treasure's value keeps to the treasure table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +92,52 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
       ExpectScoresInRange(c, at);
       ExpectHitPointsWithinTheDice(c, at);
       ExpectTotalsAreTheirParts(c, at);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The equipment stage bought again for a made character, from empty slots: every payment is
+// in a slot's price or value, so the money spent is their sum and the money left never drops
+// below 0; the slots keep the lists' limits and every weapon has its row of weights.
+void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at) {
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+  c->EquipCount = 0;
+  c->Thrown = 0;
+  GenerateEquipment(c);
+  ASSERT_LE(c->EquipCount, MAX_EQUIP) << at;
+  int64_t paid = 0;
+  bool primary = false, secondary = false;
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    std::string item = at + " slot " + std::to_string(slot);
+    paid += int64_t(s.PricePaid) + s.Value;
+    EXPECT_GE(s.EffectCount, 0) << item;
+    EXPECT_LE(s.EffectCount, MAX_EFFECTS) << item;
+    EXPECT_GE(s.Enhencement, 0) << item;
+    EXPECT_LE(s.Enhencement, 6) << item;
+    EXPECT_GE(s.FreePoints, 0) << item;
+    EXPECT_GE(s.MaxStr, 0) << item;
+    EXPECT_LE(s.MaxStr, 5) << item;
+    if (s.EquipType != EQUIP_WEAPON) continue;
+    const EquipmentSource& weapon = TheSource.Equipment[s.Item];
+    EXPECT_TRUE(weapon.ClassProb && weapon.RaceProb) << item << " " << weapon.Name.Text();
+    primary |= s.Primary == 1;
+    secondary |= s.Secondary == 1;
+  }
+  EXPECT_GE(c->MoneyLeft, 0) << at;
+  EXPECT_EQ(int64_t(c->Money) - c->MoneyLeft, paid) << at;
+  EXPECT_EQ(primary, c->AttackStyle != 0) << at;
+  EXPECT_EQ(secondary, c->AttackStyle != 0 && c->AttackStyle2 != 0) << at;
+}
+
+TEST_F(ClassInvariants, AThousandCharactersPerBandPayForTheirEquipment) {
+  for (Band band : shipped::HG_BANDS) {
+    for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
+      int32_t hg = band.low + i % (band.high - band.low + 1);
+      int32_t kind = i % 4 == 3 ? shipped::NPC : shipped::CLASSES;
+      Character* c = Create(kind, hg, i);
+      ExpectEquipmentPaidAndWithinLimits(c, Where(kind, hg, i));
       if (HasFailure()) return;
     }
   }

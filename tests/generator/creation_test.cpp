@@ -38,6 +38,9 @@ std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
 
 // Every die of 4W6 a six: good scores, rolled once.
 const std::vector<int32_t> ALL_SIXES(24, 6);
+// For a class whose NoEq lets it fight with its fists: the fists, the equipment budget in
+// percent, eight wondrous items that the level's mark drops (a roll of 14 each), no vest.
+const std::vector<int32_t> NO_EQUIPMENT = {YES, 100, 14, 14, 14, 14, 14, 14, 14, 14, NO};
 
 TEST_F(Creation, TreasureOnlyDrawsNoRegionKindOrHG) {
   // The same first decisions make a character of region 1 and HG 7 when it is no treasure; a
@@ -94,10 +97,11 @@ TEST_F(Creation, LevelFollowsHGAndNPCClasses) {
 TEST_F(Creation, RandomKindAsksForCharacterAndNPCClasses) {
   // Region, kind (a character), HG, no profile, no template, dice method, NPC classes (yes),
   // the dice, no subrace, the warrior (no other class is left to ask for), the attribute point
-  // at level 4, the treasure percentage.
+  // at level 4, no equipment, the treasure percentage.
+  TheSource.Chars[WARRIOR].NoEq = 1;
   Character* c = NewCharacter(RANDOM_KIND, 0, 10);
-  ReplayOnCreation(c->Record,
-                   Joined({{2, 0, 4, NO, NO, 2, YES}, ALL_SIXES, {NO, WARRIOR, 0, 100}}));
+  ReplayOnCreation(c->Record, Joined({{2, 0, 4, NO, NO, 2, YES}, ALL_SIXES, {NO, WARRIOR, 0},
+                                      NO_EQUIPMENT, {100}}));
   CreateCharacter(c, 0);
   EXPECT_EQ(c->Region, 2);
   EXPECT_EQ(c->IsMonster, 0);
@@ -123,9 +127,10 @@ TEST_F(Creation, TreasureBudgetIsTwicePercentOfTheTableAndCapped) {
     Character* c = NewCharacter(CLASSES, 6, 6);
     c->Record->DiceMethod = 2;
     // Region, no profile, no template, the dice, no subrace, the fighter, no further class,
-    // the attribute point at level 4, the percentage.
-    ReplayOnCreation(c->Record,
-                     Joined({{0, NO, NO}, ALL_SIXES, {NO, FIGHTER, NO, 0, k.percent}}));
+    // the attribute point at level 4, no equipment, the percentage.
+    TheSource.Chars[FIGHTER].NoEq = 1;
+    ReplayOnCreation(c->Record, Joined({{0, NO, NO}, ALL_SIXES, {NO, FIGHTER, NO, 0},
+                                        NO_EQUIPMENT, {k.percent}}));
     CreateCharacter(c, 0);
     EXPECT_EQ(c->TreasureBudget, k.budget) << k.treasure << " " << k.percent;
   }

@@ -89,6 +89,39 @@ void SetClasses() {
   }
 }
 
+// The items that the equipment rules name and an item of every kind that a treasure is made of,
+// weighted for treasures only (a creature without items takes some out of its treasure): no
+// class weighs a weapon, and the armours ask for a level that no character of the world reaches
+// (the world has no armour proficiencies), so a character buys the fallback dagger and clothes
+// and may find wondrous items, all for nothing.
+void SetEquipment() {
+  constexpr int32_t UNREACHED_LEVEL = 1000;
+  struct WorldItem {
+    const char* name;
+    int32_t equipType;
+  } const items[] = {
+      {"Dolch", 0},       {"Kurzbogen", 0},       {"Kettenhemd", 1},
+      {"Kleidung", 1},    {"Elfenkettenhemd", 1}, {"Magierrobe", 1},
+      {"None", 1},        {"Tartsche", 2},        {"GroßerHolzschild"_cp, 2},
+      {"GroßerMetallschild"_cp, 2}, {"KleinerHolzschild", 2}, {"KleinerMetallschild", 2},
+      {"Ring", 3},        {"Amulett", 4},         {"Umhang", 5},
+      {"Stiefel", 6},     {"Gürtel"_cp, 7},       {"Handschuhe", 8},
+      {"Helm", 9},        {"Pfeile", 11},         {"Armreif", 12},
+      {"Weste", 13},
+  };
+  int32_t count = int32_t(sizeof items / sizeof items[0]);
+  TheSource.Equipment = NewCountedArray<EquipmentSource>(count, "CreationWorld-list");
+  TheSource.EquipmentCount = count;
+  for (int32_t i = 0; i < count; i++) {
+    TheSource.Equipment[i].Name.Assign(items[i].name);
+    TheSource.Equipment[i].EquipType = items[i].equipType;
+    TheSource.Equipment[i].Script = EMPTY_SCRIPT;
+    TheSource.Equipment[i].Prob = !TheSource.Equipment[i].Name.Equals("None");
+    if (items[i].equipType == EQUIP_ARMOUR) TheSource.Equipment[i].MinLevel = UNREACHED_LEVEL;
+  }
+  for (int32_t i = 0; i < TheSource.CharsCount; i++) TheSource.Chars[i].ForceWeapon = -1;
+}
+
 void ResetRunState() {
   IsaacPath = ReproduceMode = Reproducible = 0;
   Replaying = ReplayActive = 0;
@@ -164,16 +197,7 @@ void CreationWorld::SetUp() {
   }
   TheSource.Feats[1].Multi = 2;
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
-  // An item of every kind that a treasure is made of (a creature without items takes some out
-  // of its treasure), and the empty armour that the sheet leaves out.
-  SetNames(&TheSource.Equipment, &TheSource.EquipmentCount,
-           {"Dolch", "Kettenhemd", "Tartsche", "Ring", "Amulett", "Umhang", "Stiefel",
-            "Gürtel"_cp, "Handschuhe", "Helm", "Pfeile", "Armreif", "Weste", "None"});
-  const int32_t equipTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 1};
-  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
-    TheSource.Equipment[e].EquipType = equipTypes[e];
-    TheSource.Equipment[e].Prob = e < TheSource.EquipmentCount - 1;
-  }
+  SetEquipment();
 
   ResetRunState();
   PerfFrequency = PERF_COUNTER_FREQUENCY;
