@@ -11,6 +11,8 @@ struct CreationRecord;
 
 namespace ZUV_RT {
 
+struct CarriedState;
+
 // The nine settings of the command line or menu line, and the debug output of the menu line.
 extern int32_t CreatureType;  // 0 classes, 1 monster, 2 mixed, 3 treasure, 4 NPC, -1 random
 extern int32_t CRMin, CRMax;
@@ -51,6 +53,9 @@ extern Character* Characters;
 extern CreationRecord* CT;
 extern StringEx* TempTables;
 extern int32_t Duplicated;  // loop mode with one character copied once per thread
+// What the result menu's changes of character i continue from (see CarriedState): kept where
+// its creation ended and again after every change.
+extern CarriedState* CarriedStates;
 
 // The sheet texts this runtime collects while it runs as a child of the consistency check.
 extern String* strConsistenceCheck;

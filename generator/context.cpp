@@ -13,6 +13,7 @@
 #include "random/record_types.h"
 #include "random/thread_generators.h"
 #include "ruledb/source.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
@@ -54,12 +55,29 @@ Character* NewScratchCharacter(const char* tag) {
   return new Character;
 }
 
+// The per-character arrays that a context and a carried state both hold, with their sizes in
+// bytes.
+constexpr int CHARACTER_ARRAYS = 5;
+struct CharacterArrays {
+  void* parts[CHARACTER_ARRAYS];
+  size_t sizes[CHARACTER_ARRAYS];
+};
+
+template <typename Holder>
+CharacterArrays ArraysOf(const Holder& h) {
+  return {{h.EffectDone, h.AgainDep, h.FeatNotAgain, h.ClassSkills, h.SpecialCount},
+          {size_t(TheSource.EffectsCount), size_t(TheSource.FeatsCount) * sizeof(int32_t),
+           size_t(TheSource.FeatsCount), size_t(TheSource.SkillsCount),
+           size_t(TheSource.SpecialsCount) * sizeof(uint16_t)}};
+}
+
+void CopyArrays(const CharacterArrays& to, const CharacterArrays& from) {
+  for (int k = 0; k < CHARACTER_ARRAYS; k++) memcpy(to.parts[k], from.parts[k], from.sizes[k]);
+}
+
 void ClearContextArrays(const CharContext* context) {
-  memset(context->EffectDone, 0, size_t(TheSource.EffectsCount));
-  memset(context->AgainDep, 0, size_t(TheSource.FeatsCount) * sizeof(int32_t));
-  memset(context->FeatNotAgain, 0, size_t(TheSource.FeatsCount));
-  memset(context->ClassSkills, 0, size_t(TheSource.SkillsCount));
-  memset(context->SpecialCount, 0, size_t(TheSource.SpecialsCount) * sizeof(uint16_t));
+  CharacterArrays arrays = ArraysOf(*context);
+  for (int k = 0; k < CHARACTER_ARRAYS; k++) memset(arrays.parts[k], 0, arrays.sizes[k]);
 }
 
 }  // namespace
@@ -125,6 +143,37 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->TemplateChar = NewScratchCharacter("CreChCont-TD");
   context->ScratchRecord = AllocArray<CreationRecord>(1, "CreChCont-CTD");
   context->Isaac = IsaacSeedPointers ? IsaacSeedPointers[thread] : nullptr;
+}
+
+void CreateCarriedState(CarriedState* state) {
+  state->EffectDone = AllocArray<uint8_t>(TheSource.EffectsCount, "CarriedState-EffectDone");
+  state->AgainDep = AllocArray<int32_t>(TheSource.FeatsCount, "CarriedState-AgainDep");
+  state->FeatNotAgain = AllocArray<uint8_t>(TheSource.FeatsCount, "CarriedState-FeatNotAgain");
+  state->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, "CarriedState-ClassSkills");
+  state->SpecialCount = AllocArray<uint16_t>(TheSource.SpecialsCount, "CarriedState-SpecialCount");
+  memset(&state->Isaac, 0, sizeof(state->Isaac));
+  memset(state->Registers, 0, sizeof(state->Registers));
+}
+
+void FreeCarriedState(CarriedState* state) {
+  for (void* part : ArraysOf(*state).parts) freeloga(part);
+  state->EffectDone = nullptr;
+  state->AgainDep = nullptr;
+  state->FeatNotAgain = nullptr;
+  state->ClassSkills = nullptr;
+  state->SpecialCount = nullptr;
+}
+
+void SaveCarriedState(const Character* c, CarriedState* state) {
+  CopyArrays(ArraysOf(*state), ArraysOf(c->Context));
+  memcpy(&state->Isaac, c->Context.Isaac, sizeof(IsaacState));
+  memcpy(state->Registers, ScriptRegisters, sizeof(state->Registers));
+}
+
+void RestoreCarriedState(Character* c, const CarriedState* state) {
+  CopyArrays(ArraysOf(c->Context), ArraysOf(*state));
+  memcpy(c->Context.Isaac, &state->Isaac, sizeof(IsaacState));
+  memcpy(ScriptRegisters, state->Registers, sizeof(state->Registers));
 }
 
 void CreateCharContexts() {
