@@ -90,6 +90,12 @@ TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
 const ReproductionCase REPRODUCTION_CASES[] = {
     {"Party", "", "0 1 3 4 4 0 0 0 0 0\n", "", 4},
     {"LevelsAndHitDie", "504\n", "0 1 3 4 4 0 0 0 0 0\n", "2c2\n+", 4},
+    // Changes off the ISAAC path: with the manual mode on (every later decision drawn, -2), and
+    // after it was switched off again.
+    {"LevelsInManualMode", "", "0 1 3 4 4 0 0 0 0 0\n", "e2c2\n-2\n+", 4},
+    {"LevelsAfterTheManualMode", "", "0 1 3 4 4 0 0 0 0 0\n", "eee2c2\n+3c1\n", 4},
+    // A step back (-3) in the first question of the added levels asks it again.
+    {"StepBackInAddedLevels", "", "0 1 3 4 4 0 0 0 0 0\n", "e2c2\n-3\n-2\n+", 4},
     {"AlternatingChanges", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "2c2\n5c1\n2+5+2c1\n2-", 6},
     // 200 characters made on eight threads, in runs of at most 99.
     {"NinetyNineOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},

@@ -20,6 +20,12 @@ using namespace debugspace;
 
 namespace {
 
+int CountOf(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) n++;
+  return n;
+}
+
 class ResultMenu : public CreationWorld {
  protected:
   // A run of n characters at the HG made on the threads, with its screen buffers.
@@ -108,6 +114,25 @@ TEST_F(ResultMenu, AChangeLeavesTheMainThreadsGeneratorAsItWas) {
   IsaacState before = *CharContexts[0].Isaac;
   Menu("2c3\n3+q");
   EXPECT_EQ(memcmp(&before, CharContexts[0].Isaac, sizeof(IsaacState)), 0);
+}
+
+// A step back (-3) inside a change creates the character again by replay, the change's order
+// included, and asks again from there; the order is recorded once, and the record replays
+// the result.
+TEST_F(ResultMenu, AStepBackInAddedLevelsReplaysTheCharacter) {
+  MakeRun(1, 1, 2);
+  std::string output = Menu("1ec2\n-3\n-2\nq");
+  EXPECT_EQ(CountOf(output, "Neue Klasse(n) w"), 2) << output;
+  EXPECT_EQ(Characters[0].Level, 3 + 2);
+  EXPECT_EQ(CT[0].OrderCount, 1u);
+  EXPECT_EQ(Figures(&Characters[0]), ReplayedFiguresOf(&Characters[0]));
+}
+
+TEST_F(ResultMenu, AStepBackInARecreationAsksAgain) {
+  MakeRun(1, 1, 2);
+  std::string output = Menu("1er-3\n-2\nq");
+  EXPECT_EQ(CountOf(output, "(Create Char According to Profile:)"), 2) << output;
+  EXPECT_EQ(Characters[0].Level, 3);
 }
 
 // A treasure has nothing to change: no order, no prompt.
