@@ -71,6 +71,33 @@ CharacterArrays ArraysOf(const Holder& h) {
            size_t(TheSource.SpecialsCount) * sizeof(uint16_t)}};
 }
 
+// The allocation tags of the five arrays, in the order of CharacterArrays.
+const char* const CONTEXT_ARRAY_TAGS[CHARACTER_ARRAYS] = {
+    "CreateCharContext-EffectDone", "CreateCharContext-AgainDep", "CreateCharContext-FeatNotAgain",
+    "CreateCharContext-ClassSkills", "CreateCharContext-SpecialCount"};
+const char* const CARRIED_ARRAY_TAGS[CHARACTER_ARRAYS] = {
+    "CarriedState-EffectDone", "CarriedState-AgainDep", "CarriedState-FeatNotAgain",
+    "CarriedState-ClassSkills", "CarriedState-SpecialCount"};
+
+template <typename Holder>
+void AllocCharacterArrays(Holder* h, const char* const* tags) {
+  h->EffectDone = AllocArray<uint8_t>(TheSource.EffectsCount, tags[0]);
+  h->AgainDep = AllocArray<int32_t>(TheSource.FeatsCount, tags[1]);
+  h->FeatNotAgain = AllocArray<uint8_t>(TheSource.FeatsCount, tags[2]);
+  h->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, tags[3]);
+  h->SpecialCount = AllocArray<uint16_t>(TheSource.SpecialsCount, tags[4]);
+}
+
+template <typename Holder>
+void FreeCharacterArrays(Holder* h) {
+  for (void* part : ArraysOf(*h).parts) freeloga(part);
+  h->EffectDone = nullptr;
+  h->AgainDep = nullptr;
+  h->FeatNotAgain = nullptr;
+  h->ClassSkills = nullptr;
+  h->SpecialCount = nullptr;
+}
+
 void CopyArrays(const CharacterArrays& to, const CharacterArrays& from) {
   for (int k = 0; k < CHARACTER_ARRAYS; k++) memcpy(to.parts[k], from.parts[k], from.sizes[k]);
 }
@@ -126,12 +153,7 @@ void AddBonus(Character* character, int32_t* field, int32_t amount, int32_t bonu
 }
 
 void CreateCharContext(CharContext* context, int32_t thread) {
-  context->EffectDone = AllocArray<uint8_t>(TheSource.EffectsCount, "CreateCharContext-EffectDone");
-  context->AgainDep = AllocArray<int32_t>(TheSource.FeatsCount, "CreateCharContext-AgainDep");
-  context->FeatNotAgain = AllocArray<uint8_t>(TheSource.FeatsCount, "CreateCharContext-FeatNotAgain");
-  context->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, "CreateCharContext-ClassSkills");
-  context->SpecialCount =
-      AllocArray<uint16_t>(TheSource.SpecialsCount, "CreateCharContext-SpecialCount");
+  AllocCharacterArrays(context, CONTEXT_ARRAY_TAGS);
   context->FeatModifiers = AllocArray<int32_t>(TheSource.FeatsCount, "CalculateFeats-ProbMod");
   context->FeatWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-Probability");
   context->FeatWorkWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-ProbSave");
@@ -146,23 +168,12 @@ void CreateCharContext(CharContext* context, int32_t thread) {
 }
 
 void CreateCarriedState(CarriedState* state) {
-  state->EffectDone = AllocArray<uint8_t>(TheSource.EffectsCount, "CarriedState-EffectDone");
-  state->AgainDep = AllocArray<int32_t>(TheSource.FeatsCount, "CarriedState-AgainDep");
-  state->FeatNotAgain = AllocArray<uint8_t>(TheSource.FeatsCount, "CarriedState-FeatNotAgain");
-  state->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, "CarriedState-ClassSkills");
-  state->SpecialCount = AllocArray<uint16_t>(TheSource.SpecialsCount, "CarriedState-SpecialCount");
+  AllocCharacterArrays(state, CARRIED_ARRAY_TAGS);
   memset(&state->Isaac, 0, sizeof(state->Isaac));
   memset(state->Registers, 0, sizeof(state->Registers));
 }
 
-void FreeCarriedState(CarriedState* state) {
-  for (void* part : ArraysOf(*state).parts) freeloga(part);
-  state->EffectDone = nullptr;
-  state->AgainDep = nullptr;
-  state->FeatNotAgain = nullptr;
-  state->ClassSkills = nullptr;
-  state->SpecialCount = nullptr;
-}
+void FreeCarriedState(CarriedState* state) { FreeCharacterArrays(state); }
 
 void SaveCarriedState(const Character* c, CarriedState* state) {
   CopyArrays(ArraysOf(*state), ArraysOf(c->Context));
@@ -183,11 +194,7 @@ void CreateCharContexts() {
 }
 
 void FreeCharContext(CharContext* context, int32_t full) {
-  freeloga(context->EffectDone);
-  freeloga(context->AgainDep);
-  freeloga(context->FeatNotAgain);
-  freeloga(context->ClassSkills);
-  freeloga(context->SpecialCount);
+  FreeCharacterArrays(context);
   freeloga(context->FeatModifiers);
   freeloga(context->FeatWeights);
   freeloga(context->FeatWorkWeights);
@@ -198,11 +205,6 @@ void FreeCharContext(CharContext* context, int32_t full) {
   context->FeatWorkWeights = nullptr;
   context->ChoiceWeights = nullptr;
   context->SkillChoice = nullptr;
-  context->EffectDone = nullptr;
-  context->AgainDep = nullptr;
-  context->FeatNotAgain = nullptr;
-  context->ClassSkills = nullptr;
-  context->SpecialCount = nullptr;
   if (!full) return;
   DeleteCharacter(context->ScratchChar);
   DeleteCharacter(context->TemplateChar);

@@ -15,7 +15,7 @@
 namespace {
 
 const char MENU_END[] = "\tq   = Quit\n\n";
-const char LEVEL_PROMPT[] = "Wie viele Stufen hinzuf\xC3\xBCgen? (1 - ";
+const std::string LEVEL_PROMPT = "Wie viele Stufen hinzuf\xC3\xBCgen? (1 - ";
 
 // The .rep layout: a header of 12 bytes, then records of 84,092 bytes with these fields.
 constexpr size_t REP_HEADER = 12;
@@ -154,17 +154,19 @@ TEST(MenuManualMode, ECyclesOneTwoOffAndNGoesBackToTheMenuLine) {
   EXPECT_EQ(CountOf(r.output, "Generating Char "), 5);
 }
 
-// Not a number, 0 and a number above the offer are asked again; two levels raise TW by two.
+// Not a number, 0, a number above any offer (a character has a level) and a number with
+// more after it are asked again; the offer goes up to level 50; two levels raise TW by two.
 TEST(MenuAddLevels, AsksAgainUntilANumberInRange) {
   ProgramRun run;
   InstallShippedData(run);
-  RunResult r = run.Run({"1"}, "0 2 2 1 1 0 0 0 0 0\nxa\ncabc\n0\n48\n2x\n2\nxb\nq");
+  RunResult r = run.Run({"1"}, "0 2 2 1 1 0 0 0 0 0\nxa\ncabc\n0\n50\n2x\n2\nxb\nq");
   ExpectCleanEnd(r);
   EXPECT_EQ(CountOf(r.output, LEVEL_PROMPT), 5) << r.output;
-  EXPECT_NE(r.output.find(std::string(LEVEL_PROMPT) + "47)"), std::string::npos);
   std::string before = run.ReadFile("export/a.exp"), after = run.ReadFile("export/b.exp");
   ASSERT_FALSE(ValueOf(before, "TW").empty());
-  EXPECT_EQ(std::stoi(ValueOf(after, "TW")), std::stoi(ValueOf(before, "TW")) + 2);
+  int level = std::stoi(ValueOf(before, "TW"));
+  EXPECT_NE(r.output.find(LEVEL_PROMPT + std::to_string(50 - level) + ")"), std::string::npos);
+  EXPECT_EQ(std::stoi(ValueOf(after, "TW")), level + 2);
 }
 
 TEST(MenuAddLevels, TheEndOfInputCancelsThePrompt) {
