@@ -246,7 +246,12 @@ CreationRecord* run_alloc() {
   Screen = static_cast<ConsoleHandle*>(mallocloga(sizeof(ConsoleHandle) * size_t(n + 1), "run-Screen"));
   SetNewTag("run_alloc_TempTables");
   TempTables = new StringEx[n];
-  for (int32_t i = 0; i < n; i++) Characters[i].Record = &CT[i];
+  CarriedStates = static_cast<CarriedState*>(
+      mallocloga(sizeof(CarriedState) * size_t(n > 0 ? n : 1), "run_alloc-CarriedStates"));
+  for (int32_t i = 0; i < n; i++) {
+    Characters[i].Record = &CT[i];
+    CreateCarriedState(&CarriedStates[i]);
+  }
   FirstCharacterCR = n > 0 ? &Characters[0].CR : nullptr;
   return CT;
 }
@@ -261,6 +266,9 @@ void run_free(int32_t closeBuffers, int32_t freeRun, int32_t freeScripts) {
   }
   if (freeRun && Characters) {
     FirstCharacterCR = nullptr;
+    for (int32_t i = 0; i < CharCount; i++) FreeCarriedState(&CarriedStates[i]);
+    freeloga(CarriedStates);
+    CarriedStates = nullptr;
     DeleteCharacters(Characters);
     delete[] CT;
     delete[] TempTables;

@@ -38,6 +38,7 @@ Character* Characters = nullptr;
 CreationRecord* CT = nullptr;
 StringEx* TempTables = nullptr;
 int32_t Duplicated = 0;
+CarriedState* CarriedStates = nullptr;
 
 void UpdateLogLevels() { ::UpdateLogLevels({ExtendedDebug, DebugOutput, ChooseClass, ChooseAll}); }
 

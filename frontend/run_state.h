@@ -10,6 +10,8 @@ struct CreationRecord;
 
 namespace ZUV_RT {
 
+struct CarriedState;
+
 // The nine settings of the command line or menu line, and the debug output of the menu line.
 extern int32_t CreatureType;  // 0 classes, 1 monster, 2 mixed, 3 treasure, 4 NPC, -1 random
 extern int32_t CRMin, CRMax;
@@ -50,6 +52,9 @@ extern Character* Characters;
 extern CreationRecord* CT;
 extern StringEx* TempTables;
 extern int32_t Duplicated;  // loop mode with one character copied once per thread
+// What the result menu's changes of character i continue from (see CarriedState): kept where
+// its creation ended and again after every change.
+extern CarriedState* CarriedStates;
 
 // Recomputes the print thresholds from this runtime's settings.
 void UpdateLogLevels();

@@ -53,6 +53,14 @@ int32_t RetryReplay = 0;
 
 enum LoopKey { LOOP_GOES_ON, LOOP_DRAWS, LOOP_STOPPED };
 
+// The next creation of the character replays its answers up to the one before the step back.
+void PrepareStepBackReplay(Character* c) {
+  *CurrentStackCount = uint32_t(reposused);
+  SaveReproduction("", 1, nullptr, 1, 0);
+  c->Record->ReplayFlag = 1;
+  RetryReplay = 1;
+}
+
 // Creates the character; a step back in a manual choice creates it again, replaying the
 // answers up to the one before the step.
 void CreateWithRestarts(Character* c) {
@@ -61,10 +69,7 @@ void CreateWithRestarts(Character* c) {
       CreateCharacter(c, 0);
       return;
     } catch (const xRestartChar&) {
-      *CurrentStackCount = uint32_t(reposused);
-      SaveReproduction("", 1, nullptr, 1, 0);
-      c->Record->ReplayFlag = 1;
-      RetryReplay = 1;
+      PrepareStepBackReplay(c);
     }
   }
 }
@@ -283,6 +288,16 @@ int run_main() {
   return first;
 }
 
+void CreateAgain(Character* c) {
+  CreateWithRestarts(c);
+  EndReplay(c, 0);
+}
+
+void CreateAgainAfterStepBack(Character* c) {
+  PrepareStepBackReplay(c);
+  CreateAgain(c);
+}
+
 int run_thread(ThreadData* td) {
   int32_t replayingAtStart = Replaying;
   if (ConsistencyChild) SheetSuppress = 0;
@@ -296,7 +311,9 @@ int run_thread(ThreadData* td) {
     result = CreatePasses(td, i, replayingAtStart);
     SheetSuppress = 0;
     bool stoppedByUser = result != 0 || (!td->isMain && (QuitRequested || RestartRequested));
-    if (!stoppedByUser) DrawCharacter(td, i);
+    if (stoppedByUser) continue;
+    SaveCarriedState(&Characters[i], &CarriedStates[i]);
+    DrawCharacter(td, i);
   }
   if (!td->isMain) FinishedThreads++;
   return result;

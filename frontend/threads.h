@@ -9,6 +9,8 @@ namespace std {
 class thread;
 }
 
+class Character;
+
 namespace ZUV_RT {
 
 // One creating thread and its range of characters [first, end).
@@ -38,6 +40,14 @@ int run_main();
 
 // Creates the characters of the range; 0, or 1 when the user stopped the loop mode with N or Q.
 int run_thread(ThreadData* data);
+
+// Creates the character again on the calling thread as a run creates it: a step back in a
+// manual choice creates it once more by replay, and a replay that ends here leaves the record
+// to be reseeded at its next creation.
+void CreateAgain(Character* character);
+// A step back inside a later change of the character: creates it again by replay, its recorded
+// changes and the answers up to the one before the step included.
+void CreateAgainAfterStepBack(Character* character);
 
 // Splits the characters [start, charCount) over threadCount threads in contiguous ranges, the
 // first thread (the main thread) taking the first range.

@@ -14,6 +14,7 @@
 #include "random/record_types.h"
 #include "random/thread_generators.h"
 #include "ruledb/source.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
@@ -76,12 +77,55 @@ Character* NewScratchCharacter(const char* tag) {
   return new Character;
 }
 
+// The per-character arrays that a context and a carried state both hold, with their sizes in
+// bytes.
+constexpr int CHARACTER_ARRAYS = 5;
+struct CharacterArrays {
+  void* parts[CHARACTER_ARRAYS];
+  size_t sizes[CHARACTER_ARRAYS];
+};
+
+template <typename Holder>
+CharacterArrays ArraysOf(const Holder& h) {
+  return {{h.EffectDone, h.AgainDep, h.FeatNotAgain, h.ClassSkills, h.SpecialCount},
+          {size_t(TheSource.EffectsCount), size_t(TheSource.FeatsCount) * sizeof(int32_t),
+           size_t(TheSource.FeatsCount), size_t(TheSource.SkillsCount),
+           size_t(TheSource.SpecialsCount) * sizeof(uint16_t)}};
+}
+
+// The allocation tags of the five arrays, in the order of CharacterArrays.
+const char* const CONTEXT_ARRAY_TAGS[CHARACTER_ARRAYS] = {
+    "CreateCharContext-EffectDone", "CreateCharContext-AgainDep", "CreateCharContext-FeatNotAgain",
+    "CreateCharContext-ClassSkills", "CreateCharContext-SpecialCount"};
+const char* const CARRIED_ARRAY_TAGS[CHARACTER_ARRAYS] = {
+    "CarriedState-EffectDone", "CarriedState-AgainDep", "CarriedState-FeatNotAgain",
+    "CarriedState-ClassSkills", "CarriedState-SpecialCount"};
+
+template <typename Holder>
+void AllocCharacterArrays(Holder* h, const char* const* tags) {
+  h->EffectDone = AllocArray<uint8_t>(TheSource.EffectsCount, tags[0]);
+  h->AgainDep = AllocArray<int32_t>(TheSource.FeatsCount, tags[1]);
+  h->FeatNotAgain = AllocArray<uint8_t>(TheSource.FeatsCount, tags[2]);
+  h->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, tags[3]);
+  h->SpecialCount = AllocArray<uint16_t>(TheSource.SpecialsCount, tags[4]);
+}
+
+template <typename Holder>
+void FreeCharacterArrays(Holder* h) {
+  FreeArray(&h->EffectDone);
+  FreeArray(&h->AgainDep);
+  FreeArray(&h->FeatNotAgain);
+  FreeArray(&h->ClassSkills);
+  FreeArray(&h->SpecialCount);
+}
+
+void CopyArrays(const CharacterArrays& to, const CharacterArrays& from) {
+  for (int k = 0; k < CHARACTER_ARRAYS; k++) memcpy(to.parts[k], from.parts[k], from.sizes[k]);
+}
+
 void ClearContextArrays(const CharContext* context) {
-  memset(context->EffectDone, 0, size_t(TheSource.EffectsCount));
-  memset(context->AgainDep, 0, size_t(TheSource.FeatsCount) * sizeof(int32_t));
-  memset(context->FeatNotAgain, 0, size_t(TheSource.FeatsCount));
-  memset(context->ClassSkills, 0, size_t(TheSource.SkillsCount));
-  memset(context->SpecialCount, 0, size_t(TheSource.SpecialsCount) * sizeof(uint16_t));
+  CharacterArrays arrays = ArraysOf(*context);
+  for (int k = 0; k < CHARACTER_ARRAYS; k++) memset(arrays.parts[k], 0, arrays.sizes[k]);
 }
 
 }  // namespace
@@ -134,12 +178,7 @@ void AddBonus(Character* character, int32_t* field, int32_t amount, int32_t bonu
 }
 
 void CreateCharContext(CharContext* context, int32_t thread) {
-  context->EffectDone = AllocArray<uint8_t>(TheSource.EffectsCount, "CreateCharContext-EffectDone");
-  context->AgainDep = AllocArray<int32_t>(TheSource.FeatsCount, "CreateCharContext-AgainDep");
-  context->FeatNotAgain = AllocArray<uint8_t>(TheSource.FeatsCount, "CreateCharContext-FeatNotAgain");
-  context->ClassSkills = AllocArray<uint8_t>(TheSource.SkillsCount, "CreateCharContext-ClassSkills");
-  context->SpecialCount =
-      AllocArray<uint16_t>(TheSource.SpecialsCount, "CreateCharContext-SpecialCount");
+  AllocCharacterArrays(context, CONTEXT_ARRAY_TAGS);
   context->FeatModifiers = AllocArray<int32_t>(TheSource.FeatsCount, "CalculateFeats-ProbMod");
   context->FeatWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-Probability");
   context->FeatWorkWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-ProbSave");
@@ -160,6 +199,26 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->Isaac = IsaacSeedPointers ? IsaacSeedPointers[thread] : nullptr;
 }
 
+void CreateCarriedState(CarriedState* state) {
+  AllocCharacterArrays(state, CARRIED_ARRAY_TAGS);
+  memset(&state->Isaac, 0, sizeof(state->Isaac));
+  memset(state->Registers, 0, sizeof(state->Registers));
+}
+
+void FreeCarriedState(CarriedState* state) { FreeCharacterArrays(state); }
+
+void SaveCarriedState(const Character* c, CarriedState* state) {
+  CopyArrays(ArraysOf(*state), ArraysOf(c->Context));
+  memcpy(&state->Isaac, c->Context.Isaac, sizeof(IsaacState));
+  memcpy(state->Registers, ScriptRegisters, sizeof(state->Registers));
+}
+
+void RestoreCarriedState(Character* c, const CarriedState* state) {
+  CopyArrays(ArraysOf(c->Context), ArraysOf(*state));
+  memcpy(c->Context.Isaac, &state->Isaac, sizeof(IsaacState));
+  memcpy(ScriptRegisters, state->Registers, sizeof(state->Registers));
+}
+
 void CreateCharContexts() {
   if (CharContexts) return;
   CharContexts = AllocArray<CharContext>(ThreadCount, "CreateCharContext-CharContexts");
@@ -167,11 +226,7 @@ void CreateCharContexts() {
 }
 
 void FreeCharContext(CharContext* context, int32_t full) {
-  FreeArray(&context->EffectDone);
-  FreeArray(&context->AgainDep);
-  FreeArray(&context->FeatNotAgain);
-  FreeArray(&context->ClassSkills);
-  FreeArray(&context->SpecialCount);
+  FreeCharacterArrays(context);
   FreeArray(&context->FeatModifiers);
   FreeArray(&context->FeatWeights);
   FreeArray(&context->FeatWorkWeights);

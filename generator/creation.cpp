@@ -499,11 +499,14 @@ void ReplayOrder(Character* c, const ConsoleOrder& order) {
   ChooseAllSetting = order.ChooseAll;
   ChooseAll = order.ChooseAll;
   ChooseClass = order.ChooseClass;
-  // An order given in a manual mode took its decisions from the stack, after the creation's.
-  if (IsaacPath && order.ChooseClass && !ReplayActive) {
+  // An order given off the ISAAC path (in a manual mode, or after one) recorded its decisions
+  // in the stack, after the creation's: they are replayed from there, and recorded anew where
+  // the stack ends.
+  if (IsaacPath && !order.IsaacPath && !ReplayActive) {
     (*CurrentStackCount)++;
     ReplayActive = 1;
   }
+  if (!order.IsaacPath) ReproduceMode = 1;
   IsaacPath = order.IsaacPath;
   switch (order.Order) {
     case ORDER_ADD_LEVELS:

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "generator/character.h"
+#include "random/record_types.h"
+#include "script/interpreter.h"
 
 struct CharSource;
 
@@ -43,6 +45,29 @@ void FreeCharContexts();
 // profiling run's), reset; DeleteOwnContextCharacter frees the context with it.
 Character* NewOwnContextCharacter(int32_t thread);
 void DeleteOwnContextCharacter(Character* character);
+
+// What a character's later changes continue from: the per-character arrays of its context,
+// its generator and the script registers, as its creation or its last change left them. A
+// replay runs the recorded changes right after the creation on one continuing generator; the
+// result menu runs them on the main thread's context, which other creations have used since,
+// so each character keeps its own state between its changes.
+struct CarriedState {
+  uint8_t* EffectDone;
+  int32_t* AgainDep;
+  uint8_t* FeatNotAgain;
+  uint8_t* ClassSkills;
+  uint16_t* SpecialCount;
+  IsaacState Isaac;
+  int32_t Registers[REGISTER_COUNT];
+};
+
+// Allocates the state's arrays, sized by the rule lists; FreeCarriedState frees them.
+void CreateCarriedState(CarriedState* state);
+void FreeCarriedState(CarriedState* state);
+// Keeps what the character's context arrays, its generator and the calling thread's registers
+// hold now; RestoreCarriedState puts it back there.
+void SaveCarriedState(const Character* character, CarriedState* state);
+void RestoreCarriedState(Character* character, const CarriedState* state);
 
 // A list of a character is full when count has reached its limit: prints the list's overflow
 // message and ends the program. Tested before anything is added.

@@ -63,6 +63,15 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
   if (Replaying) {
     LoadRunOptions(record->Options);
     IsaacPath = record->SeedMarker == SEED_MARKER_ISAAC;
+    // A creation on the ISAAC path ran with the manual mode off and recorded nothing: so runs
+    // its replay, whatever an earlier replay or the result menu left. Its recorded changes
+    // bring their own modes back.
+    if (IsaacPath) {
+      ChooseClass = 0;
+      ChooseAll = 0;
+      ChooseAllSetting = 0;
+      ReproduceMode = 0;
+    }
     GeneratorsSeeded = 0;
     record->ReplayFlag = 0;
   } else {

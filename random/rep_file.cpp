@@ -131,7 +131,8 @@ const FieldRange RECORD_RANGES[] = {
     {offsetof(CreationRecord, Options.LargeCR), 0, 1, "LargeCR"},
     {offsetof(CreationRecord, ItemsMin), 0, MOST_ITEMS, "ItemsMin"},
     {offsetof(CreationRecord, ItemsMax), 0, MOST_ITEMS, "ItemsMax"},
-    {offsetof(CreationRecord, HitPoints), HIT_POINTS_UNSET, INT32_MAX, "HitPoints"},
+    // Damage entered in the result menu may take the hit points down to the 32-bit limit.
+    {offsetof(CreationRecord, HitPoints), INT32_MIN, INT32_MAX, "HitPoints"},
     {offsetof(CreationRecord, Seed.Cursor), 0, ISAAC_SIZE, "Cursor"},
     // A closed stack keeps its end marker at word StackCount + 1.
     {offsetof(CreationRecord, StackCount), 0, int32_t(REPRODUCE_SAVE) - 2, "StackCount"},

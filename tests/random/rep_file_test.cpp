@@ -79,7 +79,8 @@ class RepFileTest : public RandomTest {
       r.PresetTemplate = 0;
       r.ItemsMin = 1;
       r.ItemsMax = 4 + i;
-      r.HitPoints = i ? 17 : HIT_POINTS_UNSET;
+      // Damage may have taken a character's hit points down to the 32-bit limit.
+      r.HitPoints = i == 0 ? HIT_POINTS_UNSET : i == 2 ? INT32_MIN : 17;
       r.Orders[0] = {0, 0, 0, 1, 2};
       r.Orders[1] = {1, 1, 1, 0, '+'};
       r.Orders[2] = {1, 0, 0, 1, '*'};
@@ -476,8 +477,6 @@ TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
        "Invalid Reproduction File: Record 0, ItemsMax out of range\n"},
       {WithField(sound, 0, offsetof(CreationRecord, ItemsMin), 3),
        "Invalid Reproduction File: Record 0, ItemsMin out of range\n"},
-      {WithField(sound, 0, offsetof(CreationRecord, HitPoints), HIT_POINTS_UNSET - 1),
-       "Invalid Reproduction File: Record 0, HitPoints out of range\n"},
       {WithOrder(sound, {2, 0, 0, 0, 1}),
        "Invalid Reproduction File: Record 0, Orders out of range\n"},
       {WithOrder(sound, {1, 0, 0, 0, 'x'}),

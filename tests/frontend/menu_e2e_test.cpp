@@ -1,0 +1,235 @@
+// The result menu driven through a pipe with the shipped rule data: exports of a run and of its
+// reproduction, changes that a .rep file replays, the manual-mode cycle, the add-levels prompt,
+// treasure, damage, and the keys of an empty run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const char MENU_END[] = "\tq   = Quit\n\n";
+const std::string LEVEL_PROMPT = "Wie viele Stufen hinzuf\xC3\xBCgen? (1 - ";
+
+// The .rep layout: a header of 12 bytes, then records of 84,092 bytes with these fields.
+constexpr size_t REP_HEADER = 12;
+constexpr size_t RECORD_SIZE = 84092;
+constexpr size_t HIT_POINTS_AT = 68;
+constexpr size_t ORDERS_AT = 67704;
+constexpr size_t ORDER_COUNT_AT = 84088;
+
+void InstallShippedData(const ProgramRun& run) {
+  ASSERT_EQ(symlink(ZUV_BUILD_FOLDER "/Build", run.PathOf("Build").c_str()), 0);
+  ASSERT_EQ(symlink(ZUV_BUILD_FOLDER "/source.zuv", run.PathOf("source.zuv").c_str()), 0);
+}
+
+void ExpectCleanEnd(const RunResult& r) {
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos) << r.output.substr(0, 4000);
+}
+
+int32_t Int32At(const std::string& bytes, size_t at) {
+  int32_t value = 0;
+  if (at + 4 <= bytes.size()) memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+size_t RecordAt(int32_t index) { return REP_HEADER + RECORD_SIZE * size_t(index); }
+
+// The value of the first line "KEY=value" of an export text.
+std::string ValueOf(const std::string& text, const std::string& key) {
+  size_t at = text.find(key + "=");
+  if (at == std::string::npos) return "";
+  at += key.size() + 1;
+  return text.substr(at, text.find('\r', at) - at);
+}
+
+// One session: a run made from the menu line, the menu keys, then a reproduction of the saved
+// file "run.rep" with code 404 whose characters are all exported to b.exp.
+std::string ReproducingSession(const std::string& menuLine, const std::string& keys) {
+  return menuLine + keys + "vrun\nn404\nrun\nxb\nq";
+}
+
+struct ReproductionCase {
+  const char* name;
+  const char* threads;   // the thread code before the run
+  const char* menuLine;  // the run
+  const char* keys;      // menu keys before the export a.exp and the save
+  int32_t characters;
+};
+
+class MenuReproduction : public ::testing::TestWithParam<ReproductionCase> {};
+
+// Exporting, saving and reproducing with code 404 gives the same export byte for byte; changes
+// made in the menu are recorded and replayed, also when they alternate between characters made
+// on different threads.
+TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
+  const ReproductionCase& k = GetParam();
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run(
+      {"1"}, std::string(k.threads) + ReproducingSession(k.menuLine, std::string(k.keys) + "0xa\n"),
+      120);
+  ExpectCleanEnd(r);
+  std::string first = run.ReadFile("export/a.exp"), again = run.ReadFile("export/b.exp");
+  EXPECT_EQ(CountOf(first, "STARTCHARACTER\r\n"), k.characters);
+  EXPECT_TRUE(first == again) << "first:\n" << first.substr(0, 3000) << "\nagain:\n"
+                              << again.substr(0, 3000);
+  EXPECT_EQ(r.output.find("Invalid Reproduction File"), std::string::npos);
+  EXPECT_EQ(Int32At(run.ReadFile("save/run.rep"), 4), k.characters);
+}
+
+const ReproductionCase REPRODUCTION_CASES[] = {
+    {"Party", "", "0 1 3 4 4 0 0 0 0 0\n", "", 4},
+    {"LevelsAndHitDie", "504\n", "0 1 3 4 4 0 0 0 0 0\n", "2c2\n+", 4},
+    // Changes off the ISAAC path: with the manual mode on (every later decision drawn, -2), and
+    // after it was switched off again.
+    {"LevelsInManualMode", "", "0 1 3 4 4 0 0 0 0 0\n", "e2c2\n-2\n+", 4},
+    {"LevelsAfterTheManualMode", "", "0 1 3 4 4 0 0 0 0 0\n", "eee2c2\n+3c1\n", 4},
+    // A step back (-3) in the first question of the added levels asks it again.
+    {"StepBackInAddedLevels", "", "0 1 3 4 4 0 0 0 0 0\n", "e2c2\n-3\n-2\n+", 4},
+    {"AlternatingChanges", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "2c2\n5c1\n2+5+2c1\n2-", 6},
+    // 200 characters made on eight threads, in runs of at most 99.
+    {"NinetyNineOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},
+    {"NinetyNineMoreOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},
+    {"TwoMoreOnEightThreads", "508\n", "0 0 5 2 2 0 0 0 0 0\n", "", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, MenuReproduction, ::testing::ValuesIn(REPRODUCTION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The orders of the changes go into the character's record: two levels, then a hit die.
+TEST(MenuChanges, TheSavedRecordHoldsTheOrders) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\n2c2\n+vone\n0vall\nq");
+  ExpectCleanEnd(r);
+  std::string one = run.ReadFile("save/one.rep"), all = run.ReadFile("save/all.rep");
+  ASSERT_EQ(one.size(), RecordAt(1));
+  ASSERT_EQ(all.size(), RecordAt(4));
+  EXPECT_EQ(Int32At(one, 4), 1);
+  EXPECT_EQ(Int32At(one, RecordAt(0) + ORDER_COUNT_AT), 2);
+  EXPECT_EQ(one[RecordAt(0) + ORDERS_AT], 0);
+  EXPECT_EQ(Int32At(one, RecordAt(0) + ORDERS_AT + 4), 2);
+  EXPECT_EQ(one[RecordAt(0) + ORDERS_AT + 8], 1);
+  EXPECT_EQ(Int32At(one, RecordAt(0) + ORDERS_AT + 12), '+');
+  // The second character of the run is the one changed.
+  EXPECT_EQ(Int32At(all, RecordAt(1) + ORDER_COUNT_AT), 2);
+  for (int32_t i : {0, 2, 3}) EXPECT_EQ(Int32At(all, RecordAt(i) + ORDER_COUNT_AT), 0) << i;
+}
+
+// A single character saved from its buffer comes back alone with the same export block.
+TEST(MenuChanges, OneCharacterSavedFromItsBufferComesBackAlone) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r =
+      run.Run({"1"}, "504\n0 1 3 4 4 0 0 0 0 0\n3c3\n*+xa\nvthird\nn404\nthird\nxb\nq", 120);
+  ExpectCleanEnd(r);
+  std::string first = run.ReadFile("export/a.exp");
+  EXPECT_EQ(CountOf(first, "STARTCHARACTER\r\n"), 1);
+  EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << first.substr(0, 2000);
+}
+
+TEST(MenuManualMode, ECyclesOneTwoOffAndNGoesBackToTheMenuLine) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\neeen0 1 3 1 1 0 0 0 0 0\nq");
+  ExpectCleanEnd(r);
+  size_t one = r.output.find("Manual mode set to: 1\n");
+  size_t two = r.output.find("Manual mode set to: 2\n");
+  size_t off = r.output.find("Manual mode set to: 0\n");
+  ASSERT_NE(off, std::string::npos) << r.output;
+  EXPECT_LT(one, two);
+  EXPECT_LT(two, off);
+  EXPECT_NE(r.output.find("\nRestarting\n", off), std::string::npos);
+  EXPECT_EQ(CountOf(r.output, MENU_END), 2);
+  EXPECT_EQ(CountOf(r.output, "Generating Char "), 5);
+}
+
+// Not a number, 0, a number above any offer (a character has a level) and a number with
+// more after it are asked again; the offer goes up to level 50; two levels raise TW by two.
+TEST(MenuAddLevels, AsksAgainUntilANumberInRange) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 2 2 1 1 0 0 0 0 0\nxa\ncabc\n0\n50\n2x\n2\nxb\nq");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, LEVEL_PROMPT), 5) << r.output;
+  std::string before = run.ReadFile("export/a.exp"), after = run.ReadFile("export/b.exp");
+  ASSERT_FALSE(ValueOf(before, "TW").empty());
+  int level = std::stoi(ValueOf(before, "TW"));
+  EXPECT_NE(r.output.find(LEVEL_PROMPT + std::to_string(50 - level) + ")"), std::string::npos);
+  EXPECT_EQ(std::stoi(ValueOf(after, "TW")), level + 2);
+}
+
+TEST(MenuAddLevels, TheEndOfInputCancelsThePrompt) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 2 2 1 1 0 0 0 0 0\ncabc\n", 20);
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, LEVEL_PROMPT), 2) << r.output;
+}
+
+// A treasure has no classes and no hit dice: the change keys neither ask nor record.
+TEST(MenuTreasure, ChangeKeysLeaveATreasureAlone) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "3 2 2 1 3 0 0 0 0 0\nxa\nc2\n+-*xb\nvt\nq");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(r.output.find(LEVEL_PROMPT), std::string::npos);
+  std::string before = run.ReadFile("export/a.exp");
+  EXPECT_NE(before.find("MONEY="), std::string::npos);
+  EXPECT_TRUE(before == run.ReadFile("export/b.exp"));
+  EXPECT_EQ(Int32At(run.ReadFile("save/t.rep"), RecordAt(0) + ORDER_COUNT_AT), 0);
+}
+
+// Damage goes onto the record and stops at the 32-bit limit; such a record still loads.
+TEST(MenuDamage, TheRecordTakesTheDamageUpToTheLimit) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"},
+                        "0 2 2 1 1 0 0 0 0 0\nt5\nvlight\nt999999999\nt999999999\nt999999999\n"
+                        "vhurt\nn404\nhurt\nq");
+  ExpectCleanEnd(r);
+  std::string light = run.ReadFile("save/light.rep"), hurt = run.ReadFile("save/hurt.rep");
+  ASSERT_EQ(light.size(), RecordAt(1));
+  EXPECT_GT(Int32At(light, RecordAt(0) + HIT_POINTS_AT), -100);
+  EXPECT_EQ(Int32At(hurt, RecordAt(0) + HIT_POINTS_AT), INT32_MIN);
+  EXPECT_EQ(r.output.find("Invalid Reproduction File"), std::string::npos) << r.output;
+  EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2);
+}
+
+// Without characters only the navigation, N and Q act.
+TEST(MenuEmptyRun, OnlyNavigationNAndQAct) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 1 3 0 0\ndwas9xvertc+q");
+  ExpectCleanEnd(r);
+  for (const char* text : {"Enter Export Filename! ", "Dateinamen zum speichern", "Manual mode"})
+    EXPECT_EQ(r.output.find(text), std::string::npos) << text;
+  EXPECT_EQ(CountOf(r.output, MENU_END), 1);
+}
+
+// From the overview every character is exported, from a buffer its character; a name that
+// cannot be opened for writing is reported and the menu goes on.
+TEST(MenuExport, AllFromTheOverviewOneFromABufferAndAFailure) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(run.PathOf("export/taken.exp").c_str(), 0755), 0);
+  RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nxa\n2xtaken\nxc.EXP\nq");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Enter Export Filename! "), 3);
+  EXPECT_EQ(CountOf(r.output, "Coult not oepn export file!\n"), 1);
+  EXPECT_EQ(CountOf(run.ReadFile("export/a.exp"), "STARTCHARACTER\r\n"), 2);
+  EXPECT_EQ(CountOf(run.ReadFile("export/c.EXP"), "STARTCHARACTER\r\n"), 1);
+}
+
+}  // namespace
