@@ -138,6 +138,10 @@ int run_init() {
     Print("Initializing Source\n");
     Print("Rebuilding as Dump could not be loaded correctly\n");
     Print("Cannot Rebuild AS Rebuild Code is not included!\n");
+    if (DumpTablesChanged)
+      Print("The tables in Build/ changed since %s was written: start the debug runtime once "
+            "(./zuv 0) to rebuild it\n",
+            DUMP_FILE_NAME);
     return 1;
   }
   TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;

@@ -80,7 +80,7 @@ TEST(DataInit, AWrongDumpIsRejectedAndRebuilt) {
        "Dump Checksum does not match\n"},
       {"another layout",
        [](std::string d) {
-         d[d.size() - 16] ^= 1;
+         d[d.size() - 24] ^= 1;
          return d;
        },
        "Dump was written by another Build\n"},
@@ -110,6 +110,29 @@ TEST(DataInit, AReleaseRuntimeWithoutADumpCannotRebuild) {
                     "Aborting...\n"});
   EXPECT_EQ(r.output.find("Screenbuffer:"), std::string::npos);
   EXPECT_FALSE(run.Exists("source.zuv"));
+}
+
+// An edited table makes the dump stale: the debug runtime builds it again, a release runtime
+// says what changed and how to rebuild.
+TEST(DataInit, ADumpOlderThanItsTablesIsRebuiltOrNamed) {
+  const char STALE[] = "Loading Source Dump...Rule Tables changed since the Dump was written\n"
+                       "will rebuild later...\n\n";
+  ProgramRun run;
+  run.InstallRuleData(true);
+  run.WriteFile("Build/Data/Regions.txt", run.ReadFile("Build/Data/Regions.txt") + "\n");
+  RunResult r = run.Run({"1"}, A_RUN);
+  ExpectCleanEnd(r, 1);
+  ExpectInOrder(r, {STALE, "Cannot Rebuild AS Rebuild Code is not included!\n"
+                           "The tables in Build/ changed since source.zuv was written: start the "
+                           "debug runtime once (./zuv 0) to rebuild it\n",
+                    "Aborting...\n"});
+
+  r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {STALE, REBUILT, DUMPED, RUN_LINE});
+  r = run.Run({"1"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
 }
 
 TEST(DataInit, TheTestScriptRunsInsteadOfARun) {
