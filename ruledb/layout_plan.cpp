@@ -19,8 +19,9 @@ namespace {
 
 // A cluster's head is moved to a line of this many bytes when the cluster fits in one.
 constexpr uintptr_t CACHE_LINE = 64;
-// Beyond this size a block is aligned like a 4-byte word.
-constexpr uint32_t LARGEST_NATURAL_ALIGNMENT = 4;
+// Beyond this size a block is aligned like a pointer: the records hold pointers, which on this
+// 64-bit build must lie on 8-byte boundaries (4 would do on a 32-bit build).
+constexpr uint32_t LARGEST_NATURAL_ALIGNMENT = alignof(void*);
 
 // Per page of the planned region: the plan entry whose block covers it, or -1.
 int32_t* PageMap = nullptr;

@@ -32,7 +32,7 @@ int32_t LargestTransition();
 
 // The final plan: blocks used one after another are merged into clusters (printing each
 // merge), the clusters are laid out hottest first, each block on the alignment of its size (at
-// most 4), a cluster's head moved to the next 64-byte line when the cluster would straddle one
+// most a pointer's), a cluster's head moved to the next 64-byte line when the cluster would straddle one
 // it could fit in. Replaces the plan, frees the page map and the counts; returns the new
 // region size.
 int32_t ClusterRegionLayout();
@@ -41,8 +41,8 @@ int32_t ClusterRegionLayout();
 void FreeRegionPlan();
 
 // The address rounded up to a power of two: by page, the smallest not below size; otherwise
-// that for sizes up to 4, else 4, so that 0 and 1 byte take any address, 2 an even one, and
-// 3 or more a multiple of 4.
+// that for sizes up to a pointer's size, else a pointer's, so that 0 and 1 byte take any
+// address, 2 an even one, 3 and 4 a multiple of 4, and more a multiple of 8.
 uintptr_t AlignAddress(uintptr_t address, uint32_t size, bool byPage);
 
 // Runtime 1's profiling run, bound at start; the debug runtime calls it during a rebuild.

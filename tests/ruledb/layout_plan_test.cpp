@@ -53,10 +53,10 @@ TEST(RegionPlan, AddressesAreAlignedByTheirSize) {
     bool byPage;
     uintptr_t aligned;
   } cases[] = {
-      {0x61, 0, false, 0x61},     {0x61, 1, false, 0x61},       {0x61, 2, false, 0x62},
-      {0x61, 3, false, 0x64},     {0x61, 4, false, 0x64},       {0x61, 5000, false, 0x64},
-      {0x64, 40, false, 0x64},    {0x1001, 4096, true, 0x2000}, {0x1001, 5000, true, 0x2000},
-      {0x2001, 5000, true, 0x4000}, {0x2000, 8192, true, 0x2000},
+      {0x61, 0, false, 0x61},       {0x61, 1, false, 0x61},       {0x61, 2, false, 0x62},
+      {0x61, 3, false, 0x64},       {0x61, 4, false, 0x64},       {0x61, 5, false, 0x68},
+      {0x61, 5000, false, 0x68},    {0x68, 40, false, 0x68},      {0x1001, 4096, true, 0x2000},
+      {0x1001, 5000, true, 0x2000}, {0x2001, 5000, true, 0x4000}, {0x2000, 8192, true, 0x2000},
   };
   for (const Case& c : cases)
     EXPECT_EQ(AlignAddress(c.address, c.size, c.byPage), c.aligned)
@@ -115,9 +115,9 @@ TEST(RegionPlan, AnUnprofiledFinalPlanPacksTheBlocksInOrder) {
     uintptr_t offsets[4];
     int32_t regionSize;
   } cases[] = {
-      // 4 + 32 = 36 leaves 28 bytes to the line: a block of 40 moves to it, one of 20 stays.
-      {{32, 40, 1, 2}, {4, 64, 104, 106}, 108},
-      {{32, 20, 1, 3}, {4, 36, 56, 60}, 63},
+      // 8 + 32 = 40 leaves 24 bytes to the line: a block of 40 moves to it, one of 20 stays.
+      {{32, 40, 1, 2}, {8, 64, 104, 106}, 108},
+      {{32, 20, 1, 3}, {8, 40, 60, 64}, 67},
       // A 1-byte block takes the next byte, a 2-byte block the next even address.
       {{1, 1, 2, 5}, {1, 2, 4, 8}, 13},
   };
@@ -171,11 +171,11 @@ TEST_F(GuardedRegion, TheFilterCountsMovesAndTheFinalPlanClustersThem) {
   EXPECT_EQ(LargestTransition(), 2);
   RemoveFaultFilter();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ClusterRegionLayout(), 64 + 5000 + 100 + 100);
+  EXPECT_EQ(ClusterRegionLayout(), 64 + 5000 + 104 + 100);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Merged 0 of 3 (2)\nMerged 1 of 3 (1)\n");
   EXPECT_EQ(PlannedAddress(2), REGION_BASE + 64);
   EXPECT_EQ(PlannedAddress(0), REGION_BASE + 5064);
-  EXPECT_EQ(PlannedAddress(1), REGION_BASE + 5164);
+  EXPECT_EQ(PlannedAddress(1), REGION_BASE + 5168);
 }
 
 // The first touch of a page opens it; a touch of another block guards it again, so that the
