@@ -13,13 +13,17 @@
 
 #include "base/allocator.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
+#include "random/isaac.h"
+#include "random/thread_generators.h"
 #include "ruledb/dump.h"
+#include "ruledb/layout_plan.h"
+#include "ruledb/profiling_run.h"
 #include "ruledb/region.h"
 #include "ruledb/run_init.h"
+#include "ruledb/source_build.h"
 #include "ruledb/source.h"
 #include "tools/grammar_dev.h"
 
@@ -38,7 +42,12 @@ void RemoveWorkFolder() {
   fs::remove_all(WorkFolder, ignored);
 }
 
-// The tests' rule data with the program's grammar, rebuilt once into a dump.
+// The generator of the profiling run's one creating thread.
+IsaacState Generator;
+IsaacState* GeneratorPointers[1] = {&Generator};
+
+// The tests' rule data with the program's grammar, rebuilt once into a dump. The rebuild's
+// profiling run packs the region into a few kilobytes; with no input it makes one character.
 int BuildFixtureDump() {
   char pattern[] = "/tmp/zuv-fuzz-dump-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
@@ -56,8 +65,10 @@ int BuildFixtureDump() {
   if (LoadGrammarFrom("Build/bnf.cfg", &TheGrammar) != 0) return 1;
   GrammarLoaded = 1;
   RebuildNeeded = 1;
-  debugspace::ProfiledLayout = 0;
-  if (debugspace::run_init() != 0) return 1;
+  ThreadCount = 1;
+  IsaacSeedPointers = GeneratorPointers;
+  ProfilingRunOfRuntime1 = debugspace::ProfilingRun;
+  if (!freopen("/dev/null", "r", stdin) || debugspace::run_init() != 0) return 1;
   RebuildNeeded = 0;
   debugspace::FreeSource();
   ReleaseRegion();
