@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/sysinfo.h"
 #include "ruledb/dump.h"
+#include "ruledb/layout_plan.h"
 #include "ruledb/region.h"
 #include "ruledb/source.h"
 #include "runtimes/registry.h"
@@ -90,6 +91,8 @@ static int RunProcess(int argc, char** argv) {
 int main(int argc, char** argv) {
   RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);
+  // The rebuild's profiling run uses the generator of the most common processors.
+  ProfilingRunOfRuntime1 = sse3space::ProfilingRun;
   try {
     return RunProcess(argc, argv);
   } catch (const xError& e) {

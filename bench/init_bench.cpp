@@ -14,6 +14,7 @@
 
 #include "base/print.h"
 #include "base/process.h"
+#include "frontend/run_state.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
@@ -36,8 +37,10 @@ void DropDatabase() {
   SourceRebuilt = 0;
 }
 
+// The rebuild without the profiling run, which would wait for a key.
 void Rebuild(benchmark::State& state) {
   RebuildNeeded = 1;
+  debugspace::ProfiledLayout = 0;
   for (auto _ : state) {
     if (debugspace::run_init() != 0) state.SkipWithError("the rebuild failed");
     DropDatabase();
@@ -85,6 +88,7 @@ int BuildFirstDump() {
   }
   GrammarLoaded = 1;
   RebuildNeeded = 1;
+  debugspace::ProfiledLayout = 0;
   if (debugspace::run_init() != 0) {
     fprintf(stderr, "cannot build the rule database\n");
     return 1;

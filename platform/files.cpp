@@ -49,13 +49,23 @@ int OpenFolderListing(FolderListing* listing, const char* folder) {
   return listing->handle ? 0 : 1;
 }
 
-const char* NextFolderEntry(FolderListing* listing, int* isFolder) {
+const char* NextFolderEntryStamp(FolderListing* listing, EntryStamp* stamp) {
   DIR* dir = static_cast<DIR*>(listing->handle);
   dirent* entry = readdir(dir);
   if (!entry) return nullptr;
   struct stat st;
-  *isFolder = fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+  *stamp = {0, -1, 0};
+  if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0)
+    *stamp = {S_ISDIR(st.st_mode), int64_t(st.st_size),
+              int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   return entry->d_name;
+}
+
+const char* NextFolderEntry(FolderListing* listing, int* isFolder) {
+  EntryStamp stamp;
+  const char* name = NextFolderEntryStamp(listing, &stamp);
+  *isFolder = stamp.isFolder;
+  return name;
 }
 
 void CloseFolderListing(FolderListing* listing) {

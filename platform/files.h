@@ -30,4 +30,14 @@ int OpenFolderListing(FolderListing* listing, const char* folder);
 // tells whether the entry is a folder (a link counts as what it points to).
 const char* NextFolderEntry(FolderListing* listing, int* isFolder);
 
+// What identifies an entry's content without reading it: size -1 when it cannot be examined.
+struct EntryStamp {
+  int isFolder;
+  int64_t size;
+  int64_t modified;  // nanoseconds since the epoch
+};
+
+// NextFolderEntry with the entry's stamp in place of the folder flag.
+const char* NextFolderEntryStamp(FolderListing* listing, EntryStamp* stamp);
+
 void CloseFolderListing(FolderListing* listing);

@@ -12,8 +12,9 @@
 //                  4      L, the block's size
 //                  L      the block
 //   then           4      C, the size of the check block, CHECK_BLOCK_SIZE
-//                  C      the check block: the layout fingerprint of the writing build, then the
-//                         checksum of the image, the Source and the extra blocks (8 bytes each)
+//                  C      the check block: the layout fingerprint of the writing build, the
+//                         checksum of the image, the Source and the extra blocks, and the stamp
+//                         of the input folder the database was built from (8 bytes each)
 //   end of file: the file ends exactly here.
 //
 // The image and the Source hold raw pointers into the region, so the reader takes a dump only
@@ -32,8 +33,11 @@
 #include "grammar/grammar.h"
 #include "platform/files.h"
 #include "ruledb/counted_array.h"
+#include "ruledb/record_layout.h"
 #include "ruledb/region.h"
 #include "ruledb/source.h"
+
+uint8_t DumpTablesChanged = 0;
 
 namespace {
 
@@ -45,15 +49,24 @@ constexpr int64_t IMAGE_OFFSET = MAGIC_SIZE + WORD_SIZE;
 struct CheckBlock {
   uint64_t fingerprint;
   uint64_t checksum;
+  uint64_t inputs;
 };
 constexpr uint32_t CHECK_BLOCK_SIZE = sizeof(CheckBlock);
-static_assert(CHECK_BLOCK_SIZE == 16, "the check block is two 64-bit words");
+static_assert(CHECK_BLOCK_SIZE == 24, "the check block is three 64-bit words");
+
+// The folder the database is built from. A start compares the stamp of its files (names, sizes,
+// modification times) with the dump's, so that an edited table is never silently ignored and
+// still no table is read.
+const char INPUT_FOLDER[] = "Build";
+// Room for a path below the input folder; a deeper path would be cut and still be stamped.
+constexpr size_t MAX_INPUT_PATH = 4096;
 
 // A dump being written gets this behind its name until it is whole.
 const char TEMPORARY_SUFFIX[] = ".tmp";
 
 const char SIZE_DID_NOT_FIT[] = "Dump File Size did not fit\n";
 const char ANOTHER_BUILD[] = "Dump was written by another Build\n";
+const char TABLES_CHANGED[] = "Rule Tables changed since the Dump was written\n";
 
 // FNV-1a over 64-bit words, with a shift that carries the high bits down; every step is one to
 // one in the word, so a dump that differs in a single word never keeps its checksum.
@@ -76,26 +89,45 @@ uint64_t FieldOffset(const void* field) {
   return uint64_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(&TheSource));
 }
 
-// Everything the raw bytes of a dump depend on besides the data: where the region lies, how
-// wide a pointer is, where every field of the Source sits, and how large each record is.
-uint64_t LayoutFingerprint() {
-  const Source& s = TheSource;
-#define ZUV_LIST_OFFSETS(list, count) FieldOffset(&s.list), FieldOffset(&s.count),
-#define ZUV_RECORD_SIZE(type) sizeof(type),
-  const uint64_t layout[] = {
-      sizeof(void*), REGION_BASE, sizeof(Source),
-      // The lists' arrays and counts, then the Source's other fields.
-      ZUV_SOURCE_LISTS(ZUV_LIST_OFFSETS)
-      FieldOffset(&s.MonsterCR), FieldOffset(&s.AttributeNames), FieldOffset(&s.StartMoney),
-      FieldOffset(&s.Treasure), FieldOffset(&s.ProficiencyFeats), FieldOffset(&s.SymbolNames),
-      // The records, the texts they are made of, and the arrays that hold them.
-      ZUV_RECORD_TYPES(ZUV_RECORD_SIZE)
-      sizeof(String), offsetof(String, length), offsetof(String, owns), offsetof(String, text),
-      sizeof(StringEx), COUNTED_ARRAY_HEADER,
-  };
-#undef ZUV_LIST_OFFSETS
-#undef ZUV_RECORD_SIZE
-  return HashBytes(layout, sizeof layout, HASH_START);
+ZUV_DECLARE_RECORD_LAYOUTS(BuildRecordLayouts)
+constexpr int32_t RECORD_TYPE_COUNT = sizeof BuildRecordLayouts / sizeof *BuildRecordLayouts;
+
+uint64_t ThisBuildFingerprint() {
+  return LayoutFingerprint(BuildRecordLayouts, RECORD_TYPE_COUNT);
+}
+
+uint64_t HashWord(uint64_t word, uint64_t h) { return HashBytes(&word, sizeof word, h); }
+
+// The stamp of every file below the folder path names (length bytes, in a buffer of
+// MAX_INPUT_PATH). Stamps are added, so the order in which the file system lists the entries
+// does not matter.
+uint64_t StampFolder(char* path, size_t length) {
+  FolderListing listing;
+  if (OpenFolderListing(&listing, path) != 0) return 0;
+  uint64_t sum = 0;
+  EntryStamp stamp;
+  for (const char* name; (name = NextFolderEntryStamp(&listing, &stamp));) {
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+    size_t end = length + 1 + strlen(name);
+    if (end >= MAX_INPUT_PATH) end = MAX_INPUT_PATH - 1;
+    path[length] = '/';
+    memcpy(path + length + 1, name, end - length - 1);
+    path[end] = 0;
+    if (stamp.isFolder)
+      sum += StampFolder(path, end);
+    else
+      sum += HashWord(uint64_t(stamp.modified),
+                      HashWord(uint64_t(stamp.size), HashBytes(path, end, HASH_START)));
+  }
+  path[length] = 0;
+  CloseFolderListing(&listing);
+  return sum;
+}
+
+uint64_t InputStamp() {
+  char path[MAX_INPUT_PATH];
+  memcpy(path, INPUT_FOLDER, sizeof INPUT_FOLDER);
+  return StampFolder(path, sizeof INPUT_FOLDER - 1);
 }
 
 // The checksum of the image and the Source; each extra block continues it with HashBytes.
@@ -112,7 +144,8 @@ bool WriteSized(FILE* f, const void* bytes, uint32_t n) {
 bool WriteDump(FILE* f, uint32_t regionSize, const Source* object, const DumpBlock* blocks,
                int32_t blockCount) {
   const void* image = reinterpret_cast<const void*>(REGION_BASE);
-  CheckBlock check = {LayoutFingerprint(), ChecksumOf(image, regionSize, object)};
+  CheckBlock check = {ThisBuildFingerprint(), ChecksumOf(image, regionSize, object),
+                      InputStamp()};
   for (int32_t i = 0; i < blockCount; i++)
     check.checksum = HashBytes(blocks[i].bytes, size_t(blocks[i].size), check.checksum);
   bool whole = WriteAll(f, DUMP_MAGIC, MAGIC_SIZE) && WriteSized(f, image, regionSize) &&
@@ -188,6 +221,29 @@ int Reject(Loading* l, const char* message) {
 
 }  // namespace
 
+uint64_t LayoutFingerprint(const RecordLayout* records, int32_t recordCount) {
+  const Source& s = TheSource;
+#define ZUV_LIST_OFFSETS(list, count) FieldOffset(&s.list), FieldOffset(&s.count),
+  const uint64_t layout[] = {
+      sizeof(void*), REGION_BASE, sizeof(Source),
+      // The lists' arrays and counts, then the Source's other fields.
+      ZUV_SOURCE_LISTS(ZUV_LIST_OFFSETS)
+      FieldOffset(&s.MonsterCR), FieldOffset(&s.AttributeNames), FieldOffset(&s.StartMoney),
+      FieldOffset(&s.Treasure), FieldOffset(&s.ProficiencyFeats), FieldOffset(&s.SymbolNames),
+      // The texts the records are made of, and the arrays that hold them.
+      sizeof(String), offsetof(String, length), offsetof(String, owns), offsetof(String, text),
+      sizeof(StringEx), COUNTED_ARRAY_HEADER,
+  };
+#undef ZUV_LIST_OFFSETS
+  uint64_t h = HashBytes(layout, sizeof layout, HASH_START);
+  for (int32_t i = 0; i < recordCount; i++) {
+    h = HashWord(records[i].size, h);
+    for (uint32_t f = 0; f < records[i].fieldCount; f++)
+      h = HashWord(uint64_t(records[i].fields[f].offset) << 32 | records[i].fields[f].size, h);
+  }
+  return h;
+}
+
 int DumpSource(int32_t regionSize, const char* fileName, const Source* object,
                const DumpBlock* blocks, int32_t blockCount) {
   Print("Dumping Source...");
@@ -223,7 +279,11 @@ int ReAlloc(const char* fileName, Source* object, char** const* slots, int32_t s
   CheckBlock check;
   if (!ReadAt(l.file, fileSize - CHECK_BLOCK_SIZE, &check, sizeof check))
     return Reject(&l, "Error Reading File\n");
-  if (check.fingerprint != LayoutFingerprint()) return Reject(&l, ANOTHER_BUILD);
+  if (check.fingerprint != ThisBuildFingerprint()) return Reject(&l, ANOTHER_BUILD);
+  if (check.inputs != InputStamp()) {
+    DumpTablesChanged = 1;
+    return Reject(&l, TABLES_CHANGED);
+  }
 
   if (ReserveRegion(regionSize) != 0) return Reject(&l, "Memmory Allocation Error\n");
   l.regionTaken = true;

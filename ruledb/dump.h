@@ -22,10 +22,15 @@ int DumpSource(int32_t regionSize, const char* fileName, const Source* object,
 // Maps a dump back: the region image at its address (RegionReserved), the Source into *object
 // and each extra block into a new logged block ("ReAlloc-curarg") stored in its slot. The dump
 // is taken only when it is provably this build's: its sizes fit the file, its layout
-// fingerprint and checksum match, and every pointer the Source holds lies in the region; until
+// fingerprint and checksum match, the Build folder's files (names, sizes, modification times)
+// are those it was built from, and every pointer the Source holds lies in the region; until
 // then *object stays untouched. 0 on success; 1 after the message, with nothing left mapped or
 // allocated and the slots cleared.
 int ReAlloc(const char* fileName, Source* object, char** const* slots, int32_t slotCount);
+
+// Set when ReAlloc refused a dump because a file of the Build folder changed since it was
+// written.
+extern uint8_t DumpTablesChanged;
 
 // When DumpLoaded is set: clears it and frees the grammar's symbol-name block that the dump
 // brought.

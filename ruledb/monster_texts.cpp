@@ -2,6 +2,7 @@
 // includes, the spell resistance taken out of the text, and the texts given to the records.
 #include "ruledb/monster_texts.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,15 @@ struct MonsterDescNode {
   int32_t SpellResistance = 0;
   MonsterDescNode* next = nullptr;
   ~MonsterDescNode() { delete next; }
+};
+
+// The names of the folder's files (not folders, not names beginning with '.'), listed once per
+// build and sorted without regard to the case of ASCII letters: a look-up is a binary search,
+// where a listing of the folder for every monster and include took most of a rebuild.
+struct MonsterTextIndex {
+  char* names;      // the names one after another, each with its NUL
+  int32_t* starts;  // where each name begins in names, in sorted order
+  int32_t count;
 };
 
 #endif  // ZUV_DEBUG_RUNTIME
@@ -59,21 +69,74 @@ struct IncludeChain {
 
 int IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// 0 and the path of the first file of the folder whose name equals the name but for the case of
-// ASCII letters; 1 when there is none. Folders and names beginning with '.' are never taken,
-// so the path cannot leave the folder, whatever the name holds.
-int FindMonsterTextFile(const char* name, char* path) {
-  FolderListing listing;
-  if (OpenFolderListing(&listing, MONSTER_TEXT_FOLDER) != 0) return 1;
-  int found = 0;
-  int isFolder;
-  for (const char* entry; !found && (entry = NextFolderEntry(&listing, &isFolder)) != nullptr;) {
-    if (entry[0] == '.' || isFolder || !EqualsIgnoringAsciiCase(entry, name)) continue;
-    snprintf(path, MONSTER_TEXT_PATH_SIZE, "%s%s", MONSTER_TEXT_FOLDER, entry);
-    found = 1;
+// Orders names without regard to the case of ASCII letters; names equal that way keep the
+// order of their bytes, so that the index does not depend on the order of the listing.
+int CompareNames(const char* a, const char* b) {
+  for (; *a && LowerAscii(*a) == LowerAscii(*b); a++, b++) {
   }
+  return int(uint8_t(LowerAscii(*a))) - int(uint8_t(LowerAscii(*b)));
+}
+
+bool Indexed(const char* entry, int isFolder) { return entry[0] != '.' && !isFolder; }
+
+// Lists the folder twice: once to size the index, once to fill it; a file added in between is
+// left out, one removed leaves the index shorter.
+MonsterTextIndex* ListMonsterTexts() {
+  SetNewTag("ListMonsterTexts-index");
+  MonsterTextIndex* index = new MonsterTextIndex{nullptr, nullptr, 0};
+  FolderListing listing;
+  int isFolder;
+  int32_t count = 0;
+  size_t bytes = 0;
+  if (OpenFolderListing(&listing, MONSTER_TEXT_FOLDER) != 0) return index;
+  for (const char* entry; (entry = NextFolderEntry(&listing, &isFolder)) != nullptr;)
+    if (Indexed(entry, isFolder)) {
+      count++;
+      bytes += strlen(entry) + 1;
+    }
   CloseFolderListing(&listing);
-  return found ? 0 : 1;
+  index->names = static_cast<char*>(mallocloga(bytes, "ListMonsterTexts-names"));
+  index->starts = static_cast<int32_t*>(
+      mallocloga(sizeof(int32_t) * size_t(count), "ListMonsterTexts-starts"));
+  size_t used = 0;
+  if (OpenFolderListing(&listing, MONSTER_TEXT_FOLDER) == 0) {
+    for (const char* entry; index->count < count &&
+                            (entry = NextFolderEntry(&listing, &isFolder)) != nullptr;) {
+      size_t size = strlen(entry) + 1;
+      if (!Indexed(entry, isFolder) || used + size > bytes) continue;
+      memcpy(index->names + used, entry, size);
+      index->starts[index->count++] = int32_t(used);
+      used += size;
+    }
+    CloseFolderListing(&listing);
+  }
+  const char* names = index->names;
+  std::sort(index->starts, index->starts + index->count, [names](int32_t a, int32_t b) {
+    int order = CompareNames(names + a, names + b);
+    return order != 0 ? order < 0 : strcmp(names + a, names + b) < 0;
+  });
+  return index;
+}
+
+// 0 and the path of the first file of the folder, in the index's order, whose name equals the
+// name but for the case of ASCII letters; 1 when there is none. Folders and names beginning
+// with '.' are never taken, so the path cannot leave the folder, whatever the name holds.
+int FindMonsterTextFile(const char* name, char* path) {
+  if (!SourceText.TextIndex) SourceText.TextIndex = ListMonsterTexts();
+  const MonsterTextIndex* index = SourceText.TextIndex;
+  int32_t low = 0, high = index->count;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    if (CompareNames(index->names + index->starts[middle], name) < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == index->count || !EqualsIgnoringAsciiCase(index->names + index->starts[low], name))
+    return 1;
+  snprintf(path, MONSTER_TEXT_PATH_SIZE, "%s%s", MONSTER_TEXT_FOLDER,
+           index->names + index->starts[low]);
+  return 0;
 }
 
 [[noreturn]] void DescriptionError() { FatalQuitRep(1, nullptr); }
@@ -225,6 +288,19 @@ void InitMonsterDesc() {
   AttachMonsterTexts();
   delete SourceText.Descriptions;
   SourceText.Descriptions = nullptr;
+  FreeMonsterTextIndex();
+}
+
+void FreeMonsterTextIndex() {
+  MonsterTextIndex* index = SourceText.TextIndex;
+  if (!index) return;
+  // A folder that could not be listed left the index without blocks.
+  if (index->names) {
+    freeloga(index->names);
+    freeloga(index->starts);
+  }
+  delete index;
+  SourceText.TextIndex = nullptr;
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -16,4 +16,8 @@ void CheckMonsterDescription(const char* name);
 // include end the program.
 void InitMonsterDesc();
 
+// Frees the build's index of the folder, made by the first look-up of a file name (a build that
+// ends early leaves it behind; InitMonsterDesc frees it itself).
+void FreeMonsterTextIndex();
+
 }  // namespace ZUV_RT

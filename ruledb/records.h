@@ -417,3 +417,54 @@ struct MonsterDescNode;
   static_assert(offsetof(type, Name) == 0, #type " must begin with Name");
 ZUV_RECORD_TYPES(ZUV_NAME_FIRST)
 #undef ZUV_NAME_FIRST
+
+// Every field of every record type, in declaration order. The dump's layout fingerprint takes
+// each field's offset and size from these lists, and ruledb/record_layout.h proves at compile
+// time that each list names every field of its record: a field added, dropped or moved without
+// its list fails the build instead of mapping another build's dump.
+#define ZUV_FIELDS_DomainSource(F) F(Name)
+#define ZUV_FIELDS_RegionSource(F) F(Name)
+#define ZUV_FIELDS_SchoolSource(F) F(Name)
+#define ZUV_FIELDS_SizeSource(F) F(Name) F(St) F(Ge) F(Ko) F(AC) F(SizeMod)
+#define ZUV_FIELDS_MonsterTypeSource(F) F(Name) F(GA) F(RWRef) F(RWWil) F(RWZaeh) F(Mixed)        \
+  F(MixedEq) F(Skills) F(Feats)
+#define ZUV_FIELDS_AbbilitySource(F) F(Name) F(Text) F(Script)
+#define ZUV_FIELDS_TemplateSource(F) F(Name) F(CRScript) F(Mixed) F(ForceType) F(ForbitType)      \
+  F(Script) F(AttrMod) F(NewType) F(description)
+#define ZUV_FIELDS_SpezialSource(F) F(Name) F(Type) F(SpellLevel) F(Script)
+#define ZUV_FIELDS_BonusSource(F) F(Name) F(Stack)
+#define ZUV_FIELDS_PowerSource(F) F(Name) F(Psion) F(PsychicW) F(Attribute)
+#define ZUV_FIELDS_CharSource(F) F(Name) F(TW) F(Priorities) F(Probability) F(GAType) F(Ref)      \
+  F(Wil) F(Zaeh) F(Attack) F(ForceAttack) F(Skills) F(Prest) F(MaxLvl) F(EffectScript)            \
+  F(GiveFeats) F(SpellType) F(SpellType2) F(IncreaseSpellType) F(SpontanCast) F(SpontanConvert)   \
+  F(Domains) F(Specialize) F(PowerType) F(Req) F(SkillReq) F(FeatReq) F(BonusFeatType)            \
+  F(BonusFeats) F(EpicFeats) F(SpellFailure) F(Effects) F(AttachClass) F(NoEq) F(PsiDisc)         \
+  F(PsiCrys) F(ForceWeaponType) F(NaturalEnhence) F(NPC) F(SpellAttr) F(BonusClassSkills)         \
+  F(ForceWeapon) F(NoMetal)
+#define ZUV_FIELDS_FeatSource(F) F(Name) F(Probability) F(Multi) F(Epic) F(Req) F(DepFeat)        \
+  F(SkillReq) F(Dep) F(EffectScript) F(AttackDep) F(FeatType) F(Text) F(Inborn) F(Rel)            \
+  F(RelCount) F(Standard) F(Exclusive)
+#define ZUV_FIELDS_SkillSource(F) F(Name) F(Prob) F(Attr) F(Synergy) F(Untrained) F(ArmorMalus)
+#define ZUV_FIELDS_RaceSource(F) F(Name) F(Prob) F(Size) F(AttackType) F(EffectScript)            \
+  F(RaceMod) F(Range) F(SubRace) F(HGMod) F(GiveFeats)
+#define ZUV_FIELDS_SpellSource(F) F(Name) F(Probability) F(ClassLevels) F(DomainCount)            \
+  F(DomaeneL) F(Domaene) F(Schule) F(Convert)
+#define ZUV_FIELDS_EffectSource(F) F(Name) F(Weapon) F(Armor) F(Shield) F(Helmet) F(Gloves)       \
+  F(Boots) F(Belt) F(Cloak) F(Ring) F(Amulet) F(Westment) F(Bracers) F(Fight) F(Mage) F(Shadow)   \
+  F(Cleric) F(Multi) F(Cost) F(Cost2) F(EffectScript) F(SkillBoost) F(Variable) F(Ranged)
+#define ZUV_FIELDS_SpecificSource(F) F(Name) F(On) F(Price) F(Script) F(SkillBoost) F(Fight)      \
+  F(Mage) F(Shadow) F(Divine)
+#define ZUV_FIELDS_MonsterSource(F) F(Name) F(description) F(CR) F(Type) F(Size) F(Epic) F(HD)    \
+  F(HDT) F(TP) F(Ref) F(Wil) F(Zaeh) F(Attributes) F(AC) F(HDMin) F(HDMax) F(HDInc) F(HDInc2)     \
+  F(Init) F(Speed) F(OrgMin) F(OrgMax) F(Mixed) F(Treasur) F(Attack) F(Number) F(AttRed) F(DmgA)  \
+  F(DmgB) F(DmgC) F(AttackName) F(AttackKind) F(AttackCount) F(Feat) F(FeatCount) F(Skill)        \
+  F(SkillRanks) F(SkillCount) F(SpellChar) F(ClericSpells) F(Familiar) F(Abbilities)              \
+  F(SpellResistance)
+#define ZUV_FIELDS_EquipmentSource(F) F(Name) F(EquipType) F(Damage1) F(Damage2) F(Damage3)       \
+  F(Size) F(Type) F(Critical) F(CriticalM) F(Critical2) F(AttackType) F(ClassProb) F(RaceProb)    \
+  F(Prob) F(Armor) F(MaxDex) F(Malus) F(SpellF) F(Metal) F(SpecialType) F(MinLevel) F(Rare)       \
+  F(Price) F(Script) F(ForbidEffects) F(Amount)
+#define ZUV_FIELDS_ProfileSource(F) F(Name) F(Classes) F(ClassCount) F(Weapons) F(WeaponCount)    \
+  F(Feats) F(FeatCount) F(Skills) F(SkillCount) F(Spells) F(SpellCount) F(Effects)                \
+  F(EffectCount) F(Specials) F(SpecialCount) F(Armor) F(Shield) F(ArmorNumber) F(ShieldNumbers)   \
+  F(AttackType) F(Race) F(PreferedSchool) F(Attributes) F(MinLevel)

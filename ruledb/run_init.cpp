@@ -1,6 +1,8 @@
 // The data initialisation of a run, and the release of what it loaded when the runtime ends.
 #include "ruledb/run_init.h"
 
+#include <cstdlib>
+
 #include "base/allocator.h"
 #include "base/fatal.h"
 #include "base/print.h"
@@ -13,6 +15,8 @@
 #include "grammar/matcher.h"
 #include "grammar/parse_tree.h"
 #include "platform/clock.h"
+#include "platform/fixed_memory.h"
+#include "random/creation_record.h"
 #include "ruledb/compact_source.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"
@@ -32,6 +36,8 @@ namespace {
 
 const char GRAMMAR_CONFIG[] = "Build/bnf.cfg";
 const char TEST_SCRIPT[] = "Build/TestScript.scr";
+// The profiling run's characters range over every HG the tables have.
+constexpr int32_t HIGHEST_PROFILED_HG = 50;
 
 // Compiles Build/TestScript.scr and runs it with debug output on, then prints what it wrote.
 // A script that cannot be read or does not match leaves only SplitFile's message.
@@ -51,6 +57,49 @@ void RunTestScriptFile() {
   DebugOutput = debugOutput;
   FreeTreeBuffer();
   Print("\n\nText:\n\n%s", text.Text());
+}
+
+// Guards every page of the region built at the first plan and lets runtime 1 create characters
+// on it while the fault filter counts which blocks they use after which; then gives the region
+// back and returns the size of the final plan. The record asks for any HG, with the benchmark's
+// fixed seeds, so that every profiling run of the same data sees the same uses. It asks for
+// characters only while the generator cannot make monsters: a drawn monster or mixed creature
+// would end the program in the middle of the rebuild. Its characters are new ones even when the
+// rebuild runs inside a replay of the shared record (a consistency check's child).
+int32_t RunProfilingPass(int32_t regionSize) {
+  void* region = reinterpret_cast<void*>(REGION_BASE);
+  ProtectFixedMemory(region, size_t(regionSize));
+  Print("\nDoing Runtime Analysis...\n");
+  Character* character = NewOwnContextCharacter(0);
+  CreationRecord* record =
+      static_cast<CreationRecord*>(xaq_checkmalloc(calloc(1, sizeof(CreationRecord))));
+  record->CRMin = 0;
+  record->CRMax = HIGHEST_PROFILED_HG;
+  record->Kind = 0;
+  record->Monster = -1;
+  record->Mixed = 0;
+  record->Race = -1;
+  character->Record = record;
+  BenchmarkMode = 1;
+  uint8_t sharedReplay = SharedRecordReplay;
+  SharedRecordReplay = 0;
+  SeedGenerators();
+  if (InstallFaultFilter(CountSourceAccess) != 0) {
+    Print("Could not watch the Region\n");
+    ThrowError("run_init");
+  }
+  ProfilingRunOfRuntime1(character);
+  RemoveFaultFilter();
+  DeleteOwnContextCharacter(character);
+  free(record);
+  BenchmarkMode = 0;
+  SharedRecordReplay = sharedReplay;
+  CommitFixedMemory(region, size_t(regionSize));
+  if (ReleaseRegion() != 0) {
+    Print("Could not free Virtual Memmory - Cannot rebuild");
+    ThrowError("run_init");
+  }
+  return ClusterRegionLayout();
 }
 
 // Builds the database on the heap to learn its blocks, plans the region from them, and builds
@@ -76,11 +125,19 @@ int RebuildSource(int64_t start) {
   int32_t regionSize = PlanRegionLayout(firstId);
   FreeSource();
   int result = RebuildCompactSource(regionSize, firstId, highestIndex);
+  if (result == 0 && ProfiledLayout) {
+    regionSize = RunProfilingPass(regionSize);
+    Print("Done\n\nReinitializing...\n\t");
+    // The profiled build's blocks went with its region; the final build starts afresh.
+    SourceBuilt = 0;
+    result = RebuildCompactSource(regionSize, firstId, highestIndex);
+  }
   FreeRegionPlan();
   if (result != 0) return 1;
   Print("Done\n");
+  // A long profiling run takes more microseconds than 32 bits hold.
   int64_t end = PerfCounter();
-  Print("Init took %d usec\n\n", int32_t((end - start) * 1000000 / PerfFrequency));
+  Print("Init took %lld usec\n\n", (long long)((end - start) * 1000000 / PerfFrequency));
   const DumpBlock symbols = {TheGrammar.pGrammarSymbolNames, TheGrammar.SymbolNamesSize};
   if (DumpSource(regionSize, DUMP_FILE_NAME, &TheSource, &symbols, 1) != 0)
     Print("Could not Dump Source into File\n");
@@ -138,6 +195,10 @@ int run_init() {
     Print("Initializing Source\n");
     Print("Rebuilding as Dump could not be loaded correctly\n");
     Print("Cannot Rebuild AS Rebuild Code is not included!\n");
+    if (DumpTablesChanged)
+      Print("The tables in Build/ changed since %s was written: start the debug runtime once "
+            "(./zuv 0) to rebuild it\n",
+            DUMP_FILE_NAME);
     return 1;
   }
   TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;

@@ -104,6 +104,7 @@ void FreeTextArrays() {
   DeleteCountedArray(SourceText.Effects);
   DeleteCountedArray(SourceText.Specific);
   DeleteCountedArray(SourceText.Monsters);
+  FreeMonsterTextIndex();
   SourceText = {};
 }
 

@@ -80,6 +80,7 @@ extern uint8_t SourceBuilt;
 
 // The tables' references to records of later lists, one text (or text record) per record,
 // alive only while a build runs; and the monster descriptions while they are attached.
+struct MonsterTextIndex;
 struct SourceTextArrays {
   CharSourceText* Chars;
   FeatSourceText* Feats;
@@ -89,6 +90,7 @@ struct SourceTextArrays {
   String* Races;
   String* Monsters;
   MonsterDescNode* Descriptions;
+  MonsterTextIndex* TextIndex;  // the monster-description folder's file names
 };
 extern SourceTextArrays SourceText;
 

@@ -2,10 +2,13 @@
 #pragma once
 #include "base/runtime_dispatch.h"
 
+class Character;
+
 #define ZUV_DECLARE_RUNTIME(space)         \
   namespace space {                        \
   int zuvmain(int argc, char** argv);      \
   double FloatCheckValue(double x);        \
+  void ProfilingRun(Character* character); \
   }
 
 ZUV_DECLARE_RUNTIME(debugspace)

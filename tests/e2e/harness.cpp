@@ -116,7 +116,7 @@ RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::strin
 
 void ProgramRun::InstallRuleData(bool withDump) const {
   std::string program = ZUV_PROGRAM;
-  std::string copy = "cp -r '" ZUV_INIT_FIXTURES "/Build' '" + folder_ + "/' && cp '" +
+  std::string copy = "cp -rp '" ZUV_INIT_FIXTURES "/Build' '" + folder_ + "/' && cp -p '" +
                      program.substr(0, program.rfind('/')) + "/Build/script.bnf' '" + folder_ +
                      "/Build/'";
   if (system(copy.c_str()) != 0) ADD_FAILURE() << "cannot copy the rule data: " << copy;

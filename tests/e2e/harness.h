@@ -26,7 +26,8 @@ class ProgramRun {
 
   // Puts the tests' small rule data (tests/data/init/Build) and the program's script grammar
   // into the working folder, where the program opens them; with a dump, also the "source.zuv"
-  // that a first run of the debug runtime writes from that data.
+  // that a first run of the debug runtime writes from that data. Files keep their modification
+  // times, so that the dump fits every copy of the data.
   void InstallRuleData(bool withDump = false) const;
 
  private:

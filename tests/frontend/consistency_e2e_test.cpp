@@ -46,11 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, ConsistencyE2E, ::testing::Values("0", "1"),
                          [](const auto& info) { return std::string("Runtime") + info.param; });
 
 // The runtime 0 that rebuilds the database is a child of the check: its end must leave the
-// grammar and the database to the runtimes after it, and the process unloads the grammar.
+// grammar and the database to the runtimes after it, and the process unloads the grammar. The
+// first q ends the rebuild's profiling run.
 TEST(ConsistencyE2ERebuild, PassesAfterARebuildInTheSameProcess) {
   ProgramRun run;
   InstallShippedData(run, true);
-  RunResult r = run.Run({"1"}, std::string("300 0 0 1 1 0 0 0 6\n") + ELEVEN_PASSES);
+  RunResult r = run.Run({"1"}, std::string("300 0 0 1 1 0 0 0 6\nq") + ELEVEN_PASSES);
   EXPECT_NE(r.output.find("Rebuilding Compact Source"), std::string::npos) << r.output;
   ExpectConsistentPasses(run, r);
 }

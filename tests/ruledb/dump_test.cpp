@@ -3,6 +3,7 @@
 #include "ruledb/dump.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,28 @@
 
 #include "grammar/grammar.h"
 #include "platform/fixed_memory.h"
+#include "ruledb/record_layout.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/init_test_support.h"
+
+// The build's record layouts, and the same with two fields of one size swapped in SizeSource:
+// both arrangements have the same record sizes, but a dump of one read by the other would take
+// a monster's Ge for its St.
+namespace same_layout {
+ZUV_DECLARE_RECORD_LAYOUTS(Layouts)
+}
+namespace swapped_layout {
+struct SizeSource {
+  String Name;
+  int32_t Ge;
+  int32_t St;
+  int32_t Ko;
+  int32_t AC;
+  int32_t SizeMod;
+};
+static_assert(sizeof(SizeSource) == sizeof(::SizeSource));
+ZUV_DECLARE_RECORD_LAYOUTS(Layouts)
+}  // namespace swapped_layout
 
 namespace {
 
@@ -106,8 +127,8 @@ TEST_F(DumpTest, TheReaderMapsBackWhatTheWriterPutDown) {
   Parts p = PartsOf(written);
   EXPECT_EQ(written.compare(0, 5, std::string("ZUVS\0", 5)), 0);
   EXPECT_EQ(WordAt(written, p.sourceWord), sizeof(Source));
-  EXPECT_EQ(WordAt(written, p.checkWord), 16u);
-  EXPECT_EQ(p.check + 16, written.size());
+  EXPECT_EQ(WordAt(written, p.checkWord), 24u);
+  EXPECT_EQ(p.check + 24, written.size());
   EXPECT_EQ(RegionReserved, 1);
   EXPECT_EQ(memcmp(reinterpret_cast<char*>(REGION_BASE), written.data() + p.image, p.imageSize), 0);
   EXPECT_EQ(memcmp(scratch, written.data() + p.source, sizeof(Source)), 0);
@@ -161,7 +182,7 @@ TEST_F(DumpTest, EveryWrongDumpIsRejectedAndLeavesNothingBehind) {
       {"another layout", [&](std::string d) { return Flipped(d, p.check); }, BUILD},
       {"a check block of another size",
        [&](std::string d) {
-         SetWordAt(&d, p.checkWord, 8);
+         SetWordAt(&d, p.checkWord, 16);
          return d.substr(0, d.size() - 8);
        },
        BUILD},
@@ -182,6 +203,67 @@ TEST_F(DumpTest, EveryWrongDumpIsRejectedAndLeavesNothingBehind) {
     EXPECT_EQ(printed, std::string("Loading Source Dump...") + c.message) << c.name;
     ExpectNothingLeft(c.name);
   }
+}
+
+TEST(DumpLayout, EveryFieldOffsetOfEveryRecordIsInTheFingerprint) {
+  const int32_t count = sizeof same_layout::Layouts / sizeof *same_layout::Layouts;
+  const int32_t swappedCount = sizeof swapped_layout::Layouts / sizeof *swapped_layout::Layouts;
+  ASSERT_EQ(count, swappedCount);
+  EXPECT_EQ(LayoutFingerprint(same_layout::Layouts, count),
+            LayoutFingerprint(same_layout::Layouts, count));
+  EXPECT_NE(LayoutFingerprint(swapped_layout::Layouts, count),
+            LayoutFingerprint(same_layout::Layouts, count));
+}
+
+// A dump is mapped only while the Build folder holds the files it was built from; a start
+// compares names, sizes and modification times and reads no table.
+TEST_F(DumpTest, ADumpOlderThanItsTablesIsRefused) {
+  const char* const table = "Build/Data/Races.txt";
+  struct stat original;
+  ASSERT_EQ(stat(table, &original), 0);
+  auto restoreTime = [&] {
+    const timespec times[2] = {original.st_atim, original.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, table, times, 0), 0);
+  };
+  const std::string races = ReadWholeFile(table);
+  struct Case {
+    const char* name;
+    std::function<void()> change, undo;
+  } cases[] = {
+      {"a table edited in place, its time kept",
+       [&] {
+         WriteWholeFile(table, races + "\n");
+         restoreTime();
+       },
+       [&] {
+         WriteWholeFile(table, races);
+         restoreTime();
+       }},
+      {"a table touched",
+       [&] {
+         const timespec times[2] = {original.st_atim, {original.st_mtim.tv_sec + 5, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, table, times, 0), 0);
+       },
+       restoreTime},
+      {"a monster description added", [] { WriteWholeFile("Build/MonsterText/New.txt", ""); },
+       [] { remove("Build/MonsterText/New.txt"); }},
+      {"a table renamed", [&] { ASSERT_EQ(rename(table, "Build/Data/Races2.txt"), 0); },
+       [&] { ASSERT_EQ(rename("Build/Data/Races2.txt", table), 0); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    DumpTablesChanged = 0;
+    EXPECT_EQ(Load(DUMP_FILE_NAME), 1) << c.name;
+    EXPECT_EQ(printed, "Loading Source Dump...Rule Tables changed since the Dump was written\n")
+        << c.name;
+    EXPECT_EQ(DumpTablesChanged, 1) << c.name;
+    ExpectNothingLeft(c.name);
+    c.undo();
+  }
+  DumpTablesChanged = 0;
+  ASSERT_EQ(Load(DUMP_FILE_NAME), 0) << printed;
+  EXPECT_EQ(DumpTablesChanged, 0);
+  ReleaseLoaded();
 }
 
 TEST_F(DumpTest, ARegionAlreadyInUseIsNeverReplaced) {

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a rule table and as a money table. Every file must be read to
-// its end or refused with a message, never with a memory error, a hang or a crash.
+// its end or refused with a message, never with a memory error, a hang or a crash. The
+// temporary table is removed at exit.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 namespace {
 
 char TablePath[] = "/tmp/zuv-fuzz-table-XXXXXX";
+
+void RemoveTable() { remove(TablePath); }
 
 struct Row {
   String Name;
@@ -40,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int fd = mkstemp(TablePath);
   if (fd < 0) abort();
   close(fd);
+  atexit(RemoveTable);
   return 0;
 }
 

@@ -80,7 +80,7 @@ TEST(DataInit, AWrongDumpIsRejectedAndRebuilt) {
        "Dump Checksum does not match\n"},
       {"another layout",
        [](std::string d) {
-         d[d.size() - 16] ^= 1;
+         d[d.size() - 24] ^= 1;
          return d;
        },
        "Dump was written by another Build\n"},
@@ -110,6 +110,57 @@ TEST(DataInit, AReleaseRuntimeWithoutADumpCannotRebuild) {
                     "Aborting...\n"});
   EXPECT_EQ(r.output.find("Screenbuffer:"), std::string::npos);
   EXPECT_FALSE(run.Exists("source.zuv"));
+}
+
+// An edited table makes the dump stale: the debug runtime builds it again, a release runtime
+// says what changed and how to rebuild.
+TEST(DataInit, ADumpOlderThanItsTablesIsRebuiltOrNamed) {
+  const char STALE[] = "Loading Source Dump...Rule Tables changed since the Dump was written\n"
+                       "will rebuild later...\n\n";
+  ProgramRun run;
+  run.InstallRuleData(true);
+  run.WriteFile("Build/Data/Regions.txt", run.ReadFile("Build/Data/Regions.txt") + "\n");
+  RunResult r = run.Run({"1"}, A_RUN);
+  ExpectCleanEnd(r, 1);
+  ExpectInOrder(r, {STALE, "Cannot Rebuild AS Rebuild Code is not included!\n"
+                           "The tables in Build/ changed since source.zuv was written: start the "
+                           "debug runtime once (./zuv 0) to rebuild it\n",
+                    "Aborting...\n"});
+
+  r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {STALE, REBUILT, DUMPED, RUN_LINE});
+  r = run.Run({"1"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
+}
+
+// Code 300 rebuilds with a profiling run, which goes on while input stays open and ends at Q;
+// its dump is a fraction of the unprofiled one's and maps back on the next start.
+TEST(DataInit, AProfiledRebuildRunsUntilQAndPacksTheRegion) {
+  ProgramRun plain;
+  plain.InstallRuleData();
+  ExpectCleanEnd(plain.Run({"0"}, "301\n"), 0);
+  ProgramRun run;
+  run.InstallRuleData();
+  std::string command = "cd '" + run.Folder() + "' && (printf '300\\n'; sleep 3; printf 'xq') | '" +
+                        ZUV_PROGRAM + "' 0 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  RunResult r{"", 0, false};
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
+  r.status = pclose(pipe);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {REBUILT, "\nDoing Runtime Analysis...\nPress [Q] to abord!\n0 Chars, ",
+                    "\n1 Chars, ", "Char Generation for Profiling Finished\nMerged 0 of ",
+                    "Done\n\nReinitializing...\n\tDone\nInit took ", DUMPED, RUN_LINE});
+  EXPECT_LT(RegionSizeOf(run.ReadFile("source.zuv")) * 10,
+            RegionSizeOf(plain.ReadFile("source.zuv")));
+
+  r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
 }
 
 TEST(DataInit, TheTestScriptRunsInsteadOfARun) {

@@ -8,6 +8,7 @@
 
 #include "base/process.h"
 #include "base/string.h"
+#include "frontend/run_state.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
 #include "ruledb/region.h"
@@ -28,11 +29,14 @@ class InitFolder : public RuleFolder {
     PageSize = info.pageSize;
     PerfFrequency = PERF_COUNTER_FREQUENCY;
     GrammarLoaded = 1;
+    // A profiling run creates characters until a key stops it; the tests of it ask for it.
+    debugspace::ProfiledLayout = 0;
   }
   void TearDown() override {
     DropDatabase();
     RebuildNeeded = 0;
     TestScriptMode = 0;
+    debugspace::ProfiledLayout = 1;
     RuleFolder::TearDown();
   }
   // run_init with a rebuild asked for; returns what it printed.

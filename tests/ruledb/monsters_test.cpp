@@ -1,5 +1,6 @@
 // The monster list: what its records hold, where its lists of attacks, feats and skills end,
 // and how a broken table ends the build.
+#include "ruledb/monster_texts.h"
 #include "ruledb/monsters.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ class MonsterTableTest : public RuleFolder {
     Unset(&s.Monsters, &s.MonstersCount);
     DeleteCountedArray(SourceText.Monsters);
     SourceText.Monsters = nullptr;
+    FreeMonsterTextIndex();
     Unset(&s.MonsterTypes, &s.MonsterTypesCount);
     Unset(&s.Sizes, &s.SizesCount);
     Unset(&s.Feats, &s.FeatsCount);

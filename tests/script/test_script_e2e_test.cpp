@@ -101,12 +101,12 @@ const char EXPECTED_TEXT[] =
     "Ende des Testskripts.\n";
 
 // Puts the program's own Build/ folder and the dump the build made beside the program into the
-// working folder.
+// working folder; the files keep their modification times, so that the dump still fits them.
 void InstallShippedData(const ProgramRun& run) {
   std::string program = ZUV_PROGRAM;
   std::string folder = program.substr(0, program.rfind('/'));
   std::string copy =
-      "cp -r '" + folder + "/Build' '" + folder + "/source.zuv' '" + run.Folder() + "/'";
+      "cp -rp '" + folder + "/Build' '" + folder + "/source.zuv' '" + run.Folder() + "/'";
   ASSERT_EQ(system(copy.c_str()), 0) << copy;
 }
 

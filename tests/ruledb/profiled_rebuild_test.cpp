@@ -1,0 +1,153 @@
+// The rebuild with a profiling run: the run stops on Q (either case) or at the end of input and
+// on no other key, and the database built at the final plan holds the very lists of the
+// unprofiled one, in a fraction of the region, in memory and in its dump.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "random/isaac.h"
+#include "random/thread_generators.h"
+#include "ruledb/dump.h"
+#include "ruledb/layout_plan.h"
+#include "ruledb/profiling_run.h"
+#include "ruledb/record_layout.h"
+#include "tests/console/fixtures.h"
+#include "tests/ruledb/init_test_support.h"
+
+namespace {
+
+// A checksum of every list that does not depend on where its blocks lie: numbers and texts by
+// value, code blocks by their words, other pointers (per-class tables, compiled scripts) by
+// whether they are there.
+struct ListHash {
+  uint64_t value = 14695981039346656037ull;
+  void Bytes(const void* data, size_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; i++) value = (value ^ p[i]) * 1099511628211ull;
+  }
+};
+
+void Mix(ListHash& h, int32_t v) { h.Bytes(&v, sizeof v); }
+void Mix(ListHash& h, char v) { h.Bytes(&v, 1); }
+void Mix(ListHash& h, const String& s) { h.Bytes(s.Text(), strlen(s.Text()) + 1); }
+void Mix(ListHash& h, const StringEx& s) { h.Bytes(s.Text(), strlen(s.Text()) + 1); }
+void Mix(ListHash& h, const CodeBlock& b) {
+  const int32_t* words = b.Get();
+  if (!words) return Mix(h, -1);
+  h.Bytes(words, sizeof(int32_t) * size_t(words[0] + 1));
+}
+void Mix(ListHash& h, const void* pointer) { Mix(h, int32_t(pointer != nullptr)); }
+template <class T, size_t N>
+void Mix(ListHash& h, const T (&values)[N]) {
+  for (const T& v : values) Mix(h, v);
+}
+
+#define ZUV_MIX_FIELD(field) Mix(h, r.field);
+#define ZUV_MIX_RECORD(type) \
+  void MixRecord(ListHash& h, const type& r) { ZUV_FIELDS_##type(ZUV_MIX_FIELD) }
+ZUV_RECORD_TYPES(ZUV_MIX_RECORD)
+#undef ZUV_MIX_RECORD
+
+uint64_t ListChecksum(const Source& s) {
+  ListHash h;
+#define ZUV_MIX_LIST(list, count)                                \
+  Mix(h, s.count);                                               \
+  for (int32_t i = 0; i < s.count; i++) MixRecord(h, s.list[i]);
+  ZUV_SOURCE_LISTS(ZUV_MIX_LIST)
+#undef ZUV_MIX_LIST
+  Mix(h, s.AttributeNames);
+  Mix(h, s.StartMoney);
+  Mix(h, s.Treasure);
+  Mix(h, s.ProficiencyFeats);
+  return h.value;
+}
+
+uint32_t DumpRegionSize() {
+  std::string dump = ReadWholeFile(DUMP_FILE_NAME);
+  uint32_t n = 0;
+  if (dump.size() >= 9) memcpy(&n, dump.data() + 5, sizeof n);
+  return n;
+}
+
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& p : parts) {
+    size_t found = text.find(p, at);
+    ASSERT_NE(found, std::string::npos) << "missing: " << p << "\nin:\n" << text;
+    at = found + p.size();
+  }
+}
+
+class ProfiledRebuild : public InitFolder {
+ protected:
+  // The run's generator memory of one creating thread, as the runtime entry makes it.
+  void SetUp() override {
+    InitFolder::SetUp();
+    ProfilingRunOfRuntime1 = debugspace::ProfilingRun;
+    ThreadCount = 1;
+    memset(&generator, 0, sizeof generator);
+    pointers[0] = &generator;
+    IsaacSeedPointers = pointers;
+  }
+  void TearDown() override {
+    IsaacSeedPointers = nullptr;
+    ProfilingRunOfRuntime1 = nullptr;
+    InitFolder::TearDown();
+  }
+  IsaacState generator;
+  IsaacState* pointers[1];
+};
+
+TEST_F(ProfiledRebuild, PacksTheRegionAndKeepsEveryList) {
+  Rebuild();
+  const uint64_t lists = ListChecksum(TheSource);
+  const uint32_t firstPlanSize = DumpRegionSize();
+  DropDatabase();
+
+  debugspace::ProfiledLayout = 1;
+  ASSERT_TRUE(FeedInput("xq"));
+  std::string printed = Rebuild();
+  ExpectInOrder(printed, {"Rebuilding Compact Source...\n\t",
+                          "\nDoing Runtime Analysis...\nPress [Q] to abord!\n0 Chars, ",
+                          " Mem Access, ", " Mem Max\n1 Chars, ",
+                          "Char Generation for Profiling Finished\nMerged 0 of ",
+                          "Done\n\nReinitializing...\n\tDone\nInit took ", "Dumping Source...Done"});
+  EXPECT_EQ(printed.find("2 Chars"), std::string::npos) << printed;
+  EXPECT_EQ(ListChecksum(TheSource), lists);
+  const uint32_t finalPlanSize = DumpRegionSize();
+  EXPECT_LT(finalPlanSize * 10, firstPlanSize);
+  DropDatabase();
+
+  char* symbols = nullptr;
+  char** const slots[] = {&symbols};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(ReAlloc(DUMP_FILE_NAME, &TheSource, slots, 1), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ListChecksum(TheSource), lists);
+  freeloga(symbols);
+}
+
+// Any key but Q goes on; the capital stops the run as the small letter does, and so does the
+// end of input, after the character being made.
+TEST_F(ProfiledRebuild, TheRunStopsOnQOrAtTheEndOfInput) {
+  struct Case {
+    const char* input;
+    int characters;
+  } cases[] = {{"Q", 1}, {"", 1}, {"abq", 3}};
+  for (const Case& c : cases) {
+    debugspace::ProfiledLayout = 1;
+    ASSERT_TRUE(FeedInput(c.input));
+    std::string printed = Rebuild();
+    int lines = 0;
+    for (size_t at = printed.find(" Chars, "); at != std::string::npos;
+         at = printed.find(" Chars, ", at + 1))
+      lines++;
+    EXPECT_EQ(lines, c.characters) << c.input << "\n" << printed;
+    EXPECT_NE(printed.find("Char Generation for Profiling Finished\n"), std::string::npos);
+    DropDatabase();
+  }
+}
+
+}  // namespace
