@@ -60,6 +60,8 @@ struct CharContext {
   int32_t* FeatWorkWeights;
   int32_t* ChoiceWeights;
   uint8_t* SkillChoice;
+  // The monster choice's weights: one per monster record, then one per monster type.
+  int32_t* MonsterWeights;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it
@@ -275,6 +277,10 @@ class Character {
   int32_t* FeatCountOverride;
   uint8_t NoExecute;
   int32_t IsSubChar;
+  // The six scores fixed in advance for this creation (the class part of a mixed creature), or
+  // none. They live here, beside the record: a record's own PresetScores field is only a 32-bit
+  // placeholder that stays 0, in memory and in every file. ResetCharacter keeps them.
+  const int32_t* PresetScores;
   Character* Master;
   int32_t IsCompanion;
   CharContext Context;

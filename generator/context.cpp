@@ -69,8 +69,10 @@ void ResetCharacter(Character* c) {
   Character* master = c->Master;
   int32_t isSubChar = c->IsSubChar;
   int32_t isCompanion = c->IsCompanion;
+  const int32_t* presetScores = c->PresetScores;
   c->ClearExceptContext();
   c->Record = record;
+  c->PresetScores = presetScores;
   c->Master = master;
   c->IsSubChar = isSubChar;
   c->IsCompanion = isCompanion;
@@ -119,6 +121,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->FeatWorkWeights = AllocArray<int32_t>(TheSource.FeatsCount, "DoFeats-ProbSave");
   context->ChoiceWeights = AllocArray<int32_t>(ChoiceListSize(), "DoFeatDep-TempProb");
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
+  context->MonsterWeights = AllocArray<int32_t>(
+      TheSource.MonstersCount + TheSource.MonsterTypesCount, "DetermineMonster-Prob");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -144,11 +148,13 @@ void FreeCharContext(CharContext* context, int32_t full) {
   freeloga(context->FeatWorkWeights);
   freeloga(context->ChoiceWeights);
   freeloga(context->SkillChoice);
+  freeloga(context->MonsterWeights);
   context->FeatModifiers = nullptr;
   context->FeatWeights = nullptr;
   context->FeatWorkWeights = nullptr;
   context->ChoiceWeights = nullptr;
   context->SkillChoice = nullptr;
+  context->MonsterWeights = nullptr;
   context->EffectDone = nullptr;
   context->AgainDep = nullptr;
   context->FeatNotAgain = nullptr;

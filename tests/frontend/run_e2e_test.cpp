@@ -94,21 +94,37 @@ TEST(RunE2EThreads, NoCharacters) {
   EXPECT_EQ(r.output.find("Generating Char"), std::string::npos) << r.output;
 }
 
-TEST(RunE2EThreads, TheHGListRunsAsANormalRunUntilMonstersExist) {
+TEST(RunE2EMonsters, TheHGListShowsTheRangesOfTheChosenMonster) {
+  ProgramRun run;
+  run.InstallRuleData(true);
+  // One monster type with one monster: both choices are made without a question.
+  RunResult r = run.Run({"0"}, "401\n");
+  ExpectCleanEnd(r);
+  EXPECT_NE(r.output.find("\n\n\nGoblin:\n\n"
+                          "Template: Keins\n\tHD Inc:  0 - Possible CRs:  1 -  1\n\n"
+                          "Template: Skelett\n\tHD Inc:  0 - Possible CRs:  2 -  2\n\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(CLOSING_PROMPT), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Generating Char"), std::string::npos) << r.output;
+}
+
+TEST(RunE2EMonsters, AMonsterOfTheShippedDataIsCreated) {
   ProgramRun run;
   InstallShippedData(run);
-  RunResult r = run.Run({"0"}, "401\n");
+  RunResult r = run.Run({"1"}, "1 2 2 1 1\n");
   ExpectCleanEnd(r);
   EXPECT_EQ(CountOf(r.output, "Generating Char "), 1) << r.output;
 }
 
-TEST(RunE2EMonsters, ARunThatDrawsAMonsterEndsWithAMessage) {
+TEST(RunE2EMonsters, AnHGThatNoMonsterReachesEndsWithAMessage) {
   ProgramRun run;
-  InstallShippedData(run);
-  RunResult r = run.Run({"1"}, "1 2 2 1 1\n");
+  run.InstallRuleData(true);
+  // The fixture's goblin has HG 1, as a skeleton HG 2: nothing reaches HG 0.
+  RunResult r = run.Run({"1"}, "1 0 0 1 1\n");
   EXPECT_FALSE(r.timedOut);
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("No Monster fits HG 2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("No Monster fits HG 0\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Quitting due to error\n"), std::string::npos) << r.output;
   EXPECT_TRUE(run.Exists("save/error.rep"));
 }
