@@ -21,6 +21,17 @@ constexpr float BASE_RANGE = 9.0f;
 
 int32_t HigherScoreModifier(const Character* c) { return c->ST >= c->GE ? c->MST : c->MGE; }
 
+// The class part takes the monster's feats over and runs their scripts: a listed feat of a
+// school or a discipline gets its parameter first, as a chosen one would (a script cannot use a
+// parameter that names nothing). Skill feats get theirs with the class part's skills.
+void GiveListedFeatsTheirParameters(Character* monster) {
+  for (int32_t i = 0; i < monster->FeatCount; i++) {
+    int32_t dep = TheSource.Feats[monster->Feats[i]].Dep;
+    if (monster->FeatParams[i] == PARAM_NONE && (dep == DEP_SCHOOL || dep == DEP_DISCIPLINE))
+      DoFeatDep(monster, i);
+  }
+}
+
 // The class part: a character of the monster's class share, on the monster's scores.
 void MakeClassPart(Character* monster, Character* sub, int32_t* scores) {
   CreationRecord* r = monster->Context.ScratchRecord;
@@ -244,6 +255,7 @@ void MoveCompanions(Character* monster, Character* sub) {
 void CreateMixedChar(Character* monster) {
   Character* sub = monster->Context.ScratchChar;
   int32_t scores[ATTRIBUTE_COUNT];
+  GiveListedFeatsTheirParameters(monster);
   MakeClassPart(monster, sub, scores);
   monster->ClassPartTime = sub->CreateTime;
   monster->Race = TheSource.RacesCount;
