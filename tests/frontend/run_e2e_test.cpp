@@ -147,6 +147,17 @@ TEST(RunE2ELoop, StatisticsUntilQ) {
   EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
 }
 
+TEST(RunE2ELoop, TheBenchmarkModeDrawsEveryKindUntilQ) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n405\\n'; sleep 4; printf q) | '") +
+                                          ZUV_PROGRAM + "' 1");
+  EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+  EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);
+  EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
+}
+
 TEST(RunE2ELoop, EveryThreadLoopsOverItsCopyUntilTheEndOfInput) {
   ProgramRun run;
   InstallShippedData(run);
@@ -157,9 +168,8 @@ TEST(RunE2ELoop, EveryThreadLoopsOverItsCopyUntilTheEndOfInput) {
   EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
 }
 
-// Fixed seeds: two benchmark runs on one thread take the same decisions. Until monsters can be
-// set, a random creature may end the run with the monster message; the decisions up to it are
-// the same all the same.
+// Fixed seeds: two benchmark runs on one thread take the same decisions, monsters and mixed
+// creatures among them.
 TEST(RunE2ELoop, BenchmarkModeTakesTheSameDecisionsEveryRun) {
   std::string decisions[2];
   for (std::string& d : decisions) {

@@ -175,10 +175,45 @@ void FillTreasure(Character* c) {
   c->Money = 4350, c->SaleValue = 2175, c->TreasureBudget = 4400, c->TreasureLeft = 50;
 }
 
+// A large red dragon as the monster set-up leaves it: listed totals split into their parts,
+// a bite and two claws of its own and a tail of the fourth kind, listed feats and skills.
+void FillMonster(Character* c) {
+  MakeMonster(c, FIXTURE_RED_DRAGON, {});
+  c->CR = 7;
+  c->HD = c->Level = 10;
+  c->MonsterTWType = 12;
+  c->Size = c->SizeShown = LARGE;
+  c->ST = 27, c->MST = 8, c->GE = 10, c->KO = 21, c->MKO = 5;
+  c->IN = 14, c->MIN = 2, c->WE = 15, c->MWE = 2, c->CH = 14, c->MCH = 2;
+  c->HP = c->HPTotal = 115, c->BAB = 10, c->Range = 12.0f, c->AttacksTotal = 1;
+  c->AttacksOpportunity = 1;
+  c->Initiative = 0, c->InitDex = 0;
+  c->MeleeAttack = 17, c->MeleeAttr = 8, c->SizeAttack = -1;
+  c->RangedAttack = 9, c->RangedAttr = 0;
+  c->RWRef = 7, c->RWRefBase = 7;
+  c->RWWil = 9, c->RWWilBase = 7, c->RWWilAttr = 2;
+  c->RWZaeh = 12, c->RWZaehBase = 7, c->RWZaehAttr = 5;
+  c->ACTotal = 22, c->ACSize = -1, c->AC = 13;
+  c->SR = 15, c->MR = 15;
+  c->AttackStyle = 5;
+  AddNaturalAttack(c, "Biss", 0, 17, 1, 0);
+  AddNaturalAttack(c, "Klaue", 1, 12, 2, 5);
+  AddNaturalAttack(c, "Schwanz", 3, 12, 1, 5);
+  c->NatDice[0] = 2, c->NatDie[0] = 8, c->NatDmgBonus[0] = 8;
+  c->NatDice[2] = 1, c->NatDie[2] = 8, c->NatDmgBonus[2] = 12;
+  AddFeatEntry(c, TOUGHNESS, PARAM_NONE, 1);
+  AddFeatEntry(c, IRON_WILL, PARAM_NONE, 1);
+  AddSkillEntry(c, CLIMB, 13, 0, 0, 0, 21);
+  AddSkillEntry(c, CONCENTRATION, 13, 0, 0, 0, 18);
+  c->Money = c->MoneyLeft = 3200, c->TreasureBudget = c->TreasureLeft = 3200;
+  c->Notes.Assign("Template: Keins, Bonus TW Level: 0\nOdemwaffe: Feuerkegel 6W10.");
+}
+
 }  // namespace
 
-const GoldenCharacter GOLDEN_CHARACTERS[5] = {{"fighter", FillFighter},
+const GoldenCharacter GOLDEN_CHARACTERS[6] = {{"fighter", FillFighter},
                                               {"wizard", FillWizard},
                                               {"cleric", FillCleric},
                                               {"psion", FillPsion},
-                                              {"treasure", FillTreasure}};
+                                              {"treasure", FillTreasure},
+                                              {"monster", FillMonster}};
