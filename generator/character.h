@@ -62,6 +62,9 @@ struct CharContext {
   uint8_t* SkillChoice;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;
+  // Room for the five per-record arrays above (EffectDone to SpecialCount), which a companion's
+  // creation clears while its master still needs them.
+  uint8_t* SavedArrays;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it
@@ -283,6 +286,9 @@ class Character {
   const int32_t* PresetScores;
   Character* Master;
   int32_t IsCompanion;
+  // A companion's own record, made for its creation and owned by it (a record that later
+  // creations overwrite would leave it pointing at another creature's). ResetCharacter keeps it.
+  CreationRecord* CompanionRecord;
   CharContext Context;
   int32_t Familiar;
   Character* FamiliarChar;

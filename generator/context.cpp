@@ -54,6 +54,28 @@ Character* NewScratchCharacter(const char* tag) {
   return new Character;
 }
 
+// The five per-record arrays of a context, each as a block and its size.
+struct ContextArray {
+  void* block;
+  size_t size;
+};
+
+void ListContextArrays(const CharContext* context, ContextArray* arrays) {
+  arrays[0] = {context->EffectDone, size_t(TheSource.EffectsCount)};
+  arrays[1] = {context->AgainDep, size_t(TheSource.FeatsCount) * sizeof(int32_t)};
+  arrays[2] = {context->FeatNotAgain, size_t(TheSource.FeatsCount)};
+  arrays[3] = {context->ClassSkills, size_t(TheSource.SkillsCount)};
+  arrays[4] = {context->SpecialCount, size_t(TheSource.SpecialsCount) * sizeof(uint16_t)};
+}
+
+constexpr int32_t CONTEXT_ARRAYS = 5;
+
+int32_t ContextArraysSize() {
+  return TheSource.EffectsCount + TheSource.FeatsCount * int32_t(sizeof(int32_t)) +
+         TheSource.FeatsCount + TheSource.SkillsCount +
+         TheSource.SpecialsCount * int32_t(sizeof(uint16_t));
+}
+
 void ClearContextArrays(const CharContext* context) {
   memset(context->EffectDone, 0, size_t(TheSource.EffectsCount));
   memset(context->AgainDep, 0, size_t(TheSource.FeatsCount) * sizeof(int32_t));
@@ -64,15 +86,37 @@ void ClearContextArrays(const CharContext* context) {
 
 }  // namespace
 
+void SaveContextArrays(const CharContext* context) {
+  ContextArray arrays[CONTEXT_ARRAYS];
+  ListContextArrays(context, arrays);
+  uint8_t* to = context->SavedArrays;
+  for (const ContextArray& a : arrays) {
+    memcpy(to, a.block, a.size);
+    to += a.size;
+  }
+}
+
+void RestoreContextArrays(const CharContext* context) {
+  ContextArray arrays[CONTEXT_ARRAYS];
+  ListContextArrays(context, arrays);
+  const uint8_t* from = context->SavedArrays;
+  for (const ContextArray& a : arrays) {
+    memcpy(a.block, from, a.size);
+    from += a.size;
+  }
+}
+
 void ResetCharacter(Character* c) {
   CreationRecord* record = c->Record;
   Character* master = c->Master;
   int32_t isSubChar = c->IsSubChar;
   int32_t isCompanion = c->IsCompanion;
   const int32_t* presetScores = c->PresetScores;
+  CreationRecord* companionRecord = c->CompanionRecord;
   c->ClearExceptContext();
   c->Record = record;
   c->PresetScores = presetScores;
+  c->CompanionRecord = companionRecord;
   c->Master = master;
   c->IsSubChar = isSubChar;
   c->IsCompanion = isCompanion;
@@ -123,6 +167,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
   context->MonsterWeights = AllocArray<int32_t>(
       TheSource.MonstersCount + TheSource.MonsterTypesCount, "DetermineMonster-Prob");
+  context->SavedArrays = AllocArray<uint8_t>(ContextArraysSize(), "DoCompanions-saved");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -149,12 +194,14 @@ void FreeCharContext(CharContext* context, int32_t full) {
   freeloga(context->ChoiceWeights);
   freeloga(context->SkillChoice);
   freeloga(context->MonsterWeights);
+  freeloga(context->SavedArrays);
   context->FeatModifiers = nullptr;
   context->FeatWeights = nullptr;
   context->FeatWorkWeights = nullptr;
   context->ChoiceWeights = nullptr;
   context->SkillChoice = nullptr;
   context->MonsterWeights = nullptr;
+  context->SavedArrays = nullptr;
   context->EffectDone = nullptr;
   context->AgainDep = nullptr;
   context->FeatNotAgain = nullptr;

@@ -13,7 +13,13 @@ namespace ZUV_RT {
 // The contexts of the run's creating threads (ThreadCount of them), or none between runs.
 extern CharContext* CharContexts;
 
-// Prepares a character for a new creation in place: keeps Record, PresetScores, Master,
+// Copies the context's per-record arrays into its SavedArrays, and back: a companion made
+// inside its master's creation clears them.
+void SaveContextArrays(const CharContext* context);
+void RestoreContextArrays(const CharContext* context);
+
+// Prepares a character for a new creation in place: keeps Record, PresetScores, CompanionRecord,
+// Master,
 // IsSubChar, IsCompanion and the Context, drops everything else it owns, sets the starting values, and
 // clears the context's per-thread arrays.
 void ResetCharacter(Character* character);
@@ -308,9 +314,12 @@ void WriteFeatureTexts(Character* character);
 
 // generator/companions.cpp: familiar, animal companions, mount and servant.
 void DoCompanions(Character* character);
+// The companion's base saves and epic save raised to its master's, its save totals with them.
+void SyncSaves(const Character* master, Character* companion);
 // The companions' saves and figures kept at least at their master's.
-void SyncSaves(Character* character);
 void SyncCompanions(Character* character);
+// Strength up by n: the natural attacks gain the change of the modifier.
+void RaiseStrength(Character* creature, int32_t n);
 
 // generator/weapons.cpp: attack style and weapons.
 void ChooseAttackStyle(Character* character);

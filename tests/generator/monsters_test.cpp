@@ -29,10 +29,10 @@ constexpr int32_t MONSTER_KIND = 1;
 constexpr int32_t MIXED_KIND = 2;
 
 enum Type { HUMANOID, UNDEAD, ANIMAL, MAGICAL_BEAST };
-enum Tmpl { NO_TEMPLATE, HALF_DRAGON, GHOST, ZOMBIE };
+enum Tmpl { NO_TEMPLATE, HALF_DRAGON, GHOST, ZOMBIE, FIENDISH };
 // The orc of the worked example (HG 3, 4 hit dice, advanced 5 to 7 and 8 to 12), a bugbear that
 // never advances, and a construct without Constitution that takes classes.
-enum Monster { ORC, BUGBEAR, GOLEM };
+enum Monster { ORC, BUGBEAR, GOLEM, CAT };
 constexpr int32_t MEDIUM = 4;
 constexpr int32_t LAST_SIZE = 10;
 constexpr int32_t CON = 2;
@@ -83,6 +83,11 @@ class Monsters : public CreationWorld {
     Source& s = TheSource;
     freeloga(s.MonsterCR);
     s.MonsterCR = nullptr;
+    freeloga(s.Monsters[CAT].Familiar);
+    for (int32_t k = 1; k < s.SpecialsCount; k++) freeloga(s.Specials[k].Script);
+    DeleteCountedArray(s.Specials);
+    s.Specials = nullptr;
+    s.SpecialsCount = 0;
     for (int32_t t = 0; t < s.TemplatesCount; t++) {
       freeloga(s.Templates[t].CRScript);
       freeloga(s.Templates[t].Script);
@@ -141,10 +146,11 @@ class Monsters : public CreationWorld {
     } rows[] = {{"Keins", "a = a;", 1, ";"},
                 {"HalbDrache", "a = a + 2;", 1, ";"},
                 {"Geist", "a = a + 2;", 1, ";"},
-                {"Zombie", "a = a;", 0, "Undead"}};
-    TheSource.Templates = NewCountedArray<TemplateSource>(4, "Monsters-templates");
-    TheSource.TemplatesCount = 4;
-    for (int32_t t = 0; t < 4; t++) {
+                {"Zombie", "a = a;", 0, "Undead"},
+                {"Fiendish", "a = a;", 1, ";"}};
+    TheSource.Templates = NewCountedArray<TemplateSource>(5, "Monsters-templates");
+    TheSource.TemplatesCount = 5;
+    for (int32_t t = 0; t < 5; t++) {
       TemplateSource& k = TheSource.Templates[t];
       k.Name.Assign(rows[t].name);
       k.Mixed = rows[t].mixed;
@@ -161,10 +167,11 @@ class Monsters : public CreationWorld {
         {"Ork", 3, HUMANOID, MEDIUM, 4, 20, 5, 8, 0, 12, {14, 12, 14, 10, 10, 10}, 1, 1, 4, 14, 50},
         {"Grottenschrat", 2, HUMANOID, 5, 5, 30, 0, 0, 0, 0, {14, 12, 14, 10, 10, 10}, 1, 1, 6, 15, 100},
         {"Golem", 5, HUMANOID, MEDIUM, 6, 40, 0, 0, 0, 0, {18, 10, 0, 10, 10, 10}, 2, 2, 2, 16, 100},
+        {"Katze", 1, ANIMAL, 2, 1, 2, 0, 0, 0, 0, {3, 15, 10, 2, 12, 7}, 4, 1, 2, 14, 0},
     };
-    TheSource.Monsters = NewCountedArray<MonsterSource>(3, "Monsters-monsters");
-    TheSource.MonstersCount = 3;
-    for (int32_t i = 0; i < 3; i++) {
+    TheSource.Monsters = NewCountedArray<MonsterSource>(4, "Monsters-monsters");
+    TheSource.MonstersCount = 4;
+    for (int32_t i = 0; i < 4; i++) {
       const MonsterRow& row = rows[i];
       MonsterSource& m = TheSource.Monsters[i];
       m.Name.Assign(row.name);
@@ -195,6 +202,20 @@ class Monsters : public CreationWorld {
       m.DmgB[0] = 4;
       m.DmgC[0] = 2;
       m.AttackName[0].Assign("Klaue");
+    }
+    // The cat serves as a familiar, the bugbear as a servant.
+    ASSERT_EQ(CompileScriptField("v = 1;", &TheSource.Monsters[CAT].Familiar), 0);
+    // The servant special, then six tricks.
+    TheSource.Specials = NewCountedArray<SpezialSource>(7, "Monsters-specials");
+    TheSource.SpecialsCount = 7;
+    TheSource.Specials[0].Name.Assign("Grottenschrat");
+    TheSource.Specials[0].Type = 7;
+    const char* tricks[] = {"Apport", "Bleib", "Fass", "Komm", "Platz", "Such"};
+    for (int32_t k = 1; k < 7; k++) {
+      SpezialSource& trick = TheSource.Specials[k];
+      trick.Name.Assign(tricks[k - 1]);
+      trick.Type = 5;
+      ASSERT_EQ(CompileScriptField("v = 1;", &trick.Script), 0);
     }
   }
 
@@ -416,6 +437,165 @@ TEST_F(Monsters, AMixedCreatureTakesItsClassPartOnTheMonstersScores) {
   EXPECT_EQ(part->PresetScores, nullptr);
   EXPECT_EQ(part->Absent[CON], 1);
   EXPECT_EQ(part->EquipCount, 0);
+}
+
+// --- Companions ---
+
+class Companions : public Monsters {
+ protected:
+  // The skills a familiar is better at; the contexts are made again for them.
+  void SetUp() override {
+    Monsters::SetUp();
+    TheSource.Skills = NewCountedArray<SkillSource>(2, "Companions-skills");
+    TheSource.SkillsCount = 2;
+    TheSource.Skills[0].Name.Assign("Entdecken");
+    TheSource.Skills[1].Name.Assign("Lauschen");
+    FreeCharContexts();
+    CreateCharContexts();
+  }
+  void TearDown() override {
+    DeleteCountedArray(TheSource.Skills);
+    TheSource.Skills = nullptr;
+    TheSource.SkillsCount = 0;
+    Monsters::TearDown();
+  }
+
+  // A human master with the companion levels and money given.
+  Character* Master(int32_t familiar, int32_t money, int32_t servant) {
+    Character* c = NewCharacter(0, 5, 5);
+    ResetCharacter(c);
+    c->Familiar = familiar;
+    c->MoneyLeft = money;
+    c->Servant = servant;
+    return c;
+  }
+};
+
+TEST_F(Companions, AFamiliarOfALevelThirteenMasterHasItsGains) {
+  Character* c = Master(13, 150, 0);
+  c->Context.FeatNotAgain[0] = 1;
+  ReplayNow(c->Record, {1});
+  DoCompanions(c);
+  EXPECT_EQ(c->MoneyLeft, 50);
+  ASSERT_NE(c->FamiliarChar, nullptr);
+  const Character* f = c->FamiliarChar;
+  EXPECT_EQ(f->Monster, CAT);
+  EXPECT_EQ(f->IsCompanion, 1);
+  EXPECT_GE(f->IN, 12);
+  EXPECT_GE(f->MR, 18);
+  EXPECT_EQ(f->MonsterType, MAGICAL_BEAST);
+  EXPECT_EQ(f->AC, 14 - 10 - f->ACDex - f->ACSize + 7);
+  EXPECT_EQ(f->SpeakWithMaster, 1);
+  EXPECT_EQ(f->ShareSpells, 1);
+  EXPECT_EQ(f->Evasion, 2);
+  std::string notes = f->Notes.Text();
+  for (const char* note : {"Kann alle Fertigkeiten des Meisters nutzen", "Berührungsangriff"_cp,
+                           "Kann mit Tieren seiner Art sprechen\n", "einmal pro Tag den Vertrauten"})
+    EXPECT_NE(notes.find(note), std::string::npos) << note;
+  // Its record is its own, and its master's arrays are as the master left them.
+  EXPECT_EQ(f->Record, f->CompanionRecord);
+  EXPECT_NE(f->Record, c->Context.ScratchRecord);
+  EXPECT_EQ(f->Record->Options.FirstMonster, -1);
+  EXPECT_EQ(c->Context.FeatNotAgain[0], 1);
+}
+
+TEST_F(Companions, NoFamiliarWithoutItsPrice) {
+  Character* c = Master(2, 99, 0);
+  uint32_t drawn = *CurrentStackCount;
+  DoCompanions(c);
+  EXPECT_EQ(c->FamiliarChar, nullptr);
+  EXPECT_EQ(c->MoneyLeft, 99);
+  EXPECT_EQ(*CurrentStackCount, drawn);
+}
+
+TEST_F(Companions, AServantGainsByItsLevelAndNeverLoses) {
+  struct Case {
+    int32_t level, hd, ac;
+    bool note;
+  } cases[] = {{7, 5 + 2, 1, false}, {10, 5 + 2, 1, false}, {16, 5 + 6, 5, true}};
+  for (const Case& k : cases) {
+    Character* c = Master(0, 0, k.level);
+    ReplayNow(c->Record, {1});
+    DoCompanions(c);
+    ASSERT_NE(c->ServantChar, nullptr) << k.level;
+    const Character* s = c->ServantChar;
+    EXPECT_EQ(s->HD, k.hd) << k.level;
+    EXPECT_EQ(s->Template, FIENDISH) << k.level;
+    EXPECT_EQ(s->ACTotal - s->AC, s->ACDex + s->ACSize + 10) << k.level;
+    EXPECT_EQ(std::string(s->Notes.Text()).find("meister Schützt"_cp) != std::string::npos,
+              k.note)
+        << k.level;
+  }
+}
+
+TEST_F(Companions, AnimalCompanionsShareTheHitDiceAndLearnSixTricks) {
+  Character* c = Master(0, 0, 0);
+  c->AnimalCompanion = 2;
+  // Yes; 2 hit dice; no cat has 2, so the share is split into two cats of one.
+  ReplayNow(c->Record, {1, 2, 0});
+  DoCompanions(c);
+  ASSERT_EQ(c->CompanionCount, 2);
+  for (int32_t i = 0; i < 2; i++) {
+    const Character& cat = c->Companions[i];
+    EXPECT_EQ(cat.Monster, CAT);
+    EXPECT_EQ(cat.HD, 1);
+    EXPECT_EQ(cat.CR, 1);
+    EXPECT_EQ(cat.IsCompanion, 1);
+    std::string notes = cat.Notes.Text();
+    ASSERT_NE(notes.find("Gelernte Tricks:\n"), std::string::npos);
+    for (const char* trick : {"Apport: ", "Bleib: ", "Fass: ", "Komm: ", "Platz: ", "Such: "})
+      EXPECT_NE(notes.find(trick), std::string::npos) << trick;
+  }
+}
+
+TEST_F(Companions, AOneHitDieShareWithoutAnAnimalIsDropped) {
+  Character* c = Master(0, 0, 0);
+  c->AnimalCompanion = 1;
+  TheSource.Monsters[CAT].Type = HUMANOID;
+  ReplayNow(c->Record, {1, 1, 0});
+  DoCompanions(c);
+  EXPECT_EQ(c->CompanionCount, 0);
+  EXPECT_EQ(c->Companions, nullptr);
+}
+
+TEST_F(Companions, AFamiliarsHitPointsFollowItsMasters) {
+  Character* c = Master(0, 0, 0);
+  c->HP = 31;
+  c->HPTotal = 31;
+  c->BAB = 5;
+  c->RWWilBase = 4;
+  for (int32_t hp : {9, 20}) {
+    c->DeleteCompanions();
+    SetNewTag("Companions-familiar");
+    c->FamiliarChar = new Character;
+    Character* f = c->FamiliarChar;
+    f->HP = f->HPTotal = hp;
+    f->BAB = 1;
+    f->MeleeAttack = 3;
+    f->RWWilBase = 1;
+    f->RWWil = 2;
+    f->NatCount = 1;
+    f->NatAttack[0] = 4;
+    SyncCompanions(c);
+    EXPECT_EQ(f->HP, hp < 15 ? 15 : hp);
+    EXPECT_EQ(f->HPTotal, hp < 15 ? 15 : hp);
+    EXPECT_EQ(f->BAB, 5);
+    EXPECT_EQ(f->MeleeAttack, 7);
+    EXPECT_EQ(f->NatAttack[0], 8);
+    EXPECT_EQ(f->RWWilBase, 4);
+    EXPECT_EQ(f->RWWil, 5);
+  }
+}
+
+TEST_F(Companions, StrengthRaisesTheClawsByTheModifiersChange) {
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  c->ST = 15;
+  int32_t attack = c->NatAttack[0], damage = c->NatDmgBonus[0];
+  RaiseStrength(c, 1);
+  EXPECT_EQ(c->ST, 16);
+  EXPECT_EQ(c->MST, 3);
+  EXPECT_EQ(c->NatAttack[0], attack + 1);
+  EXPECT_EQ(c->NatDmgBonus[0], damage + 1);
 }
 
 }  // namespace
