@@ -2,6 +2,7 @@
 #include "tests/sheet/sheet_characters.h"
 
 #include "base/cp1252_literal.h"
+#include "generator/generator.h"
 
 void FillFighterFigures(Character* c) {
   AddClass(c, FIGHTER, 3);
@@ -209,11 +210,38 @@ void FillMonster(Character* c) {
   c->Notes.Assign("Template: Keins, Bonus TW Level: 0\nOdemwaffe: Feuerkegel 6W10.");
 }
 
+// The wizard with a familiar: a goblin raised as a level-5 master's, drawn nested in the
+// sheet and exported as a block inside the wizard's.
+void FillCompanion(Character* c) {
+  FillWizard(c);
+  c->Familiar = 5;
+  c->FamiliarChar = new Character;
+  Character* f = c->FamiliarChar;
+  debugspace::ResetCharacter(f);
+  f->IsCompanion = 1;
+  MakeMonster(f, FIXTURE_GOBLIN, {});
+  f->SizeShown = SMALL;
+  f->CR = 1;
+  f->HD = f->Level = 1;
+  f->MonsterTWType = 8;
+  f->ST = 11, f->GE = 13, f->MGE = 1, f->KO = 12, f->MKO = 1, f->IN = 8, f->MIN = -1;
+  f->WE = 9, f->MWE = -1, f->CH = 6, f->MCH = -2;
+  f->HP = f->HPTotal = 7, f->BAB = 2, f->Range = 9.0f, f->AttacksTotal = 1;
+  f->MeleeAttack = 3, f->RangedAttack = 4, f->RangedAttr = 1, f->SizeAttack = 1;
+  f->RWRef = 2, f->RWRefBase = 1, f->RWRefAttr = 1, f->RWWil = 3, f->RWWilBase = 4;
+  f->RWWilAttr = -1, f->RWZaeh = 3, f->RWZaehBase = 2, f->RWZaehAttr = 1;
+  f->ACTotal = 18, f->ACDex = 1, f->ACSize = 1, f->AC = 6;
+  f->Evasion = 2, f->ShareSpells = 1, f->EmpathicLink = 1, f->SpeakWithMaster = 1;
+  AddNaturalAttack(f, "Biss", 0, 3, 1, 0);
+  f->Notes.Assign("Kann alle Fertigkeiten des Meisters nutzen wenn diese höher sind\n"_cp);
+}
+
 }  // namespace
 
-const GoldenCharacter GOLDEN_CHARACTERS[6] = {{"fighter", FillFighter},
+const GoldenCharacter GOLDEN_CHARACTERS[7] = {{"fighter", FillFighter},
                                               {"wizard", FillWizard},
                                               {"cleric", FillCleric},
                                               {"psion", FillPsion},
                                               {"treasure", FillTreasure},
-                                              {"monster", FillMonster}};
+                                              {"monster", FillMonster},
+                                              {"companion", FillCompanion}};
