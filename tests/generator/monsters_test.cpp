@@ -84,7 +84,7 @@ class Monsters : public CreationWorld {
     freeloga(s.MonsterCR);
     s.MonsterCR = nullptr;
     freeloga(s.Monsters[CAT].Familiar);
-    for (int32_t k = 1; k < s.SpecialsCount; k++) freeloga(s.Specials[k].Script);
+    for (int32_t k = 1; k <= 6; k++) freeloga(s.Specials[k].Script);
     DeleteCountedArray(s.Specials);
     s.Specials = nullptr;
     s.SpecialsCount = 0;
@@ -105,10 +105,10 @@ class Monsters : public CreationWorld {
   }
 
   static void SetTypes() {
-    const char* names[] = {"Humanoid", "Undead", "Animal", "MagicalBeast"};
-    TheSource.MonsterTypes = NewCountedArray<MonsterTypeSource>(4, "Monsters-types");
-    TheSource.MonsterTypesCount = 4;
-    for (int32_t t = 0; t < 4; t++) {
+    const char* names[] = {"Humanoid", "Undead", "Animal", "MagicalBeast", "Dragon"};
+    TheSource.MonsterTypes = NewCountedArray<MonsterTypeSource>(5, "Monsters-types");
+    TheSource.MonsterTypesCount = 5;
+    for (int32_t t = 0; t < 5; t++) {
       MonsterTypeSource& type = TheSource.MonsterTypes[t];
       type.Name.Assign(names[t]);
       type.GA = 2;
@@ -128,7 +128,7 @@ class Monsters : public CreationWorld {
     TheSource.SizesCount = 11;
     for (int32_t s = 0; s < 11; s++) {
       SizeSource& size = TheSource.Sizes[s];
-      size.Name.Assign(s == LAST_SIZE ? "Colossal++" : "Size");
+      size.Name.Assign(s == MEDIUM ? "Medium" : s == LAST_SIZE ? "Colossal++" : "Size");
       size.St = rows[s][0];
       size.Ge = rows[s][1];
       size.Ko = rows[s][2];
@@ -205,11 +205,14 @@ class Monsters : public CreationWorld {
     }
     // The cat serves as a familiar, the bugbear as a servant.
     ASSERT_EQ(CompileScriptField("v = 1;", &TheSource.Monsters[CAT].Familiar), 0);
-    // The servant special, then six tricks.
-    TheSource.Specials = NewCountedArray<SpezialSource>(7, "Monsters-specials");
-    TheSource.SpecialsCount = 7;
+    // The servant special, six tricks, and the bugbear as a mount from paladin level 5.
+    TheSource.Specials = NewCountedArray<SpezialSource>(8, "Monsters-specials");
+    TheSource.SpecialsCount = 8;
     TheSource.Specials[0].Name.Assign("Grottenschrat");
     TheSource.Specials[0].Type = 7;
+    TheSource.Specials[7].Name.Assign("Grottenschrat");
+    TheSource.Specials[7].Type = 6;
+    TheSource.Specials[7].SpellLevel = 5;
     const char* tricks[] = {"Apport", "Bleib", "Fass", "Komm", "Platz", "Such"};
     for (int32_t k = 1; k < 7; k++) {
       SpezialSource& trick = TheSource.Specials[k];
@@ -524,6 +527,26 @@ TEST_F(Companions, AServantGainsByItsLevelAndNeverLoses) {
     EXPECT_EQ(s->ACTotal - s->AC, s->ACDex + s->ACSize + 10) << k.level;
     EXPECT_EQ(std::string(s->Notes.Text()).find("meister Schützt"_cp) != std::string::npos,
               k.note)
+        << k.level;
+  }
+}
+
+TEST_F(Companions, AMountGainsFromTheLevelItIsOfferedAt) {
+  struct Case {
+    int32_t level, hd, ac;
+    bool command;
+  } cases[] = {{5, 5 + 2, 4, false}, {11, 5 + 6, 8, true}, {14, 5 + 6, 8, true}};
+  for (const Case& k : cases) {
+    Character* c = Master(0, 0, 0);
+    c->Mount = k.level;
+    ReplayNow(c->Record, {1});
+    DoCompanions(c);
+    ASSERT_NE(c->MountChar, nullptr) << k.level;
+    const Character* mount = c->MountChar;
+    EXPECT_EQ(mount->Monster, BUGBEAR);
+    EXPECT_EQ(mount->HD, k.hd) << k.level;
+    EXPECT_EQ(mount->ACTotal - mount->AC, mount->ACDex + mount->ACSize + 10) << k.level;
+    EXPECT_EQ(std::string(mount->Notes.Text()).find("Command") != std::string::npos, k.command)
         << k.level;
   }
 }
