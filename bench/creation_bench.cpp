@@ -30,12 +30,13 @@ using namespace genericspace;
 
 constexpr int32_t HIGHEST_HG = 50;
 
-// The creature types whose creation can be measured: the ones that need a monster come when
-// monsters can be set.
-constexpr int64_t CLASSES = 0, TREASURE = 3, NPC_CLASSES = 4;
+// The creature types of the menu line.
+constexpr int64_t CLASSES = 0, MONSTERS = 1, MIXED = 2, TREASURE = 3, NPC_CLASSES = 4;
 
 void BM_CreateCharacter(benchmark::State& s) {
   CreatureType = int32_t(s.range(0));
+  // A run of HG up to 50 allows epic monsters.
+  LargeCR = 1;
   static CreationRecord record;
   FillCreationRecord(&record, 0, HIGHEST_HG);
   Character* c = new Character;
@@ -49,7 +50,12 @@ void BM_CreateCharacter(benchmark::State& s) {
   DeleteCharacter(c);
   s.SetItemsProcessed(s.iterations());
 }
-BENCHMARK(BM_CreateCharacter)->Arg(CLASSES)->Arg(TREASURE)->Arg(NPC_CLASSES);
+BENCHMARK(BM_CreateCharacter)
+    ->Arg(CLASSES)
+    ->Arg(MONSTERS)
+    ->Arg(MIXED)
+    ->Arg(TREASURE)
+    ->Arg(NPC_CLASSES);
 
 // A character of the classes of the HG, made once, for the stage benchmarks below.
 Character* CharacterOfHG(int32_t hg) {

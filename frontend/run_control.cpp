@@ -6,6 +6,7 @@
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/screens.h"
@@ -27,8 +28,14 @@ namespace ZUV_RT {
 
 namespace {
 
-// worktype of the spell list.
+// worktypes of the HG list and the spell list.
+constexpr int32_t WORK_HG_LIST = 1;
 constexpr int32_t WORK_SPELL_LIST = 2;
+
+// The HG list shows the empty template and the first ten: those the monster choice tries.
+constexpr int32_t HG_LIST_TEMPLATES = 11;
+// A range whose lowest HG is above this is an impossible variant.
+constexpr int32_t HG_LIST_MOST = 60;
 
 // Creature types of the settings.
 constexpr int32_t CREATURE_RANDOM = -1;
@@ -113,9 +120,51 @@ void ShowSpellList() {
   for (int32_t domain = 0; domain < TheSource.DomainsCount; domain++) ListDomain(domain);
 }
 
-// -1 when a list was shown instead of a run. The HG list comes with the monster choice; until
-// then its worktype makes a normal run.
+// A monster type (only types that have monsters weigh), then a monster of it.
+int32_t ChooseListedMonster(IsaacState* generator) {
+  int32_t types = TheSource.MonsterTypesCount, monsters = TheSource.MonstersCount;
+  int32_t* weights = static_cast<int32_t*>(
+      mallocloga(sizeof(int32_t) * size_t(Max(1, Max(types, monsters))), "run-mprob"));
+  for (int32_t t = 0; t < types; t++) weights[t] = 0;
+  for (int32_t m = 0; m < monsters; m++) weights[TheSource.Monsters[m].Type] = 1;
+  int32_t type = AdvancedRand(generator, types, weights, sizeof(int32_t),
+                              &TheSource.MonsterTypes[0].Name.text, sizeof(MonsterTypeSource),
+                              "Typ wählen!"_cp, 1, 1, CallSite(), 0);
+  int32_t monster = -1;
+  if (type >= 0) {
+    for (int32_t m = 0; m < monsters; m++) weights[m] = TheSource.Monsters[m].Type == type;
+    monster = AdvancedRand(generator, monsters, weights, sizeof(int32_t),
+                           &TheSource.Monsters[0].Name.text, sizeof(MonsterSource),
+                           "Monster wählen!"_cp, 1, 1, CallSite(), 0);
+  }
+  freeloga(weights);
+  return monster;
+}
+
+// The HG ranges of every template and hit-dice step of one monster.
+void ShowHGList() {
+  int32_t monster = ChooseListedMonster(CharContexts[0].Isaac);
+  if (monster < 0) return;
+  Print("\n\n\n%s:\n\n", TheSource.Monsters[monster].Name.Text());
+  int32_t templates = Min(HG_LIST_TEMPLATES, TheSource.TemplatesCount);
+  for (int32_t t = 0; t < templates; t++) {
+    Print("Template: %s\n", TheSource.Templates[t].Name.Text());
+    for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
+      int32_t high;
+      int32_t low = DetermineCR(monster, step, t, &high, 0, 0);
+      if (low <= HG_LIST_MOST)
+        Print("\tHD Inc: %2d - Possible CRs: %2d - %2d\n", step, low, high);
+    }
+    Print("\n");
+  }
+}
+
+// -1 when a list was shown instead of a run.
 int run_special() {
+  if (worktype == WORK_HG_LIST) {
+    ShowHGList();
+    return -1;
+  }
   if (worktype != WORK_SPELL_LIST) return 0;
   ShowSpellList();
   return -1;

@@ -19,13 +19,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// GAType of a class: full, three quarters, half base attack.
-constexpr int32_t ATTACK_FULL = 1;
-constexpr int32_t ATTACK_THREE_QUARTERS = 2;
-constexpr int32_t ATTACK_HALF = 3;
-// Save types of a class.
-constexpr int32_t SAVE_GOOD = 1;
-constexpr int32_t SAVE_POOR = 2;
 
 // Two letters and the NUL. Sheets are drawn on every creating thread, so each has its own.
 constexpr int32_t SHORT_NAME_SIZE = 3;

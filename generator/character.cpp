@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "random/record_types.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ Character::Character() {
 
 Character::~Character() {
   DeleteCompanions();
+  delete CompanionRecord;
   DeleteBonusNode(Bonuses);
   Bonuses = nullptr;
 }

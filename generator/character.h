@@ -70,6 +70,11 @@ struct CharContext {
   int32_t* EffectWeights;
   int32_t* EffectBaseWeights;
   int32_t* SpecificWeights;
+  // The monster choice's weights: one per monster record, then one per monster type.
+  int32_t* MonsterWeights;
+  // Room for the five per-record arrays above (EffectDone to SpecialCount), which a companion's
+  // creation clears while its master still needs them.
+  uint8_t* SavedArrays;
   char Line[CONTEXT_LINE_SIZE];
   char Prompt[CONTEXT_PROMPT_SIZE];
   Character* ScratchChar;  // the class part of a mixed creature is built on it
@@ -285,8 +290,15 @@ class Character {
   int32_t* FeatCountOverride;
   uint8_t NoExecute;
   int32_t IsSubChar;
+  // The six scores fixed in advance for this creation (the class part of a mixed creature), or
+  // none. They live here, beside the record: a record's own PresetScores field is only a 32-bit
+  // placeholder that stays 0, in memory and in every file. ResetCharacter keeps them.
+  const int32_t* PresetScores;
   Character* Master;
   int32_t IsCompanion;
+  // A companion's own record, made for its creation and owned by it (a record that later
+  // creations overwrite would leave it pointing at another creature's). ResetCharacter keeps it.
+  CreationRecord* CompanionRecord;
   CharContext Context;
   int32_t Familiar;
   Character* FamiliarChar;

@@ -1,11 +1,344 @@
-// Companions: familiars, animal companions, mounts and servants.
+// Companions: familiars, animal companions, mounts and servants, each a monster made as a whole
+// creature of its own and raised by its master's level; and their figures kept at least at
+// their master's.
+#include <cstdint>
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/cp1252_literal.h"
+#include "base/numbers.h"
 #include "generator/generator.h"
+#include "generator/rule_names.h"
+#include "random/front_ends.h"
+#include "random/record_types.h"
+#include "ruledb/lookup.h"
+#include "ruledb/source.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
-// Not built yet: until its rules are, each stage below leaves the character unchanged.
-void DoCompanions(Character*) {}
-void SyncSaves(Character*) {}
-void SyncCompanions(Character*) {}
+namespace {
+
+// The price of a familiar.
+constexpr int32_t FAMILIAR_PRICE = 100;
+
+// Specials of these types are animal tricks, mounts and servants.
+constexpr int32_t TRICK_SPECIAL = 5;
+constexpr int32_t MOUNT_SPECIAL = 6;
+constexpr int32_t SERVANT_SPECIAL = 7;
+constexpr int32_t TRICKS = 6;
+// An animal of this Intelligence learns tricks, and weighs twice as a companion.
+constexpr int32_t TRICK_INTELLIGENCE = 2;
+
+// A mount offered from the paladin's first level is the usual one.
+constexpr int32_t FIRST_LEVEL_MOUNT_WEIGHT = 500;
+constexpr int32_t DRAGON_MOUNT_WEIGHT = 1;
+constexpr int32_t OTHER_MOUNT_WEIGHT = 10;
+
+RuleName ImprovedFamiliar = {"ImprovedFamiliar"};
+RuleName Spot = {"Entdecken"};
+RuleName Listen = {"Lauschen"};
+
+IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
+
+bool Asked(Character* c, const char* prompt) {
+  return RandRange(Generator(c), 0, 1, prompt, 0) == 1;
+}
+
+// Whether the monster's Familiar column holds a script: the empty one compiles to one zero.
+bool HasFamiliarScript(const MonsterSource& m) { return m.Familiar && m.Familiar[0] != 0; }
+
+// Makes the companion as a monster of its own record: the master's options without a first
+// monster, the monster given with its HG and, when given, its hit dice and template. The
+// master's per-record context arrays are kept across it, since its creation goes on after.
+void CreateCompanion(Character* master, Character* companion, int32_t monster, int32_t hd,
+                     int32_t tmpl) {
+  SetNewTag("DoCompanions-record");
+  CreationRecord* r = new CreationRecord();
+  r->Options = master->Record->Options;
+  r->Options.FirstMonster = -1;
+  r->Kind = 1;
+  r->Monster = monster;
+  r->CRMin = r->CRMax = TheSource.Monsters[monster].CR;
+  r->PresetHD = hd;
+  r->PresetTemplate = tmpl;
+  companion->CompanionRecord = r;
+  companion->Record = r;
+  companion->Context = master->Context;
+  companion->IsCompanion = 1;
+  SaveContextArrays(&master->Context);
+  CreateCharacter(companion, 1);
+  RestoreContextArrays(&master->Context);
+}
+
+Character* NewCompanion(Character* master, int32_t monster, int32_t hd, int32_t tmpl) {
+  SetNewTag("DoCompanions-companion");
+  Character* companion = new Character;
+  CreateCompanion(master, companion, monster, hd, tmpl);
+  return companion;
+}
+
+// A monster chosen by the weights; the prompt's choice must find one.
+int32_t ChooseMonster(Character* c, const int32_t* weights, const char* prompt, int32_t fail) {
+  return AdvancedRand(Generator(c), TheSource.MonstersCount, weights, sizeof(int32_t),
+                      &TheSource.Monsters[0].Name.text, sizeof(MonsterSource), prompt, 0, 1,
+                      CallSite(), fail);
+}
+
+// Intelligence at least the value, armour class up by the bonus.
+void RaiseMind(Character* c, int32_t intelligence, int32_t ac) {
+  c->IN = Max(c->IN, intelligence);
+  CalcModifiers(c);
+  c->AC += ac;
+  c->ACTotal += ac;
+}
+
+void RaiseFamiliar(Character* familiar, int32_t f) {
+  familiar->MonsterType = FindMonsterType("MagicalBeast");
+  RaiseMind(familiar, (f + 1) / 2 + 5, (f + 1) / 2);
+  familiar->Evasion = 2;
+  BoostSkill(familiar, NamedSkill(&Spot), 2, 0, PLAIN_BONUS, nullptr);
+  BoostSkill(familiar, NamedSkill(&Listen), 2, 0, PLAIN_BONUS, nullptr);
+  familiar->Notes.Append("Kann alle Fertigkeiten des Meisters nutzen wenn diese höher sind\n"_cp);
+  familiar->ShareSpells = 1;
+  familiar->EmpathicLink = 1;
+  if (f >= 3)
+    familiar->Notes.Append(
+        "Der Meister kann den Vertauten den Berührungsangriff eines Zaubers durchführen lassen, "
+        "Der Vertraute muss den Meister berühren wenn der Zauber gewirkt wird\n"_cp);
+  if (f >= 5) familiar->SpeakWithMaster = 1;
+  if (f >= 7) familiar->Notes.Append("Kann mit Tieren seiner Art sprechen\n");
+  if (f >= 11) familiar->MR = Max(familiar->MR, f + 5);
+  if (f >= 13)
+    familiar->Notes.Append(
+        "Der Meister kann einmal pro Tag den Vertrauten ohne Foku etc ausspäben\n"_cp);
+}
+
+void DoFamiliar(Character* c) {
+  int32_t f = c->Familiar;
+  if (f == 0 || c->MoneyLeft < FAMILIAR_PRICE || !Asked(c, "Vertrauter?")) return;
+  c->MoneyLeft -= FAMILIAR_PRICE;
+  int32_t* weights = c->Context.MonsterWeights;
+  int32_t animal = FindMonsterType("Animal");
+  // The feat is looked up when a familiar other than an animal asks for it.
+  int32_t improved = -1;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+    const MonsterSource& monster = TheSource.Monsters[m];
+    weights[m] = HasFamiliarScript(monster);
+    if (!weights[m] || monster.Type == animal) continue;
+    if (improved < 0) improved = HasFeat(c, NamedFeat(&ImprovedFamiliar), c->FeatCount, PARAM_NONE);
+    weights[m] = improved;
+  }
+  int32_t m = ChooseMonster(c, weights, "Vertrauten wählen!"_cp, 1);
+  c->FamiliarChar = NewCompanion(c, m, 0, 0);
+  const MonsterSource& monster = TheSource.Monsters[m];
+  run_script(c, nullptr, &c->FamiliarChar->Notes, monster.Familiar, monster.Name.Text(), -1,
+             nullptr);
+  RaiseFamiliar(c->FamiliarChar, f);
+}
+
+// The hit dice of the animal companions, split into one share per companion.
+int32_t SplitShares(Character* c, int32_t* shares) {
+  int32_t t = int32_t(RandRange(Generator(c), 1, uint32_t(c->AnimalCompanion),
+                                "HD Für Tiergefährte"_cp, 0));
+  int32_t n = 0;
+  while (t > 0) {
+    int32_t share = t;
+    if (Asked(c, "Weiterer Tiergefährte"_cp))
+      share = int32_t(RandRange(Generator(c), 1, uint32_t(t), "HD Für Tiergefährte"_cp, 0));
+    shares[n++] = share;
+    t -= share;
+  }
+  return n;
+}
+
+// The animal for a share, or -1 when none has that many hit dice.
+int32_t ChooseAnimal(Character* c, int32_t share) {
+  int32_t* weights = c->Context.MonsterWeights;
+  int32_t animal = FindMonsterType("Animal");
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+    const MonsterSource& monster = TheSource.Monsters[m];
+    int32_t most = monster.HDMax > 0 ? monster.HDMax : monster.HD;
+    bool fits = monster.Type == animal && monster.HD <= share && most >= share;
+    weights[m] = !fits ? 0 : monster.Attributes[3] >= TRICK_INTELLIGENCE ? 2 : 1;
+  }
+  return ChooseMonster(c, weights, "Tiergefährten wählen!"_cp, 0);
+}
+
+void TeachTricks(Character* companion) {
+  int32_t specials = TheSource.SpecialsCount;
+  int32_t* weights = static_cast<int32_t*>(
+      mallocloga(sizeof(int32_t) * size_t(Max(1, specials)), "DoAnimalCompanion-prob3"));
+  for (int32_t s = 0; s < specials; s++) weights[s] = TheSource.Specials[s].Type == TRICK_SPECIAL;
+  companion->Notes.Append("Gelernte Tricks:\n");
+  for (int32_t k = 0; k < TRICKS; k++) {
+    int32_t s = AdvancedRand(Generator(companion), specials, weights, sizeof(int32_t),
+                             &TheSource.Specials[0].Name.text, sizeof(SpezialSource),
+                             "Trick wählen!"_cp, 0, 1, CallSite(), 1);
+    const SpezialSource& trick = TheSource.Specials[s];
+    companion->Notes.Append(trick.Name);
+    companion->Notes.Append(": ");
+    run_script(companion, nullptr, &companion->Notes, trick.Script, trick.Name.Text(), -1,
+               nullptr);
+    weights[s] = 0;
+  }
+  freeloga(weights);
+}
+
+void DoAnimalCompanion(Character* c) {
+  if (c->AnimalCompanion == 0 || !Asked(c, "Tiergefährte?"_cp)) return;
+  // At most one share per hit die.
+  int32_t* shares =
+      static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(c->AnimalCompanion) * 2,
+                                       "DoAnimalCompanion-prob"));
+  int32_t* chosen = shares + c->AnimalCompanion;
+  int32_t n = SplitShares(c, shares);
+  for (int32_t i = 0; i < n; i++) {
+    chosen[i] = ChooseAnimal(c, shares[i]);
+    if (chosen[i] >= 0) continue;
+    // A share of one hit die cannot be split: no animal is that small, so the share is dropped.
+    if (shares[i] == 1) {
+      for (int32_t k = i; k < n - 1; k++) shares[k] = shares[k + 1];
+      n--;
+      i--;
+      continue;
+    }
+    int32_t part = int32_t(RandRange(Generator(c), 1, uint32_t(shares[i] - 1),
+                                     "HD Zwischen 2 Tieren aufteilen!", 0));
+    shares[i] -= part;
+    shares[n++] = part;
+    i--;
+  }
+  if (n > 0) {
+    SetNewTag("DoAnimalCompanion-companions");
+    c->Companions = new Character[size_t(n)];
+    c->CompanionCount = n;
+  }
+  for (int32_t i = 0; i < n; i++) {
+    Character* companion = &c->Companions[i];
+    CreateCompanion(c, companion, chosen[i], shares[i], 0);
+    companion->CR = TheSource.Monsters[chosen[i]].CR;
+    if (companion->IN >= TRICK_INTELLIGENCE) TeachTricks(companion);
+  }
+  freeloga(shares);
+}
+
+// The monster that a mount or servant special names.
+int32_t SpecialMonster(const SpezialSource& s) { return FindMonster(s.Name.Text()); }
+
+void DoMount(Character* c) {
+  int32_t p = c->Mount;
+  if (p == 0 || !Asked(c, "Paladin Mount?")) return;
+  int32_t* weights = c->Context.MonsterWeights;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) weights[m] = 0;
+  int32_t medium = FindSize("Medium"), dragon = FindMonsterType("Dragon");
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
+    const SpezialSource& special = TheSource.Specials[s];
+    if (special.Type != MOUNT_SPECIAL || special.SpellLevel > p) continue;
+    int32_t m = SpecialMonster(special);
+    const MonsterSource& monster = TheSource.Monsters[m];
+    if (m == 0 || monster.Size - medium != TheSource.Races[c->Race].Size + 1) continue;
+    weights[m] = special.SpellLevel == 1   ? FIRST_LEVEL_MOUNT_WEIGHT
+                 : monster.Type == dragon ? DRAGON_MOUNT_WEIGHT
+                                          : OTHER_MOUNT_WEIGHT;
+  }
+  int32_t m = ChooseMonster(c, weights, "Paladin Mount wählen!"_cp, 1);
+  int32_t s = TheSource.Specials[FindSpecial(TheSource.Monsters[m].Name.Text(), MOUNT_SPECIAL)]
+                  .SpellLevel;
+  int32_t b = p <= 11 ? (p - s) / 3 : (p - s - 6) / 4 + 2;
+  c->MountChar = NewCompanion(c, m, TheSource.Monsters[m].HD + 2 * b + 2, 0);
+  Character* mount = c->MountChar;
+  RaiseMind(mount, b + 6, 2 * b + 4);
+  RaiseStrength(mount, b + 1);
+  mount->ShareSpells = 1;
+  mount->EmpathicLink = 1;
+  mount->Evasion = 2;
+  if (b >= 2)
+    mount->Notes.Append(
+        "Command: at will, the mount may command other creatures of its kind\n"
+        "with fewer hit dice than it has, once per day for every two levels\n"
+        "of its paladin. This works like the spell command; the creatures\n"
+        "resist with a Will save. Used while ridden in combat, the rider\n"
+        "needs a Concentration check of DC 21 to keep the mount in hand.\n");
+  if (b >= 3) mount->MR = Max(mount->MR, p + 5);
+}
+
+void DoServant(Character* c) {
+  int32_t sv = c->Servant;
+  if (sv == 0 || !Asked(c, "Servant")) return;
+  int32_t* weights = c->Context.MonsterWeights;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) weights[m] = 0;
+  for (int32_t s = 0; s < TheSource.SpecialsCount; s++)
+    if (TheSource.Specials[s].Type == SERVANT_SPECIAL)
+      weights[SpecialMonster(TheSource.Specials[s])] = 1;
+  int32_t m = ChooseMonster(c, weights, "Fiendish Servant wählen!"_cp, 1);
+  // A servant below level 10 has no bonus yet, never a malus.
+  int32_t b = Max(0, (sv - 10) / 3);
+  c->ServantChar = NewCompanion(c, m, TheSource.Monsters[m].HD + 2 * b + 2,
+                                FindTemplate("Fiendish"));
+  Character* servant = c->ServantChar;
+  RaiseMind(servant, b + 6, 2 * b + 1);
+  RaiseStrength(servant, b + 1);
+  servant->Evasion = 2;
+  servant->ShareSpells = 1;
+  servant->EmpathicLink = 1;
+  if (sv >= 13) servant->SpeakWithMaster = 1;
+  if (sv >= 16)
+    servant->Notes.Append(
+        "+2 auf Angriff, Fertigkeiten und RW wenn der Fiendish Servant einen "
+        "Bedrohten/Verwundeten meister Schützt\n"_cp);
+  if (sv >= 19) servant->MR = Max(servant->MR, sv + 5);
+}
+
+// Raises the value to the master's; returns the rise.
+int32_t RaiseTo(int32_t* value, int32_t master) {
+  if (*value >= master) return 0;
+  int32_t rise = master - *value;
+  *value = master;
+  return rise;
+}
+
+}  // namespace
+
+void DoCompanions(Character* c) {
+  DoFamiliar(c);
+  DoAnimalCompanion(c);
+  DoMount(c);
+  DoServant(c);
+}
+
+void RaiseStrength(Character* c, int32_t n) {
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    int32_t change = (c->ST + n) / 2 - c->ST / 2;
+    c->NatAttack[k] += change;
+    c->NatDmgBonus[k] += change;
+  }
+  c->ST += n;
+  CalcModifiers(c);
+}
+
+void SyncSaves(const Character* master, Character* companion) {
+  companion->RWRef += RaiseTo(&companion->RWRefBase, master->RWRefBase);
+  companion->RWWil += RaiseTo(&companion->RWWilBase, master->RWWilBase);
+  companion->RWZaeh += RaiseTo(&companion->RWZaehBase, master->RWZaehBase);
+  int32_t epic = RaiseTo(&companion->EpicSave, master->EpicSave);
+  companion->RWRef += epic;
+  companion->RWWil += epic;
+  companion->RWZaeh += epic;
+}
+
+void SyncCompanions(Character* c) {
+  if (Character* familiar = c->FamiliarChar) {
+    SyncSaves(c, familiar);
+    familiar->HP = Max(familiar->HP, c->HP / 2);
+    familiar->HPTotal = Max(familiar->HPTotal, c->HPTotal / 2);
+    int32_t e = RaiseTo(&familiar->BAB, c->BAB) + RaiseTo(&familiar->EpicAttack, c->EpicAttack);
+    familiar->MeleeAttack += e;
+    familiar->RangedAttack += e;
+    for (int32_t k = 0; k < familiar->NatCount; k++) familiar->NatAttack[k] += e;
+  }
+  if (c->MountChar) SyncSaves(c, c->MountChar);
+  if (c->ServantChar) SyncSaves(c, c->ServantChar);
+}
 
 }  // namespace ZUV_RT

@@ -123,6 +123,12 @@ void CopyArrays(const CharacterArrays& to, const CharacterArrays& from) {
   for (int k = 0; k < CHARACTER_ARRAYS; k++) memcpy(to.parts[k], from.parts[k], from.sizes[k]);
 }
 
+size_t ArraysSize(const CharacterArrays& arrays) {
+  size_t total = 0;
+  for (size_t size : arrays.sizes) total += size;
+  return total;
+}
+
 void ClearContextArrays(const CharContext* context) {
   CharacterArrays arrays = ArraysOf(*context);
   for (int k = 0; k < CHARACTER_ARRAYS; k++) memset(arrays.parts[k], 0, arrays.sizes[k]);
@@ -130,13 +136,35 @@ void ClearContextArrays(const CharContext* context) {
 
 }  // namespace
 
+void SaveContextArrays(const CharContext* context) {
+  CharacterArrays arrays = ArraysOf(*context);
+  uint8_t* to = context->SavedArrays;
+  for (int k = 0; k < CHARACTER_ARRAYS; k++) {
+    memcpy(to, arrays.parts[k], arrays.sizes[k]);
+    to += arrays.sizes[k];
+  }
+}
+
+void RestoreContextArrays(const CharContext* context) {
+  CharacterArrays arrays = ArraysOf(*context);
+  const uint8_t* from = context->SavedArrays;
+  for (int k = 0; k < CHARACTER_ARRAYS; k++) {
+    memcpy(arrays.parts[k], from, arrays.sizes[k]);
+    from += arrays.sizes[k];
+  }
+}
+
 void ResetSharingContext(Character* c) {
   CreationRecord* record = c->Record;
   Character* master = c->Master;
   int32_t isSubChar = c->IsSubChar;
   int32_t isCompanion = c->IsCompanion;
+  const int32_t* presetScores = c->PresetScores;
+  CreationRecord* companionRecord = c->CompanionRecord;
   c->ClearExceptContext();
   c->Record = record;
+  c->PresetScores = presetScores;
+  c->CompanionRecord = companionRecord;
   c->Master = master;
   c->IsSubChar = isSubChar;
   c->IsCompanion = isCompanion;
@@ -191,6 +219,10 @@ void CreateCharContext(CharContext* context, int32_t thread) {
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
   context->SpecificWeights =
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
+  context->MonsterWeights = AllocArray<int32_t>(
+      TheSource.MonstersCount + TheSource.MonsterTypesCount, "DetermineMonster-Prob");
+  context->SavedArrays =
+      AllocArray<uint8_t>(int32_t(ArraysSize(ArraysOf(*context))), "DoCompanions-saved");
   context->Line[0] = 0;
   context->Prompt[0] = 0;
   context->ScratchChar = NewScratchCharacter("CreChCont-CD");
@@ -237,6 +269,8 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->SpecificWeights);
+  FreeArray(&context->MonsterWeights);
+  FreeArray(&context->SavedArrays);
   if (!full) return;
   DeleteCharacter(context->ScratchChar);
   DeleteCharacter(context->TemplateChar);

@@ -159,8 +159,22 @@ int32_t ChooseLevelAndDice(Character* c) {
   return dice;
 }
 
+// Scores fixed in advance; in the class part of a mixed creature a score of 0 is an attribute
+// the monster lacks.
+void TakePresetScores(Character* c) {
+  int32_t* scores[ATTRIBUTE_COUNT] = {&c->ST, &c->GE, &c->KO, &c->IN, &c->WE, &c->CH};
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
+    *scores[a] = c->PresetScores[a];
+    if (c->IsSubChar && *scores[a] == 0) c->Absent[a] = 1;
+  }
+  CalcModifiers(c);
+}
+
 void SetAttributesAndClasses(Character* c, int32_t dice) {
-  RollAttributes(c, dice);
+  if (c->PresetScores)
+    TakePresetScores(c);
+  else
+    RollAttributes(c, dice);
   ChooseRace(c);
   ChooseClasses(c, dice, 0);
   ApplyRaceMods(c);

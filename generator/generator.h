@@ -17,8 +17,14 @@ namespace ZUV_RT {
 // The contexts of the run's creating threads (ThreadCount of them), or none between runs.
 extern CharContext* CharContexts;
 
-// Prepares a character for a new creation in place: keeps Record, Master, IsSubChar,
-// IsCompanion and the Context, drops everything else it owns, sets the starting values, and
+// Copies the context's per-record arrays into its SavedArrays, and back: a companion made
+// inside its master's creation clears them.
+void SaveContextArrays(const CharContext* context);
+void RestoreContextArrays(const CharContext* context);
+
+// Prepares a character for a new creation in place: keeps Record, PresetScores, CompanionRecord,
+// Master,
+// IsSubChar, IsCompanion and the Context, drops everything else it owns, sets the starting values, and
 // clears the context's per-thread arrays.
 void ResetCharacter(Character* character);
 // The same for a scratch creation on a copy of another character's context (the items of a
@@ -89,6 +95,14 @@ void AppendPrompt(CharContext* context, int32_t* used, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // --- Attributes and base values ---
+
+// GAType of a class or monster type: full, three quarters, half base attack.
+constexpr int32_t ATTACK_FULL = 1;
+constexpr int32_t ATTACK_THREE_QUARTERS = 2;
+constexpr int32_t ATTACK_HALF = 3;
+// Save types of a class or monster type.
+constexpr int32_t SAVE_GOOD = 1;
+constexpr int32_t SAVE_POOR = 2;
 
 // Base attack of levels of a class of that GAType (1 full, 2 three quarters, 3 half).
 int32_t CalcBAB(int32_t levels, int32_t type);
@@ -236,8 +250,24 @@ int32_t RandClass(Character* character, int32_t diceMethod, int32_t slot, int32_
 // AddLevels asks for a new class.
 void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);
 
-// generator/monster_choice.cpp: 0 when a monster was set up, 1 when none fits the character's
-// CR.
+// generator/monster_choice.cpp: the HG ranges of the monster variants and the monster choice.
+// Added to the HG of a variant that cannot be, so that no wanted HG (0 to 50) reaches it.
+constexpr int32_t IMPOSSIBLE_CR = 1024;
+// The hit dice of a monster's step, and whether the monster has that step at all.
+struct HitDiceRange {
+  int32_t lowest, highest;
+  bool impossible;
+};
+HitDiceRange HitDiceOfStep(int32_t monster, int32_t step);
+// The HG that hd hit dice add to a monster of listedHD: 4 for every doubling, at least the
+// step's number.
+int32_t HitDicePart(int32_t step, int32_t hd, int32_t listedHD);
+// With build: fills the rule database's MonsterCR table and returns 0. Otherwise the lowest HG
+// of the variant (raised by a mixed creature's penalties when mixed is set), its highest in
+// *high.
+int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, int32_t mixed,
+                    int32_t build);
+// 0 when a monster was set up, 1 when none fits the character's CR.
 int32_t DetermineMonster(Character* character);
 
 // generator/monster_setup.cpp: monster set-up, size and hit dice.
@@ -248,6 +278,12 @@ void MonsterBaseValues(const Character* character, int32_t* bab, int32_t* ref, i
                        int32_t* zaeh);
 // Adds the first count changes to the present attributes; unless raw, the derived values too.
 void ChangeAttributes(Character* character, const int32_t* changes, int32_t count, int32_t raw);
+// Spellcasting classes from the monster's SpellChar list, each only for its spells.
+void SetMonsterSpellChar(Character* character);
+// One damage step up: 2 to 3, 3 to 4, 4 to 6, 6 to 8; 8 and 10 become twice the dice of 6, 12
+// twice the dice of 8; other dice stay.
+void StepUpDamageDie(int32_t* dice, int32_t* die);
+// One size up by the size table's row; nothing at the last row.
 void IncreaseSize(Character* character);
 // Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
 void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
@@ -255,6 +291,10 @@ void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
 
 // generator/mixed.cpp: the class part of a mixed creature, built and merged.
 void CreateMixedChar(Character* monster);
+// Adds a skill entry: an entry of that skill gets the ranks, boost and malus added, and a half
+// rank completes a pending half or becomes pending; a new entry takes the values as given.
+void MergeSkill(Character* character, int32_t skill, int32_t ranks, int32_t half, int32_t boost,
+                int32_t malus);
 
 // generator/feats.cpp: the feat list's set-up and its clean-up after a creation.
 void SetFeatTypeMinimums(Character* character);
@@ -311,9 +351,12 @@ void WriteFeatureTexts(Character* character);
 
 // generator/companions.cpp: familiar, animal companions, mount and servant.
 void DoCompanions(Character* character);
+// The companion's base saves and epic save raised to its master's, its save totals with them.
+void SyncSaves(const Character* master, Character* companion);
 // The companions' saves and figures kept at least at their master's.
-void SyncSaves(Character* character);
 void SyncCompanions(Character* character);
+// Strength up by n: the natural attacks gain the change of the modifier.
+void RaiseStrength(Character* creature, int32_t n);
 
 // generator/weapons.cpp: attack style and weapons.
 // Attack styles (AttackStyle, AttackStyle2); the count is ATTACK_STYLE_COUNT.

@@ -1,9 +1,261 @@
-// Monster choice: the monster, template and hit-dice step that fit a wanted HG.
+// Monster choice: the HG range of every monster variant (hit-dice step and template), kept in
+// the rule database's MonsterCR table, and the monster, template and step that fit a wanted HG.
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "base/allocator.h"
+#include "base/cp1252_literal.h"
+#include "base/print.h"
+#include "base/numbers.h"
+#include "base/process.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
+#include "random/front_ends.h"
+#include "ruledb/build_seams.h"
+#include "ruledb/lookup.h"
+#include "ruledb/source.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
-// Not built yet: until its rules are, no monster fits any HG.
-int32_t DetermineMonster(Character*) { return 1; }
+namespace {
+
+// Templates tried when templates are used: indexes 1 to 10 (0 is the empty one).
+constexpr int32_t FIRST_TEMPLATE = 1;
+constexpr int32_t LAST_TEMPLATE = 10;
+
+// The weight of a fitting variant: 1, more for the plain monster and its listed hit dice.
+constexpr int32_t VARIANT_WEIGHT = 1;
+constexpr int32_t NO_TEMPLATE_WEIGHT = 15;
+constexpr int32_t LISTED_HD_WEIGHT = 5;
+
+// A party keeps to its first monster and its kind.
+constexpr int32_t FIRST_MONSTER_FACTOR = 30;
+constexpr int32_t FIRST_TYPE_FACTOR = 20;
+
+constexpr int32_t REGISTER_A = 0;
+constexpr int32_t REGISTER_B = 1;
+
+const char* const SKELETON = "Skelleton";
+const char* const HYDRA = "Hydra";
+
+int32_t* PairOf(int32_t monster, int32_t step, int32_t tmpl) {
+  int64_t pair = (int64_t(monster) * TheSource.TemplatesCount + tmpl) * MONSTER_CR_STEPS + step;
+  return TheSource.MonsterCR + 2 * pair;
+}
+
+// What a mixed creature adds: neither its type nor its template may refuse a class part.
+int32_t MixedPenalty(const MonsterSource& m, const TemplateSource& t) {
+  int32_t penalty = 0;
+  if (!TheSource.MonsterTypes[m.Type].Mixed) penalty += IMPOSSIBLE_CR;
+  if (!t.Mixed) penalty += IMPOSSIBLE_CR;
+  return penalty;
+}
+
+#if ZUV_DEBUG_RUNTIME
+
+// The list (items ended by NULs, an empty item last) names the monster type.
+bool ListNamesType(const String& list, int32_t type) {
+  for (const char* item = list.Text(); *item; item += strlen(item) + 1)
+    if (FindMonsterType(item) == type) return true;
+  return false;
+}
+
+bool TemplateRestricts(const TemplateSource& t, int32_t type) {
+  if (ListNamesType(t.ForbitType, type)) return true;
+  return t.ForceType.Text()[0] && !ListNamesType(t.ForceType, type);
+}
+
+// The template's HG script, through registers a (the HG) and b (the hit dice).
+int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSource& t, int32_t cr) {
+  ResetCharacter(scratch);
+  int32_t* scores[ATTRIBUTE_COUNT] = {&scratch->ST, &scratch->GE, &scratch->KO,
+                                      &scratch->IN, &scratch->WE, &scratch->CH};
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) *scores[a] = m.Attributes[a];
+  ScriptRegisters[REGISTER_A] = cr;
+  ScriptRegisters[REGISTER_B] = m.HD;
+  run_script(scratch, nullptr, &scratch->Notes, t.CRScript, t.Name.Text(), -1, nullptr);
+  return ScriptRegisters[REGISTER_A];
+}
+
+// The lowest HG of the variant; its highest in *high.
+int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, int32_t tmpl,
+                           int32_t* high, int32_t mixed) {
+  const MonsterSource& m = TheSource.Monsters[monster];
+  const TemplateSource& t = TheSource.Templates[tmpl];
+  int32_t cr = m.CR;
+  if (TemplateRestricts(t, m.Type)) cr += IMPOSSIBLE_CR;
+  if (mixed) cr += MixedPenalty(m, t);
+  if (t.Name.Equals(SKELETON) && strncmp(m.Name.Text(), HYDRA, strlen(HYDRA)) == 0)
+    cr += IMPOSSIBLE_CR;
+  if (cr < IMPOSSIBLE_CR) cr = TemplateCR(scratch, m, t, cr);
+  HitDiceRange range = HitDiceOfStep(monster, step);
+  if (range.impossible) cr += IMPOSSIBLE_CR;
+  *high = cr + HitDicePart(step, range.highest, m.HD);
+  return cr + HitDicePart(step, range.lowest, m.HD);
+}
+
+void FillMonsterCR() {
+  Source& s = TheSource;
+  // One byte at least, so that a database without monsters still has its (empty) table.
+  size_t bytes = size_t(s.MonstersCount) * size_t(s.TemplatesCount) * MONSTER_CR_STEPS *
+                 MONSTER_CR_PAIR_BYTES;
+  s.MonsterCR = static_cast<int32_t*>(mallocloga(bytes > 0 ? bytes : 1, "DetermineCR-MonsterCR"));
+  // The HG scripts run while no creating thread exists, on a character of their own.
+  SetNewTag("DetermineCR-scratch");
+  Character* scratch = new Character;
+  ResetCharacter(scratch);
+  for (int32_t m = 0; m < s.MonstersCount; m++)
+    for (int32_t t = 0; t < s.TemplatesCount; t++)
+      for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
+        int32_t* pair = PairOf(m, step, t);
+        pair[0] = CalculateMonsterCR(scratch, m, step, t, &pair[1], 0);
+      }
+  DeleteCharacter(scratch);
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+// The fitting variants of one monster, in the order steps (outer) and templates (inner) are
+// tried; at most MAX_VARIANTS are kept, the first ones. Returns the monster's weight.
+int32_t FitVariants(Character* c, int32_t monster, int32_t templates, bool keep) {
+  int32_t weight = 0;
+  if (keep) c->VariantCount = 0;
+  int32_t first = templates ? FIRST_TEMPLATE : 0;
+  int32_t last = templates ? Min(LAST_TEMPLATE, TheSource.TemplatesCount - 1) : 0;
+  for (int32_t step = 0; step < MONSTER_CR_STEPS; step++)
+    for (int32_t t = first; t <= last; t++) {
+      int32_t high;
+      int32_t low = DetermineCR(monster, step, t, &high, c->IsMixed, 0);
+      if (c->CR < low || c->CR > high) continue;
+      weight += VARIANT_WEIGHT + (t == 0 ? NO_TEMPLATE_WEIGHT : 0) +
+                (step == 0 ? LISTED_HD_WEIGHT : 0);
+      if (!keep || c->VariantCount == MAX_VARIANTS) continue;
+      c->VariantHDStep[c->VariantCount] = step;
+      c->VariantTemplate[c->VariantCount] = t;
+      c->VariantCR[c->VariantCount] = low;
+      c->VariantCount++;
+    }
+  return weight;
+}
+
+// An epic monster only in a run of large HG or when the user chooses; a party keeps to the
+// kind of its first monster.
+void WeighMonsters(const Character* c, int32_t* weights) {
+  const RunOptions& options = c->Record->Options;
+  int32_t first = options.FirstMonster;
+  bool firstKnown = first >= 0 && first < TheSource.MonstersCount;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+    if (weights[m] <= 0) continue;
+    const MonsterSource& monster = TheSource.Monsters[m];
+    if (monster.Epic && !ChooseAll && options.LargeCR != 1) weights[m] = 0;
+    if (!firstKnown) continue;
+    weights[m] *= m == first ? FIRST_MONSTER_FACTOR : monster.Mixed;
+    if (monster.Type == TheSource.Monsters[first].Type) weights[m] *= FIRST_TYPE_FACTOR;
+  }
+}
+
+// The monster type, or -1 when no monster weighs anything.
+int32_t ChooseMonsterType(Character* c, const int32_t* weights, int32_t* present) {
+  int32_t types = TheSource.MonsterTypesCount;
+  bool any = false;
+  for (int32_t t = 0; t < types; t++) present[t] = 0;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+    if (weights[m] > 0) {
+      present[TheSource.Monsters[m].Type] = 1;
+      any = true;
+    }
+  if (!any) return -1;
+  return AdvancedRand(c->Context.Isaac, types, present, sizeof(int32_t),
+                      &TheSource.MonsterTypes[0].Name.text, sizeof(MonsterTypeSource),
+                      "Monsterart wählen!"_cp, ChooseClass, 1, CallSite(), 1);
+}
+
+// The run's first monster is set once: the first thread to choose one wins, and every later
+// creation reads it from its own record, so a run's outcome does not hang on thread timing.
+void RememberFirstMonster(int32_t monster) {
+  int32_t none = -1;
+  std::atomic_ref<int32_t>(FirstMonster).compare_exchange_strong(none, monster);
+}
+
+int32_t ChooseMonster(Character* c, int32_t templates) {
+  int32_t* weights = c->Context.MonsterWeights;
+  int32_t* present = weights + TheSource.MonstersCount;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+    weights[m] = FitVariants(c, m, templates, false);
+  WeighMonsters(c, weights);
+  int32_t type = ChooseMonsterType(c, weights, present);
+  if (type < 0) return -1;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+    if (TheSource.Monsters[m].Type != type) weights[m] = 0;
+  return AdvancedRand(c->Context.Isaac, TheSource.MonstersCount, weights, sizeof(int32_t),
+                      &TheSource.Monsters[0].Name.text, sizeof(MonsterSource),
+                      "Monster wählen"_cp, 0, 1, CallSite(), 1);
+}
+
+}  // namespace
+
+HitDiceRange HitDiceOfStep(int32_t monster, int32_t step) {
+  const MonsterSource& m = TheSource.Monsters[monster];
+  switch (step) {
+    case 0:
+      return {m.HD, m.HD, false};
+    case 1:
+      return {m.HDMin, m.HDInc > 0 ? m.HDInc - 1 : m.HDMax, m.HDMin <= 0 || m.HDMin == m.HDInc};
+    case 2:
+      return {m.HDInc, m.HDInc2 > 0 ? m.HDInc2 - 1 : m.HDMax,
+              m.HDInc <= 0 || m.HDInc == m.HDInc2};
+    default:
+      return {m.HDInc2, m.HDMax, m.HDInc2 <= 0};
+  }
+}
+
+int32_t HitDicePart(int32_t step, int32_t hd, int32_t listedHD) {
+  // A hit-dice count of 0 or below (an impossible step's) is taken as 1: the logarithm of 0
+  // is no number.
+  double ratio = double(Max(1, hd)) / double(Max(1, listedHD));
+  double part = std::trunc(4.0 * (std::log(ratio) / std::log(2.0)) + 0.5);
+  return Max(step, int32_t(part));
+}
+
+int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, int32_t mixed,
+                    int32_t build) {
+  if (build) {
+    // Only the debug runtime builds the rule database.
+#if ZUV_DEBUG_RUNTIME
+    FillMonsterCR();
+#endif
+    return 0;
+  }
+  const int32_t* pair = PairOf(monster, step, tmpl);
+  *high = pair[1];
+  if (!mixed) return pair[0];
+  return pair[0] + MixedPenalty(TheSource.Monsters[monster], TheSource.Templates[tmpl]);
+}
+
+#if ZUV_DEBUG_RUNTIME
+
+void BuildMonsterCR() {
+  int32_t high;
+  DetermineCR(0, 0, 0, &high, 0, 1);
+}
+
+#endif  // ZUV_DEBUG_RUNTIME
+
+int32_t DetermineMonster(Character* c) {
+  int32_t oldChooseAll = ChooseAll;
+  if (ChooseClass) ChooseAll = 1;
+  int32_t templates = RandYesNo(c->Context.Isaac, "Use Templates", 5, 1, ChooseClass);
+  int32_t monster = ChooseMonster(c, templates);
+  ChooseAll = oldChooseAll;
+  if (monster < 0) return 1;
+  c->Monster = monster;
+  FitVariants(c, monster, templates, true);
+  RememberFirstMonster(monster);
+  SetMonster(c);
+  return 0;
+}
 
 }  // namespace ZUV_RT

@@ -1,15 +1,561 @@
 // Monster set-up, size and hit dice: a chosen monster made a complete creature, and the size
-// and hit-dice changes that later orders make.
+// and hit-dice changes that later orders make. The monster's listed figures are totals; the
+// set-up keeps them and FinishMonster splits them into their parts.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/cp1252_literal.h"
+#include "base/numbers.h"
+#include "base/print.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
+#include "generator/rule_names.h"
+#include "random/front_ends.h"
+#include "random/record_types.h"
+#include "ruledb/lookup.h"
+#include "ruledb/source.h"
+#include "script/interpreter.h"
 
 namespace ZUV_RT {
 
-// Not built yet: until its rules are, each stage below leaves the character unchanged.
-void SetMonster(Character*) {}
-void FinishMonster(Character*) {}
-void MonsterBaseValues(const Character*, int32_t*, int32_t*, int32_t*, int32_t*) {}
-void ChangeAttributes(Character*, const int32_t*, int32_t, int32_t) {}
-void IncreaseSize(Character*) {}
-void IncreaseHDFeatSkill(Character*, int32_t, int32_t, int32_t, int32_t) {}
+namespace {
+
+// A variant's weight: 1, more for the plain monster and its listed hit dice.
+constexpr int32_t VARIANT_WEIGHT = 1;
+constexpr int32_t NO_TEMPLATE_WEIGHT = 15;
+constexpr int32_t LISTED_HD_WEIGHT = 5;
+
+// Tries of the hit-dice draw to meet the wanted HG before the last draw is kept.
+constexpr int32_t HD_TRIES = 1000;
+
+// Money drawn, in percent of the monster's treasure.
+constexpr uint32_t MONEY_PERCENT_MIN = 75;
+constexpr uint32_t MONEY_PERCENT_MAX = 175;
+constexpr int64_t PERCENT = 100;
+
+// The attack style of natural weapons.
+constexpr int32_t NATURAL_ATTACK_STYLE = 5;
+
+// A dragon without listed feats chooses them as a fighter and as a sorcerer of this level.
+constexpr int32_t DRAGON_CLASS_LEVEL = 20;
+// A creature without classes chooses the feats of added hit dice as a fighter of this level.
+constexpr int32_t ADDED_HD_CLASS_LEVEL = 10;
+constexpr int32_t PRE_EPIC_LEVELS = 20;
+
+// The skeleton's claw: 1 die of 4 for a medium creature.
+constexpr int32_t SKELETON_CLAW_DIE = 4;
+constexpr int32_t SKELETON_CLAW_COUNT = 2;
+
+// Size modifiers of attack and armour class by the distance from medium (index 4): 0, 1, 2, 4,
+// 8; a distance beyond 4 counts as 4.
+constexpr int32_t MEDIUM_SIZE = 4;
+constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
+constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
+
+constexpr int32_t STR = 0, DEX = 1, CON = 2, WIS = 4;
+
+const char* const UNDEAD = "Undead";
+const char* const NO_TEMPLATE = "Keins";
+const char* const SKELETON = "Skelleton";
+const char* const CLAW = "Klaue";
+const char* const DRAGON = "Dragon";
+
+RuleName Fighter = {"Kämpfer"_cp};
+RuleName Sorcerer = {"Hexenmeister"};
+RuleName ImprovedInitiative = {"VerbesserteInitiative"};
+RuleName ClawItem = {"Klaue"};
+
+IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
+
+int32_t* Score(Character* c, int32_t a) {
+  int32_t* scores[ATTRIBUTE_COUNT] = {&c->ST, &c->GE, &c->KO, &c->IN, &c->WE, &c->CH};
+  return scores[a];
+}
+
+int32_t Modifier(const Character* c, int32_t a) {
+  const int32_t* modifiers[ATTRIBUTE_COUNT] = {&c->MST, &c->MGE, &c->MKO,
+                                               &c->MIN, &c->MWE, &c->MCH};
+  return *modifiers[a];
+}
+
+struct BaseValues {
+  int32_t bab, ref, wil, zaeh;
+};
+
+BaseValues BaseValuesOf(const Character* c) {
+  BaseValues v = {0, 0, 0, 0};
+  MonsterBaseValues(c, &v.bab, &v.ref, &v.wil, &v.zaeh);
+  return v;
+}
+
+// The variant of the chosen monster: its step and template.
+int32_t ChooseVariant(Character* c) {
+  int32_t weights[MAX_VARIANTS];
+  const char* names[MAX_VARIANTS];
+  int32_t used = 0;
+  if (PromptTexts) AppendPrompt(&c->Context, &used, "%s", "Template wählen!\n"_cp);
+  for (int32_t v = 0; v < c->VariantCount; v++) {
+    const TemplateSource& t = TheSource.Templates[c->VariantTemplate[v]];
+    weights[v] = VARIANT_WEIGHT + (c->VariantTemplate[v] == 0 ? NO_TEMPLATE_WEIGHT : 0) +
+                 (c->VariantHDStep[v] == 0 ? LISTED_HD_WEIGHT : 0);
+    names[v] = t.Name.Text();
+    if (PromptTexts)
+      AppendPrompt(&c->Context, &used, "%d: Template: %s, TW Erhöhung: %d\n"_cp, v,
+                   t.Name.Text(), c->VariantHDStep[v]);
+  }
+  return AdvancedRand(Generator(c), c->VariantCount, weights, sizeof(int32_t), names,
+                      sizeof(const char*), c->Context.Prompt, ChooseClass, 1, CallSite(), 1);
+}
+
+// A celestial or fiendish beast is a magical beast; a template's new type replaces the type.
+void ChangeType(Character* c, const TemplateSource& t) {
+  if (t.Name.Equals("Celestial") || t.Name.Equals("Fiendish")) {
+    const String& type = TheSource.MonsterTypes[c->MonsterType].Name;
+    if (type.Equals("Beast") || type.Equals("Animal"))
+      c->MonsterType = FindMonsterType("MagicalBeast");
+  }
+  if (t.NewType.Text()[0] && t.NewType.Text()[0] != ';')
+    c->MonsterType = FindMonsterType(t.NewType.Text());
+}
+
+void SetScores(Character* c, const MonsterSource& m) {
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
+    *Score(c, a) = m.Attributes[a];
+    c->Absent[a] = m.Attributes[a] == 0;
+  }
+  CalcModifiers(c);
+  c->Initiative = m.Init;
+  c->InitDex = c->MGE;
+  c->Init = 0;
+  c->ACTotal = m.AC;
+  c->RWRef = m.Ref;
+  c->RWWil = m.Wil;
+  c->RWZaeh = m.Zaeh;
+}
+
+// The Treasur column is a percent of the treasure table's value; the product is taken in 64
+// bits and held at the largest money.
+void SetMoney(Character* c, const MonsterSource& m) {
+  int32_t hg = Min(MONEY_TABLE_SIZE - 1, Max(0, c->CR + c->ClassCR));
+  int64_t a = int64_t(TheSource.Treasure[hg]) * m.Treasur / PERCENT;
+  if (a == 0 && c->ClassCR > 0) a = TheSource.Treasure[Min(MONEY_TABLE_SIZE - 1, c->ClassCR)];
+  int64_t p = RandRange(Generator(c), MONEY_PERCENT_MIN, MONEY_PERCENT_MAX, "Geldwert in %%", 0);
+  int32_t money = SaturateInt32(p * a / PERCENT);
+  c->Money = c->MoneyLeft = c->TreasureBudget = c->TreasureLeft = money;
+}
+
+// Empty feat entries up to the count, which DoFeats fills.
+void OpenFeatEntries(Character* c, int32_t n) {
+  for (int32_t k = 0; k < n; k++) {
+    CheckFeatRoom(c);
+    c->Feats[c->FeatCount] = -1;
+    c->FeatParams[c->FeatCount] = PARAM_NONE;
+    c->FeatMarks[c->FeatCount] = 0;
+    c->FeatCount++;
+  }
+}
+
+// n more feats, chosen by the character's classes with no weight modifiers.
+void ChooseFeats(Character* c, int32_t n, int32_t epic) {
+  if (n <= 0) return;
+  int32_t* modifiers = c->Context.FeatModifiers;
+  memset(modifiers, 0, sizeof(int32_t) * size_t(TheSource.FeatsCount));
+  int32_t start = c->FeatCount;
+  OpenFeatEntries(c, n);
+  DoFeats(c, modifiers, 0, 0, &start, epic);
+}
+
+// The same, while the character holds only the class at the level.
+void ChooseFeatsAs(Character* c, int32_t cls, int32_t level, int32_t n, int32_t epic) {
+  int32_t classCount = c->ClassCount, heldClass = c->Classes[0], heldLevels = c->ClassLevels[0];
+  c->ClassCount = 1;
+  c->Classes[0] = cls;
+  c->ClassLevels[0] = level;
+  ChooseFeats(c, n, epic);
+  c->ClassCount = classCount;
+  c->Classes[0] = heldClass;
+  c->ClassLevels[0] = heldLevels;
+}
+
+// The feats from the entry on are the monster's own: an equipment feat goes to its claws.
+void MarkMonsterFeats(Character* c, int32_t from) {
+  for (int32_t i = from; i < c->FeatCount; i++) {
+    c->FeatMarks[i] = 1;
+    if (TheSource.Feats[c->Feats[i]].Dep == DEP_WEAPON && c->FeatParams[i] != PARAM_NONE) {
+      c->FeatParams[i] = NamedEquipment(&ClawItem);
+      c->FeatMarks[i] = 0;
+    }
+  }
+}
+
+// A dragon without listed feats chooses them as a fighter and as a sorcerer, and spends the
+// skill points of its hit dice.
+void ChooseDragonFeatsAndSkills(Character* c, const MonsterSource& m) {
+  int32_t h = (m.HD / 4) / 2;
+  c->SkillPoints = (m.HD + 3) * (m.Attributes[3] + 6);
+  ChooseFeatsAs(c, NamedClass(&Fighter), DRAGON_CLASS_LEVEL, h, m.Epic);
+  ChooseFeatsAs(c, NamedClass(&Sorcerer), DRAGON_CLASS_LEVEL, h, m.Epic);
+  c->ClassCount = 0;
+  CalculateSkills(c, MonsterSkillMode);
+  MarkMonsterFeats(c, 0);
+}
+
+void SetFeatsAndSkills(Character* c, const MonsterSource& m) {
+  if (TheSource.MonsterTypes[m.Type].Name.Equals(DRAGON) && m.FeatCount == 0) {
+    ChooseDragonFeatsAndSkills(c, m);
+    return;
+  }
+  for (int32_t k = 0; k < m.FeatCount; k++) {
+    CheckFeatRoom(c);
+    c->Feats[c->FeatCount] = m.Feat[k];
+    // A listed equipment feat names no item; it is for the claws, so that its script (a mixed
+    // creature's class part runs its master's feats) finds an item.
+    c->FeatParams[c->FeatCount] =
+        TheSource.Feats[m.Feat[k]].Dep == DEP_WEAPON ? NamedEquipment(&ClawItem) : PARAM_NONE;
+    c->FeatMarks[c->FeatCount] = 1;
+    c->FeatCount++;
+  }
+  for (int32_t k = 0; k < m.SkillCount; k++) {
+    c->Skills[k] = m.Skill[k];
+    c->SkillRanks[k] = m.SkillRanks[k];
+  }
+  c->SkillCount = m.SkillCount;
+  c->SkillPoints = 0;
+}
+
+void SetNaturalAttacks(Character* c, const MonsterSource& m) {
+  for (int32_t k = 0; k < m.AttackCount; k++) {
+    c->NatAttack[k] = m.Attack[k];
+    c->NatNumber[k] = m.Number[k];
+    c->NatAttRed[k] = m.AttRed[k];
+    c->NatDice[k] = m.DmgA[k];
+    c->NatDie[k] = m.DmgB[k];
+    c->NatDmgBonus[k] = m.DmgC[k];
+    c->NatKind[k] = m.AttackKind[k];
+    c->NatName[k].Assign(m.AttackName[k]);
+  }
+  c->NatCount = m.AttackCount;
+  c->Size = m.Size;
+}
+
+// The hit dice of the variant's step, drawn until they give the wanted HG.
+int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
+  if (c->Record->PresetHD > 0) return c->Record->PresetHD;
+  HitDiceRange range = HitDiceOfStep(c->Monster, step);
+  int32_t hd = m.HD;
+  for (int32_t k = 0; k < HD_TRIES; k++) {
+    if (step > 0)
+      hd = int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
+                             "Trefferwürfel:"_cp, 0));
+    if (HitDicePart(step, hd, m.HD) + variantCR == c->CR) break;
+  }
+  return hd;
+}
+
+void SetHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
+  int32_t hd = DrawHitDice(c, m, step, variantCR);
+  c->HD = c->Level = hd;
+  if (hd != m.HD) {
+    const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
+    IncreaseHDFeatSkill(c, m.HD, hd, type.Skills, type.Feats);
+  }
+  if (m.HDInc > 0 && m.HDInc < hd) IncreaseSize(c);
+  if (m.HDInc2 > 0 && m.HDInc2 < hd) IncreaseSize(c);
+  // The listed hit points hold the listed hit dice; only added hit dice are rolled.
+  for (int32_t die = m.HD; die < hd; die++)
+    c->HP += int32_t(RandRange(Generator(c), 1, uint32_t(c->MonsterTWType), "Trefferwürfel"_cp, 0));
+}
+
+// An undead has no Constitution: its hit points and Fortitude lose what the modifier gave.
+void MakeUndead(Character* c) {
+  c->HP = Max(c->HD, c->HP - c->HD * c->MKO);
+  c->RWZaeh -= c->MKO;
+  c->Absent[CON] = 1;
+  c->KO = 0;
+  c->MKO = 0;
+}
+
+void ApplyTemplate(Character* c, const TemplateSource& t) {
+  if (t.NewType.Equals(UNDEAD)) MakeUndead(c);
+  ChangeAttributes(c, t.AttrMod, ATTRIBUTE_COUNT, 0);
+  if (!t.Name.Equals(NO_TEMPLATE))
+    run_script(c, nullptr, &c->Notes, t.Script, t.Name.Text(), -1, nullptr);
+}
+
+// A skeleton keeps only its claws, no skills and one feat.
+void MakeSkeleton(Character* c) {
+  int32_t dice = 1, die = SKELETON_CLAW_DIE;
+  for (int32_t size = MEDIUM_SIZE; size < c->Size; size++) StepUpDamageDie(&dice, &die);
+  c->NatCount = 1;
+  c->NatAttack[0] = c->HD / 2 + c->MGE;
+  c->NatDice[0] = dice;
+  c->NatDie[0] = die;
+  c->NatDmgBonus[0] = c->MST;
+  c->NatName[0].Assign(CLAW);
+  c->NatNumber[0] = SKELETON_CLAW_COUNT;
+  c->NatAttRed[0] = 0;
+  c->NatKind[0] = 0;
+  c->SkillCount = 0;
+  c->Feats[0] = NamedFeat(&ImprovedInitiative);
+  c->FeatParams[0] = PARAM_NONE;
+  c->FeatMarks[0] = 1;
+  c->FeatCount = 1;
+}
+
+void RunAbilities(Character* c, const MonsterSource& m) {
+  const int32_t* abilities = m.Abbilities.Get();
+  if (!abilities) return;
+  for (int32_t k = 1; k <= abilities[0]; k++) {
+    const AbbilitySource& ability = TheSource.Abbilities[abilities[k]];
+    c->Notes.Append(ability.Text);
+    c->Notes.Append("\n");
+    run_script(c, nullptr, &c->Notes, ability.Script, ability.Name.Text(), -1, nullptr);
+  }
+}
+
+// Attack and armour-class modifier of a size: +8 for the smallest, -8 for the largest.
+int32_t SizeModifier(int32_t size) {
+  int32_t d = Max(-LARGEST_SIZE_DISTANCE, Min(LARGEST_SIZE_DISTANCE, MEDIUM_SIZE - size));
+  return d < 0 ? -SIZE_MODIFIERS[-d] : SIZE_MODIFIERS[d];
+}
+
+// The split of attack and saves for the final hit dice and type; the listed totals move by
+// what the hit dice and type changed.
+void SetAttackAndSaves(Character* c, const BaseValues& listed) {
+  BaseValues final = BaseValuesOf(c);
+  c->MeleeAttr = c->MST;
+  c->RangedAttr = c->MGE;
+  c->SizeAttack = c->ACSize = SizeModifier(c->Size);
+  c->EpicAttack = c->MeleeOther = c->RangedOther = 0;
+  c->BAB = final.bab;
+  c->MeleeAttack = c->BAB + c->MeleeAttr + c->SizeAttack;
+  c->RangedAttack = c->BAB + c->RangedAttr + c->SizeAttack;
+  c->RWRefBase = final.ref;
+  c->RWWilBase = final.wil;
+  c->RWZaehBase = final.zaeh;
+  c->RWRefAttr = c->MGE;
+  c->RWWilAttr = c->MWE;
+  c->RWZaehAttr = c->MKO;
+  c->RWRef += final.ref - listed.ref;
+  c->RWWil += final.wil - listed.wil;
+  c->RWZaeh += final.zaeh - listed.zaeh;
+  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += final.bab - listed.bab;
+  c->ACDex = c->MGE;
+}
+
+// The SpellChar item's class name: one of its '|' alternatives, copied into the line buffer.
+const char* SpellCharClassName(Character* c, const char* item) {
+  size_t length = strcspn(item, " ");
+  int32_t alternatives = 0;
+  for (size_t k = 0; k < length; k++) alternatives += item[k] == '|';
+  int32_t chosen = 0;
+  if (alternatives > 0)
+    chosen = int32_t(RandRange(Generator(c), 0, uint32_t(alternatives), "Welcher Spellchar", 0));
+  const char* start = item;
+  for (int32_t k = 0; k < chosen; k++) start = strchr(start, '|') + 1;
+  size_t n = strcspn(start, "| ");
+  if (n >= CONTEXT_LINE_SIZE) n = CONTEXT_LINE_SIZE - 1;
+  memcpy(c->Context.Line, start, n);
+  c->Context.Line[n] = 0;
+  return c->Context.Line;
+}
+
+}  // namespace
+
+void SetMonster(Character* c) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  int32_t v = ChooseVariant(c);
+  int32_t step = c->VariantHDStep[v], tmpl = c->VariantTemplate[v];
+  const TemplateSource& t = TheSource.Templates[tmpl];
+  c->Template = tmpl;
+  snprintf(c->Context.Line, CONTEXT_LINE_SIZE, "Template: %s, Bonus TW Level: %d\n",
+           t.Name.Text(), step);
+  c->Notes.Append(c->Context.Line);
+  c->MonsterTWType = m.HDT;
+  c->SizeShown = m.Size;
+  c->MonsterType = m.Type;
+  c->ClassCount = 0;
+  c->HD = c->Level = m.HD;
+  BaseValues listed = BaseValuesOf(c);
+  c->Notes.Append(t.description);
+  ChangeType(c, t);
+  SetScores(c, m);
+  SetMoney(c, m);
+  c->Range = float(m.Speed) / 10.0f * 3.0f;
+  c->AttackStyle = NATURAL_ATTACK_STYLE;
+  c->AttackStyle2 = 0;
+  SetFeatsAndSkills(c, m);
+  SetNaturalAttacks(c, m);
+  c->HP = m.TP;
+  SetHitDice(c, m, step, c->VariantCR[v]);
+  ApplyTemplate(c, t);
+  bool skeleton = t.Name.Equals(SKELETON);
+  if (skeleton) MakeSkeleton(c);
+  CalcModifiers(c);
+  if (!skeleton) {
+    c->Notes.Append(m.description);
+    SetMonsterSpellChar(c);
+    c->MR = Max(c->MR, m.SpellResistance);
+    RunAbilities(c, m);
+  }
+  SetAttackAndSaves(c, listed);
+}
+
+void FinishMonster(Character* c) {
+  c->AC = c->ACTotal - c->ACArmor - c->ACDex - c->ACShield - c->ACSize - 10;
+  c->RWRefRest = c->RWRef - c->RWRefBase - c->RWRefAttr - c->RWRefMage;
+  c->RWWilRest = c->RWWil - c->RWWilBase - c->RWWilAttr - c->RWWilMage;
+  c->RWZaehRest = c->RWZaeh - c->RWZaehBase - c->RWZaehAttr - c->RWZaehMage;
+  c->MeleeOther = c->MeleeAttack - c->MeleeAttr - c->BAB - c->SizeAttack;
+  c->RangedOther = c->RangedAttack - c->RangedAttr - c->BAB - c->SizeAttack;
+  // A mixed creature's class part brings its own ranks; the monster keeps those of its hit dice.
+  int32_t cap = c->IsMixed ? c->HD : c->HD + 3;
+  for (int32_t slot = 0; slot < c->SkillCount; slot++) {
+    const SkillSource& skill = TheSource.Skills[c->Skills[slot]];
+    int32_t modifier = skill.Attr >= 0 && skill.Attr < ATTRIBUTE_COUNT ? Modifier(c, skill.Attr) : 0;
+    int32_t total = c->SkillRanks[slot];
+    if (total == 0 && c->SkillBoost[slot] > 0) total = modifier;
+    int32_t d = total - modifier;
+    int32_t ranks = Min(cap, d);
+    c->SkillBoost[slot] += d - ranks;
+    if (ranks < 0) {
+      int32_t least = skill.Untrained ? 0 : 1;
+      c->SkillMalus[slot] -= least - ranks;
+      ranks = least;
+    }
+    c->SkillRanks[slot] = ranks;
+  }
+}
+
+void SetMonsterSpellChar(Character* c) {
+  const char* list = TheSource.Monsters[c->Monster].SpellChar;
+  if (!list || list[0] == '0') return;
+  c->ClassCount = 0;
+  for (const char* item = list; *item; item += strlen(item) + 1) {
+    int32_t level = 0;
+    const char* blank = strchr(item, ' ');
+    if (blank) level = atoi(blank + 1);
+    int32_t cls = FindChar(SpellCharClassName(c, item));
+    CheckClassRoom(c);
+    c->Classes[c->ClassCount] = cls;
+    c->ClassLevels[c->ClassCount] = level;
+    c->PreEpicLevels[c->ClassCount] = Min(level, PRE_EPIC_LEVELS);
+    c->ClassCount++;
+  }
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    c->CasterOnly[slot] = 1;
+    c->ClericList[slot] = TheSource.Monsters[c->Monster].ClericSpells;
+  }
+}
+
+void MonsterBaseValues(const Character* c, int32_t* bab, int32_t* ref, int32_t* wil,
+                       int32_t* zaeh) {
+  if (!c->IsMonster) {
+    *bab = CalcBAB(c->HD, ATTACK_FULL);
+    *ref = *wil = *zaeh = CalcSave(c->HD, SAVE_GOOD);
+    return;
+  }
+  const MonsterTypeSource& type = TheSource.MonsterTypes[c->MonsterType];
+  *bab = CalcBAB(c->HD, type.GA);
+  *ref = CalcSave(c->HD, type.RWRef);
+  *wil = CalcSave(c->HD, type.RWWil);
+  *zaeh = CalcSave(c->HD, type.RWZaeh);
+}
+
+void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32_t raw) {
+  CalcModifiers(c);
+  int32_t old[ATTRIBUTE_COUNT];
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) old[a] = Modifier(c, a);
+  for (int32_t a = 0; a < count; a++)
+    if (!c->Absent[a]) *Score(c, a) += changes[a];
+  CalcModifiers(c);
+  if (raw) return;
+  int32_t st = Modifier(c, STR) - old[STR], ge = Modifier(c, DEX) - old[DEX];
+  int32_t ko = Modifier(c, CON) - old[CON], we = Modifier(c, WIS) - old[WIS];
+  c->ACTotal += ge;
+  c->ACDex += ge;
+  c->RWRef += ge;
+  c->RWRefAttr += ge;
+  c->RangedAttr += ge;
+  c->RWWil += we;
+  c->RWWilAttr += we;
+  c->RWZaeh += ko;
+  c->RWZaehAttr += ko;
+  c->HP += ko * c->Level;
+  c->MeleeAttr += st;
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    c->NatAttack[k] += st;
+    c->NatDmgBonus[k] += st;
+    StepUpDamageDie(&c->NatDice[k], &c->NatDie[k]);
+  }
+}
+
+void StepUpDamageDie(int32_t* dice, int32_t* die) {
+  switch (*die) {
+    case 2: *die = 3; return;
+    case 3: *die = 4; return;
+    case 4: *die = 6; return;
+    case 6: *die = 8; return;
+    case 8:
+    case 10:
+      *die = 6;
+      *dice *= 2;
+      return;
+    case 12:
+      *die = 8;
+      *dice *= 2;
+      return;
+  }
+}
+
+void IncreaseSize(Character* c) {
+  // The last size row has no larger size to grow into.
+  if (c->Size < 0 || c->Size + 1 >= TheSource.SizesCount) return;
+  const SizeSource& row = TheSource.Sizes[c->Size];
+  c->ACTotal += row.AC + row.SizeMod;
+  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += row.SizeMod;
+  const int32_t changes[3] = {row.St, row.Ge, row.Ko};
+  ChangeAttributes(c, changes, 3, 0);
+  c->Size++;
+  c->SizeShown++;
+}
+
+void IncreaseHDFeatSkill(Character* c, int32_t oldHD, int32_t newHD, int32_t skillPointsPerHD,
+                         int32_t hdPerFeat) {
+  if (hdPerFeat != 0) {
+    int32_t n = newHD / hdPerFeat - oldHD / hdPerFeat;
+    int32_t from = c->FeatCount;
+    if (c->ClassCount == 0)
+      ChooseFeatsAs(c, NamedClass(&Fighter), ADDED_HD_CLASS_LEVEL, n, 0);
+    else
+      ChooseFeats(c, n, 0);
+    MarkMonsterFeats(c, from);
+  }
+  if (skillPointsPerHD == 0) return;
+  int32_t steps = newHD - oldHD;
+  int32_t points = (skillPointsPerHD + Max(0, c->MIN)) * steps;
+  int32_t* weights = c->Context.ChoiceWeights;
+  const char* names[MAX_SKILLS];
+  while (points > 0) {
+    int32_t total = 0;
+    for (int32_t slot = 0; slot < c->SkillCount; slot++) {
+      weights[slot] = Max(0, c->SkillRanks[slot]);
+      names[slot] = TheSource.Skills[c->Skills[slot]].Name.Text();
+      total += weights[slot];
+    }
+    // No skill with ranks: nothing to raise (a single slot would be taken without a draw).
+    if (total == 0) return;
+    int32_t slot = AdvancedRand(Generator(c), c->SkillCount, weights, sizeof(int32_t), names,
+                                sizeof(const char*), "Welche Fertigkeit erhöhen?"_cp, 0, 1,
+                                CallSite(), 0);
+    int32_t k = int32_t(RandRange(Generator(c), 1, uint32_t(Min(points, steps)),
+                                  "Wie viel Punkte in diese Fertigkeit stecken?", 0));
+    c->SkillRanks[slot] += k;
+    c->SkillTotal[slot] += k;
+    points -= k;
+  }
+}
 
 }  // namespace ZUV_RT

@@ -1,14 +1,11 @@
-// The build step that the generator's HG rule brings; until it exists, build_seams.cpp stands in
-// for it and fills nothing.
+// The build step that the generator's HG rule brings: the rule database calls it, the generator
+// (monster choice) defines it.
 #pragma once
-#include <cstdint>
-
-#include "ruledb/records.h"
-#include "ruledb/source_build.h"
 
 namespace ZUV_RT {
 
-// The MonsterCR table, from the monsters and templates by the generator's HG rule.
+// Fills the MonsterCR table from the monsters and templates by the generator's HG rule; its
+// block is part of the database and of its dump.
 void BuildMonsterCR();
 
 }  // namespace ZUV_RT

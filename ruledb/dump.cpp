@@ -194,7 +194,13 @@ bool SourceInRegion(const Source* s) {
   if (!InRegionOrAbsent(s->list, s->count)) return false;
   ZUV_SOURCE_LISTS(ZUV_LIST_IN_REGION)
 #undef ZUV_LIST_IN_REGION
-  if (!InRegionOrAbsent(s->MonsterCR, 0)) return false;
+  // Every built database has its MonsterCR table (a pair per monster, template and hit-dice
+  // step), even without monsters; its last byte must lie in the region too.
+  if (!s->MonsterCR || !RegionContains(s->MonsterCR)) return false;
+  int64_t pairs = int64_t(s->MonstersCount) * s->TemplatesCount * MONSTER_CR_STEPS;
+  if (pairs > 0 && !RegionContains(reinterpret_cast<const char*>(s->MonsterCR) +
+                                   pairs * MONSTER_CR_PAIR_BYTES - 1))
+    return false;
   for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++)
     if (!RegionContains(s->AttributeNames[i].text)) return false;
   return true;

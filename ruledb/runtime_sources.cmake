@@ -1,5 +1,4 @@
 list(APPEND ZUV_RUNTIME_SOURCES
-  ${CMAKE_SOURCE_DIR}/ruledb/build_seams.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/classes.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/compact_source.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/effects.cpp

@@ -150,6 +150,8 @@ void FreeLists(int announce) {
   say("Monsters, ");
   FreeMonsterBlocks();
   DeleteCountedArray(s.Monsters);
+  if (s.MonsterCR) freeloga(s.MonsterCR);
+  s.MonsterCR = nullptr;
   say("Specific, ");
   FreeSpecificBlocks();
   DeleteCountedArray(s.Specific);

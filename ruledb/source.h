@@ -10,6 +10,12 @@
 // Starting money and treasure money for HG 0 to 50.
 constexpr int32_t MONEY_TABLE_SIZE = 51;
 
+// The MonsterCR table: a pair (lowest HG, highest HG) per monster, template and hit-dice step
+// (the listed hit dice and three steps of advancement), pair (monster x templates + template) x
+// MONSTER_CR_STEPS + step.
+constexpr int32_t MONSTER_CR_STEPS = 4;
+constexpr int64_t MONSTER_CR_PAIR_BYTES = 2 * sizeof(int32_t);
+
 // Proficiency feats by kind (0 weapons, 1 armour, 2 shields) and grade (0 to 2).
 constexpr int32_t PROFICIENCY_KINDS = 3;
 constexpr int32_t PROFICIENCY_GRADES = 3;

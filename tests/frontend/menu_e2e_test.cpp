@@ -15,6 +15,15 @@
 namespace {
 
 const char MENU_END[] = "\tq   = Quit\n\n";
+
+// The characters of an export, without the companions nested in them: each of those ends with
+// the line that closes its kind.
+int TopLevelCharacters(const std::string& exported) {
+  int nested = 0;
+  for (const char* end : {"ENDFAMILIAR\r\n", "ENDMOUNT\r\n", "ENDSERVANT\r\n", "ENDCOMPANION\r\n"})
+    nested += CountOf(exported, end);
+  return CountOf(exported, "STARTCHARACTER\r\n") - nested;
+}
 const std::string LEVEL_PROMPT = "Wie viele Stufen hinzuf\xC3\xBCgen? (1 - ";
 
 // The .rep layout: a header of 12 bytes, then records of 84,092 bytes with these fields.
@@ -80,7 +89,7 @@ TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
       120);
   ExpectCleanEnd(r);
   std::string first = run.ReadFile("export/a.exp"), again = run.ReadFile("export/b.exp");
-  EXPECT_EQ(CountOf(first, "STARTCHARACTER\r\n"), k.characters);
+  EXPECT_EQ(TopLevelCharacters(first), k.characters);
   EXPECT_TRUE(first == again) << "first:\n" << first.substr(0, 3000) << "\nagain:\n"
                               << again.substr(0, 3000);
   EXPECT_EQ(r.output.find("Invalid Reproduction File"), std::string::npos);
@@ -134,7 +143,7 @@ TEST(MenuChanges, OneCharacterSavedFromItsBufferComesBackAlone) {
       run.Run({"1"}, "504\n0 1 3 4 4 0 0 0 0 0\n3c3\n*+xa\nvthird\nn404\nthird\nxb\nq", 120);
   ExpectCleanEnd(r);
   std::string first = run.ReadFile("export/a.exp");
-  EXPECT_EQ(CountOf(first, "STARTCHARACTER\r\n"), 1);
+  EXPECT_EQ(TopLevelCharacters(first), 1);
   EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << first.substr(0, 2000);
 }
 
@@ -228,8 +237,8 @@ TEST(MenuExport, AllFromTheOverviewOneFromABufferAndAFailure) {
   ExpectCleanEnd(r);
   EXPECT_EQ(CountOf(r.output, "Enter Export Filename! "), 3);
   EXPECT_EQ(CountOf(r.output, "Coult not oepn export file!\n"), 1);
-  EXPECT_EQ(CountOf(run.ReadFile("export/a.exp"), "STARTCHARACTER\r\n"), 2);
-  EXPECT_EQ(CountOf(run.ReadFile("export/c.EXP"), "STARTCHARACTER\r\n"), 1);
+  EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/a.exp")), 2);
+  EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/c.EXP")), 1);
 }
 
 }  // namespace

@@ -94,21 +94,37 @@ TEST(RunE2EThreads, NoCharacters) {
   EXPECT_EQ(r.output.find("Generating Char"), std::string::npos) << r.output;
 }
 
-TEST(RunE2EThreads, TheHGListRunsAsANormalRunUntilMonstersExist) {
+TEST(RunE2EMonsters, TheHGListShowsTheRangesOfTheChosenMonster) {
+  ProgramRun run;
+  run.InstallRuleData(true);
+  // One monster type with one monster: both choices are made without a question.
+  RunResult r = run.Run({"0"}, "401\n");
+  ExpectCleanEnd(r);
+  EXPECT_NE(r.output.find("\n\n\nGoblin:\n\n"
+                          "Template: Keins\n\tHD Inc:  0 - Possible CRs:  1 -  1\n\n"
+                          "Template: Skelett\n\tHD Inc:  0 - Possible CRs:  2 -  2\n\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(CLOSING_PROMPT), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Generating Char"), std::string::npos) << r.output;
+}
+
+TEST(RunE2EMonsters, AMonsterOfTheShippedDataIsCreated) {
   ProgramRun run;
   InstallShippedData(run);
-  RunResult r = run.Run({"0"}, "401\n");
+  RunResult r = run.Run({"1"}, "1 2 2 1 1\n");
   ExpectCleanEnd(r);
   EXPECT_EQ(CountOf(r.output, "Generating Char "), 1) << r.output;
 }
 
-TEST(RunE2EMonsters, ARunThatDrawsAMonsterEndsWithAMessage) {
+TEST(RunE2EMonsters, AnHGThatNoMonsterReachesEndsWithAMessage) {
   ProgramRun run;
-  InstallShippedData(run);
-  RunResult r = run.Run({"1"}, "1 2 2 1 1\n");
+  run.InstallRuleData(true);
+  // The fixture's goblin has HG 1, as a skeleton HG 2: nothing reaches HG 0.
+  RunResult r = run.Run({"1"}, "1 0 0 1 1\n");
   EXPECT_FALSE(r.timedOut);
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("No Monster fits HG 2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("No Monster fits HG 0\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Quitting due to error\n"), std::string::npos) << r.output;
   EXPECT_TRUE(run.Exists("save/error.rep"));
 }
@@ -169,6 +185,17 @@ TEST(RunE2ELoop, StatisticsUntilQ) {
   EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
 }
 
+TEST(RunE2ELoop, TheBenchmarkModeDrawsEveryKindUntilQ) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n405\\n'; sleep 4; printf q) | '") +
+                                          ZUV_PROGRAM + "' 1");
+  EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+  EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);
+  EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
+}
+
 TEST(RunE2ELoop, EveryThreadLoopsOverItsCopyUntilTheEndOfInput) {
   ProgramRun run;
   InstallShippedData(run);
@@ -179,9 +206,8 @@ TEST(RunE2ELoop, EveryThreadLoopsOverItsCopyUntilTheEndOfInput) {
   EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
 }
 
-// Fixed seeds: two benchmark runs on one thread take the same decisions. Until monsters can be
-// set, a random creature may end the run with the monster message; the decisions up to it are
-// the same all the same.
+// Fixed seeds: two benchmark runs on one thread take the same decisions, monsters and mixed
+// creatures among them.
 TEST(RunE2ELoop, BenchmarkModeTakesTheSameDecisionsEveryRun) {
   std::string decisions[2];
   for (std::string& d : decisions) {

@@ -28,7 +28,11 @@ using namespace debugspace;
 constexpr int32_t CHARACTERS_PER_BAND = 1000;
 // Creature types of the menu line.
 constexpr int32_t CLASSES = 0;
+constexpr int32_t MONSTER = 1;
+constexpr int32_t MIXED = 2;
 constexpr int32_t NPC = 4;
+// A run whose HG maximum is above this allows epic monsters.
+constexpr int32_t LARGE_CR = 20;
 
 struct Band {
   int32_t low, high;
@@ -64,6 +68,7 @@ class ShippedCharacters : public ::testing::Test {
     for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) words[i] = uint32_t(seed + 2) * uint32_t(i);
     IsaacRange(&generator, 0, 0, 1, words);
     CreatureType = kind;
+    LargeCR = hg > LARGE_CR;
     FillCreationRecord(&record, hg, hg);
     if (!character) character = new Character;
     character->Record = &record;

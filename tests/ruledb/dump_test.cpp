@@ -79,6 +79,10 @@ class DumpTest : public InitFolder {
     Rebuild();
     written = ReadWholeFile(DUMP_FILE_NAME);
     WriteDumpWithChars(reinterpret_cast<CharSource*>(REGION_BASE - 64), "outside.zuv");
+    int32_t* table = TheSource.MonsterCR;
+    TheSource.MonsterCR = nullptr;
+    WriteDumpWithChars(TheSource.Chars, "without_cr.zuv");
+    TheSource.MonsterCR = table;
     DropDatabase();
   }
   // A dump of the built database whose Chars list lies elsewhere, with a checksum that fits.
@@ -139,6 +143,12 @@ TEST_F(DumpTest, TheReaderMapsBackWhatTheWriterPutDown) {
   const Source* s = reinterpret_cast<const Source*>(scratch);
   EXPECT_STREQ(s->Chars[1].Name.Text(), "Kleriker");
   EXPECT_STREQ(s->Templates[1].ForceType.Text(), "Humanoid");
+  // The goblin's HG ranges: 1 as it is listed, 2 as a skeleton (template 1), step 0 each.
+  ASSERT_NE(s->MonsterCR, nullptr);
+  EXPECT_EQ(s->MonsterCR[0], 1);
+  EXPECT_EQ(s->MonsterCR[1], 1);
+  EXPECT_EQ(s->MonsterCR[2 * MONSTER_CR_STEPS], 2);
+  EXPECT_EQ(s->MonsterCR[2 * MONSTER_CR_STEPS + 1], 2);
   ReleaseLoaded();
 }
 
@@ -195,6 +205,9 @@ TEST_F(DumpTest, EveryWrongDumpIsRejectedAndLeavesNothingBehind) {
       {"another checksum", [&](std::string d) { return Flipped(d, p.check + 8); }, CHECKSUM},
       {"a list outside the region",
        [](std::string) { return ReadWholeFile("outside.zuv"); }, "Dump List outside the Region\n"},
+      {"no MonsterCR table",
+       [](std::string) { return ReadWholeFile("without_cr.zuv"); },
+       "Dump List outside the Region\n"},
   };
   for (const Case& c : cases) {
     remove("bad.zuv");

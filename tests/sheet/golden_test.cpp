@@ -100,6 +100,10 @@ TEST_F(GoldenTest, SheetsAndExportBlocksMatchTheirStoredBytes) {
     EXPECT_EQ(block.find("\n", 0), 15u);
     for (size_t at = 0; (at = block.find('\n', at + 1)) != std::string::npos;)
       ASSERT_EQ(block[at - 1], '\r') << "every line ends in CR LF";
+    if (c->FamiliarChar) {
+      EXPECT_NE(block.find("STARTFAMILIAR\r\nSTARTCHARACTER\r\n"), std::string::npos);
+      EXPECT_NE(block.find("ENDCHARACTER\r\nENDFAMILIAR\r\n"), std::string::npos);
+    }
     if (c->TreasureOnly) continue;
     std::string frame = "\xE2\x94\x8C";  // the corners, lines and tees of the frame
     for (int k = 1; k < 119; k++) frame += k == 39 || k == 79 ? "\xE2\x94\xAC" : "\xE2\x94\x80";

@@ -2,6 +2,7 @@
 #include "tests/sheet/sheet_characters.h"
 
 #include "base/cp1252_literal.h"
+#include "generator/generator.h"
 
 void FillFighterFigures(Character* c) {
   AddClass(c, FIGHTER, 3);
@@ -175,10 +176,72 @@ void FillTreasure(Character* c) {
   c->Money = 4350, c->SaleValue = 2175, c->TreasureBudget = 4400, c->TreasureLeft = 50;
 }
 
+// A large red dragon as the monster set-up leaves it: listed totals split into their parts,
+// a bite and two claws of its own and a tail of the fourth kind, listed feats and skills.
+void FillMonster(Character* c) {
+  MakeMonster(c, FIXTURE_RED_DRAGON, {});
+  c->CR = 7;
+  c->HD = c->Level = 10;
+  c->MonsterTWType = 12;
+  c->Size = c->SizeShown = LARGE;
+  c->ST = 27, c->MST = 8, c->GE = 10, c->KO = 21, c->MKO = 5;
+  c->IN = 14, c->MIN = 2, c->WE = 15, c->MWE = 2, c->CH = 14, c->MCH = 2;
+  c->HP = c->HPTotal = 115, c->BAB = 10, c->Range = 12.0f, c->AttacksTotal = 1;
+  c->AttacksOpportunity = 1;
+  c->Initiative = 0, c->InitDex = 0;
+  c->MeleeAttack = 17, c->MeleeAttr = 8, c->SizeAttack = -1;
+  c->RangedAttack = 9, c->RangedAttr = 0;
+  c->RWRef = 7, c->RWRefBase = 7;
+  c->RWWil = 9, c->RWWilBase = 7, c->RWWilAttr = 2;
+  c->RWZaeh = 12, c->RWZaehBase = 7, c->RWZaehAttr = 5;
+  c->ACTotal = 22, c->ACSize = -1, c->AC = 13;
+  c->SR = 15, c->MR = 15;
+  c->AttackStyle = 5;
+  AddNaturalAttack(c, "Biss", 0, 17, 1, 0);
+  AddNaturalAttack(c, "Klaue", 1, 12, 2, 5);
+  AddNaturalAttack(c, "Schwanz", 3, 12, 1, 5);
+  c->NatDice[0] = 2, c->NatDie[0] = 8, c->NatDmgBonus[0] = 8;
+  c->NatDice[2] = 1, c->NatDie[2] = 8, c->NatDmgBonus[2] = 12;
+  AddFeatEntry(c, TOUGHNESS, PARAM_NONE, 1);
+  AddFeatEntry(c, IRON_WILL, PARAM_NONE, 1);
+  AddSkillEntry(c, CLIMB, 13, 0, 0, 0, 21);
+  AddSkillEntry(c, CONCENTRATION, 13, 0, 0, 0, 18);
+  c->Money = c->MoneyLeft = 3200, c->TreasureBudget = c->TreasureLeft = 3200;
+  c->Notes.Assign("Template: Keins, Bonus TW Level: 0\nOdemwaffe: Feuerkegel 6W10.");
+}
+
+// The wizard with a familiar: a goblin raised as a level-5 master's, drawn nested in the
+// sheet and exported as a block inside the wizard's.
+void FillCompanion(Character* c) {
+  FillWizard(c);
+  c->Familiar = 5;
+  c->FamiliarChar = new Character;
+  Character* f = c->FamiliarChar;
+  debugspace::ResetCharacter(f);
+  f->IsCompanion = 1;
+  MakeMonster(f, FIXTURE_GOBLIN, {});
+  f->SizeShown = SMALL;
+  f->CR = 1;
+  f->HD = f->Level = 1;
+  f->MonsterTWType = 8;
+  f->ST = 11, f->GE = 13, f->MGE = 1, f->KO = 12, f->MKO = 1, f->IN = 8, f->MIN = -1;
+  f->WE = 9, f->MWE = -1, f->CH = 6, f->MCH = -2;
+  f->HP = f->HPTotal = 7, f->BAB = 2, f->Range = 9.0f, f->AttacksTotal = 1;
+  f->MeleeAttack = 3, f->RangedAttack = 4, f->RangedAttr = 1, f->SizeAttack = 1;
+  f->RWRef = 2, f->RWRefBase = 1, f->RWRefAttr = 1, f->RWWil = 3, f->RWWilBase = 4;
+  f->RWWilAttr = -1, f->RWZaeh = 3, f->RWZaehBase = 2, f->RWZaehAttr = 1;
+  f->ACTotal = 18, f->ACDex = 1, f->ACSize = 1, f->AC = 6;
+  f->Evasion = 2, f->ShareSpells = 1, f->EmpathicLink = 1, f->SpeakWithMaster = 1;
+  AddNaturalAttack(f, "Biss", 0, 3, 1, 0);
+  f->Notes.Assign("Kann alle Fertigkeiten des Meisters nutzen wenn diese höher sind\n"_cp);
+}
+
 }  // namespace
 
-const GoldenCharacter GOLDEN_CHARACTERS[5] = {{"fighter", FillFighter},
+const GoldenCharacter GOLDEN_CHARACTERS[7] = {{"fighter", FillFighter},
                                               {"wizard", FillWizard},
                                               {"cleric", FillCleric},
                                               {"psion", FillPsion},
-                                              {"treasure", FillTreasure}};
+                                              {"treasure", FillTreasure},
+                                              {"monster", FillMonster},
+                                              {"companion", FillCompanion}};

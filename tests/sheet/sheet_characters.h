@@ -28,4 +28,4 @@ struct GoldenCharacter {
   const char* name;
   void (*fill)(Character* c);
 };
-extern const GoldenCharacter GOLDEN_CHARACTERS[5];
+extern const GoldenCharacter GOLDEN_CHARACTERS[7];

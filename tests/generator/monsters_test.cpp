@@ -1,0 +1,627 @@
+// Monsters: the HG ranges of their variants in the MonsterCR table, the monster choice, the
+// set-up with size and hit dice, and the mixed creature's class part. Random decisions are driven
+// through the replay stack.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/allocator.h"
+#include "base/cp1252_literal.h"
+#include "base/process.h"
+#include "generator/generator.h"
+#include "grammar/grammar.h"
+#include "random/creation_record.h"
+#include "ruledb/counted_array.h"
+#include "ruledb/script_fields.h"
+#include "ruledb/source.h"
+#include "script/symbols.h"
+#include "tests/generator/creation_world.h"
+#include "tools/grammar_dev.h"
+
+using namespace debugspace;
+
+namespace {
+
+// Creature types of the menu line.
+constexpr int32_t MONSTER_KIND = 1;
+constexpr int32_t MIXED_KIND = 2;
+
+enum Type { HUMANOID, UNDEAD, ANIMAL, MAGICAL_BEAST };
+enum Tmpl { NO_TEMPLATE, HALF_DRAGON, GHOST, ZOMBIE, FIENDISH };
+// The orc of the worked example (HG 3, 4 hit dice, advanced 5 to 7 and 8 to 12), a bugbear that
+// never advances, and a construct without Constitution that takes classes.
+enum Monster { ORC, BUGBEAR, GOLEM, CAT };
+constexpr int32_t MEDIUM = 4;
+constexpr int32_t LAST_SIZE = 10;
+constexpr int32_t CON = 2;
+
+char NO_SPELLCHAR[] = "0";
+
+// A list of names as the table reader stores it: each item ended by a NUL, an empty item last.
+void SetNameList(String* list, const char* items, size_t bytes) {
+  list->Alloc(int32_t(bytes + 1));
+  memcpy(list->text, items, bytes);
+  list->text[bytes] = 0;
+  list->length = int32_t(strlen(items));
+}
+
+struct MonsterRow {
+  const char* name;
+  int32_t cr, type, size, hd, tp, hdMin, hdInc, hdInc2, hdMax;
+  int32_t scores[ATTRIBUTE_COUNT];
+  int32_t ref, wil, zaeh, ac, treasur;
+};
+
+class Monsters : public CreationWorld {
+ protected:
+  void SetUp() override {
+    CreationWorld::SetUp();
+    static const int loaded = [] {
+      char here[4096];
+      if (!getcwd(here, sizeof here) || chdir(ZUV_BUILD_FOLDER) != 0) return 1;
+      testing::internal::CaptureStdout();
+      int result = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
+      if (result == 0) result = InitScriptSymbols(&TheGrammar);
+      testing::internal::GetCapturedStdout();
+      return chdir(here) == 0 ? result : 1;
+    }();
+    ASSERT_EQ(loaded, 0);
+    SetTypes();
+    SetSizes();
+    SetTemplates();
+    SetMonsters();
+    int32_t high;
+    EXPECT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
+    // The contexts weigh every monster: they are made again for the new list.
+    FreeCharContexts();
+    CreateCharContexts();
+  }
+
+  void TearDown() override {
+    Source& s = TheSource;
+    freeloga(s.MonsterCR);
+    s.MonsterCR = nullptr;
+    freeloga(s.Monsters[CAT].Familiar);
+    for (int32_t k = 1; k <= 6; k++) freeloga(s.Specials[k].Script);
+    DeleteCountedArray(s.Specials);
+    s.Specials = nullptr;
+    s.SpecialsCount = 0;
+    for (int32_t t = 0; t < s.TemplatesCount; t++) {
+      freeloga(s.Templates[t].CRScript);
+      freeloga(s.Templates[t].Script);
+    }
+    DeleteCountedArray(s.Templates);
+    DeleteCountedArray(s.Monsters);
+    DeleteCountedArray(s.MonsterTypes);
+    DeleteCountedArray(s.Sizes);
+    s.Templates = nullptr;
+    s.Monsters = nullptr;
+    s.MonsterTypes = nullptr;
+    s.Sizes = nullptr;
+    s.TemplatesCount = s.MonstersCount = s.MonsterTypesCount = s.SizesCount = 0;
+    CreationWorld::TearDown();
+  }
+
+  static void SetTypes() {
+    const char* names[] = {"Humanoid", "Undead", "Animal", "MagicalBeast", "Dragon"};
+    TheSource.MonsterTypes = NewCountedArray<MonsterTypeSource>(5, "Monsters-types");
+    TheSource.MonsterTypesCount = 5;
+    for (int32_t t = 0; t < 5; t++) {
+      MonsterTypeSource& type = TheSource.MonsterTypes[t];
+      type.Name.Assign(names[t]);
+      type.GA = 2;
+      type.RWRef = type.RWWil = 2;
+      type.RWZaeh = 1;
+      type.Mixed = t != UNDEAD;
+    }
+  }
+
+  // The size table of the shipped data: the changes for growing from a size to the next.
+  static void SetSizes() {
+    const int32_t rows[][5] = {{0, -2, 0, 0, -4}, {2, -2, 0, 0, -2}, {4, -2, 0, 0, -1},
+                               {4, -2, 2, 0, -1}, {8, -2, 4, 2, -1}, {8, -2, 4, 3, -1},
+                               {8, 0, 4, 4, -2},  {8, 0, 4, 5, -4},  {8, 0, 4, 6, 0},
+                               {8, 0, 4, 6, 0},   {8, 0, 4, 6, 0}};
+    TheSource.Sizes = NewCountedArray<SizeSource>(11, "Monsters-sizes");
+    TheSource.SizesCount = 11;
+    for (int32_t s = 0; s < 11; s++) {
+      SizeSource& size = TheSource.Sizes[s];
+      size.Name.Assign(s == MEDIUM ? "Medium" : s == LAST_SIZE ? "Colossal++" : "Size");
+      size.St = rows[s][0];
+      size.Ge = rows[s][1];
+      size.Ko = rows[s][2];
+      size.AC = rows[s][3];
+      size.SizeMod = rows[s][4];
+    }
+  }
+
+  static void SetTemplates() {
+    struct {
+      const char* name;
+      const char* crScript;
+      int32_t mixed;
+      const char* newType;
+    } rows[] = {{"Keins", "a = a;", 1, ";"},
+                {"HalbDrache", "a = a + 2;", 1, ";"},
+                {"Geist", "a = a + 2;", 1, ";"},
+                {"Zombie", "a = a;", 0, "Undead"},
+                {"Fiendish", "a = a;", 1, ";"}};
+    TheSource.Templates = NewCountedArray<TemplateSource>(5, "Monsters-templates");
+    TheSource.TemplatesCount = 5;
+    for (int32_t t = 0; t < 5; t++) {
+      TemplateSource& k = TheSource.Templates[t];
+      k.Name.Assign(rows[t].name);
+      k.Mixed = rows[t].mixed;
+      k.NewType.Assign(rows[t].newType);
+      ASSERT_EQ(CompileScriptField(rows[t].crScript, &k.CRScript), 0);
+      ASSERT_EQ(CompileScriptField("v = 1;", &k.Script), 0);
+    }
+    // The ghost is only for the undead.
+    SetNameList(&TheSource.Templates[GHOST].ForceType, "Undead\0", 7);
+  }
+
+  static void SetMonsters() {
+    const MonsterRow rows[] = {
+        {"Ork", 3, HUMANOID, MEDIUM, 4, 20, 5, 8, 0, 12, {14, 12, 14, 10, 10, 10}, 1, 1, 4, 14, 50},
+        {"Grottenschrat", 2, HUMANOID, 5, 5, 30, 0, 0, 0, 0, {14, 12, 14, 10, 10, 10}, 1, 1, 6, 15, 100},
+        {"Golem", 5, HUMANOID, MEDIUM, 6, 40, 0, 0, 0, 0, {18, 10, 0, 10, 10, 10}, 2, 2, 2, 16, 100},
+        {"Katze", 1, ANIMAL, 2, 1, 2, 0, 0, 0, 0, {3, 15, 10, 2, 12, 7}, 4, 1, 2, 14, 0},
+    };
+    TheSource.Monsters = NewCountedArray<MonsterSource>(4, "Monsters-monsters");
+    TheSource.MonstersCount = 4;
+    for (int32_t i = 0; i < 4; i++) {
+      const MonsterRow& row = rows[i];
+      MonsterSource& m = TheSource.Monsters[i];
+      m.Name.Assign(row.name);
+      m.CR = row.cr;
+      m.Type = row.type;
+      m.Size = row.size;
+      m.HD = row.hd;
+      m.HDT = 8;
+      m.TP = row.tp;
+      m.HDMin = row.hdMin;
+      m.HDInc = row.hdInc;
+      m.HDInc2 = row.hdInc2;
+      m.HDMax = row.hdMax;
+      for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) m.Attributes[a] = row.scores[a];
+      m.Ref = row.ref;
+      m.Wil = row.wil;
+      m.Zaeh = row.zaeh;
+      m.AC = row.ac;
+      m.Treasur = row.treasur;
+      m.Speed = 30;
+      m.Mixed = 1;
+      m.SpellChar = NO_SPELLCHAR;
+      // One claw of 1 die of 4.
+      m.AttackCount = 1;
+      m.Attack[0] = 5;
+      m.Number[0] = 2;
+      m.DmgA[0] = 1;
+      m.DmgB[0] = 4;
+      m.DmgC[0] = 2;
+      m.AttackName[0].Assign("Klaue");
+    }
+    // The cat serves as a familiar, the bugbear as a servant.
+    ASSERT_EQ(CompileScriptField("v = 1;", &TheSource.Monsters[CAT].Familiar), 0);
+    // The servant special, six tricks, and the bugbear as a mount from paladin level 5.
+    TheSource.Specials = NewCountedArray<SpezialSource>(8, "Monsters-specials");
+    TheSource.SpecialsCount = 8;
+    TheSource.Specials[0].Name.Assign("Grottenschrat");
+    TheSource.Specials[0].Type = 7;
+    TheSource.Specials[7].Name.Assign("Grottenschrat");
+    TheSource.Specials[7].Type = 6;
+    TheSource.Specials[7].SpellLevel = 5;
+    const char* tricks[] = {"Apport", "Bleib", "Fass", "Komm", "Platz", "Such"};
+    for (int32_t k = 1; k < 7; k++) {
+      SpezialSource& trick = TheSource.Specials[k];
+      trick.Name.Assign(tricks[k - 1]);
+      trick.Type = 5;
+      ASSERT_EQ(CompileScriptField("v = 1;", &trick.Script), 0);
+    }
+  }
+
+  // The monster with its one variant of HG cr, set up with these decisions.
+  Character* SetUpMonster(int32_t monster, int32_t cr, int32_t tmpl,
+                          std::initializer_list<int32_t> decisions) {
+    Character* c = NewCharacter(MONSTER_KIND, cr, cr);
+    ResetCharacter(c);
+    c->IsMonster = 1;
+    c->CR = cr;
+    c->Monster = monster;
+    c->VariantCount = 1;
+    c->VariantHDStep[0] = 0;
+    c->VariantTemplate[0] = tmpl;
+    c->VariantCR[0] = cr;
+    ReplayNow(c->Record, decisions);
+    SetMonster(c);
+    return c;
+  }
+};
+
+// The part of a variant's HG that the hit dice give, and the table's pairs for the orc.
+TEST_F(Monsters, TheTableHoldsTheRangesOfEveryStepAndTemplate) {
+  struct Case {
+    int32_t tmpl, step, low, high;
+  } cases[] = {
+      {NO_TEMPLATE, 0, 3, 3}, {NO_TEMPLATE, 1, 4, 6}, {NO_TEMPLATE, 2, 7, 9},
+      {HALF_DRAGON, 0, 5, 5}, {HALF_DRAGON, 1, 6, 8}, {HALF_DRAGON, 2, 9, 11},
+  };
+  for (const Case& k : cases) {
+    int32_t high;
+    EXPECT_EQ(DetermineCR(ORC, k.step, k.tmpl, &high, 0, 0), k.low) << k.tmpl << " " << k.step;
+    EXPECT_EQ(high, k.high) << k.tmpl << " " << k.step;
+  }
+  // No third step (HDInc2 0), the ghost only for the undead, a bugbear that never advances.
+  struct Impossible {
+    int32_t monster, tmpl, step;
+  } impossible[] = {{ORC, NO_TEMPLATE, 3}, {ORC, GHOST, 0}, {ORC, GHOST, 2}, {BUGBEAR, NO_TEMPLATE, 1}};
+  for (const Impossible& k : impossible) {
+    int32_t high;
+    EXPECT_GE(DetermineCR(k.monster, k.step, k.tmpl, &high, 0, 0), IMPOSSIBLE_CR) << k.tmpl;
+    EXPECT_GE(high, IMPOSSIBLE_CR);
+  }
+}
+
+TEST_F(Monsters, AMixedCreatureCannotTakeATemplateOrTypeWithoutClasses) {
+  int32_t high;
+  EXPECT_EQ(DetermineCR(ORC, 0, NO_TEMPLATE, &high, 1, 0), 3);
+  EXPECT_EQ(DetermineCR(ORC, 0, ZOMBIE, &high, 1, 0), 3 + IMPOSSIBLE_CR);
+  EXPECT_EQ(high, 3);
+  TheSource.MonsterTypes[HUMANOID].Mixed = 0;
+  EXPECT_EQ(DetermineCR(ORC, 0, ZOMBIE, &high, 1, 0), 3 + 2 * IMPOSSIBLE_CR);
+}
+
+TEST_F(Monsters, TheHitDicePartNeverTakesTheLogarithmOfZero) {
+  EXPECT_EQ(HitDicePart(1, 0, 0), 1);
+  EXPECT_EQ(HitDicePart(3, 0, 5), 3);
+  EXPECT_EQ(HitDicePart(0, 8, 4), 4);
+  EXPECT_EQ(HitDicePart(2, 12, 4), 6);
+}
+
+TEST_F(Monsters, DamageDiceStepUp) {
+  struct Case {
+    int32_t dice, die, dice2, die2;
+  } cases[] = {{1, 2, 1, 3}, {1, 3, 1, 4}, {1, 4, 1, 6}, {1, 6, 1, 8},
+               {1, 8, 2, 6}, {1, 10, 2, 6}, {2, 12, 4, 8}, {1, 20, 1, 20}};
+  for (const Case& k : cases) {
+    int32_t dice = k.dice, die = k.die;
+    StepUpDamageDie(&dice, &die);
+    EXPECT_EQ(dice, k.dice2) << k.dice << "W" << k.die;
+    EXPECT_EQ(die, k.die2) << k.dice << "W" << k.die;
+  }
+}
+
+TEST_F(Monsters, NoMonsterAtAWantedHGOfZero) {
+  Character* c = NewCharacter(MONSTER_KIND, 0, 0);
+  ResetCharacter(c);
+  c->IsMonster = 1;
+  c->CR = 0;
+  c->Monster = -1;
+  for (int32_t templates : {0, 1}) {
+    ReplayNow(c->Record, {templates});
+    EXPECT_EQ(DetermineMonster(c), 1);
+    EXPECT_EQ(c->Monster, -1);
+  }
+  EXPECT_EQ(FirstMonster, -1);
+}
+
+TEST_F(Monsters, TheFirstMonsterOfARunIsSetOnce) {
+  Character* orc = NewCharacter(MONSTER_KIND, 3, 3);
+  ResetCharacter(orc);
+  orc->IsMonster = 1;
+  orc->CR = 3;
+  orc->Record->Options.FirstMonster = -1;
+  ASSERT_EQ(DetermineMonster(orc), 0);
+  EXPECT_EQ(orc->Monster, ORC);
+  EXPECT_EQ(FirstMonster, ORC);
+  // Without templates only the plain variant of the listed hit dice fits HG 3.
+  for (int32_t v = 0; v < orc->VariantCount; v++) {
+    int32_t high;
+    int32_t low = DetermineCR(ORC, orc->VariantHDStep[v], orc->VariantTemplate[v], &high, 0, 0);
+    EXPECT_LE(low, 3);
+    EXPECT_GE(high, 3);
+    EXPECT_EQ(orc->VariantCR[v], low);
+  }
+
+  Character* bugbear = NewCharacter(MONSTER_KIND, 2, 2);
+  ResetCharacter(bugbear);
+  bugbear->IsMonster = 1;
+  bugbear->CR = 2;
+  bugbear->Record->Options.FirstMonster = ORC;
+  ASSERT_EQ(DetermineMonster(bugbear), 0);
+  EXPECT_EQ(bugbear->Monster, BUGBEAR);
+  EXPECT_EQ(FirstMonster, ORC);
+}
+
+TEST_F(Monsters, TheSetUpTakesTheListedFiguresAndStepsTheClawUp) {
+  // Money: 100 percent of the orc's treasure, half the table's value for its HG.
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  EXPECT_EQ(c->Money, 1500);
+  EXPECT_EQ(c->TreasureBudget, 1500);
+  EXPECT_EQ(c->HD, 4);
+  EXPECT_EQ(c->Level, 4);
+  EXPECT_EQ(c->HP, 20);
+  EXPECT_EQ(c->ACTotal, 14);
+  EXPECT_EQ(c->AttackStyle, 5);
+  EXPECT_FLOAT_EQ(c->Range, 9.0f);
+  ASSERT_EQ(c->NatCount, 1);
+  // The template "Keins" changes no score but steps the claw up once.
+  EXPECT_EQ(c->NatDice[0], 1);
+  EXPECT_EQ(c->NatDie[0], 6);
+  EXPECT_EQ(c->NatAttack[0], 5);
+  EXPECT_EQ(c->SizeAttack, 0);
+  EXPECT_EQ(c->BAB, 3);
+  EXPECT_EQ(c->MeleeAttack, 3 + 2);
+  EXPECT_NE(std::string(c->Notes.Text()).find("Template: Keins, Bonus TW Level: 0\n"),
+            std::string::npos);
+}
+
+TEST_F(Monsters, TheSizeGivesTheAttackAndArmourModifier) {
+  struct Case {
+    int32_t size, modifier;
+  } cases[] = {{0, 8}, {1, 4}, {3, 1}, {4, 0}, {5, -1}, {7, -4}, {8, -8}, {9, -8}};
+  for (const Case& k : cases) {
+    TheSource.Monsters[BUGBEAR].Size = k.size;
+    Character* c = SetUpMonster(BUGBEAR, 2, NO_TEMPLATE, {100});
+    EXPECT_EQ(c->SizeAttack, k.modifier) << k.size;
+    EXPECT_EQ(c->ACSize, k.modifier) << k.size;
+  }
+}
+
+TEST_F(Monsters, AnUndeadLosesWhatItsConstitutionGave) {
+  // Con 14 (+2), 5 hit dice, 30 hit points: 30 - 5 x 2.
+  Character* c = SetUpMonster(BUGBEAR, 2, ZOMBIE, {100});
+  EXPECT_EQ(c->HP, 20);
+  EXPECT_EQ(c->Absent[CON], 1);
+  EXPECT_EQ(c->KO, 0);
+  EXPECT_EQ(c->RWZaeh, 6 - 2);
+  EXPECT_EQ(c->MonsterType, UNDEAD);
+}
+
+TEST_F(Monsters, GrowingASizeChangesScoresArmourAndClaws) {
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  int32_t attack = c->NatAttack[0], damage = c->NatDmgBonus[0], ac = c->ACTotal, hp = c->HP;
+  IncreaseSize(c);
+  // Medium to large: St +8 (+4), Ge -2 (-1), Ko +4 (+2), AC +2, size modifier -1.
+  EXPECT_EQ(c->Size, MEDIUM + 1);
+  EXPECT_EQ(c->SizeShown, MEDIUM + 1);
+  EXPECT_EQ(c->ST, 22);
+  EXPECT_EQ(c->GE, 10);
+  EXPECT_EQ(c->KO, 18);
+  EXPECT_EQ(c->NatAttack[0], attack - 1 + 4);
+  EXPECT_EQ(c->NatDmgBonus[0], damage + 4);
+  EXPECT_EQ(c->NatDice[0], 1);
+  EXPECT_EQ(c->NatDie[0], 8);
+  EXPECT_EQ(c->ACTotal, ac + 2 - 1 - 1);
+  EXPECT_EQ(c->HP, hp + 2 * 4);
+  // The last size row has no size beyond it.
+  c->Size = c->SizeShown = LAST_SIZE;
+  std::string before = BytesOf(*c);
+  IncreaseSize(c);
+  EXPECT_EQ(BytesOf(*c), before);
+}
+
+TEST_F(Monsters, SkillsMergeWithHalfRanks) {
+  Character* c = NewCharacter(MONSTER_KIND, 1, 1);
+  ResetCharacter(c);
+  MergeSkill(c, 3, 2, HALF_RANK, 1, -1);
+  ASSERT_EQ(c->SkillCount, 1);
+  EXPECT_EQ(c->SkillRanks[0], 2);
+  EXPECT_EQ(c->SkillHalf[0], HALF_RANK);
+  MergeSkill(c, 3, 1, HALF_RANK, 2, -2);
+  EXPECT_EQ(c->SkillCount, 1);
+  EXPECT_EQ(c->SkillRanks[0], 4);
+  EXPECT_EQ(c->SkillHalf[0], 0);
+  EXPECT_EQ(c->SkillBoost[0], 3);
+  EXPECT_EQ(c->SkillMalus[0], -3);
+  MergeSkill(c, 5, 1, 0, 0, 0);
+  EXPECT_EQ(c->SkillCount, 2);
+}
+
+TEST_F(Monsters, AMixedCreatureTakesItsClassPartOnTheMonstersScores) {
+  // Without treasure no items are made for the creature on the thread's scratch character,
+  // which so keeps the class part to look at.
+  for (int32_t& value : TheSource.Treasure) value = 0;
+  Character* c = NewCharacter(MIXED_KIND, 4, 4);
+  c->Record->Monster = GOLEM;
+  CreateCharacter(c, 0);
+  ASSERT_EQ(c->IsMixed, 1);
+  int32_t classLevels = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) classLevels += c->ClassLevels[slot];
+  EXPECT_EQ(classLevels, c->ClassCR + 1);
+  EXPECT_EQ(c->Level, c->HD + classLevels);
+  EXPECT_EQ(c->Race, TheSource.RacesCount);
+  // The golem has no Constitution, and its class part none either.
+  EXPECT_EQ(c->Absent[CON], 1);
+  EXPECT_EQ(c->KO, 0);
+  // The class part's record is a scratch record: its preset field stays 0, the scores lived
+  // beside it only while it was made.
+  const Character* part = c->Context.ScratchChar;
+  EXPECT_EQ(part->Record->PresetScores, 0u);
+  EXPECT_EQ(part->PresetScores, nullptr);
+  EXPECT_EQ(part->Absent[CON], 1);
+  EXPECT_EQ(part->EquipCount, 0);
+}
+
+// --- Companions ---
+
+class Companions : public Monsters {
+ protected:
+  // The skills a familiar is better at; the contexts are made again for them.
+  void SetUp() override {
+    Monsters::SetUp();
+    TheSource.Skills = NewCountedArray<SkillSource>(2, "Companions-skills");
+    TheSource.SkillsCount = 2;
+    TheSource.Skills[0].Name.Assign("Entdecken");
+    TheSource.Skills[1].Name.Assign("Lauschen");
+    FreeCharContexts();
+    CreateCharContexts();
+  }
+  void TearDown() override {
+    DeleteCountedArray(TheSource.Skills);
+    TheSource.Skills = nullptr;
+    TheSource.SkillsCount = 0;
+    Monsters::TearDown();
+  }
+
+  // A human master with the companion levels and money given.
+  Character* Master(int32_t familiar, int32_t money, int32_t servant) {
+    Character* c = NewCharacter(0, 5, 5);
+    ResetCharacter(c);
+    c->Familiar = familiar;
+    c->MoneyLeft = money;
+    c->Servant = servant;
+    return c;
+  }
+};
+
+TEST_F(Companions, AFamiliarOfALevelThirteenMasterHasItsGains) {
+  Character* c = Master(13, 150, 0);
+  c->Context.FeatNotAgain[0] = 1;
+  ReplayNow(c->Record, {1});
+  DoCompanions(c);
+  EXPECT_EQ(c->MoneyLeft, 50);
+  ASSERT_NE(c->FamiliarChar, nullptr);
+  const Character* f = c->FamiliarChar;
+  EXPECT_EQ(f->Monster, CAT);
+  EXPECT_EQ(f->IsCompanion, 1);
+  EXPECT_GE(f->IN, 12);
+  EXPECT_GE(f->MR, 18);
+  EXPECT_EQ(f->MonsterType, MAGICAL_BEAST);
+  EXPECT_EQ(f->AC, 14 - 10 - f->ACDex - f->ACSize + 7);
+  EXPECT_EQ(f->SpeakWithMaster, 1);
+  EXPECT_EQ(f->ShareSpells, 1);
+  EXPECT_EQ(f->Evasion, 2);
+  std::string notes = f->Notes.Text();
+  for (const char* note : {"Kann alle Fertigkeiten des Meisters nutzen", "Berührungsangriff"_cp,
+                           "Kann mit Tieren seiner Art sprechen\n", "einmal pro Tag den Vertrauten"})
+    EXPECT_NE(notes.find(note), std::string::npos) << note;
+  // Its record is its own, and its master's arrays are as the master left them.
+  EXPECT_EQ(f->Record, f->CompanionRecord);
+  EXPECT_NE(f->Record, c->Context.ScratchRecord);
+  EXPECT_EQ(f->Record->Options.FirstMonster, -1);
+  EXPECT_EQ(c->Context.FeatNotAgain[0], 1);
+}
+
+TEST_F(Companions, NoFamiliarWithoutItsPrice) {
+  Character* c = Master(2, 99, 0);
+  uint32_t drawn = *CurrentStackCount;
+  DoCompanions(c);
+  EXPECT_EQ(c->FamiliarChar, nullptr);
+  EXPECT_EQ(c->MoneyLeft, 99);
+  EXPECT_EQ(*CurrentStackCount, drawn);
+}
+
+TEST_F(Companions, AServantGainsByItsLevelAndNeverLoses) {
+  struct Case {
+    int32_t level, hd, ac;
+    bool note;
+  } cases[] = {{7, 5 + 2, 1, false}, {10, 5 + 2, 1, false}, {16, 5 + 6, 5, true}};
+  for (const Case& k : cases) {
+    Character* c = Master(0, 0, k.level);
+    ReplayNow(c->Record, {1});
+    DoCompanions(c);
+    ASSERT_NE(c->ServantChar, nullptr) << k.level;
+    const Character* s = c->ServantChar;
+    EXPECT_EQ(s->HD, k.hd) << k.level;
+    EXPECT_EQ(s->Template, FIENDISH) << k.level;
+    EXPECT_EQ(s->ACTotal - s->AC, s->ACDex + s->ACSize + 10) << k.level;
+    EXPECT_EQ(std::string(s->Notes.Text()).find("meister Schützt"_cp) != std::string::npos,
+              k.note)
+        << k.level;
+  }
+}
+
+TEST_F(Companions, AMountGainsFromTheLevelItIsOfferedAt) {
+  struct Case {
+    int32_t level, hd, ac;
+    bool command;
+  } cases[] = {{5, 5 + 2, 4, false}, {11, 5 + 6, 8, true}, {14, 5 + 6, 8, true}};
+  for (const Case& k : cases) {
+    Character* c = Master(0, 0, 0);
+    c->Mount = k.level;
+    ReplayNow(c->Record, {1});
+    DoCompanions(c);
+    ASSERT_NE(c->MountChar, nullptr) << k.level;
+    const Character* mount = c->MountChar;
+    EXPECT_EQ(mount->Monster, BUGBEAR);
+    EXPECT_EQ(mount->HD, k.hd) << k.level;
+    EXPECT_EQ(mount->ACTotal - mount->AC, mount->ACDex + mount->ACSize + 10) << k.level;
+    EXPECT_EQ(std::string(mount->Notes.Text()).find("Command") != std::string::npos, k.command)
+        << k.level;
+  }
+}
+
+TEST_F(Companions, AnimalCompanionsShareTheHitDiceAndLearnSixTricks) {
+  Character* c = Master(0, 0, 0);
+  c->AnimalCompanion = 2;
+  // Yes; 2 hit dice; no cat has 2, so the share is split into two cats of one.
+  ReplayNow(c->Record, {1, 2, 0});
+  DoCompanions(c);
+  ASSERT_EQ(c->CompanionCount, 2);
+  for (int32_t i = 0; i < 2; i++) {
+    const Character& cat = c->Companions[i];
+    EXPECT_EQ(cat.Monster, CAT);
+    EXPECT_EQ(cat.HD, 1);
+    EXPECT_EQ(cat.CR, 1);
+    EXPECT_EQ(cat.IsCompanion, 1);
+    std::string notes = cat.Notes.Text();
+    ASSERT_NE(notes.find("Gelernte Tricks:\n"), std::string::npos);
+    for (const char* trick : {"Apport: ", "Bleib: ", "Fass: ", "Komm: ", "Platz: ", "Such: "})
+      EXPECT_NE(notes.find(trick), std::string::npos) << trick;
+  }
+}
+
+TEST_F(Companions, AOneHitDieShareWithoutAnAnimalIsDropped) {
+  Character* c = Master(0, 0, 0);
+  c->AnimalCompanion = 1;
+  TheSource.Monsters[CAT].Type = HUMANOID;
+  ReplayNow(c->Record, {1, 1, 0});
+  DoCompanions(c);
+  EXPECT_EQ(c->CompanionCount, 0);
+  EXPECT_EQ(c->Companions, nullptr);
+}
+
+TEST_F(Companions, AFamiliarsHitPointsFollowItsMasters) {
+  Character* c = Master(0, 0, 0);
+  c->HP = 31;
+  c->HPTotal = 31;
+  c->BAB = 5;
+  c->RWWilBase = 4;
+  for (int32_t hp : {9, 20}) {
+    c->DeleteCompanions();
+    SetNewTag("Companions-familiar");
+    c->FamiliarChar = new Character;
+    Character* f = c->FamiliarChar;
+    f->HP = f->HPTotal = hp;
+    f->BAB = 1;
+    f->MeleeAttack = 3;
+    f->RWWilBase = 1;
+    f->RWWil = 2;
+    f->NatCount = 1;
+    f->NatAttack[0] = 4;
+    SyncCompanions(c);
+    EXPECT_EQ(f->HP, hp < 15 ? 15 : hp);
+    EXPECT_EQ(f->HPTotal, hp < 15 ? 15 : hp);
+    EXPECT_EQ(f->BAB, 5);
+    EXPECT_EQ(f->MeleeAttack, 7);
+    EXPECT_EQ(f->NatAttack[0], 8);
+    EXPECT_EQ(f->RWWilBase, 4);
+    EXPECT_EQ(f->RWWil, 5);
+  }
+}
+
+TEST_F(Companions, StrengthRaisesTheClawsByTheModifiersChange) {
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  c->ST = 15;
+  int32_t attack = c->NatAttack[0], damage = c->NatDmgBonus[0];
+  RaiseStrength(c, 1);
+  EXPECT_EQ(c->ST, 16);
+  EXPECT_EQ(c->MST, 3);
+  EXPECT_EQ(c->NatAttack[0], attack + 1);
+  EXPECT_EQ(c->NatDmgBonus[0], damage + 1);
+}
+
+}  // namespace
