@@ -24,9 +24,8 @@ namespace {
 constexpr int32_t RATE_LINE_PASSES = 10;
 // The test characters may have any HG.
 constexpr int32_t TEST_CR_MAX = 50;
-// The test characters' kind: -1 would draw characters and monsters, but the generator cannot
-// create monsters yet, so the check tests characters until it can.
-constexpr int32_t TEST_KIND = 0;
+// The test characters' kind: any, drawn.
+constexpr int32_t TEST_KIND = -1;
 constexpr int CHECK_RUNNING = -1;
 const char INCONSISTENT_FILE[] = "inconsistent.rep";
 

@@ -140,7 +140,7 @@ TEST_F(ConsistencyCheck, PassesOverAllRuntimesUntilQ) {
   }
   // Every pass tests a new character: the last runtime's draws moved the generator on.
   EXPECT_EQ(Fake.newCharacters, 11);
-  EXPECT_EQ(SharedRecord.Kind, 0);
+  EXPECT_EQ(SharedRecord.Kind, -1);  // any kind, drawn
   EXPECT_EQ(SharedRecord.Monster, -1);
   EXPECT_EQ(SharedRecord.Race, -1);
   EXPECT_EQ(SharedRecord.CRMax, 50);
