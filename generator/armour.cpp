@@ -78,8 +78,6 @@ constexpr int32_t MITHRIL_MALUS = 3, MITHRIL_MAX_DEX = 2, MITHRIL_SPELL_FAILURE 
 constexpr int32_t MOST_AC_BRACERS = 8;
 constexpr int32_t BRACERS_PRICE_UNIT = 1000;  // times the bonus squared
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // What the armour step decided beyond the slots.
 struct ArmourState {
   bool noMetal;

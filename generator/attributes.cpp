@@ -64,8 +64,6 @@ RuleName ZenArchery{"ZenArchery"};
 RuleName Paladin{"Paladin"};
 RuleName Human{"Mensch"};
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 
 // The score of attribute a, in the order ST, GE, KO, IN, WE, CH.
 int32_t* Score(Character* c, int32_t a) {

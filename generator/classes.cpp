@@ -51,8 +51,6 @@ constexpr int32_t CONSTITUTION = 2;
 // The template a character never keeps; data without it has nothing to refuse.
 const char* const SKELETON = "Skelleton";
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 
 int32_t Capped(int64_t weight) { return weight > MAX_WEIGHT ? MAX_WEIGHT : int32_t(weight); }
 

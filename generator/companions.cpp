@@ -39,8 +39,6 @@ RuleName ImprovedFamiliar = {"ImprovedFamiliar"};
 RuleName Spot = {"Entdecken"};
 RuleName Listen = {"Lauschen"};
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 bool Asked(Character* c, const char* prompt) {
   return RandRange(Generator(c), 0, 1, prompt, 0) == 1;
 }

@@ -59,8 +59,6 @@ const char* const LARGEST_SIZE_NAME = "Colo";
 
 constexpr int32_t CON = 2;  // the third attribute, Konstitution
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // A stage starts with the user's persistent choose-everything answer, so that one given inside
 // a stage ends with it.
 void StartStage() { ChooseAll = ChooseAllSetting.load(); }
@@ -466,16 +464,6 @@ void RecomputeNewLevels(Character* c, int32_t oldLevel, int32_t oldFeatCount,
 
 // --- ChangeHD ---
 
-struct BaseValues {
-  int32_t bab, ref, wil, zaeh;
-};
-
-BaseValues BaseValuesOf(const Character* c) {
-  BaseValues v = {0, 0, 0, 0};
-  MonsterBaseValues(c, &v.bab, &v.ref, &v.wil, &v.zaeh);
-  return v;
-}
-
 int32_t SkillPointsPerHitDie(const Character* c) {
   if (c->IsMonster) return TheSource.MonsterTypes[c->MonsterType].Skills;
   return TheSource.Chars[c->Classes[0]].Skills;
@@ -595,11 +583,11 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   }
   if (key == '-' && (c->IsMonster ? c->HD : c->Level) == 1) return;
   int32_t change = key == '+' ? 1 : -1;
-  BaseValues before = BaseValuesOf(c);
+  BaseValues before = MonsterBaseValues(c);
   if (change > 0) IncreaseHDFeatSkill(c, c->Level, c->Level + 1, SkillPointsPerHitDie(c), 0);
   c->Level += change;
   if (c->IsMonster) c->HD += change;
-  ApplyBaseChange(c, before, BaseValuesOf(c));
+  ApplyBaseChange(c, before, MonsterBaseValues(c));
   ChangeHitPoints(c, change);
 }
 

@@ -89,8 +89,6 @@ constexpr int32_t REGISTER_V = 'v' - 'a';
 RuleName ExtraSpell{"ZusatzZauber"};
 RuleName SkillBonus{"FertigkeitsBon"};
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // A choice over a list of records by their weights, -1 when none has weight. The front end
 // takes the only record of a one-record list whatever its weight; here a record without
 // weight is never taken (an effect already bought, the placeholder of the named items).

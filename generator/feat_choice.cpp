@@ -38,21 +38,19 @@ constexpr int32_t UNIFORM_DRAWS = 1000;
 // AttackDep values and the attack styles they ask for.
 constexpr int32_t ATTACK_DEP_ARMED = 1;
 constexpr int32_t ATTACK_DEP_TWO_WEAPONS = 2;
-constexpr int32_t ATTACK_DEP_NATURAL = 4;
+constexpr int32_t ATTACK_DEP_RANGED = 4;
 constexpr int32_t STYLE_NONE = 0;
 constexpr int32_t STYLE_TWO_WEAPONS = 2;
-constexpr int32_t STYLE_NATURAL = 4;
-// Chance figures of a weapon feat held again: higher for a two-weapon fighter whose first item
-// is not a ranged weapon, one more with a second style.
+constexpr int32_t STYLE_RANGED = 4;
+// Chance figures of a weapon feat held again: higher for a two-weapon fighter unless its first
+// item has the attack type that the rule leaves out, one more with a second style.
 constexpr int32_t AGAIN_DEP_TWO_WEAPONS = 6;
 constexpr int32_t AGAIN_DEP = 3;
-constexpr int32_t ATTACK_TYPE_RANGED = 3;
+constexpr int32_t UNCOUNTED_ATTACK_TYPE = 3;
 constexpr int32_t LIGHT = 0, MEDIUM = 1, HEAVY = 2;
 // The proficiency penalties.
 constexpr int32_t NOT_PROFICIENT_ATTACK = 2;
 constexpr int32_t ARMOUR_PENALTY = 4;
-
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
 
 // The human and the fighter are known by name: a database without them has no such rule.
 bool IsHuman(const Character* c) {
@@ -116,11 +114,11 @@ bool AttackStyleFits(const Character* c, int32_t attackDep) {
   int32_t one = c->AttackStyle, two = c->AttackStyle2;
   switch (attackDep) {
     case ATTACK_DEP_ARMED:
-      return (one != STYLE_NONE && one != STYLE_NATURAL) || two != STYLE_NONE;
+      return (one != STYLE_NONE && one != STYLE_RANGED) || two != STYLE_NONE;
     case ATTACK_DEP_TWO_WEAPONS:
       return one == STYLE_TWO_WEAPONS || two == STYLE_TWO_WEAPONS;
-    case ATTACK_DEP_NATURAL:
-      return one == STYLE_NATURAL || two == STYLE_NATURAL;
+    case ATTACK_DEP_RANGED:
+      return one == STYLE_RANGED || two == STYLE_RANGED;
   }
   return true;
 }
@@ -333,7 +331,7 @@ void AddWarDomainFeats(Character* c, int32_t* start) {
 
 void SetAgainDep(Character* c) {
   int32_t figure = c->AttackStyle == STYLE_TWO_WEAPONS && c->EquipCount > 0 &&
-                           c->Equipment[0].eAttackType != ATTACK_TYPE_RANGED
+                           c->Equipment[0].eAttackType != UNCOUNTED_ATTACK_TYPE
                        ? AGAIN_DEP_TWO_WEAPONS
                        : AGAIN_DEP;
   if (c->AttackStyle2 != 0) figure++;

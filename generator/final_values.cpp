@@ -15,8 +15,6 @@ namespace ZUV_RT {
 
 namespace {
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // The base armour class of every creature.
 constexpr int32_t BASE_AC = 10;
 // eAttackType of a ranged weapon.

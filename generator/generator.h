@@ -14,6 +14,9 @@ namespace ZUV_RT {
 
 // --- Record, context and bonus list ---
 
+// The generator a creation draws from: its thread's.
+inline IsaacState* Generator(const Character* character) { return character->Context.Isaac; }
+
 // The contexts of the run's creating threads (ThreadCount of them), or none between runs.
 extern CharContext* CharContexts;
 
@@ -274,8 +277,10 @@ int32_t DetermineMonster(Character* character);
 void SetMonster(Character* character);
 void FinishMonster(Character* character);
 // The base attack and base saves of the character's hit dice.
-void MonsterBaseValues(const Character* character, int32_t* bab, int32_t* ref, int32_t* wil,
-                       int32_t* zaeh);
+struct BaseValues {
+  int32_t bab, ref, wil, zaeh;
+};
+BaseValues MonsterBaseValues(const Character* character);
 // Adds the first count changes to the present attributes; unless raw, the derived values too.
 void ChangeAttributes(Character* character, const int32_t* changes, int32_t count, int32_t raw);
 // Spellcasting classes from the monster's SpellChar list, each only for its spells.

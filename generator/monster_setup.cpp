@@ -67,8 +67,6 @@ RuleName Sorcerer = {"Hexenmeister"};
 RuleName ImprovedInitiative = {"VerbesserteInitiative"};
 RuleName ClawItem = {"Klaue"};
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 int32_t* Score(Character* c, int32_t a) {
   int32_t* scores[ATTRIBUTE_COUNT] = {&c->ST, &c->GE, &c->KO, &c->IN, &c->WE, &c->CH};
   return scores[a];
@@ -78,16 +76,6 @@ int32_t Modifier(const Character* c, int32_t a) {
   const int32_t* modifiers[ATTRIBUTE_COUNT] = {&c->MST, &c->MGE, &c->MKO,
                                                &c->MIN, &c->MWE, &c->MCH};
   return *modifiers[a];
-}
-
-struct BaseValues {
-  int32_t bab, ref, wil, zaeh;
-};
-
-BaseValues BaseValuesOf(const Character* c) {
-  BaseValues v = {0, 0, 0, 0};
-  MonsterBaseValues(c, &v.bab, &v.ref, &v.wil, &v.zaeh);
-  return v;
 }
 
 // The variant of the chosen monster: its step and template.
@@ -324,7 +312,7 @@ int32_t SizeModifier(int32_t size) {
 // The split of attack and saves for the final hit dice and type; the listed totals move by
 // what the hit dice and type changed.
 void SetAttackAndSaves(Character* c, const BaseValues& listed) {
-  BaseValues final = BaseValuesOf(c);
+  BaseValues final = MonsterBaseValues(c);
   c->MeleeAttr = c->MST;
   c->RangedAttr = c->MGE;
   c->SizeAttack = c->ACSize = SizeModifier(c->Size);
@@ -378,7 +366,7 @@ void SetMonster(Character* c) {
   c->MonsterType = m.Type;
   c->ClassCount = 0;
   c->HD = c->Level = m.HD;
-  BaseValues listed = BaseValuesOf(c);
+  BaseValues listed = MonsterBaseValues(c);
   c->Notes.Append(t.description);
   ChangeType(c, t);
   SetScores(c, m);
@@ -450,18 +438,14 @@ void SetMonsterSpellChar(Character* c) {
   }
 }
 
-void MonsterBaseValues(const Character* c, int32_t* bab, int32_t* ref, int32_t* wil,
-                       int32_t* zaeh) {
+BaseValues MonsterBaseValues(const Character* c) {
   if (!c->IsMonster) {
-    *bab = CalcBAB(c->HD, ATTACK_FULL);
-    *ref = *wil = *zaeh = CalcSave(c->HD, SAVE_GOOD);
-    return;
+    int32_t save = CalcSave(c->HD, SAVE_GOOD);
+    return {CalcBAB(c->HD, ATTACK_FULL), save, save, save};
   }
   const MonsterTypeSource& type = TheSource.MonsterTypes[c->MonsterType];
-  *bab = CalcBAB(c->HD, type.GA);
-  *ref = CalcSave(c->HD, type.RWRef);
-  *wil = CalcSave(c->HD, type.RWWil);
-  *zaeh = CalcSave(c->HD, type.RWZaeh);
+  return {CalcBAB(c->HD, type.GA), CalcSave(c->HD, type.RWRef), CalcSave(c->HD, type.RWWil),
+          CalcSave(c->HD, type.RWZaeh)};
 }
 
 void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32_t raw) {

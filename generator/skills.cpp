@@ -56,8 +56,6 @@ int32_t AppendSkill(Character* c, int32_t skill) {
   return slot;
 }
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 
 void RaiseClassSkill(Character* c, int32_t skill, int32_t value) {
   uint8_t* classSkills = c->Context.ClassSkills;

@@ -30,8 +30,6 @@ constexpr int32_t TYPE_HIEROPHANT = 8;
 // A combat mode of this SpellLevel weighs the mean of the six scores; 0 to 5 name one score.
 constexpr int32_t MEAN_OF_SCORES = 6;
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 const int32_t* Score(const Character* c, int32_t attribute) { return &c->ST + attribute; }
 
 int32_t AnySpecial(const char* name) { return FindSpecial(name, -1); }

@@ -31,8 +31,6 @@ RuleName Chaos{"Chaos"};
 RuleName Law{"Ordnung"};
 RuleName Cleric{"Kleriker"};
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 const int32_t* Score(const Character* c, int32_t attribute) { return &c->ST + attribute; }
 const int32_t* Modifier(const Character* c, int32_t attribute) { return &c->MST + attribute; }
 

@@ -17,8 +17,6 @@ namespace ZUV_RT {
 
 namespace {
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // EquipType of trade goods, which are treasure only.
 constexpr int32_t EQUIP_GOODS = 10;
 

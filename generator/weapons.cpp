@@ -64,8 +64,6 @@ constexpr int32_t DOUBLE_WEAPON_PENALTY = 4;
 RuleName ShortBow{"Kurzbogen"};
 RuleName Dagger{"Dolch"};
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // One weapon number's purchase: its kind, how many weapons and the first of two.
 struct WeaponPurchase {
   int32_t number;  // 0 primary, 1 secondary

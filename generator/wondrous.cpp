@@ -15,8 +15,6 @@ namespace ZUV_RT {
 
 namespace {
 
-IsaacState* Generator(const Character* c) { return c->Context.Isaac; }
-
 // The wondrous kinds in the order they are offered.
 enum WondrousCondition { ALWAYS, PER_RING, NO_BRACERS, VEST_AND_NO_BRACERS, VEST };
 

@@ -58,16 +58,7 @@ class Monsters : public CreationWorld {
  protected:
   void SetUp() override {
     CreationWorld::SetUp();
-    static const int loaded = [] {
-      char here[4096];
-      if (!getcwd(here, sizeof here) || chdir(ZUV_BUILD_FOLDER) != 0) return 1;
-      testing::internal::CaptureStdout();
-      int result = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
-      if (result == 0) result = InitScriptSymbols(&TheGrammar);
-      testing::internal::GetCapturedStdout();
-      return chdir(here) == 0 ? result : 1;
-    }();
-    ASSERT_EQ(loaded, 0);
+    ASSERT_EQ(LoadScriptGrammarOnce(), 0);
     SetTypes();
     SetSizes();
     SetTemplates();
