@@ -62,7 +62,7 @@ const char* NextFolderEntryStamp(FolderListing* listing, EntryStamp* stamp) {
 }
 
 const char* NextFolderEntry(FolderListing* listing, int* isFolder) {
-  EntryStamp stamp;
+  EntryStamp stamp = {0, -1, 0};
   const char* name = NextFolderEntryStamp(listing, &stamp);
   *isFolder = stamp.isFolder;
   return name;
