@@ -49,6 +49,16 @@ std::string RecordBytes(const CreationRecord* record) {
   return std::string(reinterpret_cast<const char*>(record), sizeof(CreationRecord));
 }
 
+// The class skills and the feats not to be taken again that thread 0's context holds, which the
+// result menu carries on with after a creation.
+std::string ContextArrays() {
+  const CharContext& context = CharContexts[0];
+  const char* skills = reinterpret_cast<const char*>(context.ClassSkills);
+  const char* feats = reinterpret_cast<const char*>(context.FeatNotAgain);
+  return std::string(skills, size_t(TheSource.SkillsCount)) +
+         std::string(feats, size_t(TheSource.FeatsCount));
+}
+
 std::string ExportOf(Character* c) {
   FILE* file = tmpfile();
   ShowCharacter(c, 1, 1, file, nullptr);
@@ -157,6 +167,15 @@ TEST_F(CompanionReplay, ADruidWhoSaysYesGetsAnimalCompanionsOfTheirOwn) {
   }
   // The shares split the hit dice drawn, at most the druid's companion level.
   EXPECT_LE(hd, druid->AnimalCompanion);
+}
+
+TEST_F(CompanionReplay, TheDruidsCreationEndsWithHisOwnArraysAfterHisCompanions) {
+  std::vector<int32_t> before = DecisionsBefore("Druide", ANIMAL_COMPANION_QUESTION);
+  ASSERT_FALSE(before.empty());
+  Answered(before, NO);
+  const std::string without = ContextArrays();
+  ASSERT_GE(Answered(before, YES)->CompanionCount, 1);
+  EXPECT_EQ(ContextArrays(), without);
 }
 
 TEST_F(CompanionReplay, AWizardWhoSaysYesGetsAFamiliarShownInHisSheet) {
