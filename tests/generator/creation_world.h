@@ -16,6 +16,16 @@
 #include "tests/base/fatal_output.h"
 
 class CreationWorld : public ::testing::Test {
+ public:
+  // The record's next creation replays these decisions on the interactive path, in order, and
+  // draws on after them.
+  static void ReplayOnCreation(CreationRecord* record, std::initializer_list<int32_t> values);
+  static void ReplayOnCreation(CreationRecord* record, const std::vector<int32_t>& values);
+  // The record's stack is made current and replays these decisions from now on, as for a change
+  // ordered in the result menu.
+  static void ReplayNow(CreationRecord* record, std::initializer_list<int32_t> values);
+  static void ReplayNow(CreationRecord* record, const std::vector<int32_t>& values);
+
  protected:
   // Threads that have a creation context.
   static constexpr int32_t THREADS = 4;
@@ -37,15 +47,6 @@ class CreationWorld : public ::testing::Test {
   // A character on thread 0 with a record of its own as the run set-up fills it for the
   // creature type; the fixture frees both.
   Character* NewCharacter(int32_t creatureType, int32_t crMin, int32_t crMax);
-
-  // The record's next creation replays these decisions on the interactive path, in order, and
-  // draws on after them.
-  static void ReplayOnCreation(CreationRecord* record, std::initializer_list<int32_t> values);
-  static void ReplayOnCreation(CreationRecord* record, const std::vector<int32_t>& values);
-  // The record's stack is made current and replays these decisions from now on, as for a change
-  // ordered in the result menu.
-  static void ReplayNow(CreationRecord* record, std::initializer_list<int32_t> values);
-  static void ReplayNow(CreationRecord* record, const std::vector<int32_t>& values);
 
   IsaacState generators_[THREADS];
   IsaacState* pointers_[THREADS];
