@@ -39,7 +39,7 @@ RuleName MediumProficiency{"MittelschwereRüstung"_cp};
 RuleName HeavyProficiency{"SchwereRüstung"_cp};
 
 constexpr int32_t ARMOUR_GRADES = 3;  // Type 0 light, 1 medium, 2 heavy
-constexpr int32_t LIGHT = 0, MEDIUM = 1, HEAVY = 2;
+constexpr int32_t MEDIUM = 1, HEAVY = 2;
 constexpr int32_t ARMOUR_KIND = 1;  // the armour row of the proficiency feats
 
 constexpr int32_t MASTERWORK_ARMOUR_PRICE = 150;

@@ -35,12 +35,6 @@ constexpr int32_t LISTED_HD_WEIGHT = 5;
 constexpr int32_t FIRST_MONSTER_FACTOR = 30;
 constexpr int32_t FIRST_TYPE_FACTOR = 20;
 
-constexpr int32_t REGISTER_A = 0;
-constexpr int32_t REGISTER_B = 1;
-
-const char* const SKELETON = "Skelleton";
-const char* const HYDRA = "Hydra";
-
 int32_t* PairOf(int32_t monster, int32_t step, int32_t tmpl) {
   int64_t pair = (int64_t(monster) * TheSource.TemplatesCount + tmpl) * MONSTER_CR_STEPS + step;
   return TheSource.MonsterCR + 2 * pair;
@@ -55,6 +49,14 @@ int32_t MixedPenalty(const MonsterSource& m, const TemplateSource& t) {
 }
 
 #if ZUV_DEBUG_RUNTIME
+
+// The registers of a template's HG script: a carries the HG, b the hit dice.
+constexpr int32_t REGISTER_A = 0;
+constexpr int32_t REGISTER_B = 1;
+
+// A skeleton of a hydra is impossible.
+const char* const SKELETON = "Skelleton";
+const char* const HYDRA = "Hydra";
 
 // The list (items ended by NULs, an empty item last) names the monster type.
 bool ListNamesType(const String& list, int32_t type) {

@@ -27,11 +27,11 @@ constexpr int32_t ARTIFACT_WEIGHT_DIVISOR = 1000;
 const char* const ATTACK_STYLE_NAMES[ATTACK_STYLE_COUNT] = {
     "", "Waffe und Schild", "Zwei Waffen", "Zweihänder"_cp, "Fernkampf", "Monster: Natürlich"_cp};
 
-// The style menu: 0 to 4 are the styles themselves, then the class's, the attributes' and the
-// race's choice, and 11 a second chance of a two-handed weapon.
+// The style menu: 0 to 4 are the styles themselves, then 5-6 the class's, 7-8 the attributes'
+// and 9-10 the race's choice, and 11 a second chance of a two-handed weapon.
 constexpr int32_t MENU_CLASS_LOW = 5, MENU_CLASS_HIGH = 6;
-constexpr int32_t MENU_ATTRIBUTES_LOW = 7, MENU_ATTRIBUTES_HIGH = 8;
-constexpr int32_t MENU_RACE_LOW = 9, MENU_RACE_HIGH = 10;
+constexpr int32_t MENU_ATTRIBUTES_HIGH = 8;
+constexpr int32_t MENU_RACE_HIGH = 10;
 constexpr int32_t MENU_LAST = 11;
 // A secondary style is drawn on 1 to 4 of 0 to 4.
 constexpr int32_t SECONDARY_DRAW_TOP = 4;
