@@ -4,8 +4,8 @@
 // child process: a child that returns, or that ends with status 1 right after the fatal
 // message, refused the input as the program would; any other end (a sanitizer report, a
 // signal, a hang) is a finding. The child's coverage comes back to libFuzzer through shared
-// memory, written as the child ends: the link wraps _Exit, the end of the fatal exit, for it.
-// The working folder and the seed corpus are removed at exit.
+// memory, written as the child ends (the fatal exit ends in _Exit, which the link wraps). The
+// working folder and the seed corpus are removed at exit.
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -27,6 +27,7 @@
 #include "grammar/grammar.h"
 #include "ruledb/source_build.h"
 #include "script/symbols.h"
+#include "tests/ruledb/fuzz_exit.h"
 #include "tools/grammar_dev.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The input's first byte chooses the file (modulo their count), the rest is its content.
-// The seed corpus holds every file unchanged, so the search starts from valid tables.
+// The seed corpus holds every file as the fixture has it, so the search starts from valid
+// tables.
 struct RuleFile {
   std::string path;  // relative to the working folder
   std::string content;
@@ -93,13 +95,18 @@ void WriteWhole(const fs::path& path, const char* data, size_t size) {
   if (!out) abort();
 }
 
+void WriteSeed(const fs::path& seeds, size_t file, const std::string& content) {
+  std::string seed = char(file) + content;
+  std::string name = std::to_string(std::distance(fs::directory_iterator(seeds), {}));
+  WriteWhole(seeds / name, seed.data(), seed.size());
+}
+
 // The tests' rule data and the program's script grammar in a fresh folder, every rule file
 // remembered in name order, and one seed per file beside them.
 void MakeWorkFolder() {
   char pattern[] = "/tmp/zuv-fuzz-rules-XXXXXX";
   if (!mkdtemp(pattern)) abort();
   WorkFolder = pattern;
-  atexit(RemoveWorkFolder);
   fs::copy(fs::path(ZUV_RULEDB_FIXTURES) / "Build", WorkFolder / "Build",
            fs::copy_options::recursive);
   for (const auto& entry : fs::recursive_directory_iterator(WorkFolder / "Build"))
@@ -113,10 +120,13 @@ void MakeWorkFolder() {
              WorkFolder / "Build" / grammarFile);
   fs::path seeds = WorkFolder / "seeds";
   fs::create_directory(seeds);
-  for (size_t i = 0; i < RuleFiles.size(); i++) {
-    std::string seed = char(i) + RuleFiles[i].content;
-    WriteWhole(seeds / std::to_string(i), seed.data(), seed.size());
-  }
+  for (size_t i = 0; i < RuleFiles.size(); i++) WriteSeed(seeds, i, RuleFiles[i].content);
+  // The fixture's other versions of a rule file (its own folders beside Build) seed that file.
+  for (const auto& entry : fs::recursive_directory_iterator(ZUV_RULEDB_FIXTURES))
+    if (entry.is_regular_file() && entry.path().string().find("/Build/") == std::string::npos)
+      for (size_t i = 0; i < RuleFiles.size(); i++)
+        if (fs::path(RuleFiles[i].path).filename() == entry.path().filename())
+          WriteSeed(seeds, i, ReadWhole(entry.path()));
   SeedFolderArgument = seeds.string();
 }
 
@@ -132,25 +142,23 @@ void LoadScriptGrammar() {
 
 [[noreturn]] void EndReportedChild() { _exit(REPORTED_STATUS); }
 
+// Every end of the child (the program's own ends too) hands its coverage over; the end of the
+// target takes the working folder with it.
+void AtEveryExit() {
+  if (InChild)
+    memcpy(ChildCounters, Counters, CounterCount);
+  else
+    RemoveWorkFolder();
+}
+
 }  // namespace
 
-// The link wraps both: the instrumented code registers its counters through the first; every
-// end of the child (the program's own ends too) passes through _Exit, and so does libFuzzer's
-// end on a finding, a timeout or an interrupt, which runs no exit handlers.
+// The link wraps it: the instrumented code registers its counters through it at start.
 extern "C" void __real___sanitizer_cov_8bit_counters_init(uint8_t* start, uint8_t* stop);
 extern "C" void __wrap___sanitizer_cov_8bit_counters_init(uint8_t* start, uint8_t* stop) {
   Counters = start;
   CounterCount = size_t(stop - start);
   __real___sanitizer_cov_8bit_counters_init(start, stop);
-}
-
-extern "C" [[noreturn]] void __real__Exit(int status);
-extern "C" [[noreturn]] void __wrap__Exit(int status) {
-  if (InChild)
-    memcpy(ChildCounters, Counters, CounterCount);
-  else
-    RemoveWorkFolder();
-  __real__Exit(status);
 }
 
 namespace {
@@ -221,6 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // exit waits for a key, which /dev/null answers at once.
   if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) return 1;
   MakeWorkFolder();
+  CallOnEveryExit(AtEveryExit);
   LoadScriptGrammar();
   ShareCounters();
   // Without a corpus or input files of the caller's, the seeds become libFuzzer's corpus (the
