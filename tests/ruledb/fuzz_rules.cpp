@@ -1,11 +1,11 @@
 // libFuzzer target: the whole build of the rule database (the real table handlers, the
 // resolvers and the profile reader) over the tests' rule data with one file of it replaced by
 // the input. A bad table may end the program through its fatal exit, so each build runs in a
-// child process: a child that returns, or that ends with status 1 right after the fatal
+// child process: a build that returns, or that ends with status 1 right after a fatal
 // message, refused the input as the program would; any other end (a sanitizer report, a
 // signal, a hang) is a finding. The child's coverage comes back to libFuzzer through shared
 // memory, written as the child ends (the fatal exit ends in _Exit, which the link wraps). The
-// working folder and the seed corpus are removed at exit.
+// working folder and the seed corpus are removed however the target ends.
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
 #include <sys/mman.h>
