@@ -1,7 +1,7 @@
 // libFuzzer target: the dump reader on a small dump of the tests' rule data, cut, lengthened
 // and with bytes changed as the input says. Every dump must be mapped or refused with a
 // message, never with a memory error, a hang or a crash, and a refusal leaves nothing mapped.
-// The working folder it builds the dump in is removed at exit.
+// The working folder it builds the dump in is removed however the target ends.
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "ruledb/run_init.h"
 #include "ruledb/source_build.h"
 #include "ruledb/source.h"
+#include "tests/ruledb/fuzz_exit.h"
 #include "tools/grammar_dev.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +53,7 @@ int BuildFixtureDump() {
   char pattern[] = "/tmp/zuv-fuzz-dump-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   WorkFolder = pattern;
-  atexit(RemoveWorkFolder);
+  CallOnEveryExit(RemoveWorkFolder);
   fs::copy(fs::path(ZUV_INIT_FIXTURES) / "Build", WorkFolder / "Build", fs::copy_options::recursive);
   for (const char* grammarFile : {"script.bnf", "bnf.cfg"})
     fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build" / grammarFile, WorkFolder / "Build" / grammarFile,

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a rule table and as a money table. Every file must be read to
 // its end or refused with a message, never with a memory error, a hang or a crash. The
-// temporary table is removed at exit.
+// temporary table is removed however the target ends.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "ruledb/money_tables.h"
 #include "ruledb/source.h"
 #include "ruledb/table_reader.h"
+#include "tests/ruledb/fuzz_exit.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int fd = mkstemp(TablePath);
   if (fd < 0) abort();
   close(fd);
-  atexit(RemoveTable);
+  CallOnEveryExit(RemoveTable);
   return 0;
 }
 
