@@ -48,6 +48,12 @@ int64_t LoopSheetSum = 1;
 // Passes of all threads since the start of the measurement, for the creation rate.
 std::atomic<int32_t> LoopTotal{0};
 
+// The creating threads of this runtime that have neither finished nor parked, and the claim of a
+// hand-over to the debug runtime.
+std::atomic<int32_t> RunningCreators{0};
+std::atomic<int32_t> HandOverUnderWay{0};
+thread_local bool CreatingHere = false;
+
 // A character restarted by a step back is being replayed; manual choices use one thread.
 int32_t RetryReplay = 0;
 
@@ -167,6 +173,7 @@ int CreatePasses(ThreadData* td, int32_t i, int32_t replayingAtStart) {
     if (!LoopMode) return 0;
     if (td->isMain) CountLoopPass(td, c);
     if (td->loopCounter % YIELD_PASSES == 0) std::this_thread::yield();
+    ParkDuringHandOver();
     if (!td->isMain) {
       if (StopAll) return 0;
     } else {
@@ -288,6 +295,30 @@ int run_main() {
   return first;
 }
 
+void EnterCreation() {
+  if (CreatingHere) return;
+  CreatingHere = true;
+  RunningCreators++;
+}
+
+void LeaveCreation() {
+  if (!CreatingHere) return;
+  CreatingHere = false;
+  RunningCreators--;
+}
+
+void ParkDuringHandOver() {
+  if (!HandOverUnderWay) return;
+  LeaveCreation();
+  for (;;) SleepMilliseconds(WAIT_MILLISECONDS);
+}
+
+void StopOtherCreators() {
+  if (HandOverUnderWay.exchange(1)) ParkDuringHandOver();
+  LeaveCreation();
+  while (RunningCreators > 0) SleepMilliseconds(WAIT_MILLISECONDS);
+}
+
 void CreateAgain(Character* c) {
   CreateWithRestarts(c);
   EndReplay(c, 0);
@@ -302,7 +333,9 @@ int run_thread(ThreadData* td) {
   int32_t replayingAtStart = Replaying;
   if (ConsistencyChild) SheetSuppress = 0;
   int result = 0;
+  EnterCreation();
   for (int32_t i = td->first; i < td->end && result == 0; i++) {
+    ParkDuringHandOver();
     Print("Generating Char %d (Thread: %d)\n", i, td->handleValue);
     if (td->isMain && (ChooseAll || ChooseClass) && !ConsistencyChild)
       ConsoleSetActive(Screen[0]);
@@ -315,6 +348,7 @@ int run_thread(ThreadData* td) {
     SaveCarriedState(&Characters[i], &CarriedStates[i]);
     DrawCharacter(td, i);
   }
+  LeaveCreation();
   if (!td->isMain) FinishedThreads++;
   return result;
 }

@@ -9,6 +9,7 @@
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
 #include "frontend/run_state.h"
+#include "frontend/threads.h"
 #include "platform/input.h"
 #include "random/rep_file.h"
 #include "random/shared_records.h"
@@ -26,6 +27,7 @@ void OfferDebugReplay() {
   DiscardInput();
   int key = ReadKey();
   if (key != 'd' && key != 'D') return;
+  StopOtherCreators();
   SharedRecordReplay = 1;
   memcpy(&SharedRecord, &RecordCopy, sizeof(CreationRecord));
   static char empty[] = "";
@@ -45,6 +47,8 @@ void OfferDebugReplay() {
 }  // namespace
 
 void FatalQuitRep(int32_t save, CreationRecord* record) {
+  // A thread that fails while another hands over leaves the screen and the keys to that one.
+  ParkDuringHandOver();
   LoopMode = 0;
   if (SavingOn && save) {
     SaveReproduction("error.rep", 0, record, 1, 1);

@@ -5,17 +5,21 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/print.h"
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
 #include "frontend/run_state.h"
+#include "frontend/threads.h"
 #include "random/creation_record.h"
 #include "random/fatal_quit_rep.h"
 #include "random/rep_file.h"
@@ -568,6 +572,50 @@ TEST_F(FatalQuitRepTest, KeyDHandsTheCharacterToTheDebugRuntime) {
       testing::ExitedWithCode(1), "debug runtime replays 1 with HG up to 44, no generator memory");
   EXPECT_TRUE(Exists("save/error.rep"));
   EXPECT_NE(Output().find("Running Debug Code"), std::string::npos);
+}
+
+// A worker that is busy with a character when another thread fails, and that stops at the next
+// character boundary when it is asked to.
+std::atomic<int32_t> WorkerStarted{0};
+std::atomic<int32_t> WorkerAtBoundary{0};
+std::atomic<int32_t> WorkerWentOn{0};
+constexpr auto WORKER_CHARACTER_TIME = std::chrono::milliseconds(200);
+
+void BusyWorker() {
+  EnterCreation();
+  WorkerStarted = 1;
+  std::this_thread::sleep_for(WORKER_CHARACTER_TIME);
+  WorkerAtBoundary = 1;
+  ParkDuringHandOver();
+  WorkerWentOn = 1;
+  LeaveCreation();
+}
+
+// Says what the worker of the failed runtime was doing when the debug runtime took over.
+int WorkerReportingEntry(int, char**) {
+  fprintf(stderr, "worker %s\n",
+          !WorkerAtBoundary ? "still creating" : WorkerWentOn ? "went on" : "parked");
+  return 0;
+}
+const RuntimeBinding WORKER_RUNTIMES[RUNTIME_COUNT] = {{WorkerReportingEntry, NoFloat}};
+
+TEST_F(FatalQuitRepTest, KeyDWaitsUntilTheOtherCreatingThreadsHaveStopped) {
+  Input("d");
+  EXPECT_EXIT(
+      {
+        BindRuntimes(WORKER_RUNTIMES);
+        freopen("out.txt", "w", stdout);
+        SavingOn = 1;
+        Reproducible = 1;
+        UpdateRecordCopy(*record_);
+        std::thread worker(BusyWorker);
+        worker.detach();
+        while (!WorkerStarted) std::this_thread::yield();
+        // The failing thread creates too: it must not wait for itself.
+        EnterCreation();
+        FatalQuitRep(1, nullptr);
+      },
+      testing::ExitedWithCode(1), "worker parked");
 }
 
 TEST_F(FatalQuitRepTest, DebugRuntimeOffersNoHandOver) {

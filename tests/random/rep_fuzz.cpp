@@ -1,23 +1,128 @@
 // Fuzz target of the .rep reader. The input is either a whole file, or a recipe that turns a
 // sound file into an unsound one (patched words, another length), so that the search reaches
 // the record checks too. The reader must refuse or load, and never read or write out of bounds.
+// What it loads is created again by replay on the tests' small rule data, saved and read back:
+// the characters must come out without a memory error, and the saved file must load as the
+// records it was written from. The working folder is removed at exit.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "base/allocator.h"
+#include "base/process.h"
 #include "frontend/run_state.h"
+#include "generator/character.h"
+#include "generator/generator.h"
+#include "grammar/grammar.h"
+#include "platform/clock.h"
+#include "platform/sysinfo.h"
+#include "random/creation_record.h"
+#include "random/isaac.h"
 #include "random/rep_file.h"
+#include "random/thread_generators.h"
+#include "ruledb/layout_plan.h"
+#include "ruledb/profiling_run.h"
+#include "ruledb/run_init.h"
+#include "ruledb/source.h"
+#include "ruledb/source_build.h"
+#include "tools/grammar_dev.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-using namespace genericspace;
+using namespace debugspace;
+
+const char RESAVED[] = "resaved.rep";
+const char RESAVED_PATH[] = "save/resaved.rep";
+
+fs::path WorkFolder;
+
+void RemoveWorkFolder() {
+  std::error_code ignored;
+  fs::current_path("/", ignored);
+  fs::remove_all(WorkFolder, ignored);
+}
+
+// The generator of the one creating thread.
+IsaacState Generator;
+IsaacState* GeneratorPointers[1] = {&Generator};
+
+// The tests' rule data with the program's grammar, built and loaded once, and the folder
+// "save" that the records are saved to.
+int LoadRuleWorld() {
+  char pattern[] = "/tmp/zuv-fuzz-rep-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  WorkFolder = pattern;
+  atexit(RemoveWorkFolder);
+  fs::copy(fs::path(ZUV_INIT_FIXTURES) / "Build", WorkFolder / "Build", fs::copy_options::recursive);
+  for (const char* grammarFile : {"script.bnf", "bnf.cfg"})
+    fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build" / grammarFile, WorkFolder / "Build" / grammarFile,
+             fs::copy_options::overwrite_existing);
+  fs::create_directory(WorkFolder / "save");
+  fs::current_path(WorkFolder);
+  SystemInfo info;
+  ReadSystemInfo(&info);
+  PageSize = info.pageSize;
+  PerfFrequency = PERF_COUNTER_FREQUENCY;
+  if (LoadGrammarFrom("Build/bnf.cfg", &TheGrammar) != 0) return 1;
+  GrammarLoaded = 1;
+  RebuildNeeded = 1;
+  ThreadCount = 1;
+  IsaacSeedPointers = GeneratorPointers;
+  ProfilingRunOfRuntime1 = ProfilingRun;
+  // Manual choices of a record end at the end of the input, as they do in a piped run.
+  if (!freopen("/dev/null", "r", stdin) || run_init() != 0) return 1;
+  RebuildNeeded = 0;
+  GeneratorsSeeded = 1;
+  CreateCharContexts();
+  return 0;
+}
 
 CreationRecord Run[MAX_REP_RECORDS];
+
+CreationRecord Reloaded[MAX_REP_RECORDS];
 
 CreationRecord* AllocateRun() {
   if (CharCount < 1 || CharCount > MAX_REP_RECORDS) __builtin_trap();
   return Run;
+}
+
+CreationRecord* AllocateReloaded() {
+  if (CharCount < 1 || CharCount > MAX_REP_RECORDS) __builtin_trap();
+  return Reloaded;
+}
+
+void CreateByReplay(CreationRecord* record) {
+  Character* c = new Character;
+  c->Record = record;
+  c->Context = CharContexts[0];
+  CreateCharacter(c, 0);
+  DeleteCharacter(c);
+}
+
+// The file saves each record with its reseed request set; the loader sets the replay flag.
+void AsReloaded(CreationRecord* record) {
+  record->ReseedRequest = 1;
+  record->ReplayFlag = 1;
+}
+
+// Saves the created records and reads them back: the file must load, record for record.
+void ResaveAndCompare(int32_t count) {
+  SaveReproduction(RESAVED, 1, Run, count, 0);
+  FILE* f = fopen(RESAVED_PATH, "rb");
+  if (!f) __builtin_trap();
+  int refused = ReadReproduction(f, AllocateReloaded);
+  fclose(f);
+  remove(RESAVED_PATH);
+  if (refused || CharCount != count) __builtin_trap();
+  for (int32_t i = 0; i < count; i++) {
+    AsReloaded(&Run[i]);
+    if (memcmp(&Run[i], &Reloaded[i], sizeof(CreationRecord)) != 0) __builtin_trap();
+  }
 }
 
 std::string SoundFile(int32_t count) {
@@ -53,6 +158,7 @@ std::string FromRecipe(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reader's messages are expected; only crashes count.
   if (!freopen("/dev/null", "w", stdout)) return 1;
+  if (LoadRuleWorld() != 0) abort();
   return 0;
 }
 
@@ -62,7 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
   FILE* f = file.empty() ? fopen("/dev/null", "rb") : fmemopen(file.data(), file.size(), "rb");
   if (!f) return 0;
-  ReadReproduction(f, AllocateRun);
+  int refused = ReadReproduction(f, AllocateRun);
   fclose(f);
+  if (refused) return 0;
+  int32_t count = CharCount;
+  for (int32_t i = 0; i < count; i++) CreateByReplay(&Run[i]);
+  ResaveAndCompare(count);
   return 0;
 }
