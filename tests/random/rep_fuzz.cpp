@@ -28,9 +28,8 @@
 #include "ruledb/run_init.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
+#include "tests/ruledb/fuzz_world.h"
 #include "tools/grammar_dev.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,44 +38,13 @@ using namespace debugspace;
 const char RESAVED[] = "resaved.rep";
 const char RESAVED_PATH[] = "save/resaved.rep";
 
-fs::path WorkFolder;
-
-void RemoveWorkFolder() {
-  std::error_code ignored;
-  fs::current_path("/", ignored);
-  fs::remove_all(WorkFolder, ignored);
-}
-
-// The generator of the one creating thread.
-IsaacState Generator;
-IsaacState* GeneratorPointers[1] = {&Generator};
-
 // The tests' rule data with the program's grammar, built and loaded once, and the folder
 // "save" that the records are saved to.
 int LoadRuleWorld() {
   char pattern[] = "/tmp/zuv-fuzz-rep-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  WorkFolder = pattern;
-  atexit(RemoveWorkFolder);
-  fs::copy(fs::path(ZUV_INIT_FIXTURES) / "Build", WorkFolder / "Build", fs::copy_options::recursive);
-  for (const char* grammarFile : {"script.bnf", "bnf.cfg"})
-    fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build" / grammarFile, WorkFolder / "Build" / grammarFile,
-             fs::copy_options::overwrite_existing);
-  fs::create_directory(WorkFolder / "save");
-  fs::current_path(WorkFolder);
-  SystemInfo info;
-  ReadSystemInfo(&info);
-  PageSize = info.pageSize;
-  PerfFrequency = PERF_COUNTER_FREQUENCY;
-  if (LoadGrammarFrom("Build/bnf.cfg", &TheGrammar) != 0) return 1;
-  GrammarLoaded = 1;
-  RebuildNeeded = 1;
-  ThreadCount = 1;
-  IsaacSeedPointers = GeneratorPointers;
-  ProfilingRunOfRuntime1 = ProfilingRun;
-  // Manual choices of a record end at the end of the input, as they do in a piped run.
-  if (!freopen("/dev/null", "r", stdin) || run_init() != 0) return 1;
-  RebuildNeeded = 0;
+  if (BuildFixtureWorld(pattern) != 0) return 1;
+  std::error_code failed;
+  if (!std::filesystem::create_directory("save", failed)) return 1;
   GeneratorsSeeded = 1;
   CreateCharContexts();
   return 0;

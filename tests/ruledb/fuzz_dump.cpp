@@ -25,52 +25,20 @@
 #include "ruledb/run_init.h"
 #include "ruledb/source_build.h"
 #include "ruledb/source.h"
-#include "tests/ruledb/fuzz_exit.h"
+#include "tests/ruledb/fuzz_world.h"
 #include "tools/grammar_dev.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char MUTATED_DUMP[] = "mutated.zuv";
 
-fs::path WorkFolder;
 std::string FixtureDump;
-
-void RemoveWorkFolder() {
-  std::error_code ignored;
-  fs::current_path("/", ignored);
-  fs::remove_all(WorkFolder, ignored);
-}
-
-// The generator of the profiling run's one creating thread.
-IsaacState Generator;
-IsaacState* GeneratorPointers[1] = {&Generator};
 
 // The tests' rule data with the program's grammar, rebuilt once into a dump. The rebuild's
 // profiling run packs the region into a few kilobytes; with no input it makes one character.
 int BuildFixtureDump() {
   char pattern[] = "/tmp/zuv-fuzz-dump-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  WorkFolder = pattern;
-  CallOnEveryExit(RemoveWorkFolder);
-  fs::copy(fs::path(ZUV_INIT_FIXTURES) / "Build", WorkFolder / "Build", fs::copy_options::recursive);
-  for (const char* grammarFile : {"script.bnf", "bnf.cfg"})
-    fs::copy(fs::path(ZUV_BUILD_FOLDER) / "Build" / grammarFile, WorkFolder / "Build" / grammarFile,
-             fs::copy_options::overwrite_existing);
-  fs::current_path(WorkFolder);
-  SystemInfo info;
-  ReadSystemInfo(&info);
-  PageSize = info.pageSize;
-  PerfFrequency = PERF_COUNTER_FREQUENCY;
-  if (LoadGrammarFrom("Build/bnf.cfg", &TheGrammar) != 0) return 1;
-  GrammarLoaded = 1;
-  RebuildNeeded = 1;
-  ThreadCount = 1;
-  IsaacSeedPointers = GeneratorPointers;
-  ProfilingRunOfRuntime1 = debugspace::ProfilingRun;
-  if (!freopen("/dev/null", "r", stdin) || debugspace::run_init() != 0) return 1;
-  RebuildNeeded = 0;
+  if (BuildFixtureWorld(pattern) != 0) return 1;
   debugspace::FreeSource();
   ReleaseRegion();
   memset(static_cast<void*>(&TheSource), 0, sizeof(Source));
