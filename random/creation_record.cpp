@@ -1,6 +1,7 @@
 // Decision recording around each creation.
 #include "random/creation_record.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/print.h"
@@ -33,14 +34,15 @@ void StoreRunOptions(RunOptions* options) {
   options->DrawType = DrawType;
   options->calctype = calctype;
   options->LargeCR = LargeCR;
-  options->FirstMonster = FirstMonster;
+  // A creating thread sets the run's first monster while others read it.
+  options->FirstMonster = std::atomic_ref<int32_t>(FirstMonster).load();
 }
 
 void LoadRunOptions(const RunOptions& options) {
   DrawType = options.DrawType;
   calctype = options.calctype;
   LargeCR = options.LargeCR;
-  FirstMonster = options.FirstMonster;
+  std::atomic_ref<int32_t>(FirstMonster).store(options.FirstMonster);
 }
 
 void TraceSeed(const IsaacState& seed) {

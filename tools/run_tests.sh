@@ -21,9 +21,10 @@ cmake --build --preset sanitize
 ctest --preset sanitize -j "$jobs"
 cmake --preset tsan
 cmake --build --preset tsan
-# 99 characters on 8 threads, twice; a report ends the program with a failure status.
-for run in 1 2; do
-  if ! out=$(cd build-tsan && printf '508\n0 0 5 99 99 0 0 0 0 0\n' |
+# 99 creatures of any kind on 8 threads, of low and of high HG; a report ends the program with
+# a failure status.
+for hg in '0 5' '10 30'; do
+  if ! out=$(cd build-tsan && printf '508\n-1 %s 99 99 0 0 0 0 0\n' "$hg" |
              TSAN_OPTIONS=halt_on_error=1 ./zuv 1 2>&1) ||
      [ "$(printf '%s\n' "$out" | grep -c '^Generating Char')" -ne 99 ]; then
     printf '%s\n' "$out"
