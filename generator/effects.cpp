@@ -20,12 +20,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// EquipType of the items that may become protection items, and the last kind of item.
-constexpr int32_t EQUIP_RING = 3;
-constexpr int32_t EQUIP_AMULET = 4;
-constexpr int32_t EQUIP_CLOAK = 5;
-constexpr int32_t EQUIP_VEST = 13;
-
 // The weight column of the effect list for each EquipType; goods (10) weigh nothing.
 int32_t EffectSource::* const WEIGHT_COLUMNS[] = {
     &EffectSource::Weapon, &EffectSource::Armor,  &EffectSource::Shield,  &EffectSource::Ring,

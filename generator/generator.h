@@ -389,9 +389,6 @@ constexpr int32_t GROUP_BOW = 2;
 constexpr int32_t NATURAL_CLASS_HANDLES = 0;
 constexpr int32_t NATURAL_ONE_AND_EFFECTS = 1;
 constexpr int32_t NATURAL_KEEP = 2;
-// EquipType of bracers.
-constexpr int32_t EQUIP_BRACERS = 12;
-
 // Weights and prices are multiplied in 64 bits: the product, or the nearest end of that range
 // when it lies outside; a weight is then held between 0 and MAX_WEIGHT.
 int64_t SaturatingProduct(int64_t a, int64_t b);

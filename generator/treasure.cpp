@@ -17,9 +17,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// EquipType of trade goods, which are treasure only.
-constexpr int32_t EQUIP_GOODS = 10;
-
 // The kinds of a treasure item, by EquipType; from the rings on, the kind's name also names
 // the equipment record that the item becomes.
 constexpr int32_t TREASURE_KINDS = 14;

@@ -328,7 +328,13 @@ struct MonsterSource {
 constexpr int32_t EQUIP_WEAPON = 0;
 constexpr int32_t EQUIP_ARMOUR = 1;
 constexpr int32_t EQUIP_SHIELD = 2;
+constexpr int32_t EQUIP_RING = 3;
+constexpr int32_t EQUIP_AMULET = 4;
+constexpr int32_t EQUIP_CLOAK = 5;
+constexpr int32_t EQUIP_GOODS = 10;  // trade goods, which are treasure only
 constexpr int32_t EQUIP_AMMUNITION = 11;
+constexpr int32_t EQUIP_BRACERS = 12;
+constexpr int32_t EQUIP_VEST = 13;  // the last kind of item
 
 struct EquipmentSource {
   String Name;

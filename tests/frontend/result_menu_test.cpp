@@ -14,17 +14,12 @@
 #include "generator/generator.h"
 #include "random/creation_record.h"
 #include "ruledb/records.h"
+#include "tests/e2e/harness.h"
 #include "tests/generator/creation_world.h"
 
 using namespace debugspace;
 
 namespace {
-
-int CountOf(const std::string& text, const std::string& needle) {
-  int n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) n++;
-  return n;
-}
 
 class ResultMenu : public CreationWorld {
  protected:

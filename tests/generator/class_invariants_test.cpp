@@ -17,8 +17,6 @@ using ClassInvariants = shipped::ShippedCharacters;
 
 // Creature type of the menu line.
 constexpr int32_t TREASURE = 3;
-// EquipType of trade goods.
-constexpr int32_t GOODS = 10;
 // Scores before items: inherent bonuses and rolls stay far below this.
 constexpr int32_t HIGHEST_SCORE = 60;
 
@@ -153,7 +151,7 @@ void ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::str
     const EquipSlot& s = c->Equipment[slot];
     EXPECT_EQ(s.Treasure, 1) << at << " " << slot;
     worth += s.Value;
-    if (s.EquipType != GOODS) items++;
+    if (s.EquipType != EQUIP_GOODS) items++;
   }
   EXPECT_GE(c->Money, 75 * table / 100) << at;
   EXPECT_LE(c->Money, 125 * table / 100 + worth) << at;

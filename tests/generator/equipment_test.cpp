@@ -43,7 +43,6 @@ enum Item {
   COMPOSITE_BOW,
   ITEMS
 };
-constexpr int32_t AMULET_TYPE = 4;
 constexpr int32_t HALF_ELF = 4;
 
 class EquipmentTest : public SmallRules {
@@ -80,7 +79,7 @@ class EquipmentTest : public SmallRules {
                                   EQUIP_ARMOUR,
                                   EQUIP_SHIELD,
                                   EQUIP_BRACERS,
-                                  AMULET_TYPE,
+                                  EQUIP_AMULET,
                                   EQUIP_ARMOUR,
                                   EQUIP_ARMOUR,
                                   EQUIP_ARMOUR,
@@ -345,11 +344,11 @@ TEST_F(EquipmentTest, APoorCharactersAmuletNeedsEveryRollBelowItsLevelsMark) {
     c->Level = k.level;
     SetMoney(1000, 100);  // below Money / 2: no coin toss
     // A present item's own decisions follow the roll and draw on.
-    Answered({k.roll}, [&] { AddWondrousItem(c, 2, 1, "Amulett", AMULET_TYPE); });
+    Answered({k.roll}, [&] { AddWondrousItem(c, 2, 1, "Amulett", EQUIP_AMULET); });
     ASSERT_EQ(c->EquipCount, k.present ? 1 : 0) << k.level << " " << k.roll;
     if (k.present) {
       EXPECT_EQ(c->Equipment[0].Item, AMULET);
-      EXPECT_EQ(c->Equipment[0].EquipType, AMULET_TYPE);
+      EXPECT_EQ(c->Equipment[0].EquipType, EQUIP_AMULET);
     }
   }
 }
@@ -357,7 +356,7 @@ TEST_F(EquipmentTest, APoorCharactersAmuletNeedsEveryRollBelowItsLevelsMark) {
 TEST_F(EquipmentTest, ARichCharacterTossesACoinFirst) {
   c->Level = 1;
   SetMoney(1000, 600);
-  Answered({0, 5}, [&] { AddWondrousItem(c, 2, 1, "Amulett", AMULET_TYPE); });
+  Answered({0, 5}, [&] { AddWondrousItem(c, 2, 1, "Amulett", EQUIP_AMULET); });
   EXPECT_EQ(c->EquipCount, 0);
 }
 

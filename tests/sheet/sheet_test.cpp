@@ -16,6 +16,7 @@
 #include "generator/generator.h"
 #include "random/record_types.h"
 #include "tests/console/fixtures.h"
+#include "tests/sheet/sheet_characters.h"
 #include "tests/sheet/sheet_fixture.h"
 
 namespace {
@@ -41,22 +42,10 @@ std::string Panes(const std::string& middle, const std::string& right) {
   return middle + std::string(39 - middle.size(), ' ') + V + right;
 }
 
-// A fighter with every figure of the upper sections set.
+// A fighter with every figure of the upper sections set, and an epic save bonus.
 void FillFighter(Character* c) {
-  AddClass(c, FIGHTER, 3);
-  c->CR = 3;
-  c->ST = 16, c->MST = 3, c->GE = 12, c->MGE = 1, c->KO = 14, c->MKO = 2;
-  c->IN = 10, c->WE = 8, c->MWE = -1, c->CH = 9, c->MCH = -1;
-  c->HPTotal = 31, c->BAB = 3, c->BeatMR = 2, c->Range = 9.0f, c->SR = 12, c->AttacksTotal = 1;
-  c->AttacksOpportunity = 1, c->ArmorMalusTotal = -5;
-  c->Initiative = 5, c->Init = 4, c->InitDex = 1;
-  c->MeleeAttack = 6, c->MeleeAttr = 3, c->MeleeOther = 1, c->SizeAttack = -1;
-  c->RangedAttack = 4, c->RangedAttr = 1, c->RangedOther = 1, c->EpicAttack = 0;
-  c->RWRef = 2, c->RWRefBase = 1, c->RWRefAttr = 1;
-  c->RWWil = 0, c->RWWilBase = 1, c->RWWilAttr = -1;
-  c->RWZaeh = 8, c->RWZaehBase = 3, c->RWZaehAttr = 2, c->RWZaehMage = 2, c->RWZaehRest = 1;
+  FillFighterFigures(c);
   c->EpicSave = 1;
-  c->ACTotal = 17, c->ACArmor = 5, c->ACShield = 1, c->ACDex = 1, c->ACSize = -1, c->AC = 1;
 }
 
 TEST_F(SheetTest, UpperSectionsOfAFighter) {
