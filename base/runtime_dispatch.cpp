@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
+#include "base/string.h"
 #include "platform/input.h"
 
 const char* const RUNTIME_NAMES[RUNTIME_COUNT] = {
@@ -22,7 +23,7 @@ static void PrintRuntimeBanner(int runtime) {
   if (!ConsistencyChild) Print(runtime == 4 ? "Running %s\n" : "\nRunning %s\n", RUNTIME_NAMES[runtime]);
 }
 
-int RunRuntime(int runtime, int argc, char** argv) {
+static int EnterRuntime(int runtime, int argc, char** argv) {
   static char empty[] = "";
   static char* noArguments[] = {empty, nullptr};
   switch (runtime) {
@@ -49,6 +50,16 @@ int RunRuntime(int runtime, int argc, char** argv) {
       ReadChar();
       return 1;
   }
+}
+
+// The debug runtime logs every text it allocates; the release runtimes take theirs from the
+// plain heap. A runtime entered from another one (the debug hand-over, the consistency check)
+// gives the thread back as it found it.
+int RunRuntime(int runtime, int argc, char** argv) {
+  TextHeap before = SetTextHeap(runtime == DEBUG_RUNTIME ? TEXT_LOGGED : TEXT_PLAIN);
+  int result = EnterRuntime(runtime, argc, argv);
+  SetTextHeap(before);
+  return result;
 }
 
 int ChooseRuntime(int argc, char** argv) {

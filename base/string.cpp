@@ -1,6 +1,7 @@
 // String and StringEx.
 #include "base/string.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/allocator.h"
@@ -8,7 +9,22 @@
 
 namespace {
 char EmptyTextByte = 0;
+
+// The release runtimes take their texts from the plain heap: a creation makes dozens of them,
+// and the logged allocator's lock would make every creating thread wait for the others.
+thread_local TextHeap ThreadTextHeap = TEXT_LOGGED;
+
+void* AllocateText(size_t n, const char* tag) {
+  if (ThreadTextHeap == TEXT_PLAIN) return xaq_checkmalloc(malloc(n));
+  return mallocloga(n, tag);
+}
 }  // namespace
+
+TextHeap SetTextHeap(TextHeap heap) {
+  TextHeap before = ThreadTextHeap;
+  ThreadTextHeap = heap;
+  return before;
+}
 
 char* SharedEmptyText = &EmptyTextByte;
 
@@ -21,11 +37,11 @@ String::~String() { Free(); }
 void String::Alloc(int32_t n) {
   if (n == 1) {
     text = SharedEmptyText;
-    owns = 0;
+    owns = TEXT_OWNS_NOTHING;
     return;
   }
-  text = static_cast<char*>(mallocloga(size_t(n), "String"));
-  owns = 1;
+  text = static_cast<char*>(AllocateText(size_t(n), "String"));
+  owns = ThreadTextHeap;
 }
 
 void String::Grow(int32_t n) {
@@ -36,16 +52,22 @@ void String::Grow(int32_t n) {
   }
   // A text that owns nothing has no buffer to resize, even when the shared empty text it
   // points at has moved since (a rule database rebuilt into a new region moves it).
-  if (!owns)
-    text = static_cast<char*>(mallocloga(size_t(n), "String-re"));
-  else
+  if (owns == TEXT_OWNS_NOTHING) {
+    text = static_cast<char*>(AllocateText(size_t(n), "String-re"));
+    owns = ThreadTextHeap;
+  } else if (owns == TEXT_PLAIN) {
+    text = static_cast<char*>(xaq_checkmalloc(realloc(text, size_t(n))));
+  } else {
     text = static_cast<char*>(reallocloga(text, size_t(n)));
-  owns = 1;
+  }
 }
 
 void String::Free() {
-  if (owns) freeloga(text);
-  owns = 0;
+  if (owns == TEXT_PLAIN)
+    free(text);
+  else if (owns == TEXT_LOGGED)
+    freeloga(text);
+  owns = TEXT_OWNS_NOTHING;
 }
 
 void String::Clear() {

@@ -1,6 +1,6 @@
 // String, the text type of the whole system, and StringEx. Buffers come from the logged
-// allocator under the tag "String" ("String-re" once grown); empty texts own nothing and point
-// at the one shared zero byte.
+// allocator under the tag "String" ("String-re" once grown), or from the plain heap on a thread
+// that asked for it; empty texts own nothing and point at the one shared zero byte.
 #pragma once
 #include <cstdint>
 
@@ -8,10 +8,18 @@
 // so every test for "the shared empty text" compares with the current value of this pointer.
 extern char* SharedEmptyText;
 
+// Where a String's buffer came from; a buffer always goes back to the heap it came from, so a
+// text may be freed on a thread that allocates from the other one.
+enum TextHeap : uint8_t { TEXT_OWNS_NOTHING = 0, TEXT_LOGGED = 1, TEXT_PLAIN = 2 };
+
+// The heap of the texts this thread allocates from now on (TEXT_LOGGED or TEXT_PLAIN); returns
+// the one it used before. Threads start on the logged allocator.
+TextHeap SetTextHeap(TextHeap heap);
+
 class String {
  public:
   int32_t length;  // characters without the terminating NUL
-  uint8_t owns;    // the buffer was allocated for this String and is freed by it
+  uint8_t owns;    // the TextHeap of a buffer allocated for this String and freed by it
   char* text;      // NUL-terminated; SharedEmptyText when empty and nothing is owned
 
   // An empty pointer or an empty text gives the empty text; anything else an owned copy.

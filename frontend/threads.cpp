@@ -12,6 +12,7 @@
 #include "base/print.h"
 #include "base/process.h"
 #include "base/screens.h"
+#include "base/string.h"
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "platform/clock.h"
@@ -194,6 +195,8 @@ void DrawCharacter(ThreadData* td, int32_t i) {
 // A worker's end: an error that escapes ends the process (the fatal exits end it from any
 // thread without running the static destructors under the other threads).
 void ThreadEntry(ThreadData* data) {
+  // A worker allocates its texts where its runtime's main thread does.
+  SetTextHeap(ZUV_DEBUG_RUNTIME ? TEXT_LOGGED : TEXT_PLAIN);
   try {
     run_thread(data);
   } catch (const xError& e) {

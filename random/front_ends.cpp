@@ -59,14 +59,50 @@ const uint32_t STACK_WORDS_NEEDED = 4;
 // Ends the list of pairs that RandYesNo hands to multirand; a weight that low is refused anyway.
 const int32_t YES_NO_END = INT32_MIN;
 
-// Frees a logged block on every way out, the step back's exception included.
-struct LoggedBlock {
+// A front end's temporary array, given back on every way out, the step back's exception
+// included. The debug runtime logs a block per call, so that each array shows in its log. The
+// release runtimes draw hundreds of times per creation: they reuse a per-thread scratch that
+// grows and never shrinks, one array per front end that is entered while the ones before it are
+// still in use (multirand hands its arrays to AdvancedRand).
+struct TempArray {
   void* block;
-  explicit LoggedBlock(void* b) : block(b) {}
-  ~LoggedBlock() { freeloga(block); }
-  LoggedBlock(const LoggedBlock&) = delete;
-  LoggedBlock& operator=(const LoggedBlock&) = delete;
+  TempArray(size_t size, const char* tag);
+  ~TempArray();
+  TempArray(const TempArray&) = delete;
+  TempArray& operator=(const TempArray&) = delete;
 };
+
+#if ZUV_DEBUG_RUNTIME
+TempArray::TempArray(size_t size, const char* tag) : block(mallocloga(size, tag)) {}
+TempArray::~TempArray() { freeloga(block); }
+#else
+// Front ends in use at once on one thread: multirand's two arrays and AdvancedRand's one, and
+// room for a front end called while the user answers.
+constexpr int32_t SCRATCH_ARRAYS = 8;
+
+struct ScratchArrays {
+  void* blocks[SCRATCH_ARRAYS];
+  size_t sizes[SCRATCH_ARRAYS];
+  int32_t inUse;
+  ~ScratchArrays() {
+    for (void* block : blocks) free(block);
+  }
+};
+thread_local ScratchArrays Scratch;
+
+TempArray::TempArray(size_t size, const char* tag) {
+  (void)tag;
+  if (Scratch.inUse == SCRATCH_ARRAYS) ThrowError("TempArray");
+  int32_t i = Scratch.inUse;
+  if (Scratch.sizes[i] < size) {
+    Scratch.blocks[i] = xaq_checkmalloc(realloc(Scratch.blocks[i], size));
+    Scratch.sizes[i] = size;
+  }
+  Scratch.inUse++;
+  block = Scratch.blocks[i];
+}
+TempArray::~TempArray() { Scratch.inUse--; }
+#endif
 
 // One decision on the interactive path.
 struct Decision {
@@ -354,8 +390,7 @@ int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int3
     return best;
   }
 
-  LoggedBlock sums(mallocloga(sizeof(int64_t) * size_t(std::max(count, 0)),
-                              "AdvancedRand-tempvals"));
+  TempArray sums(sizeof(int64_t) * size_t(std::max(count, 0)), "AdvancedRand-tempvals");
   int64_t* cumulative = static_cast<int64_t*>(sums.block);
   int64_t divisor = SquareDivisor(largest);
   int64_t total = 0;
@@ -409,8 +444,8 @@ int32_t multirand(IsaacState* state, const char* prompt, int32_t ask, CallSite s
   }
   va_end(args);
 
-  LoggedBlock prob(mallocloga(sizeof(int32_t) * size_t(count), "multirand-prob"));
-  LoggedBlock texts(mallocloga(sizeof(const char*) * size_t(count), "multirand-texts"));
+  TempArray prob(sizeof(int32_t) * size_t(count), "multirand-prob");
+  TempArray texts(sizeof(const char*) * size_t(count), "multirand-texts");
   int32_t* weights = static_cast<int32_t*>(prob.block);
   const char** names = static_cast<const char**>(texts.block);
   va_start(args, terminator);

@@ -277,16 +277,38 @@ const char* EffectName(const EquipSlot* item, int32_t k) {
 }
 
 // Appends " name" and "(parameter)" of every effect.
-void AppendEffects(String* text, const EquipSlot* item) {
+template <typename Text>
+void AppendEffects(Text* text, const EquipSlot* item) {
   for (int32_t k = 0; k < item->EffectCount; k++) {
     text->Append(" ");
     text->Append(EffectName(item, k));
     if (!item->EffectParam[k].Length()) continue;
     text->Append("(");
-    text->Append(item->EffectParam[k]);
+    text->Append(item->EffectParam[k].Text());
     text->Append(")");
   }
 }
+
+// A wondrous item's line, built in place and copied into its text once. It is cut at its
+// buffer's end, which lies well past the sheet's width: nothing cut would ever show.
+struct ItemLine {
+  char text[SHEET_LINE_SIZE * 2];
+  int32_t length;
+
+  void Append(const char* more) {
+    size_t n = strnlen(more, sizeof(text) - 1 - size_t(length));
+    memcpy(text + length, more, n);
+    length += int32_t(n);
+    text[length] = 0;
+  }
+  void PadTo(int32_t width) {
+    int32_t end = width < int32_t(sizeof(text)) - 1 ? width : int32_t(sizeof(text)) - 1;
+    if (length >= end) return;
+    memset(text + length, ' ', size_t(end - length));
+    length = end;
+    text[length] = 0;
+  }
+};
 
 // The item line's text by its type, from the marker to "Gold".
 void ItemText(const EquipSlot* item, String* text) {
@@ -331,13 +353,15 @@ void ItemText(const EquipSlot* item, String* text) {
                name, item->Enhencement, item->EffectCount, item->PointsUsed, item->Value);
       break;
     default: {
-      snprintf(line, sizeof(line), " %21s Eff: %d   ", name, item->EffectCount);
-      text->Assign(line);
-      text->Append(item->Description);
-      AppendEffects(text, item);
-      while (text->Length() < WONDROUS_TEXT_WIDTH) text->Append(" ");
+      ItemLine wondrous;
+      snprintf(wondrous.text, sizeof(wondrous.text), " %21s Eff: %d   ", name, item->EffectCount);
+      wondrous.length = int32_t(strlen(wondrous.text));
+      wondrous.Append(item->Description.Text());
+      AppendEffects(&wondrous, item);
+      wondrous.PadTo(WONDROUS_TEXT_WIDTH);
       snprintf(line, sizeof(line), " %6d Gold", item->Value);
-      text->Append(line);
+      wondrous.Append(line);
+      text->Assign(wondrous.text);
       return;
     }
   }

@@ -101,6 +101,37 @@ TEST_F(StringTest, AssigningAnEmptyTextFreesTheBuffer) {
   EXPECT_EQ(LiveSince(firstId), 0);
 }
 
+// A thread on the plain heap logs nothing; each buffer grows and goes back on the heap it came
+// from, whichever heap the thread that grows or frees it uses then.
+TEST_F(StringTest, TextsOfAPlainHeapThreadStayOutOfTheLog) {
+  TextHeap before = SetTextHeap(TEXT_PLAIN);
+  String plain("Zauber");
+  StringEx grown;
+  grown.Append("Schwert");
+  EXPECT_EQ(plain.owns, TEXT_PLAIN);
+  EXPECT_EQ(grown.owns, TEXT_PLAIN);
+  EXPECT_EQ(AllocNextId(), firstId);
+  String logged;
+  {
+    SetTextHeap(TEXT_LOGGED);
+    logged.Assign("Bogen");
+    plain.Append(" der Macht");
+    grown.Truncate(3);
+    SetTextHeap(TEXT_PLAIN);
+  }
+  EXPECT_EQ(logged.owns, TEXT_LOGGED);
+  EXPECT_STREQ(plain.Text(), "Zauber der Macht");
+  EXPECT_STREQ(grown.Text(), "Sch");
+  EXPECT_EQ(RecordOf(plain.text), nullptr);
+  EXPECT_EQ(LiveSince(firstId), 1);
+  logged.Append("schütze"_cp);
+  plain.Clear();
+  grown.Clear();
+  logged.Clear();
+  EXPECT_EQ(LiveSince(firstId), 0);
+  EXPECT_EQ(SetTextHeap(before), TEXT_PLAIN);
+}
+
 TEST_F(StringTest, TruncateCutsOnlyLongerTexts) {
   StringEx s("abcdef");
   char* before = s.text;
