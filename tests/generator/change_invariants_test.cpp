@@ -3,6 +3,7 @@
 // sheet of class characters, whose worn armour counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/generator/shipped_characters.h"
@@ -149,15 +150,15 @@ TEST_F(ChangeInvariants, TreasureArmourIsNeverWornAfterAChange) {
 }
 
 // The last worn armour sets the armour's figures and every worn armour or shield adds its spell
-// failure; what the character carries as treasure besides is never armour.
-void ExpectWornArmourCounts(const Character* c, const std::string& at) {
+// failure; what the character carries as treasure besides is never armour. Whether it wears
+// armour.
+bool ExpectWornArmourCounts(const Character* c, const std::string& at) {
   int32_t armour = 0, maxDex = 0, failure = c->SpellFailure;
   bool wearsArmour = false;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot& s = c->Equipment[slot];
-    bool own = slot < c->OwnItemCount;
     if (s.EquipType != EQUIP_ARMOUR && s.EquipType != EQUIP_SHIELD) continue;
-    ASSERT_TRUE(own) << at << " slot " << slot;
+    EXPECT_LT(slot, c->OwnItemCount) << at << " slot " << slot;
     failure += s.eSpellFailure;
     if (s.EquipType != EQUIP_ARMOUR) continue;
     wearsArmour = true;
@@ -169,21 +170,25 @@ void ExpectWornArmourCounts(const Character* c, const std::string& at) {
     EXPECT_EQ(c->MaxDex, maxDex) << at;
   }
   EXPECT_EQ(c->SpellFailureTotal, failure) << at;
+  return wearsArmour;
 }
 
 TEST_F(ChangeInvariants, TheFirstSheetOfClassCharactersCountsTheirWornArmour) {
+  int32_t wearing = 0;
   for (int32_t seed = 0; seed < CREATURES; seed++) {
     int32_t kind = seed % 4 == 3 ? shipped::NPC : shipped::CLASSES;
     int32_t hg = seed % 21;
     Character* c = Create(kind, hg, seed);
     std::string at = Where(kind, hg, seed);
-    ExpectWornArmourCounts(c, at);
+    wearing += ExpectWornArmourCounts(c, at);
     // Totalled again over the own slots, as after a change, the sheet stays the same.
     std::string sheet = CollectSheet(c);
     CalculateFinalValues(c, 0);
     EXPECT_EQ(CollectSheet(c), sheet) << at;
     if (HasFailure()) return;
   }
+  // Most of them wear armour, so that the worn armour is seen to count.
+  EXPECT_GT(wearing, CREATURES / 2);
 }
 
 }  // namespace
