@@ -319,6 +319,8 @@ void CalcBaseValues(Character* c) {
   c->EpicAttack = epic > 0 ? (epic + 1) / 2 : 0;
   c->EpicSave = epic > 0 ? epic / 2 : 0;
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    // A monster's spellcasting class stands for its spells only.
+    if (c->CasterOnly[slot]) continue;
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
     int32_t levels = c->PreEpicLevels[slot];
     c->BAB += CalcBAB(levels, cls.GAType);
@@ -399,8 +401,10 @@ void ArrangeAttributes(Character* c) {
 void RollHitPoints(Character* c, const int32_t* oldLevels) {
   int32_t maxima = 0, oldTotal = 0;
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    // A monster's spellcasting class has no hit dice; its hit dice have theirs already.
+    if (c->CasterOnly[slot]) continue;
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
-    int32_t die = c->MonsterTWType ? c->MonsterTWType : cls.TW;
+    int32_t die = cls.TW;
     int32_t from = oldLevels ? oldLevels[slot] : 0;
     oldTotal += from;
     for (int32_t level = from; level < c->ClassLevels[slot]; level++) {

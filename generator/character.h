@@ -40,6 +40,10 @@ constexpr int32_t PARAM_NONE = -2;
 // MaxDex of a character whose armour sets no limit.
 constexpr int32_t NO_DEX_LIMIT = 1024;
 
+// OwnItemCount until the creation has counted the creature's own items: every slot so far is
+// its own, since treasure comes after.
+constexpr int32_t OWN_ITEMS_UNCOUNTED = -1;
+
 // Sizes of the per-thread context arrays, one entry per record of their lists.
 class Character;
 

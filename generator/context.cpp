@@ -178,6 +178,7 @@ void ResetSharingContext(Character* c) {
   c->Attacks = START_ATTACKS;
   c->AttacksOpportunity = START_ATTACKS;
   c->MaxDex = NO_DEX_LIMIT;
+  c->OwnItemCount = OWN_ITEMS_UNCOUNTED;
   c->RingMax = START_RING_MAX;
   c->Inborn = START_INBORN;
   c->SubRace = -1;

@@ -53,8 +53,7 @@ constexpr int32_t MAX_LEVEL_TWENTY = 20;
 constexpr int32_t TWENTY_CLASS_PRE_EPIC_CAP = 10;
 constexpr int32_t TWENTY_CLASS_EPIC_ALLOWANCE = 10;
 
-// The die of a character's hit die, which ChangeHD rolls.
-constexpr int32_t CHARACTER_HIT_DIE = 10;
+// The size that a monster grows no further from.
 const char* const LARGEST_SIZE_NAME = "Colo";
 
 constexpr int32_t CON = 2;  // the third attribute, Konstitution
@@ -370,8 +369,7 @@ void KeepOldLevels(const Character* c, OldLevels* old) {
   }
 }
 
-void BuildLevelMenu(const Character* c, int32_t oldLevel, int32_t classLevels, int32_t n,
-                    LevelMenu* m) {
+void BuildLevelMenu(const Character* c, int32_t classLevels, int32_t n, LevelMenu* m) {
   static const char NO_CLASS[] = "";
   for (int32_t slot = 0; slot < MAX_CLASSES; slot++) {
     bool used = slot < c->ClassCount && !c->CasterOnly[slot];
@@ -386,7 +384,8 @@ void BuildLevelMenu(const Character* c, int32_t oldLevel, int32_t classLevels, i
   m->given = 0;
   m->left = n;
   m->epic = Max(0, Min(n, c->Level - c->HD - PRE_EPIC_LEVELS));
-  m->preEpic = Max(0, PRE_EPIC_LEVELS - oldLevel);
+  // Hit dice are no class levels: a monster's levels before 20 are its classes'.
+  m->preEpic = Max(0, PRE_EPIC_LEVELS - classLevels);
 }
 
 // Each class's cap for this pass; a class at its cap weighs nothing.
@@ -444,11 +443,14 @@ void SpreadLevels(Character* c, int32_t classLevels, LevelMenu* m) {
   }
 }
 
-void RecomputeNewLevels(Character* c, int32_t oldLevel, int32_t oldFeatCount,
+void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
                         const OldLevels& old) {
-  IncreaseAttributes(c, oldLevel);
+  // The points of the levels gained: from the first new class level on, as the creation gives
+  // them by class levels.
+  IncreaseAttributes(c, classLevels + 1);
   CalcModifiers(c);
   CalcBaseValues(c);
+  if (c->IsMixed) AddHitDiceBaseValues(c);
   CalculateSpellCount(c);
   RollHitPoints(c, old.classLevels);
   CalculateFeats(c, old.classLevels, old.preEpicLevels);
@@ -464,11 +466,6 @@ void RecomputeNewLevels(Character* c, int32_t oldLevel, int32_t oldFeatCount,
 
 // --- ChangeHD ---
 
-int32_t SkillPointsPerHitDie(const Character* c) {
-  if (c->IsMonster) return TheSource.MonsterTypes[c->MonsterType].Skills;
-  return TheSource.Chars[c->Classes[0]].Skills;
-}
-
 void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& after) {
   int32_t attack = after.bab - before.bab;
   c->BAB += attack;
@@ -479,7 +476,7 @@ void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& a
 }
 
 void ChangeHitPoints(Character* c, int32_t change) {
-  int32_t die = c->IsMonster ? c->MonsterTWType : CHARACTER_HIT_DIE;
+  int32_t die = c->MonsterTWType;
   int32_t con = c->Absent[CON] ? 0 : c->MKO;
   int32_t roll = con + int32_t(RandRange(Generator(c), 1, uint32_t(die), "TW änderung"_cp, 0));
   roll = Max(1, roll);
@@ -494,7 +491,7 @@ void ChangeHitPoints(Character* c, int32_t change) {
 }
 
 void GrowOneSize(Character* c) {
-  if (c->IsMonster && c->Size < FindSize(LARGEST_SIZE_NAME)) IncreaseSize(c);
+  if (c->Size < FindSize(LARGEST_SIZE_NAME)) IncreaseSize(c);
 }
 
 void ReplayOrder(Character* c, const ConsoleOrder& order) {
@@ -554,7 +551,6 @@ void CreateCharacter(Character* c, int32_t skipReproduction) {
 }
 
 int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
-  int32_t oldLevel = c->Level;
   int32_t classLevels = c->Level - c->HD;
   RecordConsoleOrder(c, ORDER_ADD_LEVELS, count, replaying);
   int32_t n = LevelsToAdd(c, count, classLevels);
@@ -569,24 +565,29 @@ int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
   KeepOldLevels(c, &old);
   int32_t oldFeatCount = c->FeatCount;
   LevelMenu menu;
-  BuildLevelMenu(c, oldLevel, classLevels, n, &menu);
+  BuildLevelMenu(c, classLevels, n, &menu);
   SpreadLevels(c, classLevels, &menu);
-  RecomputeNewLevels(c, oldLevel, oldFeatCount, old);
+  RecomputeNewLevels(c, classLevels, oldFeatCount, old);
   return 0;
 }
 
 void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   RecordConsoleOrder(c, ORDER_CHANGE_HD, key, replaying);
+  // Hit dice and size are a monster's; a character's levels are its classes', which only added
+  // levels change. The order stays recorded and replays as no change.
+  if (!c->IsMonster) return;
   if (key == '*') {
     GrowOneSize(c);
     return;
   }
-  if (key == '-' && (c->IsMonster ? c->HD : c->Level) == 1) return;
+  if (key == '-' && c->HD == 1) return;
   int32_t change = key == '+' ? 1 : -1;
   BaseValues before = MonsterBaseValues(c);
-  if (change > 0) IncreaseHDFeatSkill(c, c->Level, c->Level + 1, SkillPointsPerHitDie(c), 0);
+  if (change > 0)
+    IncreaseHDFeatSkill(c, c->Level, c->Level + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
+                        0);
   c->Level += change;
-  if (c->IsMonster) c->HD += change;
+  c->HD += change;
   ApplyBaseChange(c, before, MonsterBaseValues(c));
   ChangeHitPoints(c, change);
 }

@@ -144,10 +144,17 @@ void TotalSlot(Character* c, EquipSlot* s) {
   }
 }
 
+// The slots the creature wears or carries for its own use; its treasure is neither worn nor
+// wielded.
+int32_t OwnSlots(const Character* c) {
+  return c->OwnItemCount == OWN_ITEMS_UNCOUNTED ? c->EquipCount : c->OwnItemCount;
+}
+
 void TotalAttacks(Character* c) {
   c->MeleeAttack = c->BAB + c->EpicAttack + c->MeleeAttr + c->SizeAttack + c->MeleeOther;
   c->RangedAttack = c->BAB + c->EpicAttack + c->RangedAttr + c->SizeAttack + c->RangedOther;
-  for (int32_t slot = 0; slot < c->EquipCount; slot++) TotalSlot(c, &c->Equipment[slot]);
+  int32_t own = OwnSlots(c);
+  for (int32_t slot = 0; slot < own; slot++) TotalSlot(c, &c->Equipment[slot]);
 }
 
 void TotalDefences(Character* c) {

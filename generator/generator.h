@@ -281,6 +281,9 @@ struct BaseValues {
   int32_t bab, ref, wil, zaeh;
 };
 BaseValues MonsterBaseValues(const Character* character);
+// A mixed creature's base values recomputed from its classes gain those of its hit dice, and
+// its attack the modifier of its size.
+void AddHitDiceBaseValues(Character* character);
 // Adds the first count changes to the present attributes; unless raw, the derived values too.
 void ChangeAttributes(Character* character, const int32_t* changes, int32_t count, int32_t raw);
 // Spellcasting classes from the monster's SpellChar list, each only for its spells.

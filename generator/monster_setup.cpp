@@ -439,13 +439,18 @@ void SetMonsterSpellChar(Character* c) {
 }
 
 BaseValues MonsterBaseValues(const Character* c) {
-  if (!c->IsMonster) {
-    int32_t save = CalcSave(c->HD, SAVE_GOOD);
-    return {CalcBAB(c->HD, ATTACK_FULL), save, save, save};
-  }
   const MonsterTypeSource& type = TheSource.MonsterTypes[c->MonsterType];
   return {CalcBAB(c->HD, type.GA), CalcSave(c->HD, type.RWRef), CalcSave(c->HD, type.RWWil),
           CalcSave(c->HD, type.RWZaeh)};
+}
+
+void AddHitDiceBaseValues(Character* c) {
+  BaseValues hitDice = MonsterBaseValues(c);
+  c->BAB += hitDice.bab;
+  c->RWRefBase += hitDice.ref;
+  c->RWWilBase += hitDice.wil;
+  c->RWZaehBase += hitDice.zaeh;
+  c->SizeAttack = SizeModifier(c->Size);
 }
 
 void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32_t raw) {

@@ -547,7 +547,8 @@ void CalculateSpellCount(Character* c) {
     int32_t v = c->PreEpicLevels[slot];
     c->CasterLevels[slot] = v >= HALF_CASTER_FIRST_LEVEL ? v / 2 : 0;
   }
-  if (passes == 1) return;
+  // The prestige levels counted for the main caster's spells are no levels of its class, also
+  // for a mixed creature that gains levels.
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     c->ClassLevels[slot] = levels[slot];
     c->PreEpicLevels[slot] = preEpic[slot];

@@ -106,6 +106,10 @@ const ReproductionCase REPRODUCTION_CASES[] = {
     // A step back (-3) in the first question of the added levels asks it again.
     {"StepBackInAddedLevels", "", "0 1 3 4 4 0 0 0 0 0\n", "e2c2\n-3\n-2\n+", 4},
     {"AlternatingChanges", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "2c2\n5c1\n2+5+2c1\n2-", 6},
+    // Mixed creatures gain levels and hit dice and grow; monsters, some of them with treasure
+    // armour, change hit dice and size.
+    {"MixedCreatureChanges", "504\n", "2 6 12 4 4 0 0 0 0 0\n", "1c2\n+2*c1\n3-+c3\n", 4},
+    {"MonsterChanges", "504\n", "1 3 9 4 4 0 0 0 0 0\n", "1+*2-3+-4*c1\n", 4},
     // 200 characters made on eight threads, in runs of at most 99.
     {"NinetyNineOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},
     {"NinetyNineMoreOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},

@@ -91,8 +91,9 @@ TEST_F(ResultMenu, ChangesAlternatingBetweenCharactersReplayFromTheirRecords) {
   Menu("3c2\n6c1\n3+6+3c1\n3-q");
   EXPECT_EQ(CT[2].OrderCount, 4u);
   EXPECT_EQ(CT[5].OrderCount, 2u);
-  EXPECT_EQ(Characters[2].Level, 3 + 3);
-  EXPECT_EQ(Characters[5].Level, 3 + 1 + 1);
+  // The hit-die keys are recorded but change no character: only the added levels count.
+  EXPECT_EQ(Characters[2].Level, 3 + 2 + 1);
+  EXPECT_EQ(Characters[5].Level, 3 + 1);
   for (int32_t i = 0; i < 8; i++) {
     std::string now = Figures(&Characters[i]);
     EXPECT_EQ(now, ReplayedFiguresOf(&Characters[i])) << "character " << i;

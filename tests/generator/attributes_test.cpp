@@ -141,10 +141,13 @@ TEST_F(Attributes, HitPointsUnderChooseAllStayWithinTheDice) {
   EXPECT_EQ(c->HP, 22);
 }
 
+// Added levels count from the first new class level: level 8 + 1 starts at 9 and gains nothing,
+// level 7 + 1 starts at 8 and gains its point there.
 TEST_F(Attributes, IncreaseAttributesGivesAPointPerFourLevelsFromTheFirstMultiple) {
   struct Case {
     int32_t from, levels, points;
-  } cases[] = {{4, 3, 0}, {4, 4, 1}, {4, 11, 2}, {4, 12, 3}, {6, 9, 1}, {8, 9, 1}, {9, 11, 0}};
+  } cases[] = {{4, 3, 0}, {4, 4, 1},  {4, 11, 2}, {4, 12, 3},
+               {6, 9, 1}, {9, 9, 0},  {8, 8, 1},  {9, 11, 0}};
   Character* c = Fresh();
   for (const Case& k : cases) {
     ResetCharacter(c);

@@ -2,12 +2,14 @@
 // with their console orders. Random decisions are driven through the replay stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
+#include "ruledb/counted_array.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 #include "tests/generator/creation_world.h"
@@ -27,7 +29,49 @@ constexpr int32_t RANDOM_KIND = -1;
 constexpr int32_t YES = 1;
 constexpr int32_t NO = 0;
 
-using Creation = CreationWorld;
+// Rule codes of a base attack and of saves.
+constexpr int32_t FULL_ATTACK = 1;
+constexpr int32_t GOOD_SAVE = 1;
+constexpr int32_t POOR_SAVE = 2;
+// The world's one monster type.
+constexpr int32_t BEAST = 0;
+// A size two steps above medium, and its attack modifier.
+constexpr int32_t HUGE_SIZE = 6;
+constexpr int32_t HUGE_ATTACK = -2;
+
+// The world with one monster type for the creatures that the tests make of its characters: full
+// base attack, good Ref and Zäh saves, poor Wil, no skills or feats by hit dice.
+class Creation : public CreationWorld {
+ protected:
+  void SetUp() override {
+    CreationWorld::SetUp();
+    TheSource.MonsterTypes = NewCountedArray<MonsterTypeSource>(1, "Creation-types");
+    TheSource.MonsterTypesCount = 1;
+    MonsterTypeSource& type = TheSource.MonsterTypes[BEAST];
+    type.Name.Assign("Bestie");
+    type.GA = FULL_ATTACK;
+    type.RWRef = type.RWZaeh = GOOD_SAVE;
+    type.RWWil = POOR_SAVE;
+  }
+
+  void TearDown() override {
+    DeleteCountedArray(TheSource.MonsterTypes);
+    TheSource.MonsterTypes = nullptr;
+    TheSource.MonsterTypesCount = 0;
+    CreationWorld::TearDown();
+  }
+};
+
+// A made character turned into a creature of the world's monster type with these hit dice of
+// this die, on top of its class levels.
+Character* AsMonster(Character* c, int32_t hd, int32_t die) {
+  c->IsMonster = 1;
+  c->MonsterType = BEAST;
+  c->MonsterTWType = die;
+  c->Level += hd - c->HD;
+  c->HD = hd;
+  return c;
+}
 
 // The decisions joined in order.
 std::vector<int32_t> Joined(std::initializer_list<std::vector<int32_t>> parts) {
@@ -211,19 +255,83 @@ Character* WithClasses(Character* c, int32_t level, std::initializer_list<int32_
 TEST_F(Creation, AddLevelsToAMixedCreatureDrawsUpToTheClassLevelsLeft) {
   Character* c = NewCharacter(CLASSES, 5, 5);
   CreateCharacter(c, 0);
-  WithClasses(c, 45, {FIGHTER}, {35});
-  c->HD = 10;
-  c->IsMonster = c->IsMixed = 1;
+  // Ten hit dice of d4, the monster's own spellcasting class and 35 fighter levels.
+  WithClasses(c, 35, {MAGE, FIGHTER}, {7, 35});
+  c->CasterOnly[0] = 1;
+  AsMonster(c, 10, 4);
+  c->IsMixed = 1;
   c->ClassCR = 5;
   ChooseClass = 1;
-  // 12 levels (of up to 50 - 35 class levels), the fighter, its cap.
-  ReplayNow(c->Record, {12, 0, YES});
+  // 12 levels (of up to 50 - 35 class levels), the fighter, its cap; attribute points at class
+  // levels 36, 40 and 44, to Stärke; a 10 on each of the twelve new fighter levels' d10.
+  ReplayNow(c->Record, Joined({{12, 1, YES, 0, 0, 0}, std::vector<int32_t>(12, 10)}));
   AddLevels(c, 0, 0);
   EXPECT_EQ(c->Level, 57);
   EXPECT_EQ(c->ClassCR, 17);
   EXPECT_EQ(c->CR, 5);
-  EXPECT_EQ(c->ClassLevels[0], 47);
-  EXPECT_EQ(c->PreEpicLevels[0], 20);
+  EXPECT_EQ(c->ClassLevels[0], 7);
+  EXPECT_EQ(c->ClassLevels[1], 47);
+  EXPECT_EQ(c->PreEpicLevels[1], 20);
+}
+
+// A mixed creature's base values are those of its hit dice and of its class levels before 20,
+// which its hit dice take none of; its spellcasting class gives neither base values nor hit
+// points, and its class levels roll their class's die. The size keeps its attack modifier.
+TEST_F(Creation, AddLevelsToAMixedCreatureKeepsItsHitDiceValues) {
+  Character* c = NewCharacter(CLASSES, 5, 5);
+  CreateCharacter(c, 0);
+  WithClasses(c, 12, {MAGE, FIGHTER}, {7, 12});
+  c->CasterOnly[0] = 1;
+  AsMonster(c, 10, 4);
+  c->IsMixed = 1;
+  c->Size = HUGE_SIZE;
+  c->SizeAttack = HUGE_ATTACK;
+  int32_t hp = c->HP;
+  // The fighter, its cap of 15 levels; no attribute point below class level 16; a 10 on each of
+  // the three new levels' d10.
+  ReplayNow(c->Record, {1, YES, 10, 10, 10});
+  AddLevels(c, 3, 0);
+  ASSERT_EQ(c->ClassLevels[1], 15);
+  EXPECT_EQ(c->ClassLevels[0], 7);
+  EXPECT_EQ(c->PreEpicLevels[1], 15);
+  // Ten hit dice give 10, Ref and Zäh 10 / 2 + 2, Wil 10 / 3; fifteen fighter levels 15 and
+  // 15 / 3 for each of his poor saves.
+  EXPECT_EQ(c->BAB, 10 + 15);
+  EXPECT_EQ(c->RWRefBase, 7 + 5);
+  EXPECT_EQ(c->RWWilBase, 3 + 5);
+  EXPECT_EQ(c->RWZaehBase, 7 + 5);
+  EXPECT_EQ(c->SizeAttack, HUGE_ATTACK);
+  EXPECT_EQ(c->HP, hp + 3 * std::max(1, 10 + c->MKO));
+}
+
+struct PointCase {
+  int32_t hd, classLevels, points;
+};
+
+// The attribute points of added levels come at every fourth class level, from the first new
+// one on: a character of level 8 gains none at 9, one of level 7 one at 8, and a creature's hit
+// dice count for nothing.
+TEST_F(Creation, AddLevelsGivesAttributePointsByTheNewClassLevels) {
+  const PointCase cases[] = {{0, 8, 0}, {0, 7, 1}, {10, 7, 1}, {10, 8, 0}};
+  for (const PointCase& k : cases) {
+    Character* c = NewCharacter(CLASSES, 5, 5);
+    CreateCharacter(c, 0);
+    WithClasses(c, k.classLevels, {FIGHTER}, {k.classLevels});
+    if (k.hd) {
+      AsMonster(c, k.hd, 8);
+      c->IsMixed = 1;
+    }
+    int32_t scores = c->ST + c->GE + c->KO + c->IN + c->WE + c->CH;
+    // The fighter, his cap of one level more; a point goes to Charisma; the new level's die.
+    if (k.points)
+      ReplayNow(c->Record, {0, YES, 5, 5});
+    else
+      ReplayNow(c->Record, {0, YES, 5});
+    AddLevels(c, 1, 0);
+    ASSERT_EQ(c->ClassLevels[0], k.classLevels + 1) << k.hd << " " << k.classLevels;
+    EXPECT_EQ(c->ST + c->GE + c->KO + c->IN + c->WE + c->CH - scores, k.points)
+        << k.hd << " " << k.classLevels;
+  }
 }
 
 struct SpreadCase {
@@ -266,21 +374,28 @@ TEST_F(Creation, AddLevelsSpreadsLevelsUpToTheCaps) {
 
 // --- ChangeHD ---
 
-TEST_F(Creation, SizeUpOnACharacterRecordsTheOrderAndChangesNothing) {
-  Character* c = NewCharacter(CLASSES, 5, 5);
-  CreateCharacter(c, 0);
-  std::string before = BytesOf(*c);
-  ChangeHD(c, '*', 0);
-  EXPECT_EQ(BytesOf(*c), before);
-  ASSERT_EQ(c->Record->OrderCount, 1u);
-  EXPECT_EQ(c->Record->Orders[0].Order, ORDER_CHANGE_HD);
-  EXPECT_EQ(c->Record->Orders[0].Argument, '*');
+// A character has neither hit dice nor a size to change: each key is recorded and changes
+// nothing, and its order replays as no change.
+TEST_F(Creation, HitDiceAndSizeOnACharacterRecordTheOrderAndChangeNothing) {
+  for (int32_t key : {'*', '+', '-'}) {
+    Character* c = NewCharacter(CLASSES, 5, 5);
+    CreateCharacter(c, 0);
+    std::string before = BytesOf(*c);
+    ChangeHD(c, key, 0);
+    EXPECT_EQ(BytesOf(*c), before) << char(key);
+    ASSERT_EQ(c->Record->OrderCount, 1u);
+    EXPECT_EQ(c->Record->Orders[0].Order, ORDER_CHANGE_HD);
+    EXPECT_EQ(c->Record->Orders[0].Argument, key);
+    ReplayConsoleOrders(c);
+    EXPECT_EQ(c->Record->OrderCount, 1u);
+    EXPECT_EQ(BytesOf(*c), before) << char(key);
+  }
 }
 
-TEST_F(Creation, OneHitDieLessAtLevelOneChangesNothing) {
+TEST_F(Creation, OneHitDieLessAtOneHitDieChangesNothing) {
   Character* c = NewCharacter(CLASSES, 0, 0);
   CreateCharacter(c, 0);
-  ASSERT_EQ(c->Level, 1);
+  AsMonster(c, 1, 8);
   std::string before = BytesOf(*c);
   ChangeHD(c, '-', 0);
   EXPECT_EQ(BytesOf(*c), before);
@@ -290,23 +405,42 @@ TEST_F(Creation, OneHitDieLessAtLevelOneChangesNothing) {
 TEST_F(Creation, HitDiceUpAndDownMoveLevelAndHitPoints) {
   Character* c = NewCharacter(CLASSES, 5, 5);
   CreateCharacter(c, 0);
+  // Seven hit dice of d10, and a claw.
+  AsMonster(c, 7, 10);
+  c->NatCount = 1;
+  c->NatAttack[0] = 9;
   c->HP = c->HPTotal = 30;
   c->MKO = 2;
+  const int32_t level = c->Level, bab = c->BAB, ref = c->RWRefBase, wil = c->RWWilBase,
+                zaeh = c->RWZaehBase;
   ReplayNow(c->Record, {7, 9});
   ChangeHD(c, '+', 0);
-  EXPECT_EQ(c->Level, 7);
+  EXPECT_EQ(c->Level, level + 1);
+  EXPECT_EQ(c->HD, 8);
   EXPECT_EQ(c->HP, 39);
   EXPECT_EQ(c->HPTotal, 39);
+  // From 7 to 8 hit dice: full attack +1, the good saves 5 to 6, the poor one stays 2.
+  EXPECT_EQ(c->BAB, bab + 1);
+  EXPECT_EQ(c->NatAttack[0], 10);
+  EXPECT_EQ(c->RWRefBase, ref + 1);
+  EXPECT_EQ(c->RWWilBase, wil);
+  EXPECT_EQ(c->RWZaehBase, zaeh + 1);
   ChangeHD(c, '-', 0);
-  EXPECT_EQ(c->Level, 6);
+  EXPECT_EQ(c->Level, level);
+  EXPECT_EQ(c->HD, 7);
   EXPECT_EQ(c->HP, 28);
   EXPECT_EQ(c->HPTotal, 28);
+  EXPECT_EQ(c->BAB, bab);
+  EXPECT_EQ(c->NatAttack[0], 9);
+  EXPECT_EQ(c->RWRefBase, ref);
+  EXPECT_EQ(c->RWWilBase, wil);
+  EXPECT_EQ(c->RWZaehBase, zaeh);
   // Hit points never fall below the level.
   ReplayNow(c->Record, {10});
   c->HP = c->HPTotal = 8;
   ChangeHD(c, '-', 0);
-  EXPECT_EQ(c->HP, 5);
-  EXPECT_EQ(c->HPTotal, 5);
+  EXPECT_EQ(c->HP, level - 1);
+  EXPECT_EQ(c->HPTotal, level - 1);
 }
 
 // --- Console orders ---
@@ -315,9 +449,10 @@ TEST_F(Creation, ReplayedOrdersGiveTheCharacterOfTheChanges) {
   Character* c = NewCharacter(CLASSES, 4, 4);
   CreateCharacter(c, 0);
   AddLevels(c, 2, 0);
+  // A hit die more is no change for a character, but is kept as an order.
   ChangeHD(c, '+', 0);
   int32_t level = c->Level, cr = c->CR, hp = c->HP, region = c->Region;
-  ASSERT_EQ(level, 8);
+  ASSERT_EQ(level, 7);
   ASSERT_EQ(c->Record->OrderCount, 2u);
 
   // The record as a file brings it back.

@@ -567,6 +567,41 @@ TEST_F(Treasure, WithoutArmourTheDexterityCounts) {
   EXPECT_EQ(c->ACTotal, 6 + 1 - 1 + 10);
 }
 
+struct WornCase {
+  int32_t ownItems;
+  int32_t armour, shield, maxDex, spellFailure;
+};
+
+// Until the creation has counted the creature's own items every slot is its own; afterwards the
+// treasure behind them is carried, not worn, and a worn item counts whatever its treasure mark
+// says.
+TEST_F(Treasure, OnlyTheCreaturesOwnSlotsAreWorn) {
+  const WornCase cases[] = {{OWN_ITEMS_UNCOUNTED, 8, 4, 1, 5 + 20 + 40 + 50}, {1, 4, 0, 5, 5 + 20}};
+  for (const WornCase& k : cases) {
+    ResetCharacter(c);
+    GiveParts(c);
+    EquipSlot* worn = Slot(CHAIN_SHIRT, 1);
+    worn->EqAC = 4;
+    worn->EqMaxDex = 5;
+    worn->eSpellFailure = 20;
+    worn->Treasure = 1;
+    EquipSlot* carried = Slot(CHAIN_SHIRT, 1);
+    carried->EqAC = 8;
+    carried->EqMaxDex = 1;
+    carried->eSpellFailure = 40;
+    EquipSlot* shield = Slot(TOWER_SHIELD, 2);
+    shield->EqAC = 4;
+    shield->eSpellFailure = 50;
+    c->OwnItemCount = k.ownItems;
+    CalculateFinalValues(c, 0);
+    EXPECT_EQ(c->ACArmor, k.armour) << k.ownItems;
+    EXPECT_EQ(c->ACShield, k.shield) << k.ownItems;
+    EXPECT_EQ(c->MaxDex, k.maxDex) << k.ownItems;
+    EXPECT_EQ(c->SpellFailureTotal, k.spellFailure) << k.ownItems;
+    EXPECT_EQ(c->ACTotal, k.armour + k.maxDex + 1 + k.shield - 1 + 10) << k.ownItems;
+  }
+}
+
 TEST_F(Treasure, TheFinalRunBuysPotionsThenMarksTheTreasure) {
   GiveParts(c);
   c->Level = 5;

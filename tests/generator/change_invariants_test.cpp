@@ -1,0 +1,194 @@
+// Creatures of the shipped data changed as the result menu changes them: levels added to mixed
+// creatures, hit dice and size changed on creatures that carry treasure armour, and the first
+// sheet of class characters, whose worn armour counts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/generator/shipped_characters.h"
+#include "tests/sheet/sheet_probe.h"
+
+using namespace debugspace;
+
+namespace {
+
+using ChangeInvariants = shipped::ShippedCharacters;
+
+// Creatures checked per invariant, and the seeds tried to find them.
+constexpr int32_t CREATURES = 200;
+constexpr int32_t SEEDS = 5000;
+// A mixed creature has a class share from HG 2 on.
+constexpr int32_t MIXED_HG_LOW = 2;
+constexpr int32_t MIXED_HG_HIGH = 30;
+constexpr int32_t MOST_LEVELS_ADDED = 3;
+
+// The base attack and saves that the hit dice and the classes give; a monster's spellcasting
+// class gives only its spells.
+BaseValues HitDiceAndClassValues(const Character* c) {
+  BaseValues v = MonsterBaseValues(c);
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (c->CasterOnly[slot]) continue;
+    const CharSource& cls = TheSource.Chars[c->Classes[slot]];
+    int32_t levels = c->PreEpicLevels[slot];
+    v.bab += CalcBAB(levels, cls.GAType);
+    v.ref += CalcSave(levels, cls.Ref);
+    v.wil += CalcSave(levels, cls.Wil);
+    v.zaeh += CalcSave(levels, cls.Zaeh);
+  }
+  return v;
+}
+
+void ExpectBaseValues(const Character* c, const std::string& at) {
+  BaseValues v = HitDiceAndClassValues(c);
+  EXPECT_EQ(c->BAB, v.bab) << at;
+  EXPECT_EQ(c->RWRefBase, v.ref) << at;
+  EXPECT_EQ(c->RWWilBase, v.wil) << at;
+  EXPECT_EQ(c->RWZaehBase, v.zaeh) << at;
+}
+
+int32_t ClassLevelsOf(const Character* c) {
+  int32_t levels = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (!c->CasterOnly[slot]) levels += c->ClassLevels[slot];
+  return levels;
+}
+
+// The least and the most that the class dice of the levels gained give, at least 1 a level.
+void ClassDiceRange(const Character* c, const int32_t* oldLevels, int32_t* low, int32_t* high) {
+  *low = *high = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (c->CasterOnly[slot]) continue;
+    int32_t gained = c->ClassLevels[slot] - oldLevels[slot];
+    int32_t die = TheSource.Chars[c->Classes[slot]].TW;
+    *low += gained * std::max(1, 1 + c->MKO);
+    *high += gained * std::max(1, die + c->MKO);
+  }
+}
+
+TEST_F(ChangeInvariants, LevelsAddedToMixedCreaturesKeepTheirHitDiceValues) {
+  int32_t checked = 0;
+  for (int32_t seed = 0; seed < SEEDS && checked < CREATURES; seed++) {
+    int32_t hg = MIXED_HG_LOW + seed % (MIXED_HG_HIGH - MIXED_HG_LOW + 1);
+    Character* c = Create(shipped::MIXED, hg, seed);
+    if (!c->IsMixed) continue;
+    checked++;
+    int32_t count = 1 + seed % MOST_LEVELS_ADDED;
+    std::string at = Where(shipped::MIXED, hg, seed) + " +" + std::to_string(count);
+    ExpectBaseValues(c, at + " as made");
+    int32_t oldLevels[MAX_CLASSES] = {};
+    for (int32_t slot = 0; slot < c->ClassCount; slot++) oldLevels[slot] = c->ClassLevels[slot];
+    int32_t hp = c->HP, sizeAttack = c->SizeAttack, level = c->Level, hd = c->HD;
+    AddLevels(c, count, 0);
+    CalculateFinalValues(c, 0);
+    ASSERT_EQ(c->Level, level + count) << at;
+    EXPECT_EQ(c->HD, hd) << at;
+    EXPECT_EQ(ClassLevelsOf(c), c->Level - c->HD) << at;
+    ExpectBaseValues(c, at);
+    EXPECT_EQ(c->SizeAttack, sizeAttack) << at;
+    int32_t low, high;
+    ClassDiceRange(c, oldLevels, &low, &high);
+    EXPECT_GE(c->HP - hp, low) << at;
+    EXPECT_LE(c->HP - hp, high) << at;
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(checked, CREATURES);
+}
+
+// The figures that worn armour and shields give.
+struct ArmourFigures {
+  int32_t armour, shield, maxDex, spellFailure, total;
+};
+
+ArmourFigures ArmourOf(const Character* c) {
+  return {c->ACArmor, c->ACShield, c->MaxDex, c->SpellFailureTotal, c->ACTotal};
+}
+
+bool HoldsTreasureArmour(const Character* c) {
+  for (int32_t slot = c->OwnItemCount; slot < c->EquipCount; slot++) {
+    int32_t type = c->Equipment[slot].EquipType;
+    if (type == EQUIP_ARMOUR || type == EQUIP_SHIELD) return true;
+  }
+  return false;
+}
+
+// Each change is followed by the recomputation that the result menu makes. A change of hit
+// dice leaves the whole armour class; growing a size and added levels change dexterity and
+// feats, but never the armour worn.
+void ExpectArmourKeptThroughChanges(Character* c, const std::string& at) {
+  const ArmourFigures first = ArmourOf(c);
+  for (int32_t key : {'+', '-', '*', 'C'}) {
+    if (key == 'C')
+      AddLevels(c, 1, 0);
+    else
+      ChangeHD(c, key, 0);
+    CalculateFinalValues(c, 0);
+    std::string after = at + " after " + char(key);
+    ArmourFigures now = ArmourOf(c);
+    EXPECT_EQ(now.armour, first.armour) << after;
+    EXPECT_EQ(now.shield, first.shield) << after;
+    EXPECT_EQ(now.maxDex, first.maxDex) << after;
+    EXPECT_EQ(now.spellFailure, first.spellFailure) << after;
+    if (key == '+' || key == '-') {
+      EXPECT_EQ(now.total, first.total) << after;
+    }
+  }
+}
+
+TEST_F(ChangeInvariants, TreasureArmourIsNeverWornAfterAChange) {
+  int32_t checked = 0;
+  for (int32_t seed = 0; seed < SEEDS && checked < CREATURES; seed++) {
+    int32_t kind = seed % 2 ? shipped::MIXED : shipped::MONSTER;
+    int32_t hg = 1 + seed % 20;
+    Character* c = Create(kind, hg, seed);
+    if (!HoldsTreasureArmour(c)) continue;
+    checked++;
+    ExpectArmourKeptThroughChanges(c, Where(kind, hg, seed));
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(checked, CREATURES);
+}
+
+// The last worn armour sets the armour's figures and every worn armour or shield adds its spell
+// failure; what the character carries as treasure besides is never armour. Whether it wears
+// armour.
+bool ExpectWornArmourCounts(const Character* c, const std::string& at) {
+  int32_t armour = 0, maxDex = 0, failure = c->SpellFailure;
+  bool wearsArmour = false;
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    if (s.EquipType != EQUIP_ARMOUR && s.EquipType != EQUIP_SHIELD) continue;
+    EXPECT_LT(slot, c->OwnItemCount) << at << " slot " << slot;
+    failure += s.eSpellFailure;
+    if (s.EquipType != EQUIP_ARMOUR) continue;
+    wearsArmour = true;
+    armour = s.EqAC + s.Enhencement;
+    maxDex = s.EqMaxDex;
+  }
+  if (wearsArmour) {
+    EXPECT_EQ(c->ACArmor, armour) << at;
+    EXPECT_EQ(c->MaxDex, maxDex) << at;
+  }
+  EXPECT_EQ(c->SpellFailureTotal, failure) << at;
+  return wearsArmour;
+}
+
+TEST_F(ChangeInvariants, TheFirstSheetOfClassCharactersCountsTheirWornArmour) {
+  int32_t wearing = 0;
+  for (int32_t seed = 0; seed < CREATURES; seed++) {
+    int32_t kind = seed % 4 == 3 ? shipped::NPC : shipped::CLASSES;
+    int32_t hg = seed % 21;
+    Character* c = Create(kind, hg, seed);
+    std::string at = Where(kind, hg, seed);
+    wearing += ExpectWornArmourCounts(c, at);
+    // Totalled again over the own slots, as after a change, the sheet stays the same.
+    std::string sheet = CollectSheet(c);
+    CalculateFinalValues(c, 0);
+    EXPECT_EQ(CollectSheet(c), sheet) << at;
+    if (HasFailure()) return;
+  }
+  // Most of them wear armour, so that the worn armour is seen to count.
+  EXPECT_GT(wearing, CREATURES / 2);
+}
+
+}  // namespace
