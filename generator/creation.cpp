@@ -449,7 +449,7 @@ void RecomputeNewLevels(Character* c, int32_t oldLevel, int32_t oldFeatCount,
   IncreaseAttributes(c, oldLevel);
   CalcModifiers(c);
   CalcBaseValues(c);
-  CalculateSpellCount(c);
+  CalculateAddedSpells(c);
   RollHitPoints(c, old.classLevels);
   CalculateFeats(c, old.classLevels, old.preEpicLevels);
   CalculateSkills(c, old.classLevels);
