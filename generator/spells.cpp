@@ -457,8 +457,8 @@ void TakeSpell(const Character* c, int32_t slot, int32_t spell, SpellWeights* w)
   w->weight[spell] = w->weight[spell] * 2 / 3;
 }
 
-// Chooses the level's spells from entry `first` on; the entries before it were chosen earlier
-// and weigh as they did then.
+// Chooses the level's spells from entry `first` on; the entries before it stay, and weigh as
+// the level's chosen spells.
 void ChooseLevelSpells(Character* c, int32_t slot, int32_t level, int32_t first,
                        SpellWeights* w) {
   int32_t* chosen = c->SpellsChosen[slot][level];
@@ -509,8 +509,10 @@ int32_t HighestDomainLevel(const Character* c, int32_t slot) {
   return Min(highest, c->WE - 10);
 }
 
+// A domain class taken by added levels finds no domains to draw its spells from: the domains
+// are chosen at creation only.
 bool ChoosesDomainSpells(const Character* c, int32_t slot) {
-  return TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot];
+  return TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot] && c->DomainCount > 0;
 }
 
 // The domain spells of the levels from `first` up to the slot's highest.

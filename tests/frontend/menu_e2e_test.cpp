@@ -106,6 +106,10 @@ const ReproductionCase REPRODUCTION_CASES[] = {
     // A step back (-3) in the first question of the added levels asks it again.
     {"StepBackInAddedLevels", "", "0 1 3 4 4 0 0 0 0 0\n", "e2c2\n-3\n-2\n+", 4},
     {"AlternatingChanges", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "2c2\n5c1\n2+5+2c1\n2-", 6},
+    // Every character of the run gains levels: the casters among them choose the spells of
+    // their new slots, and the reproduction chooses them again.
+    {"LevelsForEveryCharacter", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "1c3\n2c3\n3c3\n4c3\n5c3\n6c3\n",
+     6},
     // 200 characters made on eight threads, in runs of at most 99.
     {"NinetyNineOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},
     {"NinetyNineMoreOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},

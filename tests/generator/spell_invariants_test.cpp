@@ -76,8 +76,9 @@ int32_t HighestDomainLevel(const Character* c, int32_t slot) {
   return highest < WisdomAtCount(c) - 10 ? highest : WisdomAtCount(c) - 10;
 }
 
+// A domain class taken by added levels has no domains to choose from.
 bool ChoosesDomainSpells(const Character* c, int32_t slot) {
-  return TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot];
+  return TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot] && c->DomainCount > 0;
 }
 
 // No domain spell above the highest level of a domain class; each of its level.
@@ -157,6 +158,34 @@ void ExpectChosenSpellsFit(const Character* c, const std::string& at) {
   ExpectDomainSpellsWithinTheClassLevel(c, at);
 }
 
+// The spells of every slot: counts, per day and the chosen ones, then the domain spells.
+std::vector<int32_t> SpellsOf(const Character* c) {
+  std::vector<int32_t> spells;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    for (int32_t l = 0; l < SPELL_LEVELS; l++) {
+      spells.push_back(c->SpellsChosenCount[slot][l]);
+      spells.push_back(c->SpellsPerDay[slot][l]);
+      for (int32_t n = 0; n < c->SpellsChosenCount[slot][l]; n++)
+        spells.push_back(c->SpellsChosen[slot][l][n]);
+    }
+  spells.push_back(c->DomainSpellCount);
+  for (int32_t j = 0; j < c->DomainSpellCount && j < SPELL_LEVELS; j++)
+    spells.push_back(c->DomainSpells[j]);
+  return spells;
+}
+
+// The record of the changed character, read back as from a saved file, gives the same spells.
+void ExpectReproducedSpells(Character* c, const std::string& at) {
+  std::vector<int32_t> spells = SpellsOf(c);
+  c->Record->ReplayFlag = 1;
+  c->Record->HitPoints = HIT_POINTS_UNSET;
+  CreateCharacter(c, 0);
+  EXPECT_EQ(SpellsOf(c), spells) << at;
+}
+
+// One character in this many is made again from its record.
+constexpr int32_t REPRODUCED_EVERY = 10;
+
 TEST_F(SpellInvariants, AddedLevelsBringSpellsOfTheirClassAndLevel) {
   for (int32_t cls = 0; cls < TheSource.CharsCount; cls++) {
     const CharSource& source = TheSource.Chars[cls];
@@ -169,6 +198,7 @@ TEST_F(SpellInvariants, AddedLevelsBringSpellsOfTheirClassAndLevel) {
       std::string at = Where(kind, hg, i) + " " + source.Name.text;
       AddLevels(c, 1 + i % 3, 0);
       ExpectChosenSpellsFit(c, at);
+      if (i % REPRODUCED_EVERY == 0) ExpectReproducedSpells(c, at);
       if (HasFailure()) return;
     }
   }

@@ -411,4 +411,14 @@ TEST_F(AddedSpells, DomainSpellsFollowTheClericsHighestSpellLevel) {
   for (int32_t j = 1; j <= 3; j++) EXPECT_EQ(TheSource.Spells[c->DomainSpells[j - 1]].DomaeneL, j);
 }
 
+// A domain class that added levels bring finds no domains, which are chosen at creation only:
+// it chooses no domain spells.
+TEST_F(AddedSpells, ADomainClassWithoutDomainsChoosesNoDomainSpells) {
+  TheSource.Chars[WIZARD].Domains = 1;
+  c->WE = 18;
+  Created(NONE, 1, 0, NONE);
+  Raised(5);
+  EXPECT_EQ(c->DomainSpellCount, 0);
+}
+
 }  // namespace
