@@ -97,7 +97,7 @@ void WriteSkillMastery(Character* c, int32_t* skillWeights) {
 
 constexpr int32_t POWER_TYPE_PSION = 1;
 constexpr int32_t POWER_TYPE_PSYCHIC_WARRIOR = 2;
-// The class tables end at level 20; epic levels add no power points or powers.
+// The class tables end at level 20: epic levels add no base power points and no powers.
 constexpr int32_t POWER_TABLE_LEVELS = 20;
 
 // Power points by class level, before the bonus of the key ability.
