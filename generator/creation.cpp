@@ -451,7 +451,7 @@ void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
   CalcModifiers(c);
   CalcBaseValues(c);
   if (c->IsMixed) AddHitDiceBaseValues(c);
-  CalculateSpellCount(c);
+  CalculateAddedSpells(c);
   RollHitPoints(c, old.classLevels);
   CalculateFeats(c, old.classLevels, old.preEpicLevels);
   CalculateSkills(c, old.classLevels);

@@ -346,6 +346,8 @@ void ReArrangeSkills(Character* character);
 void DoDomainsSpecial(Character* character);
 void CalculateSpellCount(Character* character);
 void CalculateSpells(Character* character);
+// After added levels: the counts anew, and spells for the entries they add.
+void CalculateAddedSpells(Character* character);
 
 // generator/specials.cpp: class specials, psionics and feature texts.
 void DoArcanas(Character* character);

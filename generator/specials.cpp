@@ -97,60 +97,75 @@ void WriteSkillMastery(Character* c, int32_t* skillWeights) {
 
 constexpr int32_t POWER_TYPE_PSION = 1;
 constexpr int32_t POWER_TYPE_PSYCHIC_WARRIOR = 2;
-// Psychic warriors know powers of levels 1 to 6 only.
-constexpr int32_t PSYCHIC_WARRIOR_LEVELS = 6;
+// The class tables end at level 20: epic levels add no base power points and no powers.
+constexpr int32_t POWER_TABLE_LEVELS = 20;
 
-void PsionPowerPoints(Character* c, int32_t v) {
-  c->PowerPoints += 2;
-  for (int32_t d = 2, i = -1; d <= v; d++) {
-    if (d % 2 == 0) i += 2;
-    c->PowerPoints += i;
-  }
+// Power points by class level, before the bonus of the key ability.
+const int32_t PSION_POWER_POINTS[POWER_TABLE_LEVELS] = {
+    2, 6, 11, 17, 25, 35, 46, 58, 72, 88, 106, 126, 147, 170, 195, 221, 250, 280, 311, 343};
+const int32_t PSYCHIC_WARRIOR_POWER_POINTS[POWER_TABLE_LEVELS] = {
+    0, 1, 3, 5, 7, 11, 15, 19, 23, 27, 35, 43, 51, 59, 67, 79, 91, 103, 115, 127};
+
+// Powers known by class level and power level 0 to 9, -1 for a power level not reached.
+const int8_t PSION_POWERS_KNOWN[POWER_TABLE_LEVELS][SPELL_LEVELS] = {
+    {0, 3, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 5, -1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 5, 2, -1, -1, -1, -1, -1, -1, -1},  {0, 5, 4, -1, -1, -1, -1, -1, -1, -1},
+    {0, 5, 4, 2, -1, -1, -1, -1, -1, -1},   {0, 5, 4, 4, -1, -1, -1, -1, -1, -1},
+    {0, 5, 4, 4, 2, -1, -1, -1, -1, -1},    {0, 5, 4, 4, 4, -1, -1, -1, -1, -1},
+    {0, 5, 4, 4, 4, 2, -1, -1, -1, -1},     {0, 5, 4, 4, 4, 4, -1, -1, -1, -1},
+    {0, 5, 4, 4, 4, 4, 1, -1, -1, -1},      {0, 5, 4, 4, 4, 4, 3, -1, -1, -1},
+    {0, 5, 4, 4, 4, 4, 3, 1, -1, -1},       {0, 5, 4, 4, 4, 4, 3, 3, -1, -1},
+    {0, 5, 4, 4, 4, 4, 3, 3, 1, -1},        {0, 5, 4, 4, 4, 4, 3, 3, 3, -1},
+    {0, 5, 4, 4, 4, 4, 3, 3, 3, 1},         {0, 5, 4, 4, 4, 4, 3, 3, 3, 3},
+    {0, 5, 4, 4, 4, 4, 3, 3, 3, 4},         {0, 5, 4, 4, 4, 4, 3, 3, 3, 6}};
+const int8_t PSYCHIC_WARRIOR_POWERS_KNOWN[POWER_TABLE_LEVELS][SPELL_LEVELS] = {
+    {0, 1, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 2, -1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 3, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 3, 1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 3, 2, -1, -1, -1, -1, -1, -1, -1},  {0, 3, 3, -1, -1, -1, -1, -1, -1, -1},
+    {0, 3, 3, 1, -1, -1, -1, -1, -1, -1},   {0, 3, 3, 2, -1, -1, -1, -1, -1, -1},
+    {0, 3, 3, 3, -1, -1, -1, -1, -1, -1},   {0, 3, 3, 3, 1, -1, -1, -1, -1, -1},
+    {0, 3, 3, 3, 2, -1, -1, -1, -1, -1},    {0, 3, 3, 3, 3, -1, -1, -1, -1, -1},
+    {0, 3, 3, 3, 3, 1, -1, -1, -1, -1},     {0, 3, 3, 3, 3, 2, -1, -1, -1, -1},
+    {0, 3, 3, 3, 3, 3, -1, -1, -1, -1},     {0, 3, 3, 3, 3, 3, 1, -1, -1, -1},
+    {0, 3, 3, 3, 3, 3, 2, -1, -1, -1},      {0, 3, 3, 3, 3, 3, 3, -1, -1, -1},
+    {0, 3, 3, 3, 3, 3, 4, -1, -1, -1},      {0, 3, 3, 3, 3, 3, 5, -1, -1, -1}};
+
+// The row of the class tables for class level v.
+int32_t TableRow(int32_t v) { return Min(v, POWER_TABLE_LEVELS) - 1; }
+
+void FillPowersKnown(int32_t* known, int32_t powerType, int32_t v) {
+  const int8_t* row = powerType == POWER_TYPE_PSION ? PSION_POWERS_KNOWN[TableRow(v)]
+                                                    : PSYCHIC_WARRIOR_POWERS_KNOWN[TableRow(v)];
+  for (int32_t l = 0; l < SPELL_LEVELS; l++) known[l] = row[l];
 }
 
-void PsionBonusPoints(Character* c, int32_t v) {
-  if ((&c->MST)[c->Discipline] <= 0) return;
-  int32_t score = *Score(c, c->Discipline);
-  for (int32_t d = 1; d <= v; d++) {
-    int32_t o = d % 2 == 0 ? d - 1 : d;
-    if (score >= d + 11) c->PowerPoints += o + (score - o - 19) / 8;
-  }
+int32_t HighestPowerLevel(const int32_t* known) {
+  int32_t highest = 0;
+  for (int32_t l = 0; l < SPELL_LEVELS; l++)
+    if (known[l] > 0) highest = l;
+  return highest;
 }
 
-void PsionPowersKnown(int32_t* known, int32_t v) {
-  static const int32_t DELAYS[] = {0, 1, 3, 7, 12};  // class levels after 2a for 1 to 5 powers
-  for (int32_t a = 1; a < SPELL_LEVELS; a++)
-    for (int32_t n = 0; n < int32_t(sizeof DELAYS / sizeof DELAYS[0]); n++)
-      if (v - DELAYS[n] >= 2 * a) known[a] = n + 1;
-  if (v == 12) known[1] = 4;
-  if (v == 19) known[8] = 2;
-  if (v == 3 || v == 4) known[1] = 3;
-  known[0] = 3;
-  for (int32_t d = 4; d <= v && d <= 12; d += 2) known[0]++;
+// The psion's power attribute: among the scores that allow its highest power level, weighted by
+// the score; the class's key attribute when none does.
+int32_t ChooseDiscipline(Character* c, int32_t keyAttribute, int32_t highest) {
+  int32_t weights[ATTRIBUTE_COUNT];
+  bool any = false;
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
+    int32_t score = *Score(c, a);
+    weights[a] = score >= highest + 10 ? score : 0;
+    any = any || weights[a] > 0;
+  }
+  if (!any) weights[keyAttribute] = 1;
+  return AdvancedRand(Generator(c), ATTRIBUTE_COUNT, weights, sizeof(int32_t),
+                      &TheSource.AttributeNames[0].text, int32_t(sizeof(StringEx)),
+                      "Haupt-Psion-Attribut", 0, 1, CallSite(), 1);
 }
 
-void PsychicWarriorPowerPoints(Character* c, int32_t v) {
-  for (int32_t d = 2, i = 1; d <= v; d++) {
-    if ((d - 1) % 3 == 0) i += 2;
-    c->PowerPoints += i;
-  }
-  if (v == 1) c->PowerPoints += 2;
-}
-
-// Every power level from 1 to 6 is known from the start with no powers; the third power of a
-// level comes at 3d + 2 for every level, the first two by the rows below.
-void PsychicWarriorPowersKnown(int32_t* known, int32_t v) {
-  known[0] = v >= 2 ? 3 : 2;
-  for (int32_t d = 1; d <= PSYCHIC_WARRIOR_LEVELS; d++) {
-    known[d] = 0;
-    if (d > 2 && v > 3 * d - 2) known[d] = 1;
-    if (d > 2 && v > 3 * d) known[d] = 2;
-    if (v >= 3 * d + 2) known[d] = 3;
-  }
-  if (v == 3) known[1] = 1;
-  if (v == 4) known[1] = 2;
-  if (v == 5) known[2] = 1;
-  if (v == 6 || v == 7) known[2] = 2;
+// Half the key ability's modifier per class level, when the modifier is above 0.
+int32_t BonusPowerPoints(const Character* c, int32_t attribute, int32_t v) {
+  int32_t modifier = (&c->MST)[attribute];
+  return modifier > 0 ? modifier * v / 2 : 0;
 }
 
 int32_t PowerLevel(const PowerSource& power, int32_t powerType) {
@@ -158,7 +173,7 @@ int32_t PowerLevel(const PowerSource& power, int32_t powerType) {
 }
 
 // Weighs the powers of level d the slot may take for the pick; false when none may be taken.
-bool WeighPowers(const Character* c, int32_t powerType, int32_t d, bool lastPick,
+bool WeighPowers(const Character* c, int32_t powerType, int32_t d, bool needsDiscipline,
                  const int32_t* present, int32_t* weights) {
   bool any = false;
   for (int32_t p = 0; p < TheSource.PowersCount; p++) {
@@ -166,8 +181,7 @@ bool WeighPowers(const Character* c, int32_t powerType, int32_t d, bool lastPick
     bool fits = PowerLevel(power, powerType) == d && power.Attribute >= 0 &&
                 power.Attribute < ATTRIBUTE_COUNT && *Score(c, power.Attribute) >= d + 10 &&
                 !present[p];
-    // A psion's last power of each level belongs to its discipline.
-    if (powerType == POWER_TYPE_PSION && lastPick && power.Attribute != c->Discipline) fits = false;
+    if (needsDiscipline && power.Attribute != c->Discipline) fits = false;
     weights[p] = fits;
     any = any || fits;
   }
@@ -179,8 +193,12 @@ void ChoosePowers(Character* c, int32_t slot, int32_t powerType, int32_t* weight
   for (int32_t p = 0; p < TheSource.PowersCount; p++) present[p] = 0;
   for (int32_t d = 0; d < SPELL_LEVELS; d++) {
     int32_t* count = &c->SpellsChosenCount[slot][d];
+    bool disciplineTaken = false;
     for (int32_t k = 0; k < *count; k++) {
-      if (!WeighPowers(c, powerType, d, k + 1 == *count, present, weights)) {
+      // A psion knows at least one power of its discipline on each level: the last pick is one
+      // when the others are not.
+      bool needsDiscipline = powerType == POWER_TYPE_PSION && k + 1 == *count && !disciplineTaken;
+      if (!WeighPowers(c, powerType, d, needsDiscipline, present, weights)) {
         *count = k;
         break;
       }
@@ -189,26 +207,26 @@ void ChoosePowers(Character* c, int32_t slot, int32_t powerType, int32_t* weight
                                    "Power wählen"_cp, 0, 1, CallSite(), 1);
       c->SpellsChosen[slot][d][k] = power;
       present[power] = 1;
+      disciplineTaken = disciplineTaken || TheSource.Powers[power].Attribute == c->Discipline;
     }
   }
 }
 
 void DoSlotPowers(Character* c, int32_t slot, int32_t powerType, int32_t* weights,
                   int32_t* present) {
+  const CharSource& cls = TheSource.Chars[c->Classes[slot]];
   int32_t v = c->ClassLevels[slot];
   int32_t* known = c->SpellsKnown[slot];
-  for (int32_t l = 0; l < SPELL_LEVELS; l++) known[l] = -1;
+  FillPowersKnown(known, powerType, v);
+  int32_t keyAttribute = cls.SpellAttr;
   if (powerType == POWER_TYPE_PSION) {
-    PsionPowerPoints(c, v);
-    c->Discipline = AdvancedRand(Generator(c), ATTRIBUTE_COUNT, &c->ST, sizeof(int32_t),
-                                 &TheSource.AttributeNames[0].text, int32_t(sizeof(StringEx)),
-                                 "Haupt-Psion-Attribut", 0, 1, CallSite(), 1);
-    PsionBonusPoints(c, v);
-    PsionPowersKnown(known, v);
+    c->PowerPoints += PSION_POWER_POINTS[TableRow(v)];
+    c->Discipline = ChooseDiscipline(c, keyAttribute, HighestPowerLevel(known));
+    keyAttribute = c->Discipline;
   } else {
-    PsychicWarriorPowerPoints(c, v);
-    PsychicWarriorPowersKnown(known, v);
+    c->PowerPoints += PSYCHIC_WARRIOR_POWER_POINTS[TableRow(v)];
   }
+  c->PowerPoints += BonusPowerPoints(c, keyAttribute, v);
   for (int32_t l = 0; l < SPELL_LEVELS; l++) c->SpellsChosenCount[slot][l] = known[l];
   ChoosePowers(c, slot, powerType, weights, present);
 }

@@ -1,6 +1,7 @@
 // Spells, domains and schools: the domains and forbidden schools, spells per day and known
 // from the classes' progression tables, and the chosen spells.
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "base/cp1252_literal.h"
@@ -448,36 +449,51 @@ void CountProfileSpell(const Character* c, int32_t spell, SpellWeights* w) {
   }
 }
 
-void ChooseLevelSpells(Character* c, int32_t slot, int32_t level, SpellWeights* w) {
-  bool spontaneous = TheSource.Chars[c->Classes[slot]].SpontanCast != 0;
-  for (int32_t n = 0; n < c->SpellsChosenCount[slot][level]; n++) {
-    int32_t k = ChooseSpell(c, w->weight, "Zauberspruch wählen!\n"_cp);
-    c->SpellsChosen[slot][level][n] = k;
-    if (c->UseProfile) CountProfileSpell(c, k, w);
-    if (spontaneous) w->weight[k] = 0;
-    w->weight[k] = w->weight[k] * 2 / 3;
+// A chosen spell weighs less for the next choices of its level, and a spontaneous caster never
+// takes it twice.
+void TakeSpell(const Character* c, int32_t slot, int32_t spell, SpellWeights* w) {
+  if (c->UseProfile) CountProfileSpell(c, spell, w);
+  if (TheSource.Chars[c->Classes[slot]].SpontanCast) w->weight[spell] = 0;
+  w->weight[spell] = w->weight[spell] * 2 / 3;
+}
+
+// Chooses the level's spells from entry `first` on; the entries before it stay, and weigh as
+// the level's chosen spells.
+void ChooseLevelSpells(Character* c, int32_t slot, int32_t level, int32_t first,
+                       SpellWeights* w) {
+  int32_t* chosen = c->SpellsChosen[slot][level];
+  for (int32_t n = 0; n < first; n++) TakeSpell(c, slot, chosen[n], w);
+  for (int32_t n = first; n < c->SpellsChosenCount[slot][level]; n++) {
+    chosen[n] = ChooseSpell(c, w->weight, "Zauberspruch wählen!\n"_cp);
+    TakeSpell(c, slot, chosen[n], w);
   }
 }
 
 // A specialist casts one more spell of the specialist school on every level it has.
-void ChooseSchoolSpell(Character* c, int32_t slot, int32_t level, int32_t* weights) {
+bool GetsSchoolSpell(const Character* c, int32_t slot, int32_t level) {
+  const CharSource& source = TheSource.Chars[c->Classes[slot]];
+  if (!c->Specialist || !source.Specialize || source.SpellAttr == -1) return false;
+  if (IsForbidden(c, c->School) || *Score(c, source.SpellAttr) - 10 < level) return false;
+  return c->SpellsChosenCount[slot][level] >= 0;
+}
+
+// The extra slot counts; a spell is chosen for it when `choose` is set and the level has room.
+void AddSchoolSpell(Character* c, int32_t slot, int32_t level, bool choose, int32_t* weights) {
   int32_t cls = c->Classes[slot];
-  const CharSource& source = TheSource.Chars[cls];
-  if (!c->Specialist || !source.Specialize || source.SpellAttr == -1) return;
-  if (IsForbidden(c, c->School) || *Score(c, source.SpellAttr) - 10 < level) return;
   int32_t* count = &c->SpellsChosenCount[slot][level];
-  if (*count < 0) return;
   c->SpellsPerDay[slot][level]++;
   // The slot counts, but a full level has no room for its spell.
   if (*count >= MAX_CHOSEN_SPELLS) return;
-  for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
-    const SpellSource& spell = TheSource.Spells[s];
-    weights[s] = spell.Schule == c->School && spell.ClassLevels[cls] == level
-                     ? AtLeastOne(weights[s])
-                     : 0;
+  if (choose) {
+    for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
+      const SpellSource& spell = TheSource.Spells[s];
+      weights[s] = spell.Schule == c->School && spell.ClassLevels[cls] == level
+                       ? AtLeastOne(weights[s])
+                       : 0;
+    }
+    c->SpellsChosen[slot][level][*count] =
+        ChooseSpell(c, weights, "Zauberspruch (Spezialisierte Schule) wählen!\n"_cp);
   }
-  c->SpellsChosen[slot][level][*count] =
-      ChooseSpell(c, weights, "Zauberspruch (Spezialisierte Schule) wählen!\n"_cp);
   (*count)++;
 }
 
@@ -487,9 +503,21 @@ bool IsCharacterDomain(const Character* c, int32_t domain) {
   return false;
 }
 
-void ChooseDomainSpells(Character* c, int32_t slot, int32_t* weights) {
-  for (int32_t j = 1; j < c->ClassLevels[slot] / 2 + 2 && j < SPELL_LEVELS && c->WE - 10 >= j;
-       j++) {
+// Domain spells go up to the highest level of the class's own spells, (class level + 1) / 2.
+int32_t HighestDomainLevel(const Character* c, int32_t slot) {
+  int32_t highest = Min((c->ClassLevels[slot] + 1) / 2, SPELL_LEVELS - 1);
+  return Min(highest, c->WE - 10);
+}
+
+// A domain class taken by added levels finds no domains to draw its spells from: the domains
+// are chosen at creation only.
+bool ChoosesDomainSpells(const Character* c, int32_t slot) {
+  return TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot] && c->DomainCount > 0;
+}
+
+// The domain spells of the levels from `first` up to the slot's highest.
+void ChooseDomainSpells(Character* c, int32_t slot, int32_t first, int32_t* weights) {
+  for (int32_t j = first; j <= HighestDomainLevel(c, slot); j++) {
     for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
       const SpellSource& spell = TheSource.Spells[s];
       bool ours = false;
@@ -506,11 +534,27 @@ void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
   for (int32_t level = 0; level < SPELL_LEVELS; level++) {
     WeighLevel(c, slot, level, w->weight);
-    ChooseLevelSpells(c, slot, level, w);
-    ChooseSchoolSpell(c, slot, level, w->weight);
+    ChooseLevelSpells(c, slot, level, 0, w);
+    if (GetsSchoolSpell(c, slot, level)) AddSchoolSpell(c, slot, level, true, w->weight);
   }
-  if (TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot])
-    ChooseDomainSpells(c, slot, w->weight);
+  if (ChoosesDomainSpells(c, slot)) ChooseDomainSpells(c, slot, 1, w->weight);
+}
+
+// After added levels: the spells already chosen stay, the new entries of every level are chosen
+// as at creation. A level that had spells has its school spell among them already.
+void ChooseAddedSlotSpells(Character* c, int32_t slot, const int32_t* oldCounts,
+                           SpellWeights* w) {
+  for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
+  for (int32_t level = 0; level < SPELL_LEVELS; level++) {
+    int32_t kept = Max(0, oldCounts[level]);
+    bool school = GetsSchoolSpell(c, slot, level);
+    if (school && kept > 0) AddSchoolSpell(c, slot, level, false, w->weight);
+    WeighLevel(c, slot, level, w->weight);
+    ChooseLevelSpells(c, slot, level, Min(kept, c->SpellsChosenCount[slot][level]), w);
+    if (school && kept == 0) AddSchoolSpell(c, slot, level, true, w->weight);
+  }
+  if (ChoosesDomainSpells(c, slot))
+    ChooseDomainSpells(c, slot, c->DomainSpellCount + 1, w->weight);
 }
 
 }  // namespace
@@ -558,6 +602,15 @@ void CalculateSpellCount(Character* c) {
 void CalculateSpells(Character* c) {
   SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
+}
+
+void CalculateAddedSpells(Character* c) {
+  int32_t oldCounts[MAX_CLASSES][SPELL_LEVELS];
+  memcpy(oldCounts, c->SpellsChosenCount, sizeof oldCounts);
+  CalculateSpellCount(c);
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    ChooseAddedSlotSpells(c, slot, oldCounts[slot], &w);
 }
 
 }  // namespace ZUV_RT

@@ -110,6 +110,10 @@ const ReproductionCase REPRODUCTION_CASES[] = {
     // armour, change hit dice and size.
     {"MixedCreatureChanges", "504\n", "2 6 12 4 4 0 0 0 0 0\n", "1c2\n+2*c1\n3-+c3\n", 4},
     {"MonsterChanges", "504\n", "1 3 9 4 4 0 0 0 0 0\n", "1+*2-3+-4*c1\n", 4},
+    // Every character of the run gains levels: the casters among them choose the spells of
+    // their new slots, and the reproduction chooses them again.
+    {"LevelsForEveryCharacter", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "1c3\n2c3\n3c3\n4c3\n5c3\n6c3\n",
+     6},
     // 200 characters made on eight threads, in runs of at most 99.
     {"NinetyNineOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},
     {"NinetyNineMoreOnEightThreads", "508\n", "0 0 5 99 99 0 0 0 0 0\n", "", 99},

@@ -267,4 +267,158 @@ TEST_F(ChosenSpells, ASpontaneousCasterNeverKnowsASpellTwice) {
   }
 }
 
+// Spells of levels 0 to 2 on the wizard's list, the second of each level and the last of
+// level 0 of evocation, the others of abjuration; the first three of every level also belong to
+// domain 0 at their spell level + 1.
+class AddedSpells : public SmallRules {
+ protected:
+  static constexpr int32_t LEVEL_SIZES[3] = {6, 4, 3};
+  void SetUp() override {
+    SmallRules::SetUp();
+    SetList(&TheSource.Spells, &TheSource.SpellsCount,
+            {"Null1", "Null2", "Null3", "Null4", "Null5", "Null6", "Eins1", "Eins2", "Eins3",
+             "Eins4", "Zwei1", "Zwei2", "Zwei3"});
+    levels.assign(size_t(TheSource.SpellsCount) * size_t(TheSource.CharsCount), -1);
+    int32_t s = 0;
+    for (int32_t level = 0; level < 3; level++)
+      for (int32_t k = 0; k < LEVEL_SIZES[level]; k++, s++) {
+        SpellSource& spell = TheSource.Spells[s];
+        spell.ClassLevels = &levels[size_t(s) * size_t(TheSource.CharsCount)];
+        spell.ClassLevels[WIZARD] = level;
+        spell.Probability = 5;
+        spell.Schule = k == 1 || (level == 0 && k == 5) ? EVOCATION : ABJURATION;
+        spell.DomainCount = k < 3 ? 1 : 0;
+        spell.DomaeneL = level + 1;
+      }
+    ListsChanged();
+  }
+  void TearDown() override {
+    for (int32_t s = 0; s < TheSource.SpellsCount; s++) TheSource.Spells[s].ClassLevels = nullptr;
+    Unset(&TheSource.Spells, &TheSource.SpellsCount);
+    std::vector<int32_t>().swap(levels);
+    SmallRules::TearDown();
+  }
+  // A wizard slot of the progression type at the level, its spells counted and chosen.
+  void Created(int32_t spellType, int32_t level, int32_t spontan, int32_t spellAttr) {
+    CharSource& cls = TheSource.Chars[WIZARD];
+    cls.SpellType = spellType;
+    cls.SpontanCast = spontan;
+    cls.SpellAttr = spellAttr;
+    GiveClass(WIZARD, level);
+    c->PreEpicLevels[0] = level;
+    CalculateSpellCount(c);
+    CalculateSpells(c);
+  }
+  // The slot raised to the level as AddLevels raises it, and its spells completed.
+  void Raised(int32_t level) {
+    c->ClassLevels[0] = c->PreEpicLevels[0] = level;
+    CalculateAddedSpells(c);
+  }
+  std::vector<int32_t> Chosen(int32_t level) {
+    const int32_t* chosen = c->SpellsChosen[0][level];
+    return {chosen, chosen + std::max(0, c->SpellsChosenCount[0][level])};
+  }
+  std::vector<int32_t> levels;
+};
+
+// A sorcerer of level 1 raised to 4: the spells known stay, the new entries of every level hold
+// spells of that level, and a spontaneous caster never knows one twice, old or new.
+TEST_F(AddedSpells, NewEntriesHoldSpellsOfTheirLevelBesideTheOldOnes) {
+  for (int32_t run = 0; run < 20; run++) {
+    ResetCharacter(c);
+    Created(0, 1, 1, NONE);
+    std::vector<int32_t> before[3] = {Chosen(0), Chosen(1), Chosen(2)};
+    ASSERT_EQ(before[0].size(), 4u);
+    ASSERT_EQ(before[1].size(), 2u);
+    ASSERT_TRUE(before[2].empty());
+    Raised(4);
+    const size_t known[3] = {6, 3, 1};
+    for (int32_t level = 0; level < 3; level++) {
+      std::vector<int32_t> now = Chosen(level);
+      ASSERT_EQ(now.size(), known[level]) << level;
+      EXPECT_TRUE(std::equal(before[level].begin(), before[level].end(), now.begin())) << level;
+      for (int32_t spell : now) EXPECT_EQ(TheSource.Spells[spell].ClassLevels[WIZARD], level);
+      std::sort(now.begin(), now.end());
+      EXPECT_EQ(std::adjacent_find(now.begin(), now.end()), now.end()) << level;
+    }
+  }
+}
+
+// A specialist in evocation of level 1 raised to 3 (Int 12: one bonus spell of level 1): the
+// extra slot of every level stays counted, the school spell chosen at creation stays, and the
+// new level 2 gets its own.
+TEST_F(AddedSpells, ASpecialistKeepsItsSchoolSpellOnEveryLevel) {
+  TheSource.Chars[WIZARD].Specialize = 1;
+  for (int32_t run = 0; run < 20; run++) {
+    ResetCharacter(c);
+    c->Specialist = 1;
+    c->School = EVOCATION;
+    c->IN = 12;
+    c->MIN = 1;
+    Created(1, 1, 0, INTELLIGENCE);
+    EXPECT_EQ(std::vector<int32_t>(c->SpellsPerDay[0], c->SpellsPerDay[0] + 3),
+              (std::vector<int32_t>{4, 3, -1}));
+    std::vector<int32_t> before[2] = {Chosen(0), Chosen(1)};
+    Raised(3);
+    EXPECT_EQ(std::vector<int32_t>(c->SpellsPerDay[0], c->SpellsPerDay[0] + 3),
+              (std::vector<int32_t>{5, 4, 2}));
+    for (int32_t level = 0; level < 3; level++) {
+      std::vector<int32_t> now = Chosen(level);
+      ASSERT_EQ(int32_t(now.size()), c->SpellsPerDay[0][level]) << level;
+      if (level < 2) {
+        EXPECT_TRUE(std::equal(before[level].begin(), before[level].end(), now.begin()));
+      }
+      int32_t school = 0;
+      for (int32_t spell : now) school += TheSource.Spells[spell].Schule == EVOCATION;
+      EXPECT_GE(school, 1) << level;
+      // The school spell of a new level comes after the level's other spells.
+      if (level == 2) {
+        EXPECT_EQ(TheSource.Spells[now.back()].Schule, EVOCATION);
+      }
+    }
+  }
+}
+
+struct DomainCase {
+  int32_t clericLevel, wisdom, highest;
+};
+
+// Domain spells reach (class level + 1) / 2, as the cleric's own spells, within the levels
+// Wisdom allows; levels added later bring the domain spells of their new levels.
+TEST_F(AddedSpells, DomainSpellsFollowTheClericsHighestSpellLevel) {
+  TheSource.Chars[WIZARD].Domains = 1;
+  const DomainCase cases[] = {{1, 18, 1}, {2, 18, 1}, {3, 18, 2}, {5, 18, 3}, {6, 18, 3},
+                              {5, 12, 2}};
+  for (const DomainCase& k : cases) {
+    ResetCharacter(c);
+    c->WE = k.wisdom;
+    c->Domains[0] = 0;
+    c->DomainCount = 1;
+    Created(NONE, k.clericLevel, 0, NONE);
+    EXPECT_EQ(c->DomainSpellCount, k.highest) << k.clericLevel << " " << k.wisdom;
+    for (int32_t j = 1; j <= c->DomainSpellCount; j++)
+      EXPECT_EQ(TheSource.Spells[c->DomainSpells[j - 1]].DomaeneL, j) << k.clericLevel;
+  }
+  ResetCharacter(c);
+  c->WE = 18;
+  c->Domains[0] = 0;
+  c->DomainCount = 1;
+  Created(NONE, 1, 0, NONE);
+  int32_t first = c->DomainSpells[0];
+  Raised(5);
+  EXPECT_EQ(c->DomainSpellCount, 3);
+  EXPECT_EQ(c->DomainSpells[0], first);
+  for (int32_t j = 1; j <= 3; j++) EXPECT_EQ(TheSource.Spells[c->DomainSpells[j - 1]].DomaeneL, j);
+}
+
+// A domain class that added levels bring finds no domains, which are chosen at creation only:
+// it chooses no domain spells.
+TEST_F(AddedSpells, ADomainClassWithoutDomainsChoosesNoDomainSpells) {
+  TheSource.Chars[WIZARD].Domains = 1;
+  c->WE = 18;
+  Created(NONE, 1, 0, NONE);
+  Raised(5);
+  EXPECT_EQ(c->DomainSpellCount, 0);
+}
+
 }  // namespace

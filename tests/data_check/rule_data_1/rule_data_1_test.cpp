@@ -316,7 +316,8 @@ TEST(RuleDataOne, SpellcastingClassesFitTheirTables) {
     // a spontaneous caster chooses as many spells as it knows: its table must give the known
     // spells (types 0 and 4); the other tables give spells per day only
     if (spontaneous) { EXPECT_TRUE(type == 0 || type == 4) << name; }
-    if (type != -1) {
+    // a psionic class draws on its key attribute too, for its power points and powers
+    if (type != -1 || Num(t.At(r, "PowerType")) != 0) {
       EXPECT_GE(Num(t.At(r, "SpellAttr")), 0) << name;
       EXPECT_LE(Num(t.At(r, "SpellAttr")), 5) << name;
     }
