@@ -469,6 +469,18 @@ int32_t SkillPointsPerHitDie(const Character* c) {
   return TheSource.Chars[c->Classes[0]].Skills;
 }
 
+// A monster's hit dice give feats at its type's rate, counted on its hit dice as the set-up
+// counts them; a character's give none.
+int32_t HitDicePerFeat(const Character* c) {
+  if (!c->IsMonster) return 0;
+  return TheSource.MonsterTypes[TheSource.Monsters[c->Monster].Type].Feats;
+}
+
+void AddHitDieFeatsAndSkills(Character* c) {
+  int32_t from = c->IsMonster ? c->HD : c->Level;
+  IncreaseHDFeatSkill(c, from, from + 1, SkillPointsPerHitDie(c), HitDicePerFeat(c));
+}
+
 void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& after) {
   int32_t attack = after.bab - before.bab;
   c->BAB += attack;
@@ -584,7 +596,7 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   if (key == '-' && (c->IsMonster ? c->HD : c->Level) == 1) return;
   int32_t change = key == '+' ? 1 : -1;
   BaseValues before = MonsterBaseValues(c);
-  if (change > 0) IncreaseHDFeatSkill(c, c->Level, c->Level + 1, SkillPointsPerHitDie(c), 0);
+  if (change > 0) AddHitDieFeatsAndSkills(c);
   c->Level += change;
   if (c->IsMonster) c->HD += change;
   ApplyBaseChange(c, before, MonsterBaseValues(c));
