@@ -20,7 +20,7 @@ using MonsterInvariants = shipped::ShippedCharacters;
 
 constexpr int32_t CON = 2;
 const char* const SKELETON = "Skelleton";
-const char* const NO_TEMPLATE = "Keins";
+const char* const UNDEAD = "Undead";
 
 void ExpectMonsterWithinItsRanges(const Character* c, const std::string& at) {
   ASSERT_EQ(c->IsMonster, 1) << at;
@@ -110,20 +110,23 @@ void ExpectTheListedDamageAtItsSize(const Character* c, const std::string& at) {
   }
 }
 
-int32_t ListedModifier(int32_t score) { return score == 0 ? 0 : score / 2 - 5; }
+int32_t ModifierOf(int32_t score) { return score == 0 ? 0 : score / 2 - 5; }
 
-// A plain monster's hit points: the listed ones, changed by what the sizes grown gave the
-// Constitution of the listed hit dice, and for each added hit die 1 to its die plus the final
-// Constitution modifier, at least 1.
+// A monster's hit points: the listed ones, changed by what the sizes grown gave the
+// Constitution of the listed hit dice, and for each added hit die 1 to its die plus the
+// Constitution modifier after the sizes, at least 1; a template's Constitution counts for every
+// hit die. An undead template takes the Constitution out again, and a mixed creature's scores
+// are its class part's: those are left out.
 void ExpectAddedHitDiceWithConstitution(const Character* c, const std::string& at) {
   const MonsterSource& m = TheSource.Monsters[c->Monster];
+  const TemplateSource& t = TheSource.Templates[c->Template];
   int32_t added = c->HD - m.HD;
-  if (c->IsMixed || added <= 0 || !TheSource.Templates[c->Template].Name.Equals(NO_TEMPLATE))
-    return;
-  int32_t con = c->MKO;
-  int32_t rolled = c->HP - m.TP - (con - ListedModifier(m.Attributes[CON])) * m.HD;
-  EXPECT_GE(rolled, added * std::max(1, 1 + con)) << at;
-  EXPECT_LE(rolled, added * std::max(1, m.HDT + con)) << at;
+  if (c->IsMixed || added <= 0 || t.NewType.Equals(UNDEAD)) return;
+  int32_t grown = c->Absent[CON] ? 0 : ModifierOf(c->KO - t.AttrMod[CON]);
+  int32_t templated = c->MKO - grown;
+  int32_t rolled = c->HP - m.TP - (grown - ModifierOf(m.Attributes[CON])) * m.HD - templated * c->HD;
+  EXPECT_GE(rolled, added * std::max(1, 1 + grown)) << at;
+  EXPECT_LE(rolled, added * std::max(1, m.HDT + grown)) << at;
 }
 
 TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRanges) {
