@@ -400,6 +400,7 @@ void ArrangeAttributes(Character* c) {
 
 void RollHitPoints(Character* c, const int32_t* oldLevels) {
   int32_t maxima = 0, oldTotal = 0;
+  int32_t firstMaximum = FollowsMonsterHitDice(c) ? 0 : 1;
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     // A monster's spellcasting class has no hit dice; its hit dice have theirs already.
     if (c->CasterOnly[slot]) continue;
@@ -408,7 +409,7 @@ void RollHitPoints(Character* c, const int32_t* oldLevels) {
     int32_t from = oldLevels ? oldLevels[slot] : 0;
     oldTotal += from;
     for (int32_t level = from; level < c->ClassLevels[slot]; level++) {
-      if (slot == 0 && level == 0)
+      if (slot == 0 && level == 0 && firstMaximum)
         c->HP += Max(1, die + c->MKO);
       else if (ChooseAll)
         maxima += Max(1, die + c->MKO);
@@ -421,7 +422,7 @@ void RollHitPoints(Character* c, const int32_t* oldLevels) {
   }
   if (!ChooseAll) return;
   int32_t high = c->HP + maxima;
-  int32_t low = (ClassLevelTotal(c) - oldTotal - 1) * Max(1, c->MKO + 1) + c->HP;
+  int32_t low = (ClassLevelTotal(c) - oldTotal - firstMaximum) * Max(1, c->MKO + 1) + c->HP;
   // Levels that no class took (a profile that hands out fewer) have no die to reach the low
   // bound with.
   if (low > high) low = high;

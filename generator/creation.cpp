@@ -466,6 +466,13 @@ void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
 
 // --- ChangeHD ---
 
+// An added hit die gives skill points and feats at the monster type's rates, counted on its hit
+// dice as the set-up counts them.
+void AddHitDieFeatsAndSkills(Character* c) {
+  IncreaseHDFeatSkill(c, c->HD, c->HD + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
+                      TheSource.MonsterTypes[TheSource.Monsters[c->Monster].Type].Feats);
+}
+
 void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& after) {
   int32_t attack = after.bab - before.bab;
   c->BAB += attack;
@@ -583,9 +590,7 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   if (key == '-' && c->HD == 1) return;
   int32_t change = key == '+' ? 1 : -1;
   BaseValues before = MonsterBaseValues(c);
-  if (change > 0)
-    IncreaseHDFeatSkill(c, c->Level, c->Level + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
-                        0);
+  if (change > 0) AddHitDieFeatsAndSkills(c);
   c->Level += change;
   c->HD += change;
   ApplyBaseChange(c, before, MonsterBaseValues(c));

@@ -303,6 +303,9 @@ void CreateMixedChar(Character* monster);
 // rank completes a pending half or becomes pending; a new entry takes the values as given.
 void MergeSkill(Character* character, int32_t skill, int32_t ranks, int32_t half, int32_t boost,
                 int32_t malus);
+// The class part of a creature with monster hit dice: its first class level is no first hit
+// die, so it gets neither the die's maximum nor four times the skill points.
+bool FollowsMonsterHitDice(const Character* character);
 
 // generator/feats.cpp: the feat list's set-up and its clean-up after a creation.
 void SetFeatTypeMinimums(Character* character);

@@ -273,6 +273,10 @@ void CreateMixedChar(Character* monster) {
   MoveCompanions(monster, sub);
 }
 
+bool FollowsMonsterHitDice(const Character* c) {
+  return c->IsSubChar && c->Master && c->Master->HD > 0;
+}
+
 void MergeSkill(Character* c, int32_t skill, int32_t ranks, int32_t half, int32_t boost,
                 int32_t malus) {
   int32_t slot = FindSkillEntry(c, skill);

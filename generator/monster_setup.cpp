@@ -40,6 +40,12 @@ constexpr int32_t NATURAL_ATTACK_STYLE = 5;
 
 // A dragon without listed feats chooses them as a fighter and as a sorcerer of this level.
 constexpr int32_t DRAGON_CLASS_LEVEL = 20;
+// A monster's feats: one for its first hit die and one for every three.
+constexpr int32_t HD_PER_MONSTER_FEAT = 3;
+// A dragon's skill points per hit die before its Intelligence modifier; its first hit die
+// counts four times, so three more.
+constexpr int32_t DRAGON_SKILL_POINTS = 6;
+constexpr int32_t FIRST_HD_EXTRA_TIMES = 3;
 // A creature without classes chooses the feats of added hit dice as a fighter of this level.
 constexpr int32_t ADDED_HD_CLASS_LEVEL = 10;
 constexpr int32_t PRE_EPIC_LEVELS = 20;
@@ -70,6 +76,13 @@ RuleName ClawItem = {"Klaue"};
 int32_t* Score(Character* c, int32_t a) {
   int32_t* scores[ATTRIBUTE_COUNT] = {&c->ST, &c->GE, &c->KO, &c->IN, &c->WE, &c->CH};
   return scores[a];
+}
+
+// The base values of a monster's hit dice, by its type.
+BaseValues BaseValuesAt(const Character* c, int32_t hd) {
+  const MonsterTypeSource& type = TheSource.MonsterTypes[c->MonsterType];
+  return {CalcBAB(hd, type.GA), CalcSave(hd, type.RWRef), CalcSave(hd, type.RWWil),
+          CalcSave(hd, type.RWZaeh)};
 }
 
 int32_t Modifier(const Character* c, int32_t a) {
@@ -178,13 +191,14 @@ void MarkMonsterFeats(Character* c, int32_t from) {
   }
 }
 
-// A dragon without listed feats chooses them as a fighter and as a sorcerer, and spends the
-// skill points of its hit dice.
+// A dragon without listed feats chooses them, the first half (rounded up) as a fighter and the
+// rest as a sorcerer, and spends the skill points of its hit dice, at least one a hit die.
 void ChooseDragonFeatsAndSkills(Character* c, const MonsterSource& m) {
-  int32_t h = (m.HD / 4) / 2;
-  c->SkillPoints = (m.HD + 3) * (m.Attributes[3] + 6);
-  ChooseFeatsAs(c, NamedClass(&Fighter), DRAGON_CLASS_LEVEL, h, m.Epic);
-  ChooseFeatsAs(c, NamedClass(&Sorcerer), DRAGON_CLASS_LEVEL, h, m.Epic);
+  int32_t feats = 1 + m.HD / HD_PER_MONSTER_FEAT;
+  int32_t asFighter = (feats + 1) / 2;
+  c->SkillPoints = (m.HD + FIRST_HD_EXTRA_TIMES) * Max(1, DRAGON_SKILL_POINTS + c->MIN);
+  ChooseFeatsAs(c, NamedClass(&Fighter), DRAGON_CLASS_LEVEL, asFighter, m.Epic);
+  ChooseFeatsAs(c, NamedClass(&Sorcerer), DRAGON_CLASS_LEVEL, feats - asFighter, m.Epic);
   c->ClassCount = 0;
   CalculateSkills(c, MonsterSkillMode);
   MarkMonsterFeats(c, 0);
@@ -228,32 +242,43 @@ void SetNaturalAttacks(Character* c, const MonsterSource& m) {
   c->Size = m.Size;
 }
 
-// The hit dice of the variant's step, drawn until they give the wanted HG.
+// The hit dice of the variant's step, drawn until they give the wanted HG. The variant's HG
+// holds the part of the step's lowest hit dice already: a draw adds what it gives beyond that.
 int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
   if (c->Record->PresetHD > 0) return c->Record->PresetHD;
   HitDiceRange range = HitDiceOfStep(c->Monster, step);
+  int32_t withoutHitDice = variantCR - HitDicePart(step, range.lowest, m.HD);
   int32_t hd = m.HD;
   for (int32_t k = 0; k < HD_TRIES; k++) {
     if (step > 0)
       hd = int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
                              "Trefferwürfel:"_cp, 0));
-    if (HitDicePart(step, hd, m.HD) + variantCR == c->CR) break;
+    if (HitDicePart(step, hd, m.HD) + withoutHitDice == c->CR) break;
   }
   return hd;
 }
 
+// Feats and skill points of the added hit dice. Their feats ask for the base attack that the
+// hit dice bring; the split of attack and saves sets it again.
+void GiveAddedHitDice(Character* c, const MonsterSource& m, int32_t hd) {
+  c->BAB = BaseValuesAt(c, hd).bab;
+  const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
+  IncreaseHDFeatSkill(c, m.HD, hd, type.Skills, type.Feats);
+}
+
+// The listed hit points hold the listed hit dice, which a size grown changes by its
+// Constitution; each added hit die rolls with the Constitution modifier that the sizes leave
+// (0 without Constitution), and gives at least 1.
 void SetHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
   int32_t hd = DrawHitDice(c, m, step, variantCR);
-  c->HD = c->Level = hd;
-  if (hd != m.HD) {
-    const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
-    IncreaseHDFeatSkill(c, m.HD, hd, type.Skills, type.Feats);
-  }
+  if (hd != m.HD) GiveAddedHitDice(c, m, hd);
   if (m.HDInc > 0 && m.HDInc < hd) IncreaseSize(c);
   if (m.HDInc2 > 0 && m.HDInc2 < hd) IncreaseSize(c);
-  // The listed hit points hold the listed hit dice; only added hit dice are rolled.
-  for (int32_t die = m.HD; die < hd; die++)
-    c->HP += int32_t(RandRange(Generator(c), 1, uint32_t(c->MonsterTWType), "Trefferwürfel"_cp, 0));
+  c->HD = c->Level = hd;
+  for (int32_t die = m.HD; die < hd; die++) {
+    uint32_t sides = uint32_t(c->MonsterTWType);
+    c->HP += Max(1, int32_t(RandRange(Generator(c), 1, sides, "Trefferwürfel"_cp, 0)) + c->MKO);
+  }
 }
 
 // An undead has no Constitution: its hit points and Fortitude lose what the modifier gave.
@@ -438,11 +463,7 @@ void SetMonsterSpellChar(Character* c) {
   }
 }
 
-BaseValues MonsterBaseValues(const Character* c) {
-  const MonsterTypeSource& type = TheSource.MonsterTypes[c->MonsterType];
-  return {CalcBAB(c->HD, type.GA), CalcSave(c->HD, type.RWRef), CalcSave(c->HD, type.RWWil),
-          CalcSave(c->HD, type.RWZaeh)};
-}
+BaseValues MonsterBaseValues(const Character* c) { return BaseValuesAt(c, c->HD); }
 
 void AddHitDiceBaseValues(Character* c) {
   BaseValues hitDice = MonsterBaseValues(c);
@@ -477,7 +498,6 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   for (int32_t k = 0; k < c->NatCount; k++) {
     c->NatAttack[k] += st;
     c->NatDmgBonus[k] += st;
-    StepUpDamageDie(&c->NatDice[k], &c->NatDie[k]);
   }
 }
 
@@ -504,7 +524,11 @@ void IncreaseSize(Character* c) {
   if (c->Size < 0 || c->Size + 1 >= TheSource.SizesCount) return;
   const SizeSource& row = TheSource.Sizes[c->Size];
   c->ACTotal += row.AC + row.SizeMod;
-  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += row.SizeMod;
+  // The listed damage is that of the listed size: each size grown steps it up once.
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    c->NatAttack[k] += row.SizeMod;
+    StepUpDamageDie(&c->NatDice[k], &c->NatDie[k]);
+  }
   const int32_t changes[3] = {row.St, row.Ge, row.Ko};
   ChangeAttributes(c, changes, 3, 0);
   c->Size++;

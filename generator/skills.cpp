@@ -99,7 +99,8 @@ int32_t Draw(Character* c, int32_t min, int32_t max, const char* prompt) {
 
 int32_t FirstCreationPoints(const Character* c) {
   int32_t perLevel = c->ClassCount > 0 ? TheSource.Chars[c->Classes[0]].Skills : 0;
-  int32_t points = FIRST_LEVEL_FACTOR * AtLeastOne(perLevel + c->MIN);
+  int32_t factor = FollowsMonsterHitDice(c) ? 1 : FIRST_LEVEL_FACTOR;
+  int32_t points = factor * AtLeastOne(perLevel + c->MIN);
   if (!c->IsSubChar && TheSource.Races[c->Race].Name.Equals("Mensch")) points += c->Level + RANKS_ABOVE_LEVEL;
   return points;
 }

@@ -119,6 +119,36 @@ TEST_F(Attributes, HitPointsOfTheFirstLevelAreTheFullDieAndLaterOnesAtLeastOne) 
   }
 }
 
+// The class part of a creature with monster hit dice: its first class level is no first hit
+// die and rolls as every other level. A class part of a master without monster hit dice and a
+// character keep the full first die.
+TEST_F(Attributes, AClassPartOnMonsterHitDiceRollsItsFirstLevel) {
+  constexpr int32_t NO_MASTER = -1;
+  Character* c = Fresh();
+  Character* master = Fresh();
+  struct Case {
+    int32_t masterHD, con, levels;
+    std::initializer_list<int32_t> rolls;
+    int32_t hp;
+  } cases[] = {
+      {NO_MASTER, 1, 2, {4}, 11 + 5}, {0, 1, 2, {4}, 11 + 5},       {6, 1, 2, {3, 4}, 4 + 5},
+      {6, 1, 1, {10}, 11},            {6, -3, 1, {1}, 1},           {6, -3, 2, {2, 9}, 1 + 6},
+  };
+  for (const Case& k : cases) {
+    ResetCharacter(c);
+    GiveClasses(c, {{FIGHTER, k.levels}});
+    c->MKO = k.con;
+    if (k.masterHD != NO_MASTER) {
+      master->HD = k.masterHD;
+      c->IsSubChar = 1;
+      c->Master = master;
+    }
+    ReplayNow(c->Record, k.rolls);
+    RollHitPoints(c, nullptr);
+    EXPECT_EQ(c->HP, k.hp) << k.masterHD << " " << k.con << " " << k.levels;
+  }
+}
+
 TEST_F(Attributes, HitPointsOfAddedLevelsRollOnlyTheNewOnes) {
   Character* c = Fresh();
   GiveClasses(c, {{FIGHTER, 3}, {MAGE, 2}});

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
@@ -13,6 +14,7 @@
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "random/creation_record.h"
+#include "ruledb/codes.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/script_fields.h"
 #include "ruledb/source.h"
@@ -28,7 +30,7 @@ namespace {
 constexpr int32_t MONSTER_KIND = 1;
 constexpr int32_t MIXED_KIND = 2;
 
-enum Type { HUMANOID, UNDEAD, ANIMAL, MAGICAL_BEAST };
+enum Type { HUMANOID, UNDEAD, ANIMAL, MAGICAL_BEAST, DRAGON };
 enum Tmpl { NO_TEMPLATE, HALF_DRAGON, GHOST, ZOMBIE, FIENDISH };
 // The orc of the worked example (HG 3, 4 hit dice, advanced 5 to 7 and 8 to 12), a bugbear that
 // never advances, and a construct without Constitution that takes classes.
@@ -96,7 +98,7 @@ class Monsters : public CreationWorld {
   }
 
   static void SetTypes() {
-    const char* names[] = {"Humanoid", "Undead", "Animal", "MagicalBeast", "Dragon"};
+    const char* names[] = {"Menschenartig", "Undead", "Animal", "MagicalBeast", "Dragon"};
     TheSource.MonsterTypes = NewCountedArray<MonsterTypeSource>(5, "Monsters-types");
     TheSource.MonsterTypesCount = 5;
     for (int32_t t = 0; t < 5; t++) {
@@ -216,20 +218,52 @@ class Monsters : public CreationWorld {
   // The monster with its one variant of HG cr, set up with these decisions.
   Character* SetUpMonster(int32_t monster, int32_t cr, int32_t tmpl,
                           std::initializer_list<int32_t> decisions) {
+    return SetUpVariant(monster, tmpl, 0, cr, std::vector<int32_t>(decisions));
+  }
+
+  // The monster with one variant of the template and hit-dice step, whose HG the table gives,
+  // for the wanted HG cr; the decisions are the money's percent, the hit-dice draws (none when
+  // the record presets the hit dice) and the rest.
+  Character* SetUpVariant(int32_t monster, int32_t tmpl, int32_t step, int32_t cr,
+                          const std::vector<int32_t>& decisions, int32_t presetHD = 0) {
     Character* c = NewCharacter(MONSTER_KIND, cr, cr);
+    c->Record->PresetHD = presetHD;
     ResetCharacter(c);
     c->IsMonster = 1;
     c->CR = cr;
     c->Monster = monster;
     c->VariantCount = 1;
-    c->VariantHDStep[0] = 0;
+    c->VariantHDStep[0] = step;
     c->VariantTemplate[0] = tmpl;
-    c->VariantCR[0] = cr;
+    int32_t high;
+    c->VariantCR[0] = step == 0 ? cr : DetermineCR(monster, step, tmpl, &high, 0, 0);
     ReplayNow(c->Record, decisions);
     SetMonster(c);
     return c;
   }
+
+  // A requirement of the base attack for the feat.
+  static void AskBaseAttack(int32_t feat, int32_t bab) {
+    int32_t* code = static_cast<int32_t*>(mallocloga(3 * sizeof(int32_t), "Monsters-code"));
+    code[0] = 2;
+    code[1] = RequirementCode('G', 'A');
+    code[2] = bab;
+    TheSource.Feats[feat].Req.Free();
+    TheSource.Feats[feat].Req.Set(code);
+  }
+
+  // The feat weighs for the class only.
+  static void WeighFor(int32_t feat, int32_t cls) {
+    for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Feats[feat].Probability[k] = k == cls;
+  }
 };
+
+// The world's feats: one with a rule of its own (Wisdom above Dexterity), one for any number
+// of times.
+constexpr int32_t ZEN_ARCHERY = 0;
+constexpr int32_t TOUGHNESS = 1;
+constexpr int32_t INTELLIGENCE = 3;
+constexpr int32_t WIS = 4;
 
 // The part of a variant's HG that the hit dice give, and the table's pairs for the orc.
 TEST_F(Monsters, TheTableHoldsTheRangesOfEveryStepAndTemplate) {
@@ -326,7 +360,7 @@ TEST_F(Monsters, TheFirstMonsterOfARunIsSetOnce) {
   EXPECT_EQ(FirstMonster, ORC);
 }
 
-TEST_F(Monsters, TheSetUpTakesTheListedFiguresAndStepsTheClawUp) {
+TEST_F(Monsters, TheSetUpTakesTheListedFiguresAndTheListedClaw) {
   // Money: 100 percent of the orc's treasure, half the table's value for its HG.
   Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
   EXPECT_EQ(c->Money, 1500);
@@ -338,9 +372,9 @@ TEST_F(Monsters, TheSetUpTakesTheListedFiguresAndStepsTheClawUp) {
   EXPECT_EQ(c->AttackStyle, 5);
   EXPECT_FLOAT_EQ(c->Range, 9.0f);
   ASSERT_EQ(c->NatCount, 1);
-  // The template "Keins" changes no score but steps the claw up once.
+  // The listed damage is that of the listed size.
   EXPECT_EQ(c->NatDice[0], 1);
-  EXPECT_EQ(c->NatDie[0], 6);
+  EXPECT_EQ(c->NatDie[0], 4);
   EXPECT_EQ(c->NatAttack[0], 5);
   EXPECT_EQ(c->SizeAttack, 0);
   EXPECT_EQ(c->BAB, 3);
@@ -384,7 +418,7 @@ TEST_F(Monsters, GrowingASizeChangesScoresArmourAndClaws) {
   EXPECT_EQ(c->NatAttack[0], attack - 1 + 4);
   EXPECT_EQ(c->NatDmgBonus[0], damage + 4);
   EXPECT_EQ(c->NatDice[0], 1);
-  EXPECT_EQ(c->NatDie[0], 8);
+  EXPECT_EQ(c->NatDie[0], 6);
   EXPECT_EQ(c->ACTotal, ac + 2 - 1 - 1);
   EXPECT_EQ(c->HP, hp + 2 * 4);
   // The last size row has no size beyond it.
@@ -392,6 +426,145 @@ TEST_F(Monsters, GrowingASizeChangesScoresArmourAndClaws) {
   std::string before = BytesOf(*c);
   IncreaseSize(c);
   EXPECT_EQ(BytesOf(*c), before);
+}
+
+// The orc advances from 8 hit dice (size from 9, a second size from 10 in this test): its claw
+// of 1W4 steps up once per size grown, and a template that changes scores but no size keeps it.
+TEST_F(Monsters, TheClawStepsUpOncePerSizeGrownAndOnlyThen) {
+  TheSource.Monsters[ORC].HDInc2 = 10;
+  TheSource.Templates[HALF_DRAGON].AttrMod[0] = 8;
+  freeloga(TheSource.MonsterCR);
+  int32_t built;
+  ASSERT_EQ(DetermineCR(0, 0, 0, &built, 0, 1), 0);
+  struct Case {
+    int32_t tmpl, step, hd, size, dice, die;
+  } cases[] = {{NO_TEMPLATE, 0, 4, MEDIUM, 1, 4},     {HALF_DRAGON, 0, 4, MEDIUM, 1, 4},
+               {NO_TEMPLATE, 2, 8, MEDIUM, 1, 4},     {NO_TEMPLATE, 2, 9, MEDIUM + 1, 1, 6},
+               {NO_TEMPLATE, 3, 11, MEDIUM + 2, 1, 8}};
+  for (const Case& k : cases) {
+    int32_t high;
+    int32_t variantCR = DetermineCR(ORC, k.step, k.tmpl, &high, 0, 0);
+    int32_t cr = variantCR + HitDicePart(k.step, k.hd, 4) -
+                 HitDicePart(k.step, HitDiceOfStep(ORC, k.step).lowest, 4);
+    Character* c = SetUpVariant(ORC, k.tmpl, k.step, cr, {100, k.hd});
+    ASSERT_EQ(c->HD, k.hd) << k.tmpl << " " << k.hd;
+    EXPECT_EQ(c->Size, k.size) << k.tmpl << " " << k.hd;
+    EXPECT_EQ(c->NatDice[0], k.dice) << k.tmpl << " " << k.hd;
+    EXPECT_EQ(c->NatDie[0], k.die) << k.tmpl << " " << k.hd;
+  }
+}
+
+// The step's HG holds the part of its lowest hit dice: a draw is kept when what it adds beyond
+// that meets the wanted HG. The orc's second step (8 to 12 hit dice) starts at HG 7; 9 and 10
+// hit dice give 8, 11 and 12 give 9. Its first step (5 to 7) starts at 4; 7 gives 6.
+TEST_F(Monsters, AdvancedHitDiceAreDrawnUntilTheyGiveTheWantedHG) {
+  struct Case {
+    int32_t step, cr;
+    std::vector<int32_t> draws;
+    int32_t hd;
+  } cases[] = {{2, 7, {8}, 8},          {2, 8, {12, 8, 10}, 10}, {2, 9, {8, 9, 10, 12}, 12},
+               {2, 9, {11}, 11},        {1, 6, {5, 6, 7}, 7},    {1, 4, {6, 5}, 5}};
+  for (const Case& k : cases) {
+    std::vector<int32_t> decisions = {100};
+    decisions.insert(decisions.end(), k.draws.begin(), k.draws.end());
+    Character* c = SetUpVariant(ORC, NO_TEMPLATE, k.step, k.cr, decisions);
+    EXPECT_EQ(c->HD, k.hd) << k.step << " HG " << k.cr;
+    EXPECT_EQ(c->Level, k.hd) << k.step << " HG " << k.cr;
+  }
+}
+
+// Each added hit die gives its roll and the Constitution modifier that the size left, at least
+// 1; the listed hit points change by what the size gave the listed hit dice. The orc of 9 hit
+// dice grew to large (Ko +4).
+TEST_F(Monsters, AddedHitDiceRollWithTheConstitutionOfTheGrownSize) {
+  struct Case {
+    int32_t ko, roll, hp;
+  } cases[] = {
+      {14, 1, 20 + 2 * 4 + 5 * (1 + 4)},  // +2 listed, +4 grown
+      {14, 8, 20 + 2 * 4 + 5 * (8 + 4)},
+      {3, 1, 20 + 2 * 4 + 5 * 1},  // -4 listed, -2 grown: at least 1 a die
+      {3, 8, 20 + 2 * 4 + 5 * (8 - 2)},
+      {0, 3, 20 + 5 * 3},  // no Constitution
+  };
+  for (const Case& k : cases) {
+    TheSource.Monsters[ORC].Attributes[CON] = k.ko;
+    Character* c =
+        SetUpVariant(ORC, NO_TEMPLATE, 2, 8, {100, k.roll, k.roll, k.roll, k.roll, k.roll}, 9);
+    ASSERT_EQ(c->HD, 9) << k.ko;
+    EXPECT_EQ(c->HP, k.hp) << k.ko << " " << k.roll;
+  }
+}
+
+// The feats of added hit dice ask for the base attack those bring (the orc's 8 hit dice: 6); a
+// feat that asks for it is taken and stays open. Without it, the only feat the orc weighs
+// would be refused for good and another drawn.
+TEST_F(Monsters, FeatsOfAddedHitDiceKnowTheirBaseAttack) {
+  TheSource.MonsterTypes[HUMANOID].Feats = 3;
+  TheSource.Monsters[ORC].Attributes[WIS] = 14;
+  AskBaseAttack(ZEN_ARCHERY, 6);
+  WeighFor(ZEN_ARCHERY, FIGHTER);
+  WeighFor(TOUGHNESS, MAGE);
+  Character* c = SetUpVariant(ORC, NO_TEMPLATE, 2, 7, {100}, 8);
+  ASSERT_EQ(c->HD, 8);
+  // 8 / 3 - 4 / 3 feats.
+  ASSERT_EQ(c->FeatCount, 1);
+  EXPECT_EQ(c->Feats[0], ZEN_ARCHERY);
+  EXPECT_EQ(c->Context.FeatNotAgain[ZEN_ARCHERY], 0);
+  EXPECT_EQ(c->BAB, 6);
+}
+
+// A hit die added in the result menu gives feats at the rate of the set-up's added hit dice:
+// one at every third hit die of the monster.
+TEST_F(Monsters, AHitDieAddedLaterGivesFeatsAtTheSetUpsRate) {
+  TheSource.MonsterTypes[HUMANOID].Feats = 3;
+  TheSource.Monsters[ORC].Attributes[WIS] = 14;
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  ASSERT_EQ(c->FeatCount, 0);
+  const int32_t feats[] = {0, 1, 1, 1, 2, 2, 2, 3};  // at 5 to 12 hit dice
+  for (int32_t hd = 5; hd <= 12; hd++) {
+    ChangeHD(c, '+', 0);
+    ASSERT_EQ(c->HD, hd);
+    EXPECT_EQ(c->FeatCount, feats[hd - 5]) << hd;
+  }
+}
+
+// A dragon without listed feats: 1 + HD / 3 feats, the first half (rounded up) chosen as a
+// fighter, the rest as a sorcerer; (HD + 3) x (6 + Int modifier) skill points.
+TEST_F(Monsters, ADragonWithoutListedFeatsGetsTheFeatsAndSkillPointsOfItsHitDice) {
+  const int32_t SORCERER = ARCHMAGE;
+  TheSource.Chars[SORCERER].Name.Clear();
+  TheSource.Chars[SORCERER].Name.Assign("Hexenmeister");
+  TheSource.Feats[ZEN_ARCHERY].Multi = 2;
+  WeighFor(ZEN_ARCHERY, FIGHTER);
+  WeighFor(TOUGHNESS, SORCERER);
+  const char* skills[] = {"Lauschen",     "Entdecken",      "Suchen",
+                          "Bluffen",      "Konzentration",  "Diplomatie",
+                          "Entfesselungskünstler"_cp, "WissenArkanes", "Ausspähen"_cp};
+  TheSource.Skills = NewCountedArray<SkillSource>(9, "Monsters-skills");
+  TheSource.SkillsCount = 9;
+  for (int32_t s = 0; s < 9; s++) TheSource.Skills[s].Name.Assign(skills[s]);
+  FreeCharContexts();
+  CreateCharContexts();
+  MonsterSource& dragon = TheSource.Monsters[BUGBEAR];
+  dragon.Type = DRAGON;
+  dragon.Attributes[WIS] = 14;
+  struct Case {
+    int32_t hd, in, points, asFighter, asSorcerer;
+  } cases[] = {{5, 10, 8 * 6, 1, 1},   {7, 14, 10 * 8, 2, 1},  {22, 16, 25 * 9, 4, 4},
+               {12, 11, 15 * 6, 3, 2}, {3, 1, 6 * 1, 1, 1}};
+  for (const Case& k : cases) {
+    dragon.HD = k.hd;
+    dragon.Attributes[INTELLIGENCE] = k.in;
+    Character* c = SetUpMonster(BUGBEAR, 2, NO_TEMPLATE, {100});
+    EXPECT_EQ(c->SkillPoints, k.points) << k.hd;
+    EXPECT_EQ(c->FeatCount, k.asFighter + k.asSorcerer) << k.hd;
+    for (int32_t i = 0; i < c->FeatCount && c->FeatCount == k.asFighter + k.asSorcerer; i++)
+      EXPECT_EQ(c->Feats[i], i < k.asFighter ? ZEN_ARCHERY : TOUGHNESS) << k.hd << " " << i;
+    EXPECT_EQ(c->ClassCount, 0);
+  }
+  DeleteCountedArray(TheSource.Skills);
+  TheSource.Skills = nullptr;
+  TheSource.SkillsCount = 0;
 }
 
 TEST_F(Monsters, SkillsMergeWithHalfRanks) {

@@ -66,6 +66,34 @@ TEST_F(SkillPointsTest, ACreationGetsFourTimesTheFirstLevelAndAHumanMore) {
   }
 }
 
+// The class part of a creature with monster hit dice counts its first level's points once:
+// four times is for a creature whose first hit die is a class level. A class part never gets
+// the human's extra.
+TEST_F(SkillPointsTest, AClassPartOnMonsterHitDiceCountsItsFirstLevelOnce) {
+  struct {
+    int32_t masterHD, level, intModifier, points;
+  } cases[] = {
+      {4, 1, 0, 2},  {4, 5, 0, 2 + 4 * 2}, {4, 5, 2, 4 + 4 * 4}, {4, 1, -3, 1},
+      {0, 1, 0, 8},  {0, 5, 0, 8 + 4 * 2},
+  };
+  TheSource.Chars[FIGHTER].Skills = 2;
+  Character* master = debugspace::NewOwnContextCharacter(0);
+  for (auto k : cases) {
+    ResetCharacter(c);
+    master->HD = k.masterHD;
+    c->IsSubChar = 1;
+    c->Master = master;
+    c->Race = HUMAN;
+    c->Level = k.level;
+    c->MIN = k.intModifier;
+    GiveClass(FIGHTER, k.level);
+    CalculateSkills(c, nullptr);
+    EXPECT_EQ(c->SkillPoints, k.points) << k.masterHD << " " << k.level << " " << k.intModifier;
+  }
+  c->Master = nullptr;
+  debugspace::DeleteOwnContextCharacter(master);
+}
+
 TEST_F(SkillPointsTest, TheRestGoesToTheSkillsHeldUpToTheirMaximum) {
   c->Level = 2;
   c->Context.ClassSkills[CLIMB] = 2;

@@ -22,6 +22,9 @@ const std::vector<std::string> MY_TABLES = {
     "Domains.txt", "Regions.txt", "Schools.txt", "Size.txt",     "MonsterTypes.txt", "Boni.txt",
     "Templates.txt", "Specials.txt", "Characters.txt", "Races.txt", "Feats.txt",     "Skills.txt"};
 
+// The monster type of the humanoids (kobolds, orcs, goblins).
+const char* const HUMANOID_TYPE = "Menschenartig";
+
 // ------------------------------------------------------------------ tables and names
 
 TEST(RuleDataOne, EveryRecordHasAsManyFieldsAsTheHeader) {
@@ -117,7 +120,29 @@ TEST(RuleDataOne, TypesThatTheTypeChangeNamesComeInTheirOrder) {
   auto types = Data("MonsterTypes.txt").Names();
   EXPECT_LT(FindContained(types, "Beast"), FindContained(types, "MagicalBeast"));
   EXPECT_EQ(types[size_t(FindContained(types, "Beast"))], "Beast");
-  EXPECT_EQ(types[size_t(FindContained(types, "Humanoid"))], "Humanoid");
+}
+
+// The export marks characters with the type "Humanoid": no monster type has that name. The
+// humanoids' own type neither contains another type's name nor is contained in one, so that a
+// look-up by a part of the name never confuses it.
+TEST(RuleDataOne, TheHumanoidsTypeIsNamedApartFromEveryOther) {
+  auto types = Data("MonsterTypes.txt").Names();
+  EXPECT_FALSE(Has(types, "Humanoid"));
+  const std::string humanoids = HUMANOID_TYPE;
+  ASSERT_TRUE(Has(types, humanoids));
+  for (const auto& type : types) {
+    if (type == humanoids) continue;
+    EXPECT_EQ(type.find(humanoids), std::string::npos) << type;
+    EXPECT_EQ(humanoids.find(type), std::string::npos) << type;
+  }
+  const Table& t = Data("Templates.txt");
+  for (const char* name : {"Lich", "Demilich", "Lykanthrop"}) {
+    int row = t.Find(name);
+    ASSERT_GE(row, 0) << name;
+    auto forced = Items(t.At(size_t(row), "ForceType"));
+    ASSERT_FALSE(forced.empty()) << name;
+    EXPECT_EQ(types[size_t(FindContained(types, forced[0]))], humanoids) << name;
+  }
 }
 
 // ------------------------------------------------------------------ scripts
@@ -441,16 +466,22 @@ TEST(RuleDataOne, SpecialsOfferEveryPickTheScriptsGrant) {
   }
 }
 
+// Types are looked up by a part of the name: a template's type must find the type of exactly
+// that name, not an earlier one that contains it.
 TEST(RuleDataOne, TemplatesStartWithKeinsAndNameKnownTypes) {
   const Table& t = Data("Templates.txt");
   auto types = Data("MonsterTypes.txt").Names();
   ASSERT_FALSE(t.rows.empty());
   EXPECT_EQ(t.rows[0][0], "Keins");
+  auto resolved = [&types](const std::string& type) {
+    int found = FindContained(types, type);
+    return found >= 0 ? types[size_t(found)] : std::string();
+  };
   for (size_t r = 0; r < t.rows.size(); r++) {
     for (const char* k : {"ForceType", "ForbitType"})
-      for (const auto& type : Items(t.At(r, k))) { EXPECT_GE(FindContained(types, type), 0) << t.rows[r][0]; }
+      for (const auto& type : Items(t.At(r, k))) { EXPECT_EQ(resolved(type), type) << t.rows[r][0]; }
     const std::string& newType = t.At(r, "NewType");
-    if (newType[0] != ';') { EXPECT_GE(FindContained(types, newType), 0) << t.rows[r][0]; }
+    if (newType[0] != ';') { EXPECT_EQ(resolved(newType), newType) << t.rows[r][0]; }
     EXPECT_EQ(Items(t.At(r, "AttrMod")).size(), 6u) << t.rows[r][0];
   }
 }

@@ -350,16 +350,21 @@ TEST(RuleDataThree, EveryTemplateHasADescription) {
 }
 
 // Type, size, feats and skills are looked up while the table is read (contained names
-// allowed); a name that is not found ends the program.
+// allowed); a name that is not found ends the program. The type must be found as itself, not
+// as an earlier type whose name contains it.
 TEST(RuleDataThree, EveryNamedTypeSizeFeatAndSkillExists) {
   REQUIRE_TABLE("MonsterTypes.txt");
   REQUIRE_TABLE("Size.txt");
   REQUIRE_TABLE("Feats.txt");
   REQUIRE_TABLE("Skills.txt");
   const Table& t = Data("Monsters.txt");
+  const Table& types = Data("MonsterTypes.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
     std::string name = Shown(t.At(r, "Name"));
-    EXPECT_GE(Data("MonsterTypes.txt").Find(t.At(r, "Type"), NameMatch::Contained), 0) << name;
+    const std::string& type = t.At(r, "Type");
+    int found = types.Find(type, "Name", NameMatch::Contained);
+    ASSERT_GE(found, 0) << name;
+    EXPECT_EQ(types.At(size_t(found), "Name"), type) << name;
     EXPECT_GE(Data("Size.txt").Find(t.At(r, "Size"), NameMatch::Contained), 0) << name;
     for (int n = 1; n <= 6; n++) {
       const std::string& feat = t.At(r, "Feat" + std::to_string(n));
