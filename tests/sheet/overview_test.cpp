@@ -1,11 +1,15 @@
 // The overview table: each character's rows as its sheet is drawn, the table of the run with
 // its footer in the standard buffer, and rows that keep their 120 columns whatever they hold.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "base/fatal.h"
 #include "frontend/run_state.h"
 #include "platform/codepage.h"
 #include "ruledb/source.h"
@@ -162,6 +166,24 @@ TEST_F(SheetTest, RowsKeepTheirColumnsWhateverTheyHold) {
   EXPECT_EQ(rows[2].substr(13, 27), "| " + longName.substr(0, 23) + " |");
   EXPECT_EQ(rows[3].substr(51, 25), "| " + longName.substr(0, 21) + " |");
   EXPECT_EQ(Rows(TempTables[1])[1].substr(51, 25), "| " + longName.substr(0, 18) + "(0) |");
+}
+
+// A table that the standard output refuses raises DoTable's error after its message, which
+// then goes to standard error. (With characters, the clear before it is refused first.)
+TEST_F(SheetTest, ATableTheStandardOutputRefusesRaisesItsError) {
+  StartRun(0);
+  EXPECT_EXIT(
+      {
+        int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(9);
+        try {
+          DoTable();
+        } catch (const xError& e) {
+          _exit(strcmp(e.text, "DoTable") == 0 ? 3 : 4);
+        }
+        _exit(5);
+      },
+      testing::ExitedWithCode(3), "^Error Writing to Console\n$");
 }
 
 TEST_F(SheetTest, TheTableSumsTheMoneyAndShowsTheExperienceOfTheBaseHG) {
