@@ -32,10 +32,9 @@ constexpr int32_t EXPERIENCE_PER_HG = 300;
 int32_t TableEndRow = 0;
 
 // Names are cut to their fields, so that the columns after them stay in place. Every '|' of a
-// format stands on a bar of the row layout, so that each field's text can be told from the
-// next one's even when a number is wider than its field; the monster's first row, which gave
-// its reflex save to a wide field under the attack texts, has its own field for it here and
-// shows the same columns.
+// format stands on a bar of the row layout, so that a field's text is told from the next one's
+// even when a number is wider than its field: the monster's first row gives its reflex save a
+// field of its own (in place of a wide field under the attack texts), with the same columns.
 const char* const MONSTER_FIRST_ROW =
     "| %2d:   %4d | %23.23s | %3d | %3d | %21s | %8s | %11s | %3d | %3d | %4d |\n";
 const char* const MONSTER_ATTACK = "%3d | %18.18s(%d) | %2d(%1d/-%1d) | %1dW%3d + %3d |";
@@ -69,7 +68,8 @@ struct RowFields {
 int32_t FieldWidth(int32_t field) { return ROW_BARS[field + 1] - ROW_BARS[field] - 1; }
 
 void BlankRow(RowFields* row) {
-  for (int32_t k = 0; k < FIELD_COUNT; k++) snprintf(row->text[k], ROW_SIZE, "%*s", FieldWidth(k), "");
+  for (int32_t k = 0; k < FIELD_COUNT; k++)
+    snprintf(row->text[k], ROW_SIZE, "%*s", FieldWidth(k), "");
 }
 
 // Lays the formatted text over the row from the column on: every '|' of the text is the next
@@ -124,7 +124,8 @@ int RemoveBlank(char* text) {
 // number wider than its field (a damage bonus over 100, hit points over 1,000) takes the
 // blanks of its own field first, and then pushes its closing bar into the blank after it,
 // which the next field gives up in turn. So a bar is never laid over a digit, and the bars
-// after a crowded field stand where they always do. Only what would pass the last bar is cut.
+// after the next one stand in their columns while the fields have blanks to give. Only what
+// would pass the last bar is cut.
 void FitRow(const RowFields* fields, char* row) {
   int32_t at = 0;
   row[at++] = '|';
@@ -132,9 +133,9 @@ void FitRow(const RowFields* fields, char* row) {
     char text[ROW_SIZE];
     snprintf(text, sizeof(text), "%s", fields->text[k]);
     int32_t room = ROW_BARS[k + 1] - at;
-    while (int32_t(strlen(text)) > room && RemoveBlank(text)) {
-    }
-    // Each bar still to come keeps its column of the row.
+    while (int32_t(strlen(text)) > room)
+      if (!RemoveBlank(text)) break;
+    // Room is left for every bar still to come.
     int32_t length = int32_t(strlen(text)), most = SHEET_WIDTH - (FIELD_COUNT - k) - at;
     if (length > most) length = most;
     memcpy(row + at, text, size_t(length));
@@ -176,8 +177,8 @@ void ClassAndWeaponRows(StringEx* entry, const Character* c, int32_t buffer) {
     RowFields row;
     BlankRow(&row);
     if (first)
-      LayOver(&row, 0, CHARACTER_FIRST_ROW, buffer, c->Level, "", "", c->HPTotal, c->ACTotal, "", "",
-              "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
+      LayOver(&row, 0, CHARACTER_FIRST_ROW, buffer, c->Level, "", "", c->HPTotal, c->ACTotal, "",
+              "", "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
     bool filled = false;
     if (r < c->EquipCount && c->Equipment[r].EquipType == EQUIP_WEAPON) {
       const EquipSlot& weapon = c->Equipment[r];

@@ -170,7 +170,8 @@ TEST(GrammarCompiler, NestsBracketsUpToTheLimit) {
   FixtureGrammar tooDeep(NestedGrammar(MAX_GRAMMAR_DEPTH + 1), Config("x"));
   EXPECT_FALSE(tooDeep.ok());
   EXPECT_EQ(tooDeep.messages(),
-            "Grammar Depth Overflow, Increase MAX_GRAMMAR_DEPTH!\nError while processing Grammar\n");
+            "Grammar Depth Overflow, Increase MAX_GRAMMAR_DEPTH!\n"
+            "Error while processing Grammar\n");
   EXPECT_EQ(tooDeep.get()->GrammarTree, nullptr);
 }
 
