@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sysinfo.h"
+#include "random/rep_file.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"
 #include "ruledb/region.h"
@@ -60,6 +61,7 @@ static int RunProcess(int argc, char** argv) {
     Print("Cannot Create Save Directory\n");
     status = 1;
   } else {
+    RemoveStaleRepTemporaries();
     PerfFrequency = PERF_COUNTER_FREQUENCY;
     ReadSystemInfo(&info);
     Print("Detected %d Processors\n", info.processorCount);
@@ -89,6 +91,7 @@ static int RunProcess(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);
   // The rebuild's profiling run uses the generator of the most common processors.

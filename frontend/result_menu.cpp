@@ -51,12 +51,18 @@ void ShowStandard() {
 }
 
 void Export(int32_t cur) {
+  static const char FAILED[] = "Coult not oepn export file!\n";
   ShowStandard();
   Print("Enter Export Filename! ");
   char name[FILE_NAME_SIZE];
-  if (ReadInputLine(name, ".exp") == 0 && !ExportCharacters(name, cur))
-    Print("Coult not oepn export file!\n");
+  bool failed = ReadInputLine(name, ".exp") == 0 && !ExportCharacters(name, cur);
   DoTable();
+  // The redraw clears the standard buffer, so the failure goes below the new table, where it
+  // stays in view; a wait for a key would swallow the next key of piped input.
+  if (failed) {
+    ConsoleSetCursor(Screen[0], 0, RowBelowTable());
+    ConsoleWrite(Screen[0], FAILED, int32_t(sizeof(FAILED) - 1), CODE_PAGE_1252);
+  }
 }
 
 // off -> classes chosen -> everything chosen -> off.

@@ -112,9 +112,10 @@ int32_t ReadQuoted(int32_t pos) {
   return end ? int32_t(end - (Text + pos + 1)) : -1;
 }
 
-// Compiles the body starting at pos up to the terminator into a new symbol of that name;
-// returns the position after the terminator, or -1 when the body breaks the notation.
-int32_t ProcessGrammarPart(int32_t pos, char terminator, const char* name) {
+// Compiles the body starting at pos up to the terminator into a new symbol of that name, at
+// depth brackets inside its rule; returns the position after the terminator, or -1 when the
+// body breaks the notation or nests too deep.
+int32_t ProcessGrammarPart(int32_t pos, char terminator, const char* name, int32_t depth) {
   int32_t index = SymbolCount++;
   SymbolEntry& symbol = Symbols[index];
   symbol.Name = CopyText(name, "ProcessGrammarPart-Symbols-Name");
@@ -140,10 +141,14 @@ int32_t ProcessGrammarPart(int32_t pos, char terminator, const char* name) {
       used += uint32_t(n);
       pos += n + 2;
     } else if (c == '(' || c == '{' || c == '[') {
+      if (depth == MAX_GRAMMAR_DEPTH) {
+        Print("Grammar Depth Overflow, Increase MAX_GRAMMAR_DEPTH!\n");
+        break;
+      }
       char closing = c == '(' ? ')' : c == '{' ? '}' : ']';
       kind = c == '(' ? Group : c == '{' ? Rep : Opt;
       snprintf(subName, subNameSize, "%s sub %d", symbol.Name, subCount);
-      pos = ProcessGrammarPart(pos + 1, closing, subName);
+      pos = ProcessGrammarPart(pos + 1, closing, subName, depth + 1);
       if (pos < 0) break;
       AddWord(buffer, &used, kind);
       AddWord(buffer, &used, uint32_t(AddReference(subName)));
@@ -196,7 +201,7 @@ int32_t ProcessRule(int32_t pos) {
   if (!SymbolBuffer[0] || Text[pos] != '=') return -1;
   // A second rule of the same name could never be referenced.
   if (FindSymbol(SymbolBuffer) >= 0) return -1;
-  return ProcessGrammarPart(pos + 1, ';', SymbolBuffer);
+  return ProcessGrammarPart(pos + 1, ';', SymbolBuffer, 0);
 }
 
 int MarkCompressedSymbols(const char* compressedSymbols) {

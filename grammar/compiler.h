@@ -4,6 +4,10 @@
 
 struct Grammar;
 
+// Deepest nesting of bracketed parts. Compiling grows about with the cube of the nesting, and
+// a grammar nests a few levels; the bound refuses a runaway file at once.
+constexpr int32_t MAX_GRAMMAR_DEPTH = 100;
+
 // Compiles the grammar text of the given length into the grammar's GrammarTree, symbol-name
 // block and SymbolPointer, and sets StartRecord to the record of initSymbol; compressedSymbols
 // is the comma list of token symbols. The text is stripped in place and needs one writable

@@ -176,28 +176,30 @@ uint32_t CodePoint(uint8_t byte, uint8_t codePage) {
 }
 
 // The standard buffer's text on its way to the standard output, or held while another buffer
-// is shown on the terminal.
-void Emit(const char* text, size_t length) {
+// is shown on the terminal; false when the standard output refused it (a full device, a
+// closed stream).
+bool Emit(const char* text, size_t length) {
   if (StdoutIsTerminal() && Active != &Standard) {
     Append(&Held, text, length);
-    return;
+    return true;
   }
-  fwrite(text, 1, length, stdout);
-  fflush(stdout);
+  bool whole = fwrite(text, 1, length, stdout) == length;
+  return fflush(stdout) == 0 && whole;
 }
 
-void EmitUtf8(const char* text, int32_t length, ConsoleCodePage codePage) {
+bool EmitUtf8(const char* text, int32_t length, ConsoleCodePage codePage) {
   char out[512];
   size_t used = 0;
+  bool whole = true;
   for (int32_t i = 0; i < length; i++) {
     if (used > sizeof(out) - 4) {
-      Emit(out, used);
+      whole = Emit(out, used) && whole;
       used = 0;
     }
     uint32_t cp = CodePoint(uint8_t(text[i]), codePage);
     used += EncodeUtf8(cp ? cp : '?', out + used);
   }
-  Emit(out, used);
+  return Emit(out, used) && whole;
 }
 
 // Rows down to the last one that holds anything, and at least down to the cursor.
@@ -425,7 +427,8 @@ int32_t ConsoleWrite(ConsoleHandle buffer, const char* text, int32_t length,
   }
   buffer->changed = 1;
   buffer->followCursor = 1;
-  if (buffer == &Standard) EmitUtf8(text, length, codePage);
+  // The standard buffer is the standard output: what did not get out there was not written.
+  if (buffer == &Standard && !EmitUtf8(text, length, codePage)) return 0;
   return length;
 }
 

@@ -65,7 +65,8 @@ void ConsoleGetCursor(ConsoleHandle buffer, int32_t* column, int32_t* row);
 void ConsoleSetAttribute(ConsoleHandle buffer, uint8_t attribute);
 
 // Writes the bytes at the cursor with the current attribute and moves the cursor; returns the
-// number of bytes written.
+// number of bytes written: 0 for a write into the standard buffer that the standard output
+// refused.
 int32_t ConsoleWrite(ConsoleHandle buffer, const char* text, int32_t length,
                      ConsoleCodePage codePage);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 
 int MakeFolder(const char* name) {
   struct stat st;
@@ -71,4 +72,16 @@ const char* NextFolderEntry(FolderListing* listing, int* isFolder) {
 void CloseFolderListing(FolderListing* listing) {
   if (listing->handle) closedir(static_cast<DIR*>(listing->handle));
   listing->handle = nullptr;
+}
+
+int64_t FileTimeNow() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void HoldClosedStandardStreams() {
+  for (int fd = 0; fd <= STDERR_FILENO; fd++)
+    // The lower numbers are taken by now, so open hands out this one.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
 }

@@ -41,3 +41,11 @@ struct EntryStamp {
 const char* NextFolderEntryStamp(FolderListing* listing, EntryStamp* stamp);
 
 void CloseFolderListing(FolderListing* listing);
+
+// The time of day as EntryStamp's modified counts it.
+int64_t FileTimeNow();
+
+// Puts a read-only /dev/null in place of every standard stream that the process was started
+// without, so that no file opened later takes its number: a write to a closed standard output
+// then fails as it should instead of landing in a table or a save.
+void HoldClosedStandardStreams();

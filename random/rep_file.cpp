@@ -68,10 +68,6 @@ FILE* CreateUniqueFile(char* path) {
   return nullptr;
 }
 
-// A hidden file in the save folder: a reproduction is written there whole and then renamed
-// over the old file of its name, so a failed write never costs the old file.
-const char TEMPORARY_NAME[] = "save/.rep-XXXXXX";
-
 // Opens the file that the records are written into and leaves its path in written: with
 // unique, path itself, created exclusively (CreateUniqueFile); otherwise a temporary file that
 // SaveReproduction renames to path.
@@ -81,7 +77,8 @@ FILE* CreateRepFile(char* path, int32_t unique, char* written) {
     if (f) strcpy(written, path);
     return f;
   }
-  memcpy(written, TEMPORARY_NAME, sizeof(TEMPORARY_NAME));
+  // Renamed over the old file only once written whole: a failed write never costs it.
+  memcpy(written, REP_TEMPORARY_PATTERN, sizeof(REP_TEMPORARY_PATTERN));
   int fd = mkstemp(written);
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, "wb");

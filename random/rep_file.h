@@ -19,6 +19,14 @@ constexpr size_t REP_HEADER_SIZE = 12;
 // The most characters a run can have.
 constexpr int32_t MAX_REP_RECORDS = 99;
 
+// A reproduction that replaces a file is written whole into a hidden file of this pattern and
+// then renamed over it; a save killed on the way leaves the hidden file behind.
+constexpr char REP_TEMPORARY_PATTERN[] = "save/.rep-XXXXXX";
+
+// Removes the left-overs of that pattern from the save folder that are older than an hour; a
+// younger one may belong to a second instance that is saving right now.
+void RemoveStaleRepTemporaries();
+
 namespace ZUV_RT {
 
 // The HG of the run's first character, written as the base HG of a file that holds fewer

@@ -8,6 +8,7 @@
 #include "base/print.h"
 #include "ruledb/field_readers.h"
 #include "ruledb/records.h"
+#include "ruledb/table_reader.h"
 
 namespace ZUV_RT {
 
@@ -92,6 +93,7 @@ void RefuseUndividable(const CharSource* c) {
   if (c->EpicFeats == 0) message = "EpicFeats of 0 for Class %s\n";
   if (!message) return;
   Print(message, c->Name.Text());
+  PrintTablePosition(nullptr);
   FatalQuit();
 }
 

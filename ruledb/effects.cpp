@@ -85,9 +85,11 @@ void FreeEffectBlocks() {
 
 void VisitEffectScripts(ScriptVisitor visit) {
   for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
+    SetRecordOrigin(EFFECT_TABLE_PATH, i);
     visit(&TheSource.Effects[i].EffectScript);
     visit(&TheSource.Effects[i].Variable);
   }
+  ClearRecordOrigin();
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -17,7 +17,6 @@ namespace ZUV_RT {
 
 namespace {
 
-constexpr char EQUIPMENT_TABLE_PATH[] = "Build/Data/Equipment.txt";
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, EquipmentSource, field, kind)
 
@@ -108,6 +107,7 @@ EquipmentSource& FindWeaponRecord(char** fields) {
   for (int32_t i = 0; i < TheSource.EquipmentCount; i++)
     if (TheSource.Equipment[i].Name.Equals(name)) return TheSource.Equipment[i];
   Print("Could not find Equipment %s\n", fields[0]);
+  PrintTablePosition(name);
   FatalQuit();
 }
 
@@ -154,7 +154,11 @@ void FreeEquipmentBlocks() {
 }
 
 void VisitEquipmentScripts(ScriptVisitor visit) {
-  for (int32_t i = 0; i < TheSource.EquipmentCount; i++) visit(&TheSource.Equipment[i].Script);
+  for (int32_t i = 0; i < TheSource.EquipmentCount; i++) {
+    SetRecordOrigin(EQUIPMENT_TABLE_PATH, i);
+    visit(&TheSource.Equipment[i].Script);
+  }
+  ClearRecordOrigin();
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -7,6 +7,8 @@
 
 namespace ZUV_RT {
 
+constexpr char EQUIPMENT_TABLE_PATH[] = "Build/Data/Equipment.txt";
+
 // Reads Equipment.txt, then patches it with Weapons.txt: 0, or 1 when a table cannot be read.
 // Needs the classes and the races with their Derrive and SubRace texts.
 int ReadEquipmentTables();

@@ -105,7 +105,11 @@ void FreeFeatBlocks() {
 }
 
 void VisitFeatScripts(ScriptVisitor visit) {
-  for (int32_t i = 0; i < TheSource.FeatsCount; i++) visit(&TheSource.Feats[i].EffectScript);
+  for (int32_t i = 0; i < TheSource.FeatsCount; i++) {
+    SetRecordOrigin(FEAT_TABLE_PATH, i);
+    visit(&TheSource.Feats[i].EffectScript);
+  }
+  ClearRecordOrigin();
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

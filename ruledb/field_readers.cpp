@@ -49,9 +49,11 @@ int ReadSixNumbers(const char* text, int32_t* numbers) {
 
 const char* const LIST_MESSAGE = "List without final ';' in %s Database (%s, %s)\n";
 
+// The text is the column's field, which shows where the fault stands.
 [[noreturn]] void ColumnError(const char* message, const TableSpec& table, char** fields,
-                              const ColumnSpec& column) {
+                              const ColumnSpec& column, const char* text) {
   Print(message, table.listName, fields[0], ColumnName(column));
+  PrintTablePosition(text);
   FatalQuit();
 }
 
@@ -80,7 +82,7 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
     case FIELD_LIST:
     case FIELD_COMMA_PAIRS:
     case FIELD_COLON_PAIRS:
-      if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, column);
+      if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, column, text);
       ReadSemicolonList(reinterpret_cast<String*>(field), text,
                column.kind == FIELD_COMMA_PAIRS   ? ','
                : column.kind == FIELD_COLON_PAIRS ? ':'
@@ -88,12 +90,14 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
       break;
     case FIELD_SIX_NUMBERS:
       if (!ReadSixNumbers(text, reinterpret_cast<int32_t*>(field)))
-        ColumnError("Fewer than six Numbers in %s Database (%s, %s)\n", table, fields, column);
+        ColumnError("Fewer than six Numbers in %s Database (%s, %s)\n", table, fields, column,
+                    text);
       break;
     case FIELD_SCRIPT:
       if (CompileScriptField(text, reinterpret_cast<CompiledScript*>(field)) != 0) {
         // Every record begins with its Name, and the handlers read it before any script.
         Print(table.scriptMessage, static_cast<String*>(record)->Text());
+        PrintTablePosition(text);
         FatalQuit();
       }
       break;
@@ -125,7 +129,7 @@ void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void
 }
 
 void TableColumnError(const char* message, const TableSpec& table, char** fields, int32_t column) {
-  ColumnError(message, table, fields, table.columns[column]);
+  ColumnError(message, table, fields, table.columns[column], fields[table.found->index[column]]);
 }
 
 int32_t ReadNumber(const char* text) {
@@ -189,7 +193,7 @@ char* FoundField(const TableSpec& table, char** fields, const char* column) {
 char* ListField(const TableSpec& table, char** fields, const char* column) {
   int32_t i = ColumnIndex(table, column);
   char* text = fields[table.found->index[i]];
-  if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, table.columns[i]);
+  if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, table.columns[i], text);
   ReplaceChar(';', 0, text, 0);
   return text;
 }
@@ -199,6 +203,7 @@ void RequireInRange(const char* path, char** fields, const char* column, int32_t
   if (value >= low && value <= high) return;
   Print("Value out of Range in %s (%s, %s: %d not from %d to %d)\n", path, fields[0], column, value,
         low, high);
+  PrintTablePosition(nullptr);
   FatalQuit();
 }
 
@@ -214,6 +219,7 @@ int32_t DerivedClassColumn(int32_t classIndex) {
   if (ClassPositions[derived] < 0) {
     Print("No Column for Class %s or its Derrive %s\n", TheSource.Chars[classIndex].Name.Text(),
           derrive);
+    PrintTablePosition(nullptr);
     FatalQuit();
   }
   return ClassPositions[derived];

@@ -251,6 +251,7 @@ void SetMonsterSource(char** fields, void* record, void* textRecord, int32_t fie
   int32_t hd = ReadNumber(Field(row, HD_COLUMN));
   if (hdMin > 0 && hdMin < hd) {
     Print("HDMin < HD: %s: %d < %d\n", Field(row, NAME_COLUMN), hdMin, hd);
+    PrintTablePosition(Field(row, HDMIN_COLUMN));
     FatalQuit();
   }
   Read(row, NAME_COLUMN);
@@ -271,7 +272,7 @@ void SetMonsterSource(char** fields, void* record, void* textRecord, int32_t fie
 
 int ReadMonsterTable() {
   Source& s = TheSource;
-  return SourceInit("Build/Data/Monsters.txt", &s.Monsters, &SourceText.Monsters, &s.MonstersCount,
+  return SourceInit(MONSTER_TABLE_PATH, &s.Monsters, &SourceText.Monsters, &s.MonstersCount,
                     SetMonsterSource, 0, 0);
 }
 
@@ -284,7 +285,11 @@ void FreeMonsterBlocks() {
 }
 
 void VisitMonsterScripts(ScriptVisitor visit) {
-  for (int32_t i = 0; i < TheSource.MonstersCount; i++) visit(&TheSource.Monsters[i].Familiar);
+  for (int32_t i = 0; i < TheSource.MonstersCount; i++) {
+    SetRecordOrigin(MONSTER_TABLE_PATH, i);
+    visit(&TheSource.Monsters[i].Familiar);
+  }
+  ClearRecordOrigin();
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -5,6 +5,8 @@
 
 namespace ZUV_RT {
 
+constexpr char MONSTER_TABLE_PATH[] = "Build/Data/Monsters.txt";
+
 // Reads Monsters.txt: a MonsterSource per monster, and a text array that keeps each monster's
 // Abbilities until they are resolved. It looks up monster types, sizes, feats and skills, so
 // those lists and the attribute names come first. 0, or 1 when the table cannot be read;

@@ -15,7 +15,6 @@ namespace ZUV_RT {
 
 namespace {
 
-constexpr char RACE_TABLE_PATH[] = "Build/Data/Races.txt";
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, RaceSource, field, kind)
 
@@ -83,9 +82,11 @@ void FreeRaceBlocks() {
 
 void VisitRaceScripts(ScriptVisitor visit) {
   for (int32_t i = 0; i < TheSource.RacesCount; i++) {
+    SetRecordOrigin(RACE_TABLE_PATH, i);
     visit(&TheSource.Races[i].EffectScript);
     visit(&TheSource.Races[i].GiveFeats);
   }
+  ClearRecordOrigin();
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

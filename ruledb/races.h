@@ -6,6 +6,8 @@
 
 namespace ZUV_RT {
 
+constexpr char RACE_TABLE_PATH[] = "Build/Data/Races.txt";
+
 // Reads the counted races and makes room for the pseudo-race after them, with each race's
 // SubRace text kept until it is resolved: 0, or 1 when the table cannot be read.
 int ReadRaceTable();

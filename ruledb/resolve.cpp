@@ -16,10 +16,14 @@
 #include "ruledb/feats.h"
 #include "ruledb/field_readers.h"
 #include "ruledb/lookup.h"
+#include "ruledb/monsters.h"
+#include "ruledb/races.h"
 #include "ruledb/records.h"
 #include "ruledb/source.h"
+#include "ruledb/skills.h"
 #include "ruledb/source_build.h"
 #include "ruledb/specific.h"
+#include "ruledb/table_reader.h"
 
 namespace ZUV_RT {
 
@@ -39,6 +43,7 @@ const char* const ITEM_TOO_SHORT = "Item too short";
 
 [[noreturn]] void ItemFault(const char* fault, const TextOrigin& origin, const char* item) {
   Print("%s in %s (%s, %s: %s)\n", fault, origin.path, origin.record, origin.column, item);
+  PrintTablePosition(item);
   FatalQuitRep(1, nullptr);
 }
 
@@ -183,6 +188,7 @@ void ResolveSourceReq(const String& text, CodeBlock* slot, int32_t* depFeat,
     const RequirementRule* rule = FindRule(item);
     if (!rule) {
       Print("Unknown Feat Rule: %s\n", item);
+      PrintTablePosition(item);
       FatalQuitRep(1, nullptr);
     }
     // Reading the argument of a shorter item would run into the next one.
@@ -282,7 +288,9 @@ int32_t ResolveReference(const String& text, int32_t (*find)(const char*)) {
 
 int ResolveSource() {
   Source& s = TheSource;
+  // Every record names its table's line in the messages of its faults.
   for (int32_t i = 0; i < s.FeatsCount; i++) {
+    SetRecordOrigin(FEAT_TABLE_PATH, i);
     FeatSource& feat = s.Feats[i];
     const FeatSourceText& text = SourceText.Feats[i];
     feat.DepFeat = -1;
@@ -292,6 +300,7 @@ int ResolveSource() {
                        {FEAT_TABLE_PATH, feat.Name.Text(), "SkillReq"});
   }
   for (int32_t i = 0; i < s.CharsCount; i++) {
+    SetRecordOrigin(CLASS_TABLE_PATH, i);
     CharSource& c = s.Chars[i];
     const CharSourceText& text = SourceText.Chars[i];
     ResolveSourceReq(text.Req, &c.Req, nullptr, {CLASS_TABLE_PATH, c.Name.Text(), "Req"});
@@ -300,18 +309,29 @@ int ResolveSource() {
     c.AttachClass = ResolveReference(text.AttachClass, FindChar);
     c.ForceWeapon = ResolveReference(text.ForceWeapon, FindEquipment);
   }
-  for (int32_t i = 0; i < s.EffectsCount; i++)
+  for (int32_t i = 0; i < s.EffectsCount; i++) {
+    SetRecordOrigin(EFFECT_TABLE_PATH, i);
     ResolveSourceSkillbonus(SourceText.Effects[i], &s.Effects[i].SkillBoost,
                             {EFFECT_TABLE_PATH, s.Effects[i].Name.Text(), "SkillBoost"});
-  for (int32_t i = 0; i < s.SpecificCount; i++)
+  }
+  for (int32_t i = 0; i < s.SpecificCount; i++) {
+    SetRecordOrigin(SPECIFIC_TABLE_PATH, i);
     ResolveSourceSkillbonus(SourceText.Specific[i], &s.Specific[i].SkillBoost,
                             {SPECIFIC_TABLE_PATH, s.Specific[i].Name.Text(), "SkillBoost"});
-  for (int32_t i = 0; i < s.SkillsCount; i++)
+  }
+  for (int32_t i = 0; i < s.SkillsCount; i++) {
+    SetRecordOrigin(SKILL_TABLE_PATH, i);
     ResolveSourceSynergies(SourceText.Skills[i], &s.Skills[i].Synergy);
-  for (int32_t i = 0; i < s.RacesCount; i++)
+  }
+  for (int32_t i = 0; i < s.RacesCount; i++) {
+    SetRecordOrigin(RACE_TABLE_PATH, i);
     s.Races[i].SubRace = ResolveReference(SourceText.Races[i], FindRace);
-  for (int32_t i = 0; i < s.MonstersCount; i++)
+  }
+  for (int32_t i = 0; i < s.MonstersCount; i++) {
+    SetRecordOrigin(MONSTER_TABLE_PATH, i);
     ResolveMonsterAbbility(SourceText.Monsters[i], &s.Monsters[i].Abbilities);
+  }
+  ClearRecordOrigin();
   ResolveProficiencyFeats();
   return 0;
 }

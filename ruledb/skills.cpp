@@ -65,7 +65,7 @@ void SetSkillSource(char** fields, void* record, void* textRecord, int32_t field
 }  // namespace
 
 int ReadSkillTable() {
-  return SourceInit("Build/Data/Skills.txt", &TheSource.Skills, &SourceText.Skills,
+  return SourceInit(SKILL_TABLE_PATH, &TheSource.Skills, &SourceText.Skills,
                     &TheSource.SkillsCount, SetSkillSource, 0, 0);
 }
 

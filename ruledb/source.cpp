@@ -60,6 +60,10 @@ int CheckSchoolCount() {
   return 1;
 }
 
+// The name lists whose records carry scripts.
+const char TEMPLATE_TABLE_PATH[] = "Build/Data/Templates.txt";
+const char SPECIAL_TABLE_PATH[] = "Build/Data/Specials.txt";
+
 // The lists that later tables look names up in, read first.
 int ReadNameLists() {
   Source& s = TheSource;
@@ -72,9 +76,9 @@ int ReadNameLists() {
          ReadPlainTable("Build/Data/Size.txt", &s.Sizes, &s.SizesCount, SetSizeSource) ||
          ReadPlainTable("Build/Data/Abbilities.txt", &s.Abbilities, &s.AbbilitiesCount,
                         SetAbbilitySource) ||
-         ReadPlainTable("Build/Data/Templates.txt", &s.Templates, &s.TemplatesCount,
+         ReadPlainTable(TEMPLATE_TABLE_PATH, &s.Templates, &s.TemplatesCount,
                         SetTemplateSource) ||
-         ReadPlainTable("Build/Data/Specials.txt", &s.Specials, &s.SpecialsCount,
+         ReadPlainTable(SPECIAL_TABLE_PATH, &s.Specials, &s.SpecialsCount,
                         SetSpezialSource) ||
          ReadPlainTable("Build/Data/Boni.txt", &s.Bonuses, &s.BonusesCount, SetBonusSource);
 }
@@ -244,9 +248,12 @@ void FreeSource() {
   SourceBuilt = 0;
 }
 
+// Each list's visitor names the record whose scripts it hands on, for the messages of faults
+// met in them.
 void ForEachSourceScript(ScriptVisitor visit) {
   Source& s = TheSource;
   for (int32_t i = 0; i < s.CharsCount; i++) {
+    SetRecordOrigin(CLASS_TABLE_PATH, i);
     visit(&s.Chars[i].EffectScript);
     visit(&s.Chars[i].GiveFeats);
   }
@@ -255,12 +262,17 @@ void ForEachSourceScript(ScriptVisitor visit) {
   VisitFeatScripts(visit);
   VisitMonsterScripts(visit);
   VisitRaceScripts(visit);
-  for (int32_t i = 0; i < s.SpecialsCount; i++) visit(&s.Specials[i].Script);
+  for (int32_t i = 0; i < s.SpecialsCount; i++) {
+    SetRecordOrigin(SPECIAL_TABLE_PATH, i);
+    visit(&s.Specials[i].Script);
+  }
   VisitSpecificScripts(visit);
   for (int32_t i = 0; i < s.TemplatesCount; i++) {
+    SetRecordOrigin(TEMPLATE_TABLE_PATH, i);
     visit(&s.Templates[i].CRScript);
     visit(&s.Templates[i].Script);
   }
+  ClearRecordOrigin();
 }
 
 void OptimizeSourceScripts() { ForEachSourceScript(OptimizeScript2B); }

@@ -60,7 +60,11 @@ void FreeSpecificBlocks() {
 }
 
 void VisitSpecificScripts(ScriptVisitor visit) {
-  for (int32_t i = 0; i < TheSource.SpecificCount; i++) visit(&TheSource.Specific[i].Script);
+  for (int32_t i = 0; i < TheSource.SpecificCount; i++) {
+    SetRecordOrigin(SPECIFIC_TABLE_PATH, i);
+    visit(&TheSource.Specific[i].Script);
+  }
+  ClearRecordOrigin();
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -22,16 +22,56 @@ int32_t TableLine = 0;
 const char* LineStart = nullptr;
 const char* LineEnd = nullptr;
 
+const char* OriginPath = nullptr;
+int32_t OriginRecord = 0;
+
+// Lines of a table that come before its first record line; the reader skips them whatever
+// they hold.
+const int32_t LINES_BEFORE_RECORDS = 2;
+
+// The line of the table that holds the record, counted as the reader counts records: every
+// line after the first two whose first character does not end it. 0 when there is none (the
+// pseudo-race that the build adds, a file changed since).
+int32_t RecordLine(const char* path, int32_t record) {
+  FILE* file = fopen(path, "r");
+  if (!file) return 0;
+  int32_t line = 1, seen = -1, found = 0;
+  int atLineStart = 1;
+  for (int c; !found && (c = getc(file)) != EOF;) {
+    if (atLineStart && line > LINES_BEFORE_RECORDS && c != '\n' && c != '\r' &&
+        ++seen == record)
+      found = line;
+    atLineStart = c == '\n';
+    if (atLineStart) line++;
+  }
+  fclose(file);
+  return found;
+}
+
 }  // namespace
 
 void PrintTablePosition(const char* text) {
-  if (!TablePath) return;
-  // A name still in the line buffer shows where it stands; a copy shows only its line.
-  if (text >= LineStart && text < LineEnd)
-    Print("%s:%d:%d\n", TablePath, TableLine, int32_t(text - LineStart) + 1);
-  else
-    Print("%s:%d\n", TablePath, TableLine);
+  if (TablePath) {
+    // A name still in the line buffer shows where it stands; a copy shows only its line.
+    if (text >= LineStart && text < LineEnd)
+      Print("%s:%d:%d\n", TablePath, TableLine, int32_t(text - LineStart) + 1);
+    else
+      Print("%s:%d\n", TablePath, TableLine);
+  } else if (OriginPath) {
+    int32_t line = RecordLine(OriginPath, OriginRecord);
+    if (line)
+      Print("%s:%d\n", OriginPath, line);
+    else
+      Print("%s\n", OriginPath);
+  }
 }
+
+void SetRecordOrigin(const char* path, int32_t record) {
+  OriginPath = path;
+  OriginRecord = record;
+}
+
+void ClearRecordOrigin() { OriginPath = nullptr; }
 
 #if ZUV_DEBUG_RUNTIME
 
@@ -107,8 +147,10 @@ int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textR
   int32_t count = SplitLine();
   if (header)
     HeaderFieldCount = count;
-  else if (count != HeaderFieldCount)
+  else if (count != HeaderFieldCount) {
     Print("Invalid Number in Database (%d instead of %d)\n", count, HeaderFieldCount);
+    PrintTablePosition(nullptr);
+  }
   handler(Vals, record, textRecord, count, header);
   return 0;
 }
@@ -137,6 +179,7 @@ int32_t FindDatabaseColumn(char** fields, const char* name, int32_t fieldCount, 
     if (EqualsIgnoringAsciiCase(fields[i], name)) return i;
   if (required) {
     Print("Value not found: %s\n", name);
+    PrintTablePosition(nullptr);
     FatalQuit();
   }
   return -1;

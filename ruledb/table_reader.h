@@ -22,9 +22,15 @@ typedef void (*FieldHandler)(char** fields, void* record, void* textRecord, int3
 int32_t FindDatabaseColumn(char** fields, const char* name, int32_t fieldCount, int required);
 
 // The second line of an error met while a table is read: "PATH:LINE:COLUMN" when text lies in
-// the line being read (the column of its first character), else "PATH:LINE". Prints nothing
-// while no table is open.
+// the line being read (the column of its first character), else "PATH:LINE". After the read,
+// the line of the record that SetRecordOrigin names. Prints nothing while neither is set.
 void PrintTablePosition(const char* text);
+
+// The record being worked on once its table has been read (its references resolved, the
+// names in its scripts looked up), by its table's path and its place among the records; the
+// path must stay valid until ClearRecordOrigin.
+void SetRecordOrigin(const char* path, int32_t record);
+void ClearRecordOrigin();
 
 // The loader's steps, for SourceInit below. OpenDatabaseTable opens the table, reads its header
 // through the handler and counts the record lines: 0, or 1 after "FAILED\n" and a line with the

@@ -691,7 +691,12 @@ void WrappedText(SheetPage* page, const char* text) {
     }
     Place(page, BLOCK_TEXT + used++, COLOUR_VALUE, "%c", *p);
   }
-  if (used) EmitLine(page);
+  if (used)
+    EmitLine(page);
+  else
+    // The paragraph begun after the last line end is never written; nor may its dash's colour
+    // reach the line that follows the block.
+    memset(page->colours, COLOUR_FRAME, SHEET_COLOURS);
 }
 
 void TextBlocks(SheetPage* page, const Character* c) {

@@ -35,4 +35,8 @@ int32_t ExportCharacters(const char* name, int32_t buffer);
 // Writes the overview table of the run's characters into buffer 0.
 void DoTable();
 
+// The row of the standard buffer right below the table that DoTable wrote last; a message
+// written there stays in view with the table.
+int32_t RowBelowTable();
+
 }  // namespace ZUV_RT

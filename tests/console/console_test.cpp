@@ -1,9 +1,13 @@
 // Screen buffers without a terminal: console writing rules, fill, cursor, growth, the active
 // buffer, and the standard buffer on the standard output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "base/cp1252_literal.h"
+#include "base/print.h"
 #include "platform/console.h"
 #include "tests/console/fixtures.h"
 
@@ -177,6 +181,20 @@ TEST(ConsoleStandardTest, ScrollsInsteadOfGrowing) {
   EXPECT_EQ(RowText(standard, rows - 3), "first");
   EXPECT_EQ(RowText(standard, rows - 2), "second");
   EXPECT_EQ(RowText(standard, rows - 1), "");
+}
+
+// The standard buffer is the standard output: a write that the standard output refuses was not
+// written, and a message that it refuses goes to standard error instead, in UTF-8.
+TEST(ConsoleDeathTest, TheStandardBufferReportsARefusedStandardOutput) {
+  EXPECT_EXIT(
+      {
+        int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(9);
+        if (ConsoleWrite(ConsoleStandard(), "abc", 3, CODE_PAGE_1252) != 0) _exit(8);
+        Print("Größe\n"_cp);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "^Größe\n$");
 }
 
 }  // namespace

@@ -48,14 +48,22 @@ void ProgramRun::WriteFile(const std::string& name, const std::string& contents)
 }
 
 RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::string& input,
-                          int timeoutSeconds) {
+                          int timeoutSeconds, StandardOutput standardOutput) {
   RunResult result{"", -1, false};
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return result;
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
-    dup2(out[1], 1);
+    if (standardOutput == StandardOutput::CAPTURED) {
+      dup2(out[1], 1);
+    } else if (standardOutput == StandardOutput::FULL_DEVICE) {
+      int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
+    } else {
+      close(1);
+    }
     dup2(out[1], 2);
     close(in[0]);
     close(in[1]);

@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+// Where the program's standard output goes: with standard error into the result's output, or
+// into a device that is always full, or nowhere (the stream closed). Standard error always
+// reaches the output.
+enum class StandardOutput { CAPTURED, FULL_DEVICE, CLOSED };
+
 struct RunResult {
   std::string output;  // standard output and standard error, in the order written
   int status;          // exit status, or 128 + signal
@@ -16,7 +21,7 @@ class ProgramRun {
 
   // Runs the program with the arguments and the text on standard input, which then ends.
   RunResult Run(const std::vector<std::string>& args, const std::string& input,
-                int timeoutSeconds = 60);
+                int timeoutSeconds = 60, StandardOutput standardOutput = StandardOutput::CAPTURED);
 
   const std::string& Folder() const { return folder_; }
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }

@@ -245,6 +245,15 @@ TEST(MenuExport, AllFromTheOverviewOneFromABufferAndAFailure) {
   ExpectCleanEnd(r);
   EXPECT_EQ(CountOf(r.output, "Enter Export Filename! "), 3);
   EXPECT_EQ(CountOf(r.output, "Coult not oepn export file!\n"), 1);
+  // Buffer 0 is the standard output here: the failure stands below the table that the redraw
+  // after the failed export wrote, before the next prompt.
+  size_t failed = r.output.find("Enter Export Filename! ");
+  failed = r.output.find("Enter Export Filename! ", failed + 1);
+  size_t redrawn = r.output.find("| Wert der Ausrüstung: ", failed);
+  size_t message = r.output.find("Coult not oepn export file!\n", failed);
+  ASSERT_NE(redrawn, std::string::npos) << r.output;
+  EXPECT_GT(message, redrawn) << r.output;
+  EXPECT_LT(message, r.output.find("Enter Export Filename! ", failed + 1)) << r.output;
   EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/a.exp")), 2);
   EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/c.EXP")), 1);
 }

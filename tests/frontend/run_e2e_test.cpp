@@ -2,10 +2,13 @@
 // one or many threads, the loop mode with its statistics, the list modes with their closing
 // prompt, and the character tool's reproducible output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -260,6 +263,49 @@ TEST(RunE2ELists, TestScriptThenTheClosingPrompt) {
 ShellRun CharTool(const std::string& kind, const std::string& hg, const std::string& seed) {
   return RunShell(".", std::string("'") + ZUV_CHAR_TOOL + "' '" + ZUV_BUILD_FOLDER + "' " +
                            kind + " " + hg + " " + seed);
+}
+
+// A run whose standard output takes nothing (a full device, a closed stream) ends with a
+// failure status and says why on standard error: the overview's first write is refused.
+TEST(RunE2EFailedOutput, EndsWithAFailureAndTheMessageOnStandardError) {
+  for (StandardOutput refusing : {StandardOutput::FULL_DEVICE, StandardOutput::CLOSED}) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nq\n", 60, refusing);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Error writing to console\nFatal error in ClearConsole\n"),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+// A save killed while it wrote leaves a hidden file behind; a start removes those that are
+// older than an hour and of the save's own pattern, and leaves everything else.
+TEST(RunE2ELeftOvers, AStartRemovesOnlyOldLeftOversOfTheSavesPattern) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0777), 0);
+  const timeval twoHoursAgo = {time(nullptr) - 2 * 3600, 0};
+  const timeval old[2] = {twoHoursAgo, twoHoursAgo};
+  struct Planted {
+    const char* name;
+    bool old;
+    bool removed;
+  } planted[] = {
+      {"save/.rep-abcdef", true, true},   {"save/.rep-A1b2C3", true, true},
+      {"save/.rep-fresh1", false, false}, {"save/.rep-abcdefg", true, false},
+      {"save/.rep-abc-ef", true, false},  {"save/old.rep", true, false},
+  };
+  for (const Planted& p : planted) {
+    run.WriteFile(p.name, "ZUVR");
+    if (p.old) {
+      ASSERT_EQ(utimes(run.PathOf(p.name).c_str(), old), 0) << p.name;
+    }
+  }
+  RunResult r = run.Run({"1"}, "q\n");
+  ExpectCleanEnd(r);
+  for (const Planted& p : planted) EXPECT_EQ(run.Exists(p.name), !p.removed) << p.name;
 }
 
 TEST(CharTool, TheSameSeedGivesTheSameCharacter) {

@@ -2,9 +2,11 @@
 // every way a grammar or its configuration can be broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "grammar/compiler.h"
 #include "grammar/config.h"
 #include "grammar/grammar.h"
 #include "tests/grammar/grammar_test_support.h"
@@ -144,6 +146,33 @@ TEST(GrammarCompiler, RejectsBrokenGrammarsWithTheirMessages) {
     EXPECT_EQ(g.messages(), c.messages) << c.grammar;
     EXPECT_EQ(g.get()->GrammarTree, nullptr) << c.grammar;
   }
+}
+
+// A rule whose body nests brackets of every kind this deep around one literal.
+std::string NestedGrammar(int32_t depth) {
+  const char opening[] = "([{", closing[] = ")]}";
+  std::string open, close;
+  for (int32_t i = 0; i < depth; i++) {
+    open += opening[i % 3];
+    close = closing[i % 3] + close;
+  }
+  return "x = " + open + "\"a\"" + close + ";";
+}
+
+// Compiling grows with the cube of the nesting: a grammar one level past the limit is refused
+// before that work, one at the limit compiles whole.
+TEST(GrammarCompiler, NestsBracketsUpToTheLimit) {
+  FixtureGrammar deepest(NestedGrammar(MAX_GRAMMAR_DEPTH), Config("x"));
+  ASSERT_TRUE(deepest.ok()) << deepest.messages();
+  // The rule and one sub-symbol per bracket.
+  std::string symbols = DescribeSymbols(*deepest.get());
+  EXPECT_EQ(std::count(symbols.begin(), symbols.end(), '\n'), MAX_GRAMMAR_DEPTH + 1);
+  FixtureGrammar tooDeep(NestedGrammar(MAX_GRAMMAR_DEPTH + 1), Config("x"));
+  EXPECT_FALSE(tooDeep.ok());
+  EXPECT_EQ(tooDeep.messages(),
+            "Grammar Depth Overflow, Increase MAX_GRAMMAR_DEPTH!\n"
+            "Error while processing Grammar\n");
+  EXPECT_EQ(tooDeep.get()->GrammarTree, nullptr);
 }
 
 TEST(GrammarConfig, ReadsSeparatorBytesAsLowEightBits) {

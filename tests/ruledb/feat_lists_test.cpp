@@ -180,21 +180,22 @@ TEST_F(FeatTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
     std::string output;
   } cases[] = {
       {"Feats.txt", feats + "Finte 1 1\n",
-       "Invalid Number in Database (3 instead of 17)\n"
+       "Invalid Number in Database (3 instead of 17)\nBuild/Data/Feats.txt:13\n"
        "Invalid Number of Arguments in FeatSource Database (Finte)\n"},
       {"Feats.txt", feats + "Finte 1 1 1 0 0 ; ; 0 ; 0 0 Finte 0 Nordland 0 0\n",
-       "List without final ';' in FeatSource Database (Finte, Rel)\n"},
+       "List without final ';' in FeatSource Database (Finte, Rel)\nBuild/Data/Feats.txt:13:37\n"},
       {"Feats.txt", feats + "Finte 1 1 1 0 0 ; ; 0 ; 0 0 Finte 0 Westland; 0 0\n",
        "Not found: Westland\nBuild/Data/Feats.txt:13:37\n"},
       {"Feats.txt", feats + "Finte 1 1 1 0 0 GA,1 ; 0 ; 0 0 Finte 0 ; 0 0\n",
-       "List without final ';' in FeatSource Database (Finte, Req)\n"},
+       "List without final ';' in FeatSource Database (Finte, Req)\nBuild/Data/Feats.txt:13:17\n"},
       {"Skills.txt", ReadTable("Skills.txt") + "Klettern 1 1 0 1\n",
-       "Invalid Number in Database (5 instead of 7)\n"
+       "Invalid Number in Database (5 instead of 7)\nBuild/Data/Skills.txt:6\n"
        "Invalid Number of Arguments in SkillSource Database (Klettern)\n"},
       {"Skills.txt", ReadTable("Skills.txt") + "Klettern 1 1 0 1 1 Springen\n",
-       "List without final ';' in SkillSource Database (Klettern, Synergy)\n"},
+       "List without final ';' in SkillSource Database (Klettern, Synergy)\n"
+       "Build/Data/Skills.txt:6:20\n"},
       {"Spells.txt", spells + "Licht 1 0 0 - - 0 Illusion\n",
-       "Invalid Number in Database (8 instead of 9)\n"
+       "Invalid Number in Database (8 instead of 9)\nBuild/Data/Spells.txt:7\n"
        "Invalid Number of Arguments in Spell Source Database (Licht)\n"},
       {"Spells.txt", spells + "Licht 1 0 0 Erde - 0 Illusion 0\n",
        "Not found: Erde\nBuild/Data/Spells.txt:7:13\n"},
@@ -203,15 +204,17 @@ TEST_F(FeatTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
       {"Spells.txt", spells + "Licht 1 0 0 - - 0 Beschwörung 0\n"_cp,
        "Not found: Beschwörung\nBuild/Data/Spells.txt:7:19\n"},
       {"Spells2.txt", classLists + "Mystiker ; ; ; ; ; ; ; ; ;\n",
-       "Invalid Number in Database (10 instead of 11)\n"
+       "Invalid Number in Database (10 instead of 11)\nBuild/Data/Spells2.txt:3\n"
        "Invalid Number of Arguments in Spell Source Database (Mystiker)\n"},
       {"Spells2.txt", classLists + "Barbar ; ; ; ; ; ; ; ; ; ;\n",
        "Not found: Barbar\nBuild/Data/Spells2.txt:3:1\n"},
       {"Spells2.txt", classLists + "Mystiker ; Licht; ; ; ; ; ; ; ; ;\n",
        "Not found: Licht\nBuild/Data/Spells2.txt:3:12\n"},
       {"Spells2.txt", classLists + "Mystiker ; ; ; ; ; ; ; ; ; Heilen\n",
-       "List without final ';' in Spell Source Database (Mystiker, 9)\n"},
-      {"Spells2.txt", "Name 0 1 2 3 4 5 6 7 8\n-\n", "Value not found: 9\n"},
+       "List without final ';' in Spell Source Database (Mystiker, 9)\n"
+       "Build/Data/Spells2.txt:3:28\n"},
+      {"Spells2.txt", "Name 0 1 2 3 4 5 6 7 8\n-\n", "Value not found: 9\n"
+                                                     "Build/Data/Spells2.txt:1\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BuildWith(c.table, c.bytes), c.output + "Quitting due to error\n") << c.output;
@@ -221,7 +224,8 @@ TEST_F(FeatTableTest, AFeatScriptErrorNamesTheFeat) {
   std::string output = BuildWith(
       "Feats.txt", ReadTable("Feats.txt") + "Finte 1 1 1 0 0 ; ; 0 v=; 0 0 Finte 0 ; 0 0\n");
   EXPECT_EQ(output.rfind("Content does not match Grammar near:\n\n", 0), 0u) << output;
-  const std::string end = "Error in Feat Script Finte\nQuitting due to error\n";
+  const std::string end =
+      "Error in Feat Script Finte\nBuild/Data/Feats.txt:13:23\nQuitting due to error\n";
   ASSERT_GE(output.size(), end.size()) << output;
   EXPECT_EQ(output.substr(output.size() - end.size()), end);
 }

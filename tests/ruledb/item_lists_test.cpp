@@ -147,47 +147,59 @@ TEST_F(ItemTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {
     std::string output;
   } cases[] = {
       {"Races.txt", races + "Ork 1 3 1 ; 0;0;0;0;0;0; 9 ;\n",
-       "Invalid Number in Database (8 instead of 10)\n"
+       "Invalid Number in Database (8 instead of 10)\nBuild/Data/Races.txt:8\n"
        "Invalid Number of Arguments in Race Source Database (Ork)\n"},
       {"Races.txt", races + "Ork 1 3 1 ; 2;0;0;0;0; 9 ; 0 ;\n",
-       "Fewer than six Numbers in Race Source Database (Ork, RaceMod)\n"},
+       "Fewer than six Numbers in Race Source Database (Ork, RaceMod)\n"
+       "Build/Data/Races.txt:8:13\n"},
       {"Races.txt", races + "Ork 1 3 6 ; 0;0;0;0;0;0; 9 ; 0 ;\n",
-       "Value out of Range in Build/Data/Races.txt (Ork, AttackType: 6 not from 0 to 5)\n"},
+       "Value out of Range in Build/Data/Races.txt (Ork, AttackType: 6 not from 0 to 5)\n"
+       "Build/Data/Races.txt:8\n"},
       {"Races.txt", races + "Ork 1 3 -1 ; 0;0;0;0;0;0; 9 ; 0 ;\n",
-       "Value out of Range in Build/Data/Races.txt (Ork, AttackType: -1 not from 0 to 5)\n"},
-      {"Races.txt", Edited("Races.txt", "9 Elf 1", "9 Halbelf 1"), "Not found: Halbelf\n"},
+       "Value out of Range in Build/Data/Races.txt (Ork, AttackType: -1 not from 0 to 5)\n"
+       "Build/Data/Races.txt:8\n"},
+      {"Races.txt", Edited("Races.txt", "9 Elf 1", "9 Halbelf 1"), "Not found: Halbelf\n"
+                                                                   "Build/Data/Races.txt:6\n"},
       {"Effects.txt", ReadTable("Effects.txt") + "Eisig 1 2 3\n",
-       "Invalid Number in Database (4 instead of 24)\n"
+       "Invalid Number in Database (4 instead of 24)\nBuild/Data/Effects.txt:6\n"
        "Invalid Number of Arguments in EffectSource Database (Eisig)\n"},
       {"Effects.txt",
        ReadTable("Effects.txt") + "Eisig 1 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 ; Springen ; 0\n",
-       "List without final ';' in EffectSource Database (Eisig, SkillBoost)\n"},
+       "List without final ';' in EffectSource Database (Eisig, SkillBoost)\n"
+       "Build/Data/Effects.txt:6:47\n"},
       // An effect worth no effect point would never end an item's effect choice.
       {"Effects.txt",
        ReadTable("Effects.txt") + "Eisig 1 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 0 1 ; ; ; 0\n",
-       "Value out of Range in Build/Data/Effects.txt (Eisig, Cost: 0 not from 1 to 2147483647)\n"},
+       "Value out of Range in Build/Data/Effects.txt (Eisig, Cost: 0 not from 1 to 2147483647)\n"
+       "Build/Data/Effects.txt:6\n"},
       {"Specific.txt", specific + "Eisdolch Dolch 100 ; ; 1 1 1\n",
-       "Invalid Number in Database (8 instead of 9)\n"
+       "Invalid Number in Database (8 instead of 9)\nBuild/Data/Specific.txt:5\n"
        "Invalid Number of Arguments in SpecificSource Database (Eisdolch)\n"},
       {"Specific.txt", specific + "Eisdolch Eisdolch 100 ; ; 1 1 1 1\n",
        "Not found: Eisdolch\nBuild/Data/Specific.txt:5:10\n"},
       {"Equipment.txt", equipment + "Keule 0 1 W6 0 0 20 2 1 5\n",
-       "Invalid Number in Database (10 instead of 21)\n"
+       "Invalid Number in Database (10 instead of 21)\nBuild/Data/Equipment.txt:9\n"
        "Invalid Number of Arguments in Equipment Source Database (Keule)\n"},
       {"Equipment.txt", equipment + "Keule 0 1 W6 0 0 20 2 5 5 0 0 0 0 0 0 0 1 ; 0 0\n",
-       "Value out of Range in Build/Data/Equipment.txt (Keule, AttackType: 5 not from 0 to 4)\n"},
+       "Value out of Range in Build/Data/Equipment.txt (Keule, AttackType: 5 not from 0 to 4)\n"
+       "Build/Data/Equipment.txt:9\n"},
       {"Weapons.txt", weapons + "Keule 1 1 1\n",
-       "Invalid Number in Database (4 instead of 10)\n"
+       "Invalid Number in Database (4 instead of 10)\nBuild/Data/Weapons.txt:8\n"
        "Invalid Number of Arguments in Equipment Source Database\n"},
-      {"Weapons.txt", weapons + "Keule 1 1 1 1 1 1 1 1 1\n", "Could not find Equipment Keule\n"},
+      {"Weapons.txt", weapons + "Keule 1 1 1 1 1 1 1 1 1\n", "Could not find Equipment Keule\n"
+                                                             "Build/Data/Weapons.txt:8:1\n"},
       // A class reads the column its Derrive names, a main race its own, a subrace without a
       // column of its own its parent's.
-      {"Weapons.txt", Edited("Weapons.txt", "Kleriker", "Priester"), "Value not found: Kleriker\n"},
-      {"Weapons.txt", Edited("Weapons.txt", "Mystiker", "Magier"), "Value not found: Mystiker\n"},
-      {"Weapons.txt", Edited("Weapons.txt", "Zwerg", "Gnom"), "Value not found: Zwerg\n"},
-      {"Weapons.txt", Edited("Weapons.txt", " Elf ", " Halbelf "), "Value not found: Elf\n"},
+      {"Weapons.txt", Edited("Weapons.txt", "Kleriker", "Priester"), "Value not found: Kleriker\n"
+                                                                     "Build/Data/Weapons.txt:1\n"},
+      {"Weapons.txt", Edited("Weapons.txt", "Mystiker", "Magier"), "Value not found: Mystiker\n"
+                                                                   "Build/Data/Weapons.txt:1\n"},
+      {"Weapons.txt", Edited("Weapons.txt", "Zwerg", "Gnom"), "Value not found: Zwerg\n"
+                                                              "Build/Data/Weapons.txt:1\n"},
+      {"Weapons.txt", Edited("Weapons.txt", " Elf ", " Halbelf "), "Value not found: Elf\n"
+                                                                   "Build/Data/Weapons.txt:1\n"},
       {"Weapons.txt", Edited("Weapons.txt", "SpecialType", "Gruppe"),
-       "Value not found: SpecialType\n"},
+       "Value not found: SpecialType\nBuild/Data/Weapons.txt:1\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BuildWith(c.table, c.bytes), c.output + "Quitting due to error\n") << c.output;
@@ -201,15 +213,18 @@ TEST_F(ItemTableTest, AScriptErrorNamesTheListAndTheRecord) {
     std::string row;
     std::string message;
   } cases[] = {
-      {"Races.txt", "Ork 1 3 1 v=; 0;0;0;0;0;0; 9 ; 0 ;\n", "Error in Race Script Ork\n"},
-      {"Races.txt", "Ork 1 3 1 ; 0;0;0;0;0;0; 9 ; 0 v=;\n", "Error in Race Script Ork\n"},
+      {"Races.txt", "Ork 1 3 1 v=; 0;0;0;0;0;0; 9 ; 0 ;\n",
+       "Error in Race Script Ork\nBuild/Data/Races.txt:8:11\n"},
+      {"Races.txt", "Ork 1 3 1 ; 0;0;0;0;0;0; 9 ; 0 v=;\n",
+       "Error in Race Script Ork\nBuild/Data/Races.txt:8:32\n"},
       {"Effects.txt", "Eisig 1 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 v=; ; ; 0\n",
-       "Error in Effect Script Eisig\n"},
+       "Error in Effect Script Eisig\nBuild/Data/Effects.txt:6:45\n"},
       {"Effects.txt", "Eisig 1 0 0 0 0 0 0 0 0 0 0 0 1 1 1 1 1 1 1 ; ; v=; 0\n",
-       "Error in Effect Script Eisig\n"},
-      {"Specific.txt", "Eisdolch Dolch 100 v=; ; 1 1 1 1\n", "Error in Specific Script Eisdolch\n"},
+       "Error in Effect Script Eisig\nBuild/Data/Effects.txt:6:49\n"},
+      {"Specific.txt", "Eisdolch Dolch 100 v=; ; 1 1 1 1\n",
+       "Error in Specific Script Eisdolch\nBuild/Data/Specific.txt:5:20\n"},
       {"Equipment.txt", "Keule 0 1 W6 0 0 20 2 1 5 0 0 0 0 0 0 0 1 v=; 0 0\n",
-       "Error in Equipment Script Keule\n"},
+       "Error in Equipment Script Keule\nBuild/Data/Equipment.txt:9:43\n"},
   };
   for (const Case& c : cases) {
     std::string output = BuildWith(c.table, ReadTable(c.table) + c.row);

@@ -186,37 +186,48 @@ TEST_F(BrokenTableTest, AWrongFieldCountNamesTheListAndTheRecord) {
   } cases[] = {
       {"Domains.txt", "Name\n-\nFeuer Wasser\n",
        "Invalid Number in Database (2 instead of 1)\n"
+       "Build/Data/Domains.txt:3\n"
        "Invalid Number of Arguments in DomainSource Database (Feuer)\n"},
       {"MonsterTypes.txt", "Name GA RWRef RWWil RWZaeh Mixed MixedEq Skills Feats\n-\nTier 1 1\n",
        "Invalid Number in Database (3 instead of 9)\n"
+       "Build/Data/MonsterTypes.txt:3\n"
        "Invalid Number of Arguments in MonsterTypeSource Database (Tier)\n"},
       {"Regions.txt", "Name\n-\n\"Nord\" land\n",
        "Invalid Number in Database (2 instead of 1)\n"
+       "Build/Data/Regions.txt:3\n"
        "Invalid Number of Arguments in RegionSource Database (Nord)\n"},
       {"Schools.txt", "Name\n-\n\"\" x\n",
        "Invalid Number in Database (2 instead of 1)\n"
+       "Build/Data/Schools.txt:3\n"
        "Invalid Number of Arguments in SchoolSource Database ()\n"},
       {"Size.txt", "Name St Ge Ko AC SizeMod\n-\nKlein 4 -2 2 0\n",
        "Invalid Number in Database (5 instead of 6)\n"
+       "Build/Data/Size.txt:3\n"
        "Invalid Number of Arguments in SizeSource Database (Klein)\n"},
       {"Abbilities.txt", "Name Text Script\n-\n   \n",
        "Invalid Number in Database (1 instead of 3)\n"
+       "Build/Data/Abbilities.txt:3\n"
        "Invalid Number of Arguments in AbbilitySource Database ()\n"},
       {"Templates.txt",
        "Name CRScript Mixed ForceType ForbitType Script AttrMod NewType\n-\nX ; 1\n",
        "Invalid Number in Database (3 instead of 8)\n"
+       "Build/Data/Templates.txt:3\n"
        "Invalid Number of Arguments in TemplateSource Database (X)\n"},
       {"Specials.txt", "Name Type SpellLevel Script\n-\nWissen 1 5 ; ;\n",
        "Invalid Number in Database (5 instead of 4)\n"
+       "Build/Data/Specials.txt:3\n"
        "Invalid Number of Arguments in SpezialSource Database (Wissen)\n"},
       {"Boni.txt", "Name Stack\n-\nMoral\n",
        "Invalid Number in Database (1 instead of 2)\n"
+       "Build/Data/Boni.txt:3\n"
        "Invalid Number of Arguments in BonusSource Database (Moral)\n"},
       {"Powers.txt", "Name Psion PsychicW Attribute\n-\nStoß 1 1\n"_cp,
        "Invalid Number in Database (3 instead of 4)\n"
+       "Build/Data/Powers.txt:3\n"
        "Invalid Number of Arguments in Power Source Database (Stoß)\n"},
       {"Characters.txt", ReadWholeFile("Build/Data/Characters.txt") + "Barbar W12 100\n",
        "Invalid Number in Database (3 instead of 48)\n"
+       "Build/Data/Characters.txt:7\n"
        "Invalid Number of Arguments in CharSource Database (Barbar)\n"},
   };
   for (const Case& c : cases)
@@ -225,10 +236,11 @@ TEST_F(BrokenTableTest, AWrongFieldCountNamesTheListAndTheRecord) {
 
 TEST_F(BrokenTableTest, AMissingColumnIsNamed) {
   EXPECT_EQ(BuildWith("Boni.txt", "Name Stapel\n-\nMoral 0\n"),
-            "Value not found: Stack\nQuitting due to error\n");
+            "Value not found: Stack\nBuild/Data/Boni.txt:1\nQuitting due to error\n");
   std::string classes = ReadWholeFile("Build/Data/Characters.txt");
   classes.replace(classes.find("z\xe4h"), 3, "Z\xc4h");
-  EXPECT_EQ(BuildWith("Characters.txt", classes), "Value not found: Zäh\nQuitting due to error\n");
+  EXPECT_EQ(BuildWith("Characters.txt", classes),
+            "Value not found: Zäh\nBuild/Data/Characters.txt:1\nQuitting due to error\n");
 }
 
 // The generator divides by a class's priority sum and by its EpicFeats.
@@ -238,9 +250,10 @@ TEST_F(BrokenTableTest, AClassThatWouldDivideByZeroIsRefusedByName) {
     const char* to;
     const char* output;
   } cases[] = {
-      {" 0;1:2; 3 ", " 0;1:2; 0 ", "EpicFeats of 0 for Class Kämpfer\n"},
+      {" 0;1:2; 3 ", " 0;1:2; 0 ",
+       "EpicFeats of 0 for Class Kämpfer\nBuild/Data/Characters.txt:3\n"},
       {"W10 100 1 2 2 1 5 3 4 1 1 1 ", "W10 100 1 2 2 1 0 0 0 0 0 0 ",
-       "No Attribute Priorities for Class Kämpfer\n"},
+       "No Attribute Priorities for Class Kämpfer\nBuild/Data/Characters.txt:3\n"},
   };
   for (const Case& k : cases)
     EXPECT_EQ(BuildWith("Characters.txt", Edited("Characters.txt", k.from, k.to)),
@@ -257,23 +270,58 @@ TEST_F(BrokenTableTest, BrokenListsNameTheListTheRecordAndTheColumn) {
     std::string output;
   } cases[] = {
       {"Templates.txt", templates + "Skelett ; 0 Humanoid ; ; 0;2;0;0;0;0; Untoter\n",
-       "List without final ';' in TemplateSource Database (Skelett, ForceType)\n"},
+       "List without final ';' in TemplateSource Database (Skelett, ForceType)\n"
+       "Build/Data/Templates.txt:3:13\n"},
       {"Templates.txt", templates + "Skelett ; 0 ; \"\" ; 0;2;0;0;0;0; Untoter\n",
-       "List without final ';' in TemplateSource Database (Skelett, ForbitType)\n"},
+       "List without final ';' in TemplateSource Database (Skelett, ForbitType)\n"
+       "Build/Data/Templates.txt:3:16\n"},
       {"Templates.txt", templates + "Skelett ; 0 ; ; ; 0;2;0;0;0; Untoter\n",
-       "Fewer than six Numbers in TemplateSource Database (Skelett, AttrMod)\n"},
+       "Fewer than six Numbers in TemplateSource Database (Skelett, AttrMod)\n"
+       "Build/Data/Templates.txt:3:19\n"},
       {"Templates.txt", templates + "Skelett ; 0 ; ; ; 0;2;;0;0;0; Untoter\n",
-       "Fewer than six Numbers in TemplateSource Database (Skelett, AttrMod)\n"},
+       "Fewer than six Numbers in TemplateSource Database (Skelett, AttrMod)\n"
+       "Build/Data/Templates.txt:3:19\n"},
       {"Characters.txt",
        [] {
          std::string classes = ReadWholeFile("Build/Data/Characters.txt");
          classes.replace(classes.find(" 0;1:2; "), 8, " 0;1:2 ");
          return classes;
        }(),
-       "List without final ';' in CharSource Database (Kämpfer, BonusFeats)\n"},
+       "List without final ';' in CharSource Database (Kämpfer, BonusFeats)\n"
+       "Build/Data/Characters.txt:3:120\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BuildWith(c.table, c.bytes), c.output + "Quitting due to error\n") << c.output;
+}
+
+// Every fault of a table names its file and line on the line after the message, with the
+// column where one field is at fault; so does a name in a script, which is looked up only once
+// every table is in. Empty lines count as lines of the file.
+TEST_F(BrokenTableTest, EveryFaultNamesItsFileAndLine) {
+  const std::string size = ReadTable("Size.txt");
+  const std::string specials = ReadTable("Specials.txt");
+  struct Case {
+    const char* table;
+    std::string bytes;
+    const char* message;
+    const char* position;
+  } cases[] = {
+      {"Size.txt", size + "\n\nRiesig 16 -2\n", "Invalid Number in Database (3 instead of 6)\n",
+       "Build/Data/Size.txt:8\n"},
+      {"Size.txt", size + "Riesig 16 -2 8 4 -2 1\n", "Invalid Number in Database (7 instead of 6)\n",
+       "Build/Data/Size.txt:6\n"},
+      {"Size.txt", Edited("Size.txt", "Name St ", "Name Stärke "_cp), "Value not found: St\n",
+       "Build/Data/Size.txt:1\n"},
+      {"Size.txt", "\x01\x02 garbage\n\xff\n", "Value not found: Name\n", "Build/Data/Size.txt:1\n"},
+      {"Specials.txt", specials + "Neu 2 0 func_addfeat_b('Nichtda');\n", "Not found: Nichtda\n",
+       "Build/Data/Specials.txt:7\n"},
+      {"Specials.txt", specials + "Neu 2 0 v=;\n", "Error in Special Script Neu\n",
+       "Build/Data/Specials.txt:7:9\n"},
+  };
+  for (const Case& c : cases) {
+    std::string output = BuildWith(c.table, c.bytes);
+    EXPECT_NE(output.find(std::string(c.message) + c.position), std::string::npos) << output;
+  }
 }
 
 int Occurrences(const std::string& text, const std::string& part) {
@@ -298,15 +346,17 @@ TEST_F(BrokenTableTest, AScriptErrorNamesTheListAndTheRecord) {
     std::string message;
   } cases[] = {
       {"Abbilities.txt", "Name Text Script\n-\nDunkelsicht x a=;\n",
-       "Error in Abbility Script Dunkelsicht\n"},
+       "Error in Abbility Script Dunkelsicht\nBuild/Data/Abbilities.txt:3:15\n"},
       {"Templates.txt", templates + "Skelett a=; 0 ; ; b=; 0;0;0;0;0;0; Untoter\n",
-       "Error in Template Script Skelett\n"},
+       "Error in Template Script Skelett\nBuild/Data/Templates.txt:3:9\n"},
       {"Templates.txt", templates + "Skelett ; 0 ; ; b=; 0;0;0;0;0;0; Untoter\n",
-       "Error in Template Script Skelett\n"},
+       "Error in Template Script Skelett\nBuild/Data/Templates.txt:3:17\n"},
       {"Specials.txt", "Name Type SpellLevel Script\n-\nWissen 1 5 if\n",
-       "Error in Special Script Wissen\n"},
-      {"Characters.txt", badEffect, "Error in Character Script Kleriker\n"},
-      {"Characters.txt", badGiveFeats, "Error in Character Script Kämpfer\n"},
+       "Error in Special Script Wissen\nBuild/Data/Specials.txt:3:12\n"},
+      {"Characters.txt", badEffect,
+       "Error in Character Script Kleriker\nBuild/Data/Characters.txt:4:46\n"},
+      {"Characters.txt", badGiveFeats,
+       "Error in Character Script Kämpfer\nBuild/Data/Characters.txt:3:66\n"},
   };
   for (const Case& c : cases) {
     std::string output = BuildWith(c.table, c.bytes);

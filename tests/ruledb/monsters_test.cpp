@@ -181,19 +181,23 @@ TEST_F(MonsterTableTest, ABrokenRowEndsTheBuildWithItsMessage) {
     const char* value;
     std::string output;
   } cases[] = {
-      {"HDMin", "8", "HDMin < HD: Kobold: 8 < 10\n"},
+      {"HDMin", "8", "HDMin < HD: Kobold: 8 < 10\nBuild/Data/Monsters.txt:4:57\n"},
       {"Type", "Drache", "Not found: Drache\nBuild/Data/Monsters.txt:4:10\n"},
       {"Size", "Riesig", "Not found: Riesig\nBuild/Data/Monsters.txt:4:17\n"},
       {"Feat1", "Zauberei", "Not found: Zauberei\nBuild/Data/Monsters.txt:4:109\n"},
       {"Skill1", "Reiten", "Not found: Reiten\nBuild/Data/Monsters.txt:4:200\n"},
       {"SpellChar", "Kleriker:3",
-       "List without final ';' in MonsterSource Database (Kobold, SpellChar)\n"},
+       "List without final ';' in MonsterSource Database (Kobold, SpellChar)\n"
+       "Build/Data/Monsters.txt:4:81\n"},
       {"SpellChar", "Kleriker:3;Magier;",
-       "Missing Number in MonsterSource Database (Kobold, SpellChar)\n"},
+       "Missing Number in MonsterSource Database (Kobold, SpellChar)\n"
+       "Build/Data/Monsters.txt:4:81\n"},
       {"SpellChar", "Kleriker:x;",
-       "Missing Number in MonsterSource Database (Kobold, SpellChar)\n"},
+       "Missing Number in MonsterSource Database (Kobold, SpellChar)\n"
+       "Build/Data/Monsters.txt:4:81\n"},
       {"Abbilities", "Dunkelsicht",
-       "List without final ';' in MonsterSource Database (Kobold, Abbilities)\n"},
+       "List without final ';' in MonsterSource Database (Kobold, Abbilities)\n"
+       "Build/Data/Monsters.txt:4:87\n"},
   };
   for (const Case& c : cases) {
     WriteTable("Monsters.txt", WithKoboldField(c.column, c.value));
@@ -212,9 +216,9 @@ TEST_F(MonsterTableTest, ABrokenTableEndsTheBuildWithItsMessage) {
     std::string output;
   } cases[] = {
       {extraField,
-       "Invalid Number in Database (97 instead of 96)\n"
+       "Invalid Number in Database (97 instead of 96)\nBuild/Data/Monsters.txt:4\n"
        "Invalid Number of Arguments in MonsterSource Database (Kobold)\n"},
-      {noColumn, "Value not found: SkillL7\n"},
+      {noColumn, "Value not found: SkillL7\nBuild/Data/Monsters.txt:1\n"},
   };
   for (const Case& c : cases) {
     WriteTable("Monsters.txt", c.bytes);
@@ -248,7 +252,8 @@ TEST_F(MonsterTableTest, AFamiliarScriptErrorNamesTheMonster) {
   WriteTable("Monsters.txt", WithKoboldField("Familiar", "v=;"));
   std::string output = FatalOutputOf([] { ReadMonsterTable(); });
   EXPECT_EQ(output.rfind("Content does not match Grammar near:\n\n", 0), 0u) << output;
-  std::string end = "Error in Monster Familiar Script Kobold\nQuitting due to error\n";
+  std::string end =
+      "Error in Monster Familiar Script Kobold\nBuild/Data/Monsters.txt:4:85\nQuitting due to error\n";
   ASSERT_GE(output.size(), end.size()) << output;
   EXPECT_EQ(output.substr(output.size() - end.size()), end);
 }

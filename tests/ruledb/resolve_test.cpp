@@ -214,47 +214,62 @@ TEST_F(UnresolvableItemTest, AMalformedItemEndsTheBuild) {
     std::string output;
   } cases[] = {
       {"Feats.txt", feats + FeatRow("X", "GA;", ";"),
-       "Item too short in Build/Data/Feats.txt (X, Req: GA)\n"},
+       "Item too short in Build/Data/Feats.txt (X, Req: GA)\nBuild/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", "GA,;", ";"),
-       "Item too short in Build/Data/Feats.txt (X, Req: GA )\n"},
+       "Item too short in Build/Data/Feats.txt (X, Req: GA )\nBuild/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", "SN;CL;", ";"),
-       "Item too short in Build/Data/Feats.txt (X, Req: CL)\n"},
+       "Item too short in Build/Data/Feats.txt (X, Req: CL)\nBuild/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", "CL,Kleriker;", ";"),
-       "Number missing in Build/Data/Feats.txt (X, Req: CL Kleriker)\n"},
+       "Number missing in Build/Data/Feats.txt (X, Req: CL Kleriker)\nBuild/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", "CL,Kleriker,4|Druide;", ";"),
-       "Number missing in Build/Data/Feats.txt (X, Req: CL Kleriker 4|Druide)\n"},
+       "Number missing in Build/Data/Feats.txt (X, Req: CL Kleriker 4|Druide)\n"
+       "Build/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", "CL,Kleriker,x;", ";"),
-       "Number missing in Build/Data/Feats.txt (X, Req: CL Kleriker x)\n"},
+       "Number missing in Build/Data/Feats.txt (X, Req: CL Kleriker x)\nBuild/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", ";", "Springen;"),
-       "Number missing in Build/Data/Feats.txt (X, SkillReq: Springen)\n"},
+       "Number missing in Build/Data/Feats.txt (X, SkillReq: Springen)\nBuild/Data/Feats.txt:13\n"},
       {"Feats.txt", feats + FeatRow("X", ";", "Springen,;"),
-       "Number missing in Build/Data/Feats.txt (X, SkillReq: Springen )\n"},
+       "Number missing in Build/Data/Feats.txt (X, SkillReq: Springen )\n"
+       "Build/Data/Feats.txt:13\n"},
       {"Characters.txt", Edited("Characters.txt", "MIN_FIGHTER:1;", "MIN_FIGHTER;"),
-       "Number missing in Build/Data/Characters.txt (Kämpfer, FeatReq: MIN_FIGHTER)\n"},
+       "Number missing in Build/Data/Characters.txt (Kämpfer, FeatReq: MIN_FIGHTER)\n"
+       "Build/Data/Characters.txt:3\n"},
       {"Characters.txt", Edited("Characters.txt", "MIN_FIGHTER:1;", "MIN_DIVINE:x;"),
-       "Number missing in Build/Data/Characters.txt (Kämpfer, FeatReq: MIN_DIVINE:x)\n"},
+       "Number missing in Build/Data/Characters.txt (Kämpfer, FeatReq: MIN_DIVINE:x)\n"
+       "Build/Data/Characters.txt:3\n"},
       {"Characters.txt", Edited("Characters.txt", "Wissen_(Religion),4;", "Wissen_(Religion);"),
-       "Number missing in Build/Data/Characters.txt (Kleriker, SkillReq: Wissen_(Religion))\n"},
+       "Number missing in Build/Data/Characters.txt (Kleriker, SkillReq: Wissen_(Religion))\n"
+       "Build/Data/Characters.txt:4\n"},
       {"Effects.txt", Edited("Effects.txt", "Springen,5;", "Springen;"),
-       "Number missing in Build/Data/Effects.txt (Sprungkraft, SkillBoost: Springen)\n"},
+       "Number missing in Build/Data/Effects.txt (Sprungkraft, SkillBoost: Springen)\n"
+       "Build/Data/Effects.txt:4\n"},
       {"Specific.txt", Edited("Specific.txt", "Springen:Ausweichen,4;", "Springen:Ausweichen;"),
        "Number missing in Build/Data/Specific.txt (Kletterseil, SkillBoost: "
-       "Springen:Ausweichen)\n"},
-      {"Feats.txt", feats + FeatRow("X", "XY,1;", ";"), "Unknown Feat Rule: XY 1\n"},
-      {"Feats.txt", feats + FeatRow("X", "ga,6;", ";"), "Unknown Feat Rule: ga 6\n"},
-      {"Feats.txt", feats + FeatRow("X", "G;", ";"), "Unknown Feat Rule: G\n"},
-      {"Feats.txt", feats + FeatRow("X", "PR,Ausweichen;", ";"), "Not found: Ausweichen\n"},
-      {"Feats.txt", feats + FeatRow("X", "CL,Barbar,2;", ";"), "Not found: Barbar\n"},
-      {"Feats.txt", feats + FeatRow("X", "RA,Zwerg|Ork;", ";"), "Not found: Ork\n"},
-      {"Feats.txt", feats + FeatRow("X", "SP,Licht;", ";"), "Not found: Licht\n"},
-      {"Feats.txt", feats + FeatRow("X", ";", "Klettern,2;"), "Not found: Klettern\n"},
+       "Springen:Ausweichen)\nBuild/Data/Specific.txt:4\n"},
+      {"Feats.txt", feats + FeatRow("X", "XY,1;", ";"), "Unknown Feat Rule: XY 1\n"
+                                                        "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", "ga,6;", ";"), "Unknown Feat Rule: ga 6\n"
+                                                        "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", "G;", ";"), "Unknown Feat Rule: G\n"
+                                                     "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", "PR,Ausweichen;", ";"), "Not found: Ausweichen\n"
+                                                                 "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", "CL,Barbar,2;", ";"), "Not found: Barbar\n"
+                                                               "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", "RA,Zwerg|Ork;", ";"), "Not found: Ork\n"
+                                                                "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", "SP,Licht;", ";"), "Not found: Licht\n"
+                                                            "Build/Data/Feats.txt:13\n"},
+      {"Feats.txt", feats + FeatRow("X", ";", "Klettern,2;"),
+       "Not found: Klettern\nBuild/Data/Feats.txt:13\n"},
       {"Effects.txt", Edited("Effects.txt", "Springen:Moral,2;", "Springen:Glück,2;"_cp),
-       "Not found: Glück\n"},
+       "Not found: Glück\nBuild/Data/Effects.txt:5\n"},
       {"Skills.txt", Edited("Skills.txt", "Diplomatie;Springen;", "Diplomatie;Klettern;"),
-       "Not found: Klettern\n"},
-      {"Characters.txt", Edited("Characters.txt", "Kampfstab", "Keule"), "Not found: Keule\n"},
+       "Not found: Klettern\nBuild/Data/Skills.txt:5\n"},
+      {"Characters.txt", Edited("Characters.txt", "Kampfstab", "Keule"), "Not found: Keule\n"
+                                                                         "Build/Data/Characters.txt:6\n"},
       {"Characters.txt", Edited("Characters.txt", "; 3 0 1 Kleriker", "; 3 0 1 Barde"),
-       "Not found: Barde\n"},
+       "Not found: Barde\nBuild/Data/Characters.txt:6\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BuildWith(c.table, c.bytes), c.output + "Quitting due to error\n") << c.output;

@@ -114,8 +114,8 @@ TEST_F(TableReaderTest, ReportsARecordWithAnotherFieldCount) {
   ASSERT_EQ(Load("Name Wert\n-\n   \nEins 1 2\n"), 0);
   EXPECT_EQ(RecordCalls, std::vector<Fields>({{""}, {"Eins", "1", "2"}}));
   EXPECT_EQ(printed,
-            "Invalid Number in Database (1 instead of 2)\n"
-            "Invalid Number in Database (3 instead of 2)\n");
+            "Invalid Number in Database (1 instead of 2)\ntable.txt:3\n"
+            "Invalid Number in Database (3 instead of 2)\ntable.txt:4\n");
   FreeArrays();
 }
 

@@ -1,6 +1,8 @@
 // The sheet line writer: colour runs, the console's letters, the line end, the suppressed and
 // the collecting modes, and the comparison with runtime 0's text.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -75,6 +77,19 @@ TEST_F(LineWriterTest, ColoursChangeByColumnAndLettersTurnIntoTheConsoles) {
   }
   // The caller's line keeps its own letters.
   EXPECT_EQ(std::string(line + 1, 10), std::string("Größenmod."_cp));
+}
+
+// A line that the standard output refuses ends the program with the writer's message, which
+// then goes to standard error.
+TEST_F(LineWriterTest, ALineTheStandardOutputRefusesIsFatal) {
+  EXPECT_EXIT(
+      {
+        int full = open("/dev/full", O_WRONLY);
+        if (!freopen("/dev/null", "r", stdin) || full < 0 || dup2(full, STDOUT_FILENO) < 0)
+          _exit(9);
+        WriteSheetLine(0, line, colours);
+      },
+      testing::ExitedWithCode(1), "Error writing to Buffer\nQuitting due to error\n");
 }
 
 TEST_F(LineWriterTest, SuppressedSheetsWriteNothing) {

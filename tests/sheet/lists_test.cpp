@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "base/screens.h"
 #include "frontend/run_state.h"
+#include "sheet/line_writer.h"
+#include "sheet/sheet.h"
 #include "tests/sheet/sheet_characters.h"
 
 namespace {
@@ -75,6 +78,7 @@ TEST_F(SheetTest, TextBlocksWrapWithDashesAndStartParagraphsAfterLineEnds) {
       {"a\r\n", {"-  a"}},
       {std::string(106, 'c') + "\nd", {"-  " + std::string(106, 'c'), "-  d"}},
   };
+  StartRun(1);
   for (const auto& test : cases) {
     CharacterPtr c = NewCharacter();
     c->Notes.Assign(test.note.c_str());
@@ -84,6 +88,28 @@ TEST_F(SheetTest, TextBlocksWrapWithDashesAndStartParagraphsAfterLineEnds) {
     ASSERT_EQ(lines.size(), caption + 2 + test.lines.size() + 1) << test.note;
     for (size_t k = 0; k < test.lines.size(); k++)
       EXPECT_EQ(TextAt(lines[caption + 2 + k], 2), test.lines[k]);
+
+    // Drawn, the dashes are labels and the text a value; the bottom border that follows the
+    // block is the frame's colour all along.
+    ClearConsole(1);
+    int32_t column, first;
+    ConsoleGetCursor(Screen[1], &column, &first);
+    ShowCharacter(c.get(), 1, 1, nullptr, nullptr);
+    int32_t block = first + int32_t(caption) + 2;
+    for (size_t k = 0; k < test.lines.size(); k++) {
+      std::string expected(SHEET_WIDTH, char(COLOUR_FRAME)), drawn;
+      for (size_t x = 0; x < test.lines[k].size(); x++) {
+        char shown = test.lines[k][x];
+        expected[2 + x] =
+            char(shown == '-' ? COLOUR_LABEL : shown == ' ' ? COLOUR_FRAME : COLOUR_VALUE);
+      }
+      for (int32_t x = 0; x < SHEET_WIDTH; x++) drawn += char(Attribute(1, x, block + int32_t(k)));
+      EXPECT_EQ(drawn, expected) << test.note << " line " << k;
+    }
+    int32_t border = block + int32_t(test.lines.size());
+    EXPECT_EQ(uint8_t(RowBytes(1, border)[0]), 0xC0) << test.note;
+    for (int32_t x = 0; x < SHEET_WIDTH; x++)
+      EXPECT_EQ(Attribute(1, x, border), COLOUR_FRAME) << test.note << " column " << x;
   }
 }
 

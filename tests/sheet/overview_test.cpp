@@ -1,11 +1,16 @@
 // The overview table: each character's rows as its sheet is drawn, the table of the run with
 // its footer in the standard buffer, and rows that keep their 120 columns whatever they hold.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "base/fatal.h"
 #include "frontend/run_state.h"
 #include "platform/codepage.h"
 #include "ruledb/source.h"
@@ -127,6 +132,23 @@ TEST_F(SheetTest, AMonsterGetsARowPerNaturalAttackAndAMixedCreatureItsClassesToo
   EXPECT_EQ(Rows(TempTables[1]), expected);
 }
 
+// The fields of a row between its bars; a row that is not 120 columns framed by bars has none.
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields;
+  if (row.size() != size_t(SHEET_WIDTH) || row.front() != '|' || row.back() != '|') return fields;
+  for (size_t at = 1, bar; (bar = row.find('|', at)) != std::string::npos; at = bar + 1)
+    fields.push_back(row.substr(at, bar - at));
+  return fields;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// The widest figures a creature can have fill their fields beyond the formats' widths: every
+// value reads back from its own field, nothing covers a digit and the row keeps its 120 columns.
+// Names are cut to their fields.
 TEST_F(SheetTest, RowsKeepTheirColumnsWhateverTheyHold) {
   StartRun(2);
   const std::string longName(40, 'N');
@@ -136,32 +158,98 @@ TEST_F(SheetTest, RowsKeepTheirColumnsWhateverTheyHold) {
   FillFighterRogue(&Characters[0]);
   FillDragon(&Characters[1]);
   for (Character* c : {&Characters[0], &Characters[1]}) {
-    c->HPTotal = 1234567, c->RWRef = 2000000000, c->RWZaeh = -2000000000;
-    c->Level = 123;
+    c->HPTotal = 2345, c->ACTotal = 123, c->ACShield = 0;
+    c->RWRef = 104, c->RWWil = -12, c->RWZaeh = 1123;
   }
-  Characters[0].Equipment[2].AttackTotal = 1234567890;
-  Characters[1].NatName[0].Assign(longName.c_str());
-  Characters[1].NatNumber[1] = 12;
-  Characters[1].NatDie[2] = 1000;
+  Characters[0].Level = 60;
+  Characters[0].ClassLevels[0] = 40;
+  for (int32_t slot : {0, 2}) {
+    EquipSlot& weapon = Characters[0].Equipment[slot];
+    weapon.AttackTotal = 123456, weapon.Damage1 = 20, weapon.Damage2 = 12;
+    weapon.DamageTotal = 124;
+  }
+  Character& dragon = Characters[1];
+  dragon.NatName[0].Assign(longName.c_str());
+  for (int32_t n = 0; n < dragon.NatCount; n++) {
+    dragon.NatAttack[n] = 123, dragon.NatNumber[n] = 12, dragon.NatAttRed[n] = 10;
+    dragon.NatDice[n] = 20, dragon.NatDie[n] = 12, dragon.NatDmgBonus[n] = 135;
+  }
   Collect(&Characters[0], 1, 0);
   Collect(&Characters[1], 2, 0);
   TheSource.Chars[ROGUE].Name.Assign("Schurke");
   TheSource.Equipment[DAGGER].Name.Assign("Dolch");
   TheSource.Monsters[FIXTURE_RED_DRAGON].Name.Assign("Roter Drache");
 
-  for (int i = 0; i < 2; i++) {
-    std::vector<std::string> rows = Rows(TempTables[i]);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(std::string(TempTables[i].Text()).size(), 4u * (SHEET_WIDTH + 1)) << i;
-    for (size_t r = 1; r < rows.size(); r++)
-      for (int column : {0, 13, 39, 45, 51, 75, 86, 100, 106, 112, 119})
-        EXPECT_EQ(rows[r][size_t(column)], '|') << i << " " << r << " " << column;
-  }
-  // Names are cut to their fields; a number longer than its field pushes the rest along.
   std::vector<std::string> rows = Rows(TempTables[0]);
-  EXPECT_EQ(rows[2].substr(13, 27), "| " + longName.substr(0, 23) + " |");
-  EXPECT_EQ(rows[3].substr(51, 25), "| " + longName.substr(0, 21) + " |");
-  EXPECT_EQ(Rows(TempTables[1])[1].substr(51, 25), "| " + longName.substr(0, 18) + "(0) |");
+  ASSERT_EQ(rows.size(), 4u);
+  std::vector<std::vector<std::string>> fields;
+  for (size_t r = 1; r < rows.size(); r++) {
+    fields.push_back(Fields(rows[r]));
+    ASSERT_EQ(fields.back().size(), 10u) << rows[r];
+  }
+  int buffer = 0, level = 0, classLevel = 0;
+  ASSERT_EQ(sscanf(fields[0][0].c_str(), "%d:%d %d", &buffer, &level, &classLevel), 3)
+      << rows[1];
+  EXPECT_EQ(std::vector<int>({buffer, level, classLevel}), std::vector<int>({1, 60, 40}));
+  EXPECT_EQ(Trimmed(fields[1][0]), "2");
+  EXPECT_EQ(Trimmed(fields[0][1]), "Kämpfer"_cp);
+  EXPECT_EQ(Trimmed(fields[1][1]), longName.substr(0, 23));
+  EXPECT_EQ(Trimmed(fields[0][2]), "2345");
+  for (size_t r : {0u, 2u}) {
+    EXPECT_EQ(Trimmed(fields[r][3]), "123") << rows[r + 1];
+    EXPECT_EQ(Trimmed(fields[r][5]), "123456") << rows[r + 1];
+    int dice = 0, die = 0, bonus = 0;
+    ASSERT_EQ(sscanf(fields[r][6].c_str(), "%dW%d +%d", &dice, &die, &bonus), 3) << rows[r + 1];
+    EXPECT_EQ(std::vector<int>({dice, die, bonus}), std::vector<int>({20, 12, 124}));
+  }
+  EXPECT_EQ(Trimmed(fields[0][4]), "Langschwert");
+  EXPECT_EQ(Trimmed(fields[2][4]), longName.substr(0, 21));
+  EXPECT_EQ(std::vector<std::string>({Trimmed(fields[0][7]), Trimmed(fields[0][8]),
+                                      Trimmed(fields[0][9])}),
+            std::vector<std::string>({"104", "-12", "1123"}));
+
+  rows = Rows(TempTables[1]);
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t r = 1; r < rows.size(); r++) {
+    std::vector<std::string> f = Fields(rows[r]);
+    ASSERT_EQ(f.size(), 10u) << rows[r];
+    int kind = -1, attack = 0, number = 0, reduction = 0, dice = 0, die = 0, bonus = 0;
+    std::string name = f[4].substr(0, f[4].rfind('('));
+    ASSERT_EQ(sscanf(f[4].c_str() + name.size(), "(%d)", &kind), 1) << rows[r];
+    ASSERT_EQ(sscanf(f[5].c_str(), "%d(%d/-%d)", &attack, &number, &reduction), 3) << rows[r];
+    ASSERT_EQ(sscanf(f[6].c_str(), "%dW%d +%d", &dice, &die, &bonus), 3) << rows[r];
+    EXPECT_EQ(Trimmed(name), r == 1 ? longName.substr(0, 18) : dragon.NatName[r - 1].Text());
+    EXPECT_EQ(std::vector<int>({kind, attack, number, reduction, dice, die, bonus}),
+              std::vector<int>({int(r) - 1, 123, 12, 10, 20, 12, 135}))
+        << rows[r];
+    EXPECT_EQ(Trimmed(f[3]), "123") << rows[r];
+  }
+  std::vector<std::string> first = Fields(rows[1]);
+  int cr = 0;
+  ASSERT_EQ(sscanf(first[0].c_str(), "%d: %d", &buffer, &cr), 2) << rows[1];
+  EXPECT_EQ(std::vector<int>({buffer, cr}), std::vector<int>({2, 5}));
+  EXPECT_EQ(Trimmed(first[1]), longName.substr(0, 23));
+  EXPECT_EQ(std::vector<std::string>({Trimmed(first[2]), Trimmed(first[7]), Trimmed(first[8]),
+                                      Trimmed(first[9])}),
+            std::vector<std::string>({"2345", "104", "-12", "1123"}));
+}
+
+// A table that the standard output refuses raises DoTable's error after its message, which
+// then goes to standard error. (With characters, the clear before it is refused first.)
+TEST_F(SheetTest, ATableTheStandardOutputRefusesRaisesItsError) {
+  StartRun(0);
+  EXPECT_EXIT(
+      {
+        int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(9);
+        try {
+          DoTable();
+        } catch (const xError& e) {
+          _exit(strcmp(e.text, "DoTable") == 0 ? 3 : 4);
+        }
+        _exit(5);
+      },
+      testing::ExitedWithCode(3), "^Error Writing to Console\n$");
 }
 
 TEST_F(SheetTest, TheTableSumsTheMoneyAndShowsTheExperienceOfTheBaseHG) {
