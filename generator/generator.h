@@ -484,6 +484,8 @@ void DoFinalVals(Character* character);
 // generator/treasure.cpp: treasure.
 // given 0 draws the HG and the value; 1 takes Level as the HG and Money and MoneyLeft.
 void CreateTreasure(Character* character, int32_t given);
+// The number of items of a treasure; never more than a character has slots.
+int32_t TreasureItemCount(Character* character);
 // A monster without items gets magic items bought from its treasure's coin.
 void MonsterTreasureItems(Character* character);
 // Trade goods bought from the treasure's coin.

@@ -67,22 +67,6 @@ void DrawHGAndValue(Character* c) {
   c->Money = c->MoneyLeft = SaturateInt32(percent * TheSource.Treasure[MoneyIndex(c->Level)] / 100);
 }
 
-// The number of items; never more than a character has slots.
-int32_t ItemCount(Character* c) {
-  const CreationRecord* r = c->Record;
-  if (r->ItemsMax != 0)
-    return int32_t(RandRange(Generator(c), uint32_t(r->ItemsMin),
-                             uint32_t(Min(r->ItemsMax, MAX_EQUIP)), "Anzahl der Gegenstände"_cp,
-                             0));
-  int32_t most = int32_t(std::sqrt(Max(0, c->Money) / VALUE_PER_ITEM_SQUARE));
-  most = Min(Max(1, most), MAX_EQUIP);
-  int32_t n =
-      int32_t(RandRange(Generator(c), 1, uint32_t(most), "Anzahl der Gegenstände wählen!"_cp, 0));
-  for (int32_t k = FIRST_REDUCTION; k < n; k++)
-    if (RandYesNo(Generator(c), "Gegenstände reduzieren?"_cp, 1, k - FIRST_REDUCTION + 1, 0)) n = k;
-  return n;
-}
-
 int32_t DrawKind(Character* c) {
   static const int32_t EQUAL_WEIGHT = 1;
   for (;;) {
@@ -199,9 +183,24 @@ void AddGoods(Character* c, int32_t goods) {
 
 }  // namespace
 
+int32_t TreasureItemCount(Character* c) {
+  const CreationRecord* r = c->Record;
+  if (r->ItemsMax != 0)
+    return int32_t(RandRange(Generator(c), uint32_t(r->ItemsMin),
+                             uint32_t(Min(r->ItemsMax, MAX_EQUIP)), "Anzahl der Gegenstände"_cp,
+                             0));
+  int32_t most = int32_t(std::sqrt(Max(0, c->Money) / VALUE_PER_ITEM_SQUARE));
+  most = Min(Max(1, most), MAX_EQUIP);
+  int32_t n =
+      int32_t(RandRange(Generator(c), 1, uint32_t(most), "Anzahl der Gegenstände wählen!"_cp, 0));
+  for (int32_t k = FIRST_REDUCTION; k < n; k++)
+    if (RandYesNo(Generator(c), "Gegenstände reduzieren?"_cp, 1, k - FIRST_REDUCTION + 1, 0)) n = k;
+  return n;
+}
+
 void CreateTreasure(Character* c, int32_t given) {
   if (!given) DrawHGAndValue(c);
-  int32_t n = ItemCount(c);
+  int32_t n = TreasureItemCount(c);
   int32_t made = 0;
   while (made < n && AddTreasureItem(c, made, n)) made++;
   c->EquipCount = made;
