@@ -42,7 +42,6 @@ constexpr int32_t ARMOUR_GRADES = 3;  // Type 0 light, 1 medium, 2 heavy
 constexpr int32_t MEDIUM = 1, HEAVY = 2;
 constexpr int32_t ARMOUR_KIND = 1;  // the armour row of the proficiency feats
 
-constexpr int32_t MASTERWORK_ARMOUR_PRICE = 150;
 constexpr int32_t ROBE_MONEY = 75000;
 // Armour chosen by weight: within 2 points of the best protection the character can wear.
 constexpr int32_t ARMOUR_SPREAD = 2;
@@ -491,6 +490,8 @@ void BuySecondaryWeaponEffects(Character* c) {
 
 void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   int32_t b = Min(bonus, MOST_AC_BRACERS);
+  // Magic is never bought on credit: the bonus is lowered to what the money left pays.
+  while (!ChooseAll && b > 0 && BRACERS_PRICE_UNIT * b * b > c->MoneyLeft) b--;
   s->Value = BRACERS_PRICE_UNIT * b * b;
   PayMoney(c, s->Value);
   s->EquipType = EQUIP_BRACERS;

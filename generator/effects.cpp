@@ -59,8 +59,9 @@ constexpr int64_t MIN_MULTIPLIER_CAP = 10;
 // Prices are figured in 64 bits and kept within what the 32-bit money can hold.
 constexpr int64_t MAX_PRICE = INT32_MAX;
 
-// A purchase that stays too expensive takes the cheapest of this many tries.
+// A purchase that stays too expensive takes the cheapest of this many tries, when it fits.
 constexpr int32_t MAX_TRIES = 100;
+constexpr int64_t NOT_BOUGHT = -1;
 // An earlier slot spends a third of the money left: the items still to come keep the rest.
 constexpr int32_t EARLIER_SLOT_DIVISOR = 3;
 
@@ -229,11 +230,10 @@ int64_t EnhancementItemPrice(Character* c, EquipSlot* slot, int32_t wanted, int3
       total += m - 1;
     slot->EffectMult[k] = m;
   }
-  int64_t factor = slot->EquipType == EQUIP_WEAPON ? WEAPON_FACTOR : 1;
-  int64_t price = total * total * POINT_PRICE * factor;
+  int64_t price = EnhancementPrice(slot->EquipType, total);
   for (int32_t k = 0; k < slot->EffectCount; k++) {
     const EffectSource& e = TheSource.Effects[slot->Effects[k]];
-    int64_t covered = int64_t(e.Cost) * e.Cost * POINT_PRICE * factor;
+    int64_t covered = EnhancementPrice(slot->EquipType, e.Cost);
     if (e.Cost2 > covered) price += e.Cost2 - covered;
   }
   return CapPrice(price);
@@ -282,8 +282,9 @@ void PutBack(const EffectChoice& choice, EquipSlot* slot) {
   }
 }
 
-// Tries new choices from the same starting figures while the price is more than the slot may
-// spend; after MAX_TRIES the cheapest try is taken. Returns the price.
+// Tries new choices while the price is more than the slot may spend, each retry from an
+// enhancement and a wanted point count one lower; after MAX_TRIES the cheapest try is taken
+// when it fits the money left. Returns the price, or NOT_BOUGHT.
 int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   int32_t* weights = c->Context.EffectWeights;
@@ -291,6 +292,8 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   size_t bytes = size_t(TheSource.EffectsCount) * sizeof(int32_t);
   int32_t wanted = slot->PointsUsed;
   int32_t enhancement = slot->Enhencement;
+  // A wondrous item is bought for one effect at least.
+  int32_t fewestWanted = IsEnhancementType(slot->EquipType) ? 0 : 1;
   int32_t divisor = s + 1 >= c->EquipCount ? 1 : EARLIER_SLOT_DIVISOR;
   // The first try that is too expensive is always kept, so that the cheapest one is a real try
   // whatever the prices.
@@ -312,9 +315,11 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
     Trace(2, "Too Expensive %s %d %d\n", ItemName(slot), int32_t(price), c->MoneyLeft);
     if (tries == MAX_TRIES) {
       PutBack(best, slot);
-      return bestPrice;
+      return bestPrice <= c->MoneyLeft ? bestPrice : NOT_BOUGHT;
     }
     memcpy(weights, base, bytes);
+    if (enhancement > 1) enhancement--;
+    if (wanted > fewestWanted) wanted--;
   }
 }
 
@@ -377,12 +382,14 @@ bool BecomesProtection(Character* c) {
   return c->ProtectionTaken < PROTECTION_LAST && RandYesNo(state, "Schutzgegenstand", 5, 1, 0);
 }
 
-// The bonus is lowered until it costs at most a third of the money left.
-void MakeProtection(Character* c, EquipSlot* slot) {
-  c->ProtectionTaken++;
+// The bonus is lowered until it costs at most a third of the money left; false when even +1
+// costs more than the money left, as magic is never bought on credit.
+bool MakeProtection(Character* c, EquipSlot* slot) {
   int64_t bonus = AtLeastOne(ChooseEnhancement(Generator(c), c->Level, 0));
   while (PROTECTION_PRICE * bonus * bonus > c->MoneyLeft / 3 && bonus > 1) bonus--;
   int64_t price = PROTECTION_PRICE * bonus * bonus;
+  if (!ChooseAll && price > c->MoneyLeft) return false;
+  c->ProtectionTaken++;
   PayMoney(c, price);
   Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
   slot->Value = int32_t(price);
@@ -391,11 +398,26 @@ void MakeProtection(Character* c, EquipSlot* slot) {
            int32_t(bonus));
   slot->Description.Assign(c->Context.Line);
   slot->EffectCount = 0;
+  return true;
+}
+
+// What is left of an item whose magic was not bought: its base item, and its masterwork
+// quality when that was paid.
+void StayWithoutMagic(EquipSlot* slot) {
+  slot->Enhencement = 0;
+  slot->KeptEnh = 0;
+  slot->EffectCount = 0;
+  slot->PointsUsed = 0;
 }
 
 }  // namespace
 
-void DoEffects2(Character* c, int32_t s) {
+int64_t EnhancementPrice(int32_t equipType, int64_t points) {
+  int64_t factor = equipType == EQUIP_WEAPON ? WEAPON_FACTOR : 1;
+  return PriceProduct(PriceProduct(points, points), POINT_PRICE * factor);
+}
+
+bool DoEffects2(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   slot->PointsUsed = slot->EffectCount;
   WeighEffects(c, slot, c->Context.EffectBaseWeights);
@@ -403,6 +425,10 @@ void DoEffects2(Character* c, int32_t s) {
          size_t(TheSource.EffectsCount) * sizeof(int32_t));
   CheckEffectPoints(slot->PointsUsed);
   int64_t price = ChooseAffordableEffects(c, s);
+  if (price == NOT_BOUGHT) {
+    StayWithoutMagic(slot);
+    return false;
+  }
   PayMoney(c, price);
   ApplyItemEffects(slot, c);
   if (!c->TreasureOnly)
@@ -411,18 +437,16 @@ void DoEffects2(Character* c, int32_t s) {
   if (!slot->Description.Contains("RK-Armbänder"_cp))
     slot->Value = SaturateInt32(int64_t(slot->Value) + price);
   Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
+  return true;
 }
 
-void AddItemEffects(Character* c) {
+bool AddItemEffects(Character* c) {
   int32_t n = c->EquipCount;
   CheckEquipSlot(n);
   EquipSlot* slot = &c->Equipment[n];
   slot->EffectCount = 0;
   if (MayBeProtection(slot->EquipType)) {
-    if (BecomesProtection(c)) {
-      MakeProtection(c, slot);
-      return;
-    }
+    if (BecomesProtection(c)) return MakeProtection(c, slot);
     c->ProtectionDeclined++;
   }
   // With no effect yet the weight of no is 0: every such item gets one effect at least.
@@ -431,7 +455,7 @@ void AddItemEffects(Character* c) {
     CheckEffectRoom(slot);
     slot->EffectCount++;
   }
-  DoEffects2(c, n);
+  return DoEffects2(c, n);
 }
 
 void ApplyItemEffects(EquipSlot* slot, Character* c) {

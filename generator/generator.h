@@ -397,6 +397,9 @@ constexpr int32_t GROUP_BOW = 2;
 constexpr int32_t NATURAL_CLASS_HANDLES = 0;
 constexpr int32_t NATURAL_ONE_AND_EFFECTS = 1;
 constexpr int32_t NATURAL_KEEP = 2;
+// The price of masterwork quality, which every enhanced weapon, armour or shield has.
+constexpr int32_t MASTERWORK_WEAPON_PRICE = 300;
+constexpr int32_t MASTERWORK_ARMOUR_PRICE = 150;
 // Weights and prices are multiplied in 64 bits: the product, or the nearest end of that range
 // when it lies outside; a weight is then held between 0 and MAX_WEIGHT.
 int64_t SaturatingProduct(int64_t a, int64_t b);
@@ -424,11 +427,16 @@ void TakeNaturalEnhancement(EquipSlot* slot, int32_t mode);
 void ApplyTwoWeaponPenalties(EquipSlot* first, EquipSlot* weapon, bool second);
 
 // generator/effects.cpp: magic effects and specific items.
+// The price of an enhancement item's enhancement and effect points together, without the part
+// of an effect's own price that its points do not cover.
+int64_t EnhancementPrice(int32_t equipType, int64_t points);
 // Chooses, prices and applies the effects of the slot; the wanted effect points stand in its
-// EffectCount.
-void DoEffects2(Character* character, int32_t slot);
-// The item in slot EquipCount becomes a protection item or gets its effects.
-void AddItemEffects(Character* character);
+// EffectCount. False when no try fitted the money left: a weapon, armour or shield then stays
+// without magic, and a wondrous item is not to be bought.
+bool DoEffects2(Character* character, int32_t slot);
+// The item in slot EquipCount becomes a protection item or gets its effects; false when its
+// effects were not bought.
+bool AddItemEffects(Character* character);
 void ApplyItemEffects(EquipSlot* slot, Character* character);
 // 1 when the slot became a specific magic item, else 0.
 int32_t GenerateEquipmentEnhencement(Character* character, int32_t slot);
@@ -484,6 +492,8 @@ void DoFinalVals(Character* character);
 // generator/treasure.cpp: treasure.
 // given 0 draws the HG and the value; 1 takes Level as the HG and Money and MoneyLeft.
 void CreateTreasure(Character* character, int32_t given);
+// The number of items of a treasure; never more than a character has slots.
+int32_t TreasureItemCount(Character* character);
 // A monster without items gets magic items bought from its treasure's coin.
 void MonsterTreasureItems(Character* character);
 // Trade goods bought from the treasure's coin.

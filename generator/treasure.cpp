@@ -34,7 +34,8 @@ constexpr uint32_t VALUE_PERCENT_MAX = 125;
 constexpr double VALUE_PER_ITEM_SQUARE = 200.0;
 constexpr int32_t FIRST_REDUCTION = 5;
 // An item must use its share of the money: the last one two thirds, the one before it a third,
-// the one before that 22 percent; attempt 50, the 51st, is taken as it comes.
+// the one before that 22 percent; attempt 50, the 51st, is taken as it comes when it fits, and
+// when it does not, this item and all later ones are not made.
 constexpr int64_t ITEM_SHARE_PERCENT = 66;
 constexpr int32_t LAST_ATTEMPT = 50;
 
@@ -66,22 +67,6 @@ void DrawHGAndValue(Character* c) {
   c->Money = c->MoneyLeft = SaturateInt32(percent * TheSource.Treasure[MoneyIndex(c->Level)] / 100);
 }
 
-// The number of items; never more than a character has slots.
-int32_t ItemCount(Character* c) {
-  const CreationRecord* r = c->Record;
-  if (r->ItemsMax != 0)
-    return int32_t(RandRange(Generator(c), uint32_t(r->ItemsMin),
-                             uint32_t(Min(r->ItemsMax, MAX_EQUIP)), "Anzahl der Gegenstände"_cp,
-                             0));
-  int32_t most = int32_t(std::sqrt(Max(0, c->Money) / VALUE_PER_ITEM_SQUARE));
-  most = Min(Max(1, most), MAX_EQUIP);
-  int32_t n =
-      int32_t(RandRange(Generator(c), 1, uint32_t(most), "Anzahl der Gegenstände wählen!"_cp, 0));
-  for (int32_t k = FIRST_REDUCTION; k < n; k++)
-    if (RandYesNo(Generator(c), "Gegenstände reduzieren?"_cp, 1, k - FIRST_REDUCTION + 1, 0)) n = k;
-  return n;
-}
-
 int32_t DrawKind(Character* c) {
   static const int32_t EQUAL_WEIGHT = 1;
   for (;;) {
@@ -109,6 +94,12 @@ void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
   // The neutral threat-range multiplier of every bought weapon.
   if (kind == EQUIP_WEAPON) s.Critical2 = 1;
   s.Enhencement = ChooseEnhancement(Generator(c), c->Level, 0);
+  if (s.Enhencement == 0) return;
+  // An enhanced item is masterwork, and its price says so.
+  int32_t masterwork = kind == EQUIP_WEAPON ? MASTERWORK_WEAPON_PRICE : MASTERWORK_ARMOUR_PRICE;
+  s.Masterwork = 1;
+  s.PricePaid += masterwork;
+  PayMoney(c, masterwork);
 }
 
 void PlaceItem(Character* c, int32_t kind, int32_t slot) {
@@ -122,6 +113,12 @@ void PlaceItem(Character* c, int32_t kind, int32_t slot) {
   s.Item = NamedEquipment(&KindRecords[kind]);
 }
 
+// Nothing is bought on credit, and an item worth nothing is no treasure.
+bool FitsTheMoney(const EquipSlot& s, int64_t moneyBefore) {
+  int64_t cost = int64_t(s.Value) + s.PricePaid;
+  return cost != 0 && cost <= moneyBefore;
+}
+
 // An item of n is kept when it used its share of the money m there was before its effects.
 bool UsesItsShare(const Character* c, int32_t slot, int32_t n, int64_t m, int32_t attempt) {
   if (m == 0 || attempt == LAST_ATTEMPT) return true;
@@ -129,20 +126,22 @@ bool UsesItsShare(const Character* c, int32_t slot, int32_t n, int64_t m, int32_
   return (m - c->MoneyLeft) * 100 / m >= ITEM_SHARE_PERCENT / (n - slot);
 }
 
-void AddTreasureItem(Character* c, int32_t slot, int32_t n) {
+// False when the last attempt did not fit: the slot stays empty.
+bool AddTreasureItem(Character* c, int32_t slot, int32_t n) {
   for (int32_t attempt = 0;; attempt++) {
     int32_t money = c->Money, moneyLeft = c->MoneyLeft;
     PlaceItem(c, DrawKind(c), slot);
     c->EquipCount = slot;
     int64_t m = c->MoneyLeft;
     AddItemEffects(c);
-    if (UsesItsShare(c, slot, n, m, attempt)) {
+    if (FitsTheMoney(c->Equipment[slot], moneyLeft) && UsesItsShare(c, slot, n, m, attempt)) {
       c->Equipment[slot].Treasure = 1;
-      return;
+      return true;
     }
     c->Money = money;
     c->MoneyLeft = moneyLeft;
     c->Equipment[slot].Clear();
+    if (attempt == LAST_ATTEMPT) return false;
   }
 }
 
@@ -184,11 +183,27 @@ void AddGoods(Character* c, int32_t goods) {
 
 }  // namespace
 
+int32_t TreasureItemCount(Character* c) {
+  const CreationRecord* r = c->Record;
+  if (r->ItemsMax != 0)
+    return int32_t(RandRange(Generator(c), uint32_t(r->ItemsMin),
+                             uint32_t(Min(r->ItemsMax, MAX_EQUIP)), "Anzahl der Gegenstände"_cp,
+                             0));
+  int32_t most = int32_t(std::sqrt(Max(0, c->Money) / VALUE_PER_ITEM_SQUARE));
+  most = Min(Max(1, most), MAX_EQUIP);
+  int32_t n =
+      int32_t(RandRange(Generator(c), 1, uint32_t(most), "Anzahl der Gegenstände wählen!"_cp, 0));
+  for (int32_t k = FIRST_REDUCTION; k < n; k++)
+    if (RandYesNo(Generator(c), "Gegenstände reduzieren?"_cp, 1, k - FIRST_REDUCTION + 1, 0)) n = k;
+  return n;
+}
+
 void CreateTreasure(Character* c, int32_t given) {
   if (!given) DrawHGAndValue(c);
-  int32_t n = ItemCount(c);
-  for (int32_t slot = 0; slot < n; slot++) AddTreasureItem(c, slot, n);
-  c->EquipCount = n;
+  int32_t n = TreasureItemCount(c);
+  int32_t made = 0;
+  while (made < n && AddTreasureItem(c, made, n)) made++;
+  c->EquipCount = made;
   c->TreasureBudget = c->Money;
   c->TreasureLeft = c->MoneyLeft;
 }

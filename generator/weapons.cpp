@@ -41,7 +41,6 @@ constexpr int32_t BUDGET_PERCENT_MIN = 75;
 constexpr int32_t BUDGET_PERCENT_MAX = 175;
 constexpr int32_t GOOD_DICE = 1;
 
-constexpr int32_t MASTERWORK_WEAPON_PRICE = 300;
 // Each later weapon number draws its enhancement four levels lower.
 constexpr int32_t LEVELS_PER_WEAPON_NUMBER = 4;
 constexpr int32_t MASTERWORK_LEVEL_BONUS = 2;
@@ -400,6 +399,11 @@ int32_t BuyEnhancement(Character* c, int32_t slot, int32_t masterworkPrice, int3
   if (s->Enhencement == 0 &&
       ChooseEnhancement(Generator(c), (level + MASTERWORK_LEVEL_BONUS) / divisor, 0) == 0)
     return 0;
+  // The enhancement is paid later, but never more of it than the money left pays together
+  // with the masterwork quality; it is lowered rather than drawn again.
+  while (s->Enhencement > 0 &&
+         masterworkPrice + EnhancementPrice(s->EquipType, s->Enhencement) > c->MoneyLeft)
+    s->Enhencement--;
   s->Masterwork = 1;
   s->PricePaid += masterworkPrice;
   PayMoney(c, masterworkPrice);

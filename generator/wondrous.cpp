@@ -97,10 +97,13 @@ void AddWondrousItem(Character* c, int32_t divisor, int32_t rolls, const char* n
   s->EquipType = type;
   RuleName* cached = WondrousRuleName(name);
   s->Item = cached ? NamedEquipment(cached) : FindEquipment(name);
-  if (GenerateEquipmentEnhencement(c, c->EquipCount))
+  if (GenerateEquipmentEnhencement(c, c->EquipCount)) {
     ApplySpecificItem(c, c->EquipCount);
-  else
-    AddItemEffects(c);
+  } else if (!AddItemEffects(c)) {
+    // Its effects did not fit the money: the item is not bought.
+    s->Clear();
+    return;
+  }
   c->EquipCount++;
 }
 

@@ -3,8 +3,10 @@
 // final figures keep the rules' bounds, and a treasure's value keeps to the treasure table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/generator/shipped_characters.h"
 
@@ -19,6 +21,19 @@ using ClassInvariants = shipped::ShippedCharacters;
 constexpr int32_t TREASURE = 3;
 // Scores before items: inherent bonuses and rolls stay far below this.
 constexpr int32_t HIGHEST_SCORE = 60;
+// The equipment budget in percent of the start money, with the standard dice.
+constexpr int32_t BUDGET_PERCENT_MIN = 75;
+constexpr int32_t BUDGET_PERCENT_MAX = 175;
+// A treasure's value in percent of the treasure table.
+constexpr int32_t VALUE_PERCENT_MIN = 75;
+constexpr int32_t VALUE_PERCENT_MAX = 125;
+// From this HG on, a base item is within nearly every character's budget.
+constexpr int32_t AFFORDABLE_HG = 6;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 // Each level gives at least 1 and at most its die plus the Con modifier (at least 1).
 void ExpectHitPointsWithinTheDice(const Character* c, const std::string& at) {
@@ -95,16 +110,32 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
   }
 }
 
+// The budget that the equipment stage draws first, read from a copy of the generator.
+int64_t DrawnBudget(const Character* c) {
+  IsaacState copy = *Generator(c);
+  return int64_t(TheSource.StartMoney[c->CR]) *
+         IsaacRange(&copy, BUDGET_PERCENT_MIN, BUDGET_PERCENT_MAX) / 100;
+}
+
+// What the characters of a band spent: how many went beyond their budget, and their totals in
+// start money.
+struct Spending {
+  int32_t overspent = 0;
+  std::vector<double> totals;
+};
+
 // The equipment stage bought again for a made character, from empty slots: every payment is
 // in a slot's price or value, so the money spent is their sum and the money left never drops
-// below 0; the slots keep the lists' limits and every weapon has its row of weights.
-void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at) {
+// below 0; the slots keep the lists' limits and every weapon has its row of weights. Nothing
+// magic is bought on credit: beyond the budget go at most the base items' prices.
+void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at, Spending* spending) {
   for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
   c->EquipCount = 0;
   c->Thrown = 0;
+  int64_t budget = DrawnBudget(c);
   GenerateEquipment(c);
   ASSERT_LE(c->EquipCount, MAX_EQUIP) << at;
-  int64_t paid = 0;
+  int64_t paid = 0, basePrices = 0;
   bool primary = false, secondary = false;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot& s = c->Equipment[slot];
@@ -117,6 +148,8 @@ void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at) {
     EXPECT_GE(s.FreePoints, 0) << item;
     EXPECT_GE(s.MaxStr, 0) << item;
     EXPECT_LE(s.MaxStr, 5) << item;
+    if (s.EquipType == EQUIP_WEAPON || s.EquipType == EQUIP_ARMOUR || s.EquipType == EQUIP_SHIELD)
+      basePrices += TheSource.Equipment[s.Item].Price;
     if (s.EquipType != EQUIP_WEAPON) continue;
     const EquipmentSource& weapon = TheSource.Equipment[s.Item];
     EXPECT_TRUE(weapon.ClassProb && weapon.RaceProb) << item << " " << weapon.Name.Text();
@@ -125,52 +158,72 @@ void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at) {
   }
   EXPECT_GE(c->MoneyLeft, 0) << at;
   EXPECT_EQ(int64_t(c->Money) - c->MoneyLeft, paid) << at;
+  EXPECT_GE(c->Money, budget) << at;
+  EXPECT_LE(c->Money - budget, basePrices) << at;
+  spending->overspent += c->Money > budget;
+  spending->totals.push_back(double(c->Money) / TheSource.StartMoney[c->CR]);
   EXPECT_EQ(primary, c->AttackStyle != 0) << at;
   EXPECT_EQ(secondary, c->AttackStyle != 0 && c->AttackStyle2 != 0) << at;
 }
 
 TEST_F(ClassInvariants, AThousandCharactersPerBandPayForTheirEquipment) {
   for (Band band : shipped::HG_BANDS) {
+    Spending spending;
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
       int32_t kind = i % 4 == 3 ? shipped::NPC : shipped::CLASSES;
       Character* c = Create(kind, hg, i);
-      ExpectEquipmentPaidAndWithinLimits(c, Where(kind, hg, i));
+      ExpectEquipmentPaidAndWithinLimits(c, Where(kind, hg, i), &spending);
       if (HasFailure()) return;
+    }
+    // The typical character spends what its budget allows; a poor one may still buy a base
+    // item beyond it, as the armour is chosen without regard to money.
+    double median = Median(spending.totals);
+    EXPECT_GE(median, BUDGET_PERCENT_MIN / 100.0) << band.low;
+    EXPECT_LE(median, BUDGET_PERCENT_MAX / 100.0) << band.low;
+    if (band.low >= AFFORDABLE_HG) {
+      EXPECT_LE(spending.overspent, shipped::CHARACTERS_PER_BAND / 100) << band.low;
     }
   }
 }
 
-// A treasure's value is 75 to 125 percent of the treasure table at its HG; purchases beyond the
-// money raise it by at most what the items are worth. Every item is treasure.
-void ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::string& at) {
+// A treasure's value is the one drawn, 75 to 125 percent of the treasure table at its HG:
+// nothing is bought on credit. Every item is treasure and worth something. Returns the part of
+// the value that the items hold (the trade goods bought from the coin among them).
+double ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::string& at) {
   EXPECT_EQ(c->Level, hg) << at;
   int64_t table = TheSource.Treasure[hg];
   int64_t worth = 0, items = 0;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot& s = c->Equipment[slot];
     EXPECT_EQ(s.Treasure, 1) << at << " " << slot;
+    EXPECT_GT(s.Value, 0) << at << " " << slot;
     worth += s.Value;
     if (s.EquipType != EQUIP_GOODS) items++;
   }
-  EXPECT_GE(c->Money, 75 * table / 100) << at;
-  EXPECT_LE(c->Money, 125 * table / 100 + worth) << at;
-  int64_t most = int64_t(std::sqrt(double(125 * table / 100) / 200.0));
-  EXPECT_GE(items, 1) << at;
+  bool drawn = false;
+  for (int64_t p = VALUE_PERCENT_MIN; p <= VALUE_PERCENT_MAX; p++) drawn |= table * p / 100 == c->Money;
+  EXPECT_TRUE(drawn) << at << " " << c->Money;
+  EXPECT_EQ(c->TreasureBudget, c->Money) << at;
+  int64_t most = int64_t(std::sqrt(double(VALUE_PERCENT_MAX * table / 100) / 200.0));
   EXPECT_LE(items, most > 1 ? most : 1) << at;
   EXPECT_GE(c->MoneyLeft, 0) << at;
   EXPECT_LE(c->MoneyLeft, c->Money) << at;
+  return c->Money > 0 ? double(worth) / c->Money : 1.0;
 }
 
 TEST_F(ClassInvariants, AThousandTreasuresPerBandStayWithinTheTreasureTable) {
   for (Band band : shipped::HG_BANDS) {
+    std::vector<double> itemShares;
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
       const Character* c = Create(TREASURE, hg, i);
       std::string at = Where(TREASURE, hg, i);
-      ExpectTreasureWithinTheTable(c, hg, at);
+      itemShares.push_back(ExpectTreasureWithinTheTable(c, hg, at));
       if (HasFailure()) return;
     }
+    // The items, not the coin, hold most of a typical treasure.
+    EXPECT_GE(Median(itemShares), 0.5) << band.low;
   }
 }
 

@@ -40,38 +40,42 @@ class EffectInvariants : public shipped::ShippedCharacters {
   }
 
   // A weapon or armour bought with a drawn enhancement and effect points, as a named item
-  // when one is chosen.
-  static void BuyEnhanced(Character* c, int32_t item) {
+  // when one is chosen; false when its magic did not fit the money left.
+  static bool BuyEnhanced(Character* c, int32_t item) {
     int32_t s = c->EquipCount++;
     FillEquipSlot(c, item, s, 1);
     EquipSlot& slot = c->Equipment[s];
     if (GenerateEquipmentEnhencement(c, s)) {
       ApplySpecificItem(c, s);
-      return;
+      return true;
     }
     slot.Enhencement = ChooseEnhancement(c->Context.Isaac, c->Level, 0);
     slot.EffectCount =
         int32_t(RandRange(c->Context.Isaac, 0, uint32_t(slot.Enhencement), "Effekte", 0));
-    DoEffects2(c, s);
+    return DoEffects2(c, s);
   }
 
-  // A wondrous item as a named item or with its effects.
-  static void BuyWondrous(Character* c, int32_t type) {
+  // A wondrous item as a named item or with its effects; one whose magic did not fit the money
+  // left is not bought, and false.
+  static bool BuyWondrous(Character* c, int32_t type) {
     int32_t s = c->EquipCount;
     EquipSlot& slot = c->Equipment[s];
     slot.Item = ItemOfType(type, 0);
     slot.EquipType = type;
-    if (GenerateEquipmentEnhencement(c, s))
+    if (GenerateEquipmentEnhencement(c, s)) {
       ApplySpecificItem(c, s);
-    else
-      AddItemEffects(c);
+    } else if (!AddItemEffects(c)) {
+      slot.Clear();
+      return false;
+    }
     c->EquipCount++;
+    return true;
   }
 };
 
 // How often the paths of the stage were taken.
 struct Paths {
-  int64_t effects = 0, named = 0, protection = 0, shortfalls = 0;
+  int64_t effects = 0, named = 0, protection = 0, withoutMagic = 0;
 };
 
 void ExpectEffectsWithinTheRules(const Character* c, const std::string& at, Paths* paths) {
@@ -108,18 +112,22 @@ TEST_F(EffectInvariants, AThousandCharactersPerBandPayForTheirEffectsAndKeepThei
       std::string at = Where(kind, hg, i);
       int32_t start = c->Money;
       int32_t ac = c->AC;
-      BuyEnhanced(c, ItemOfType(0, i));
-      BuyEnhanced(c, ItemOfType(1, i));
-      for (int32_t type : WONDROUS_TYPES) BuyWondrous(c, type);
-      // What was spent is what the items cost; a shortfall raised the total instead.
+      int32_t weapon = ItemOfType(0, i), armour = ItemOfType(1, i);
+      paths.withoutMagic += !BuyEnhanced(c, weapon);
+      paths.withoutMagic += !BuyEnhanced(c, armour);
+      for (int32_t type : WONDROUS_TYPES) paths.withoutMagic += !BuyWondrous(c, type);
+      // What was spent is what the items cost; only the base items' prices may go beyond the
+      // money, as magic is never bought on credit.
       int64_t costs = 0;
       for (int32_t s = 0; s < c->EquipCount; s++)
         costs += int64_t(c->Equipment[s].PricePaid) + c->Equipment[s].Value;
       EXPECT_EQ(int64_t(c->Money) - c->MoneyLeft, costs) << at;
       EXPECT_GE(c->MoneyLeft, 0) << at;
       EXPECT_GE(c->Money, start) << at;
+      EXPECT_LE(int64_t(c->Money) - start,
+                int64_t(TheSource.Equipment[weapon].Price) + TheSource.Equipment[armour].Price)
+          << at;
       EXPECT_GE(c->AC, ac) << at;
-      if (c->Money > start) paths.shortfalls++;
       ExpectEffectsWithinTheRules(c, at, &paths);
       ApplyItemSkillBoosts(c);
       if (HasFailure()) return;
@@ -128,7 +136,7 @@ TEST_F(EffectInvariants, AThousandCharactersPerBandPayForTheirEffectsAndKeepThei
     EXPECT_GT(paths.effects, 0) << band.low;
     EXPECT_GT(paths.named, 0) << band.low;
     EXPECT_GT(paths.protection, 0) << band.low;
-    EXPECT_GT(paths.shortfalls, 0) << band.low;
+    EXPECT_GT(paths.withoutMagic, 0) << band.low;
   }
 }
 

@@ -289,17 +289,18 @@ TEST_F(Effects, AWondrousItemCostsTheSquareOfItsEffectsTimesTheirMeanAndEachMult
   }
 }
 
-TEST_F(Effects, AnEarlierSlotSpendsAThirdOfTheMoneyLeftAndTakesTheCheapestAfter100Tries) {
+TEST_F(Effects, AnEarlierSlotSpendsAThirdOfTheMoneyLeftAndTakesTheCheapestAfter100TriesIfItFits) {
   // Only the light is left for the ring, 4000 each try; the ring is the newest slot, or the
   // boots were bought after it.
   struct Case {
     bool earlier;
-    int32_t money, tooExpensive, left, money2;
+    int32_t money, tooExpensive;
+    bool bought;
   } cases[] = {
-      {false, 6000, 0, 2000, 6000},
-      {true, 6000, 100, 2000, 6000},
-      // Short of money after the tries: the shortfall raises the total instead.
-      {true, 3000, 100, 0, 4000},
+      {false, 6000, 0, true},
+      {true, 6000, 100, true},
+      // Short of money after the tries: the ring is not bought, nothing goes on credit.
+      {true, 3000, 100, false},
   };
   for (const Case& k : cases) {
     Character* c = Hero(5, k.money, {});
@@ -307,12 +308,60 @@ TEST_F(Effects, AnEarlierSlotSpendsAThirdOfTheMoneyLeftAndTakesTheCheapestAfter1
     int32_t s = Buy(c, RING);
     if (k.earlier) Buy(c, BOOTS);
     c->Equipment[s].EffectCount = 1;
-    std::string trace = Traced([&] { DoEffects2(c, s); });
+    bool bought = false;
+    std::string trace = Traced([&] { bought = DoEffects2(c, s); });
+    EXPECT_EQ(bought, k.bought) << k.money;
     EXPECT_EQ(Occurrences(trace, "Too Expensive Ring 4000"), k.tooExpensive) << k.money;
-    EXPECT_EQ(EffectsOf(c->Equipment[s]), (std::vector<int32_t>{SHINE}));
-    EXPECT_EQ(c->Equipment[s].Value, 4000);
-    EXPECT_EQ(c->MoneyLeft, k.left) << k.money;
-    EXPECT_EQ(c->Money, k.money2) << k.money;
+    EXPECT_EQ(EffectsOf(c->Equipment[s]),
+              (k.bought ? std::vector<int32_t>{SHINE} : std::vector<int32_t>{}));
+    EXPECT_EQ(c->Equipment[s].Value, k.bought ? 4000 : 0);
+    EXPECT_EQ(c->MoneyLeft, k.bought ? k.money - 4000 : k.money) << k.money;
+    EXPECT_EQ(c->Money, k.money) << k.money;
+    // The light's script ran only for a ring that was bought.
+    EXPECT_STREQ(c->Notes.Text(), k.bought ? "Licht" : "");
+  }
+}
+
+TEST_F(Effects, EachRetryAsksForOneEnhancementAndOneEffectLessAndNothingIsBoughtOnCredit) {
+  struct Case {
+    const char* what;
+    int32_t item, enhancement, wanted, money;
+    std::vector<int32_t> decisions;
+    std::vector<int32_t> effects;
+    int32_t enhancementAfter, value, tooExpensive;
+    bool bought;
+  } cases[] = {
+      // +2 costs 8000, +1 2000.
+      {"a +2 sword", SWORD, 2, 0, 5000, {}, {}, 1, 2000, 1, true},
+      // +2 with two effects costs 32000, +1 with one 8000.
+      {"a +2 sword with two effects", SWORD, 2, 2, 20000, {FLAME, FROST, FLAME}, {FLAME}, 1, 8000,
+       1, true},
+      // Two effects at 12000, one at 2000.
+      {"a ring", RING, 0, 2, 5000, {SHINE, HEAL, HEAL}, {HEAL}, 0, 2000, 1, true},
+      // Never below +1: the sword keeps its masterwork quality but no magic.
+      {"a +1 sword beyond the money", SWORD, 1, 0, 1999, {}, {}, 0, 0, 100, false},
+  };
+  for (const Case& k : cases) {
+    Character* c = Hero(8, k.money, {});
+    ReplayNow(c->Record, k.decisions);
+    int32_t s = Buy(c, k.item);
+    EquipSlot& slot = c->Equipment[s];
+    slot.Enhencement = slot.KeptEnh = k.enhancement;
+    slot.Masterwork = k.enhancement != 0;
+    slot.EffectCount = k.wanted;
+    bool bought = false;
+    std::string trace = Traced([&] { bought = DoEffects2(c, s); });
+    EXPECT_EQ(bought, k.bought) << k.what;
+    EXPECT_EQ(Occurrences(trace, "Too Expensive"), k.tooExpensive) << k.what;
+    EXPECT_EQ(EffectsOf(slot), k.effects) << k.what;
+    EXPECT_EQ(slot.Enhencement, k.enhancementAfter) << k.what;
+    EXPECT_EQ(slot.Masterwork, k.enhancement != 0) << k.what;
+    if (!k.bought) {
+      EXPECT_EQ(slot.KeptEnh, 0) << k.what;
+    }
+    EXPECT_EQ(slot.Value, k.value) << k.what;
+    EXPECT_EQ(c->MoneyLeft, k.money - k.value) << k.what;
+    EXPECT_EQ(c->Money, k.money) << k.what;
   }
 }
 
@@ -413,10 +462,11 @@ TEST_F(Effects, ATreasureRingBecomesAProtectionItemOnlyOnAOneIn11Draw) {
   }
 }
 
-TEST_F(Effects, AProtectionItemCostsAtMostAThirdOfTheMoneyLeft) {
+TEST_F(Effects, AProtectionItemCostsAtMostAThirdOfTheMoneyLeftAndNeverMoreThanItAll) {
+  // Bonus 0: even +1 costs more than the money left, and the amulet is not bought.
   struct Case {
     int32_t money, draw, bonus;
-  } cases[] = {{12000, 2, 1}, {24000, 2, 2}, {24000, 3, 2}, {1000, 0, 1}};
+  } cases[] = {{12000, 2, 1}, {24000, 2, 2}, {24000, 3, 2}, {2000, 0, 1}, {1999, 0, 0}};
   for (const Case& k : cases) {
     // No protection so far, one declined and an AC below half the level: no question.
     Character* c = Hero(8, k.money, {k.draw});
@@ -424,14 +474,15 @@ TEST_F(Effects, AProtectionItemCostsAtMostAThirdOfTheMoneyLeft) {
     EquipSlot& slot = c->Equipment[c->EquipCount];
     slot.Item = AMULET;
     slot.EquipType = ITEM_TYPES[AMULET];
-    AddItemEffects(c);
+    EXPECT_EQ(AddItemEffects(c), k.bonus != 0) << k.money << " " << k.draw;
     int32_t price = 2000 * k.bonus * k.bonus;
     EXPECT_EQ(c->AC, k.bonus) << k.money << " " << k.draw;
     EXPECT_EQ(slot.Value, price);
-    EXPECT_EQ(slot.Description.Text(), " SchutzAmulett +" + std::to_string(k.bonus));
-    EXPECT_EQ(c->MoneyLeft, std::max(k.money - price, 0));
-    EXPECT_EQ(c->Money, std::max(k.money, price));
-    EXPECT_EQ(c->ProtectionTaken, 1);
+    EXPECT_EQ(slot.Description.Text(),
+              k.bonus ? " SchutzAmulett +" + std::to_string(k.bonus) : std::string());
+    EXPECT_EQ(c->MoneyLeft, k.money - price);
+    EXPECT_EQ(c->Money, k.money);
+    EXPECT_EQ(c->ProtectionTaken, k.bonus != 0);
   }
 }
 

@@ -44,6 +44,8 @@ enum Item {
   ITEMS
 };
 constexpr int32_t HALF_ELF = 4;
+// RandYesNo's answer no.
+constexpr int32_t NO = 0;
 
 class EquipmentTest : public SmallRules {
  protected:
@@ -121,9 +123,9 @@ class EquipmentTest : public SmallRules {
   }
 
   // Runs the call with its first decisions answered in turn and the rest drawn; every answer
-  // must be used.
+  // must be used. Returns whether no decision came after them.
   template <typename Call>
-  void Answered(const std::vector<int32_t>& answers, Call call) {
+  bool Answered(const std::vector<int32_t>& answers, Call call) {
     std::vector<int32_t> stack;
     for (int32_t answer : answers) stack.insert(stack.end(), {0, answer});
     stack.insert(stack.end(), {0, STACK_END_MARKER, 0});
@@ -137,6 +139,7 @@ class EquipmentTest : public SmallRules {
     CurrentStack = SetupStack;
     CurrentStackCount = &SetupStackCount;
     ReplayActive = 0;
+    return count == 2 * answers.size() + 1;
   }
 
   EquipSlot* Bought(int32_t item) {
@@ -243,19 +246,52 @@ TEST_F(EquipmentTest, AShortPurseBuysNoMasterworkQuality) {
   EXPECT_EQ(c->MoneyLeft, 299);
 }
 
-TEST_F(EquipmentTest, BracersAreCappedAtPlus8AndAShortfallRaisesTheValue) {
-  SetMoney(50000, 50000);
-  c->AC = 1;
-  EquipSlot* s = &c->Equipment[c->EquipCount++];
-  GiveACBracers(c, s, 10);
-  EXPECT_EQ(s->Value, 64000);
-  EXPECT_EQ(s->PricePaid, 0);
-  EXPECT_EQ(s->EquipType, EQUIP_BRACERS);
-  EXPECT_EQ(s->Item, BRACERS);
-  EXPECT_STREQ(s->Description.Text(), "RK-Armbänder +8"_cp);
-  EXPECT_EQ(c->AC, 9);
-  EXPECT_EQ(c->MoneyLeft, 0);
-  EXPECT_EQ(c->Money, 64000);
+TEST_F(EquipmentTest, AnEnhancementIsLoweredToWhatTheMoneyLeftPaysWithMasterwork) {
+  // No specific item, then the enhancement drawn; a weapon's +n costs 2000 n², armour's 1000 n².
+  struct Case {
+    int32_t item, masterwork, left, draw, enhancement;
+  } cases[] = {
+      {LONGSWORD_ITEM, 300, 300 + 18000, 3, 3}, {LONGSWORD_ITEM, 300, 300 + 17999, 3, 2},
+      {LONGSWORD_ITEM, 300, 300 + 2000, 3, 1},  {LONGSWORD_ITEM, 300, 300 + 1999, 3, 0},
+      {BREASTPLATE, 150, 150 + 4000, 2, 2},     {BREASTPLATE, 150, 150 + 3999, 2, 1},
+      {SHIELD, 150, 150 + 999, 1, 0},
+  };
+  GiveClass(FIGHTER, 12);
+  c->Level = 12;
+  for (const Case& k : cases) {
+    c->EquipCount = 0;
+    SetMoney(100000, k.left);
+    EquipSlot* s = Bought(k.item);
+    // Lowered to 0 it stays masterwork: no second draw decides that.
+    EXPECT_TRUE(Answered({NO, k.draw}, [&] { BuyEnhancement(c, 0, k.masterwork, 0, 1); }))
+        << k.item << " " << k.left;
+    EXPECT_EQ(s->Enhencement, k.enhancement) << k.item << " " << k.left;
+    EXPECT_EQ(s->Masterwork, 1) << k.item << " " << k.left;
+    EXPECT_EQ(s->PricePaid, k.masterwork) << k.item << " " << k.left;
+    EXPECT_EQ(c->MoneyLeft, k.left - k.masterwork) << k.item << " " << k.left;
+    EXPECT_EQ(c->Money, 100000);
+  }
+}
+
+TEST_F(EquipmentTest, BracersAreCappedAtPlus8AndLoweredToTheMoneyLeft) {
+  struct Case {
+    int32_t left, bonus;
+  } cases[] = {{64000, 8}, {63999, 7}, {999, 0}};
+  for (const Case& k : cases) {
+    c->EquipCount = 0;
+    SetMoney(100000, k.left);
+    c->AC = 1;
+    EquipSlot* s = &c->Equipment[c->EquipCount++];
+    GiveACBracers(c, s, 10);
+    EXPECT_EQ(s->Value, 1000 * k.bonus * k.bonus) << k.left;
+    EXPECT_EQ(s->PricePaid, 0);
+    EXPECT_EQ(s->EquipType, EQUIP_BRACERS);
+    EXPECT_EQ(s->Item, BRACERS);
+    EXPECT_EQ(s->Description.Text(), "RK-Armbänder +"_cp + std::to_string(k.bonus));
+    EXPECT_EQ(c->AC, 1 + k.bonus) << k.left;
+    EXPECT_EQ(c->MoneyLeft, k.left - s->Value) << k.left;
+    EXPECT_EQ(c->Money, 100000);
+  }
 }
 
 TEST_F(EquipmentTest, MithrilHeavyArmourCostsNineThousandAndCountsAsMedium) {
@@ -342,7 +378,8 @@ TEST_F(EquipmentTest, APoorCharactersAmuletNeedsEveryRollBelowItsLevelsMark) {
   for (const Case& k : cases) {
     c->EquipCount = 0;
     c->Level = k.level;
-    SetMoney(1000, 100);  // below Money / 2: no coin toss
+    // Below Money / 2: no coin toss; enough for whatever magic the amulet draws.
+    SetMoney(1000000, 100000);
     // A present item's own decisions follow the roll and draw on.
     Answered({k.roll}, [&] { AddWondrousItem(c, 2, 1, "Amulett", EQUIP_AMULET); });
     ASSERT_EQ(c->EquipCount, k.present ? 1 : 0) << k.level << " " << k.roll;
@@ -375,7 +412,7 @@ TEST_F(EquipmentTest, AnArcaneClassTakesARobeBracersOrTheElvenChain) {
       {"an elf's chain", ELF, 0, {2}, ELVEN_CHAIN, EQUIP_ARMOUR},
       {"a half-elf's chain", HALF_ELF, 0, {2}, ELVEN_CHAIN, EQUIP_ARMOUR},
       {"a human's chain on a 4", HUMAN, 0, {2, 4}, ELVEN_CHAIN, EQUIP_ARMOUR},
-      {"a human's bracers on a 3", HUMAN, 0, {2, 3, 5, 5}, BRACERS, EQUIP_BRACERS},
+      {"a human's bracers on a 3", HUMAN, 64000, {2, 3, 5, 5}, BRACERS, EQUIP_BRACERS},
   };
   GiveClass(WIZARD, 5);
   TheSource.Chars[WIZARD].NoEq = NOEQ_ARCANE;

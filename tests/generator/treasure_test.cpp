@@ -12,6 +12,8 @@
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
+#include "ruledb/script_fields.h"
+#include "tests/generator/creation_world.h"
 #include "tests/generator/generator_test_support.h"
 
 namespace {
@@ -39,6 +41,8 @@ enum TreasureItem {
 
 // Treasure kinds and weapon groups that the tests name.
 constexpr int32_t WEAPON_KIND = 0;
+constexpr int32_t ARMOUR_KIND = 1;
+constexpr int32_t RING_KIND = 3;
 constexpr int32_t GOODS_KIND = 10;
 constexpr int32_t BOW_GROUP = 1;
 constexpr int32_t CROSSBOW_GROUP = 3;
@@ -51,6 +55,9 @@ constexpr int32_t NO = 0;
 
 class Treasure : public SmallRules {
  protected:
+  // Effects run scripts; the grammar stays loaded for the program, outside every test's count.
+  static void SetUpTestSuite() { ASSERT_EQ(LoadScriptGrammarOnce(), 0); }
+
   void SetUp() override {
     SmallRules::SetUp();
     Source& s = TheSource;
@@ -304,43 +311,117 @@ void MakeGiven(Character* c, int32_t money, int32_t itemsMin, int32_t itemsMax) 
   r->ItemsMax = itemsMax;
   r->TreasureOnly = 1;
   c->Record = r;
+  c->TreasureOnly = 1;
   c->Level = 5;
   c->Money = c->MoneyLeft = money;
 }
 
-TEST_F(Treasure, AWeaponIsBoughtAndEnhancedAndTreasuresAreDrawnAgain) {
-  // Money for the sword's price alone: the item has used all there was and is taken.
-  MakeGiven(c, 15, 1, 1);
+// The answers of an attempt at a ring that gets no effect: no protection, no further effect.
+// Worth nothing, it is never taken.
+std::vector<int32_t> WorthlessRings(int32_t attempts) {
+  std::vector<int32_t> answers;
+  for (int32_t i = 0; i < attempts; i++) answers.insert(answers.end(), {RING_KIND, NO, NO});
+  return answers;
+}
+
+std::vector<int32_t> Joined(std::vector<int32_t> a, const std::vector<int32_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct AttemptCase {
+  const char* name;
+  int32_t money, items;
+  std::vector<int32_t> answers;
+  int32_t made, item, enhancement, masterwork, pricePaid, value;
+};
+
+TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterwork) {
+  // A weapon's answers: the sword's rarity, the weapon, its enhancement, no further effect, and
+  // the enhancement that its unused effect point asks for (there is no effect to choose).
+  const AttemptCase cases[] = {
+      // "Schätze" is drawn again. The +1 sword is masterwork: 15 + 300, and 2000 for the +1.
+      {"a +1 sword that fits exactly",
+       2315,
+       1,
+       {GOODS_KIND, GOODS_KIND, WEAPON_KIND, 0, LONGSWORD, 1, NO, 1},
+       1,
+       LONGSWORD,
+       1,
+       1,
+       315,
+       2000},
+      // The chain shirt costs more than there is; attempt 50 takes the dagger as it comes.
+      {"a base item beyond the money",
+       10,
+       1,
+       Joined(Joined({ARMOUR_KIND, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
+              {WEAPON_KIND, 0, DAGGER, 0, NO, 0}),
+       1,
+       DAGGER,
+       0,
+       0,
+       2,
+       0},
+      // Attempt 50 does not fit either: the first item and both after it are not made.
+      {"nothing fits", 1000, 3, WorthlessRings(51), 0, 0, 0, 0, 0, 0},
+  };
   TheSource.Equipment[LONGSWORD].Rare = 3;
-  // "Schätze" twice, then a weapon; the sword passes its rarity draw and is chosen; +2.
-  Answer({GOODS_KIND, GOODS_KIND, WEAPON_KIND, 0, LONGSWORD, 2});
-  CreateTreasure(c, 1);
-  EXPECT_TRUE(AllAnswersTaken());
-  ASSERT_EQ(c->EquipCount, 1);
-  const EquipSlot& s = c->Equipment[0];
-  EXPECT_EQ(s.Item, LONGSWORD);
-  EXPECT_EQ(s.Critical2, 1);
-  EXPECT_EQ(s.Enhencement, 2);
-  EXPECT_EQ(s.PricePaid, 15);
-  EXPECT_EQ(s.Treasure, 1);
-  EXPECT_EQ(c->TreasureBudget, c->Money);
-  EXPECT_EQ(c->TreasureLeft, c->MoneyLeft);
+  for (const AttemptCase& k : cases) {
+    MakeGiven(c, k.money, k.items, k.items);
+    Answer(k.answers);
+    CreateTreasure(c, 1);
+    EXPECT_TRUE(ExactlyAnswered()) << k.name;
+    ASSERT_EQ(c->EquipCount, k.made) << k.name;
+    const EquipSlot& s = c->Equipment[0];
+    int32_t cost = k.made ? k.pricePaid + k.value : 0;
+    EXPECT_EQ(c->Money, k.money) << k.name;
+    EXPECT_EQ(c->MoneyLeft, k.money - cost) << k.name;
+    EXPECT_EQ(c->TreasureLeft, c->MoneyLeft) << k.name;
+    if (!k.made) continue;
+    EXPECT_EQ(s.Item, k.item) << k.name;
+    EXPECT_EQ(s.Enhencement, k.enhancement) << k.name;
+    EXPECT_EQ(s.Masterwork, k.masterwork) << k.name;
+    EXPECT_EQ(s.PricePaid, k.pricePaid) << k.name;
+    EXPECT_EQ(s.Value, k.value) << k.name;
+    EXPECT_EQ(s.Critical2, 1) << k.name;
+    EXPECT_EQ(s.Treasure, 1) << k.name;
+  }
 }
 
 TEST_F(Treasure, NamedKindsBecomeTheirRecords) {
+  // One effect for every kind, at 1000, beside the extra spells, which every effect script
+  // looks for and which weigh nothing here.
+  Unset(&TheSource.Effects, &TheSource.EffectsCount);
+  SetList(&TheSource.Effects, &TheSource.EffectsCount, {"Flammend", "ZusatzZauber"});
+  ListsChanged();
+  EffectSource& e = TheSource.Effects[0];
+  e.Weapon = e.Armor = e.Shield = e.Helmet = e.Gloves = e.Boots = e.Belt = e.Cloak = e.Ring =
+      e.Amulet = e.Westment = e.Bracers = 1;
+  e.Multi = e.Cost = 1;
+  e.Cost2 = 1000;
+  ASSERT_EQ(CompileScriptField("v = 1;", &e.Variable), 0);
+  ASSERT_EQ(CompileScriptField(";", &e.EffectScript), 0);
   const int32_t kinds[] = {3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
   const int32_t items[] = {RING, AMULET, CLOAK, BOOTS, BELT, GLOVES, HELM, ARROWS, BRACER, VEST};
   for (int32_t k = 0; k < 10; k++) {
-    // Without money the first attempt is taken.
-    MakeGiven(c, 0, 1, 1);
+    MakeGiven(c, 1000, 1, 1);
     c->Equipment[0].Clear();
-    Answer({kinds[k]});
+    // Rings, amulets and cloaks are asked about protection first.
+    std::vector<int32_t> answers = {kinds[k]};
+    if (kinds[k] <= 5) answers.push_back(NO);
+    answers.insert(answers.end(), {NO, 0});
+    Answer(answers);
     CreateTreasure(c, 1);
-    EXPECT_TRUE(AllAnswersTaken()) << kinds[k];
+    EXPECT_TRUE(ExactlyAnswered()) << kinds[k];
+    ASSERT_EQ(c->EquipCount, 1) << kinds[k];
     EXPECT_EQ(c->Equipment[0].EquipType, kinds[k]);
     EXPECT_EQ(c->Equipment[0].Item, items[k]);
+    EXPECT_EQ(c->Equipment[0].Value, 1000) << kinds[k];
     EXPECT_EQ(c->Equipment[0].Treasure, 1);
   }
+  freeloga(e.Variable);
+  freeloga(e.EffectScript);
 }
 
 struct CountCase {
@@ -356,36 +437,36 @@ TEST_F(Treasure, ManyItemsAreLikelyCut) {
                              {{8, NO, NO, NO}, 8},
                              {{10, NO, NO, NO, NO, NO}, 10},
                              {{4}, 4}};
-  TheSource.Treasure[3] = 20000;
   for (const CountCase& k : cases) {
-    CreationRecord* r = c->Context.ScratchRecord;
-    memset(static_cast<void*>(r), 0, sizeof(CreationRecord));
-    r->CRMin = r->CRMax = 3;
-    r->TreasureOnly = 1;
-    c->Record = r;
-    ResetCharacter(c);
-    std::vector<int32_t> answers = {100};  // the value in percent
-    answers.insert(answers.end(), k.answers.begin(), k.answers.end());
-    Answer(answers);
-    CreateTreasure(c, 0);
-    EXPECT_TRUE(AllAnswersTaken()) << k.items;
-    EXPECT_EQ(c->Level, 3);
-    EXPECT_EQ(c->EquipCount, k.items);
-    EXPECT_GE(c->TreasureBudget, 20000);
-    for (int32_t slot = 0; slot < c->EquipCount; slot++)
-      EXPECT_EQ(c->Equipment[slot].Treasure, 1) << k.items << " " << slot;
+    MakeGiven(c, 20000, 0, 0);
+    Answer(k.answers);
+    EXPECT_EQ(TreasureItemCount(c), k.items);
+    EXPECT_TRUE(ExactlyAnswered()) << k.items;
   }
+  // Drawn by the record: the HG, the value in percent of the table, then the count.
+  TheSource.Treasure[3] = 20000;
+  CreationRecord* r = c->Context.ScratchRecord;
+  r->CRMin = r->CRMax = 3;
+  ResetCharacter(c);
+  Answer({100, 4});
+  CreateTreasure(c, 0);
+  EXPECT_TRUE(AllAnswersTaken());
+  EXPECT_EQ(c->Level, 3);
+  EXPECT_EQ(c->Money, 20000);
+  EXPECT_EQ(c->TreasureBudget, 20000);
+  EXPECT_LE(c->EquipCount, 4);
+  for (int32_t slot = 0; slot < c->EquipCount; slot++)
+    EXPECT_EQ(c->Equipment[slot].Treasure, 1) << slot;
 }
 
 TEST_F(Treasure, NeverMoreItemsThanSlots) {
   MakeGiven(c, 0, 0, 500);
   Answer({MAX_EQUIP});
-  CreateTreasure(c, 1);
-  EXPECT_EQ(c->EquipCount, MAX_EQUIP);
+  EXPECT_EQ(TreasureItemCount(c), MAX_EQUIP);
   std::string output = FatalOutputOf([&] {
     MakeGiven(c, 0, 0, 500);
     Answer({MAX_EQUIP + 1});
-    CreateTreasure(c, 1);
+    TreasureItemCount(c);
   });
   EXPECT_NE(output.find("Inconsistent Reproduction"), std::string::npos) << output;
 }
