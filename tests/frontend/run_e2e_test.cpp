@@ -175,13 +175,15 @@ TEST(RunE2ETreasureLog, TheItemCountKeepsToTheAmounts) {
 const std::regex STATISTICS(
     R"(\n\d+ Loop \(\d+/ *\d+ usec, \d+ / sec    -    AVG: \d+/ *\d+ usec, \d+ / sec \(\d+\)\)\n)");
 
+// Passes enough for one statistics line, then the key that ends the loop.
+const std::string LOOP_KEYS = std::string(150, 'x') + "q";
+
 TEST(RunE2ELoop, StatisticsUntilQ) {
   ProgramRun run;
   InstallShippedData(run);
-  // Long enough for a hundred passes on a busy machine: the statistics come every hundredth.
-  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n403 0 20 1 1\\n'; sleep 4; "
-                                                  "printf q) | '") +
-                                          ZUV_PROGRAM + "' 1");
+  // Every pass reads one key and x does nothing, so the statistics of the hundredth pass come
+  // before q however busy the machine is.
+  RunResult r = run.Run({"1"}, "501\n403 0 20 1 1\n" + LOOP_KEYS);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
   EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);
@@ -191,8 +193,7 @@ TEST(RunE2ELoop, StatisticsUntilQ) {
 TEST(RunE2ELoop, TheBenchmarkModeDrawsEveryKindUntilQ) {
   ProgramRun run;
   InstallShippedData(run);
-  ShellRun r = RunShell(run.Folder(), std::string("(printf '501\\n405\\n'; sleep 4; printf q) | '") +
-                                          ZUV_PROGRAM + "' 1");
+  RunResult r = run.Run({"1"}, "501\n405\n" + LOOP_KEYS);
   EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
   EXPECT_TRUE(std::regex_search(r.output, STATISTICS)) << r.output.substr(0, 4000);
   EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);
