@@ -114,7 +114,7 @@ void ExpectFittingAmmunition(const Character* c, const std::string& at) {
   }
 }
 
-TEST_F(RulesInvariants, FeatsFollowTheLevelsAdeptsWearNoArmourAndTemplatesFitTheHG) {
+TEST_F(RulesInvariants, FeatsFollowTheLevelsAdeptsTakeNoArmourProficiencyAndTemplatesFitTheHG) {
   FeatSlotWatch = CountFilledEntry;
   if (!character) character = new Character;
   watched = character;
