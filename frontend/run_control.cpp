@@ -14,12 +14,10 @@
 #include "frontend/run_state.h"
 #include "frontend/threads.h"
 #include "generator/generator.h"
-#include "platform/clock.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
 #include "random/rep_file.h"
-#include "random/simple_rand.h"
 #include "ruledb/run_init.h"
 #include "ruledb/source.h"
 #include "script/symbols.h"
@@ -257,7 +255,6 @@ int run_batch() {
   CurrentStack = SetupStack;
   CurrentStackCount = &SetupStackCount;
   SetupStackCount = 0;
-  SeedSimpleRand(uint32_t(PerfCounter()));
   ChooseAllSetting = ChooseAll.load();
   int init = run_init();
   if (init == -1) return ClosingPrompt(1);

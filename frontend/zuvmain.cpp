@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
+#include "random/simple_rand.h"
 #include "random/thread_generators.h"
 
 namespace ZUV_RT {
@@ -312,6 +313,7 @@ int zuvmain(int argc, char** argv) {
     strConsistenceCheck = nullptr;
     return 0;
   }
+  SeedSimpleRandAtStart();
   if (ConsistencyChild) {
     if (ZUV_DEBUG_RUNTIME) SetNewTag("strConsistenceCheck");
     strConsistenceCheck = new String();

@@ -31,6 +31,8 @@ RuleName LargeMetalShield{"GroßerMetallschild"_cp};
 RuleName SmallWoodenShield{"KleinerHolzschild"};
 RuleName SmallMetalShield{"KleinerMetallschild"};
 RuleName Arrows{"Pfeile"};
+RuleName Bolts{"Armbrustbolzen"};
+RuleName SlingBullets{"Schleudergeschosse"};
 RuleName Elf{"Elf"};
 RuleName HalfElf{"Halbelf"};
 RuleName Dwarf{"Zwerg"};
@@ -59,6 +61,15 @@ constexpr int32_t LARGE_SHIELD_LEVEL = 7;
 
 // Ranged fighters hunt with twice their level's chance of magic arrows.
 constexpr int32_t ARROWS_TOP = 30;
+
+// The ammunition of a launcher's weapon group. Thrown weapons buy none, so of their group only
+// the sling comes here.
+struct AmmunitionKind {
+  int32_t group;
+  RuleName* item;
+};
+const AmmunitionKind AMMUNITION_KINDS[] = {
+    {GROUP_BOW, &Arrows}, {GROUP_CROSSBOW, &Bolts}, {GROUP_THROWN, &SlingBullets}};
 
 constexpr int32_t MORE_EFFECTS_TOP = 19;
 constexpr int32_t MATERIAL_TOP = 12000;  // against the level cubed
@@ -364,7 +375,7 @@ void BuyAmmunition(Character* c, int32_t divisor) {
     return;
   EquipSlot* s = NextSlot(c);
   s->EquipType = EQUIP_AMMUNITION;
-  s->Item = NamedEquipment(&Arrows);
+  s->Item = AmmunitionFor(c);
   s->Primary = primary;
   s->Secondary = secondary;
   s->Enhencement = ChooseEnhancement(Generator(c), c->Level / (2 * divisor - 1), 0);
@@ -487,6 +498,16 @@ void BuySecondaryWeaponEffects(Character* c) {
 }
 
 }  // namespace
+
+int32_t AmmunitionFor(Character* c) {
+  const EquipSlot* launcher = RangedWeapon(c);
+  if (launcher) {
+    int32_t group = TheSource.Equipment[launcher->Item].SpecialType;
+    for (const AmmunitionKind& kind : AMMUNITION_KINDS)
+      if (kind.group == group) return NamedEquipment(kind.item);
+  }
+  return NamedEquipment(&Arrows);
+}
 
 void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   int32_t b = Min(bonus, MOST_AC_BRACERS);

@@ -288,10 +288,10 @@ void FinishClasses(const Character* c) {
     ThrowError("unexspected...\n");
 }
 
-// The template's HG script runs on the thread's own scratch character, through registers a
-// and b; register a comes back as the HG the template makes of the character's.
-void ApplyTemplate(Character* c) {
-  const TemplateSource& t = TheSource.Templates[c->Template];
+// The level the template leaves the character. The template's HG script runs on the thread's
+// own scratch character, through registers a and b; register a comes back as the HG the
+// template makes of the character's.
+int32_t LevelWithTemplate(Character* c, const TemplateSource& t) {
   Character* scratch = c->Context.TemplateChar;
   ResetCharacter(scratch);
   scratch->ST = scratch->GE = scratch->KO = PLAIN_SCORE;
@@ -299,7 +299,12 @@ void ApplyTemplate(Character* c) {
   ScriptRegisters[REGISTER_A] = c->CR;
   ScriptRegisters[REGISTER_B] = ClassLevelTotal(c);
   run_script(scratch, nullptr, &scratch->Notes, t.CRScript, t.Name.Text(), -1, nullptr);
-  c->Level = Max(1, c->Level + c->CR - ScriptRegisters[REGISTER_A]);
+  return c->Level + c->CR - ScriptRegisters[REGISTER_A];
+}
+
+void ApplyTemplate(Character* c, int32_t level) {
+  const TemplateSource& t = TheSource.Templates[c->Template];
+  c->Level = level;
   run_script(c, nullptr, &c->Notes, t.Script, t.Name.Text(), -1, nullptr);
   if (t.NewType.Equals("Undead")) {
     c->Absent[CONSTITUTION] = 1;
@@ -316,10 +321,13 @@ void ChooseTemplate(Character* c) {
   int32_t t = AdvancedRand(Generator(c), TheSource.TemplatesCount, &EQUAL_WEIGHT, 0,
                            &TheSource.Templates[0].Name.text, sizeof(TemplateSource),
                            "Template wählen!"_cp, ChooseClass, 1, CallSite(), 0);
-  // Template 0 is the empty one; no character is made a skeleton.
+  // Template 0 is the empty one; no character is made a skeleton, nor given a template worth
+  // more HG than it has levels.
   if (t <= 0 || TheSource.Templates[t].Name.Equals(SKELETON)) return;
+  int32_t level = LevelWithTemplate(c, TheSource.Templates[t]);
+  if (level < 1) return;
   c->Template = t;
-  ApplyTemplate(c);
+  ApplyTemplate(c, level);
 }
 
 void ChooseProfileRecord(Character* c) {

@@ -91,6 +91,12 @@ void RaiseMind(Character* c, int32_t intelligence, int32_t ac) {
   c->ACTotal += ac;
 }
 
+// The companion was finished before its master raised its resistance: the shown SR follows MR.
+void RaiseSpellResistance(Character* companion, int32_t resistance) {
+  companion->MR = Max(companion->MR, resistance);
+  companion->SR = Max(companion->SR, companion->MR);
+}
+
 void RaiseFamiliar(Character* familiar, int32_t f) {
   familiar->MonsterType = FindMonsterType("MagicalBeast");
   RaiseMind(familiar, (f + 1) / 2 + 5, (f + 1) / 2);
@@ -106,7 +112,7 @@ void RaiseFamiliar(Character* familiar, int32_t f) {
         "Der Vertraute muss den Meister berühren wenn der Zauber gewirkt wird\n"_cp);
   if (f >= 5) familiar->SpeakWithMaster = 1;
   if (f >= 7) familiar->Notes.Append("Kann mit Tieren seiner Art sprechen\n");
-  if (f >= 11) familiar->MR = Max(familiar->MR, f + 5);
+  if (f >= 11) RaiseSpellResistance(familiar, f + 5);
   if (f >= 13)
     familiar->Notes.Append(
         "Der Meister kann einmal pro Tag den Vertrauten ohne Foku etc ausspäben\n"_cp);
@@ -258,7 +264,7 @@ void DoMount(Character* c) {
         "of its paladin. This works like the spell command; the creatures\n"
         "resist with a Will save. Used while ridden in combat, the rider\n"
         "needs a Concentration check of DC 21 to keep the mount in hand.\n");
-  if (b >= 3) mount->MR = Max(mount->MR, p + 5);
+  if (b >= 3) RaiseSpellResistance(mount, p + 5);
 }
 
 void DoServant(Character* c) {
@@ -285,7 +291,7 @@ void DoServant(Character* c) {
     servant->Notes.Append(
         "+2 auf Angriff, Fertigkeiten und RW wenn der Fiendish Servant einen "
         "Bedrohten/Verwundeten meister Schützt\n"_cp);
-  if (sv >= 19) servant->MR = Max(servant->MR, sv + 5);
+  if (sv >= 19) RaiseSpellResistance(servant, sv + 5);
 }
 
 // Raises the value to the master's; returns the rise.

@@ -342,15 +342,6 @@ void SwapEffects(EquipSlot* a, EquipSlot* b) {
   }
 }
 
-// The first ranged weapon, which fires the ammunition; none without one.
-EquipSlot* RangedWeapon(Character* c) {
-  for (int32_t s = 0; s < c->EquipCount; s++) {
-    EquipSlot* slot = &c->Equipment[s];
-    if (slot->EquipType == EQUIP_WEAPON && slot->eAttackType == ATTACK_RANGED) return slot;
-  }
-  return nullptr;
-}
-
 void GrantExtraSpells(Character* c) {
   int32_t main = c->Classes[IndexOfMax(c->ClassLevels, c->ClassCount)];
   if (TheSource.Chars[main].PowerType != 0) {
@@ -458,14 +449,24 @@ bool AddItemEffects(Character* c) {
   return DoEffects2(c, n);
 }
 
+EquipSlot* RangedWeapon(Character* c) {
+  for (int32_t s = 0; s < c->EquipCount; s++) {
+    EquipSlot* slot = &c->Equipment[s];
+    if (slot->EquipType == EQUIP_WEAPON && slot->eAttackType == ATTACK_RANGED) return slot;
+  }
+  return nullptr;
+}
+
 void ApplyItemEffects(EquipSlot* slot, Character* c) {
-  // Ammunition lends its effects to the weapon that fires it, which keeps its enhancement.
+  // Ammunition lends its effects to the weapon that fires it, which keeps its enhancement; of
+  // the two enhancements only the larger counts.
   EquipSlot* runOn = slot;
   EquipSlot* weapon = slot->EquipType == EQUIP_AMMUNITION ? RangedWeapon(c) : nullptr;
   if (weapon) {
     SwapEffects(slot, weapon);
-    weapon->Damage3 += slot->Enhencement;
-    weapon->eAttackBonus += slot->Enhencement;
+    int32_t gain = Max(0, slot->Enhencement - weapon->Enhencement);
+    weapon->Damage3 += gain;
+    weapon->eAttackBonus += gain;
     weapon->KeptEnh = Max(weapon->KeptEnh, slot->KeptEnh);
     runOn = weapon;
   }

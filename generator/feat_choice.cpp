@@ -86,10 +86,15 @@ void AddFreeEntries(Character* c, int32_t n) {
 }
 
 // Calls visit with every number of a list text (NUL-separated entries) until it returns true.
+// An empty list is read as one empty entry, which holds no number.
 template <typename Visit>
 bool WalkListNumbers(const String& list, Visit visit) {
   for (int32_t at = 0; at < list.length;) {
     const char* entry = list.text + at;
+    if (*entry == '\0') {
+      at++;
+      continue;
+    }
     char* rest = nullptr;
     int32_t first = int32_t(strtol(entry, &rest, 10));
     bool pair = *rest == ' ';
@@ -172,10 +177,11 @@ void SetBaseWeights(Character* c, int32_t* weights, const FeatCall& call) {
 }
 
 // The proficiency feat an item needs, armour stepped down to the grades the character lacks;
-// -1 for an item that needs none.
+// -1 for an item that needs none, as clothes, which give no armour bonus.
 int32_t NeededProficiency(const Character* c, const EquipSlot& item, int32_t start) {
   if (item.EquipType < EQUIP_WEAPON || item.EquipType > EQUIP_SHIELD) return -1;
   if (item.Type < 0 || item.Type >= PROFICIENCY_GRADES) return -1;
+  if (item.EquipType == EQUIP_ARMOUR && TheSource.Equipment[item.Item].Armor == 0) return -1;
   const int32_t* grades = TheSource.ProficiencyFeats[item.EquipType];
   int32_t feat = grades[item.Type];
   if (item.EquipType == EQUIP_ARMOUR) {
@@ -384,6 +390,7 @@ int32_t GeneralFeatCount(int32_t levels) {
 }  // namespace
 
 void (*FeatChoiceWatch)(Character* character, int32_t slot) = nullptr;
+void (*FeatSlotWatch)(Character* character, int32_t slot) = nullptr;
 
 int32_t CountLevelListEntries(const String* list, int32_t level) {
   int32_t count = 0;
@@ -407,6 +414,7 @@ void DoFeats(Character* c, const int32_t* modifiers, int32_t cls, int32_t bonus,
   SetBaseWeights(c, base, call);
   for (int32_t slot = *start; slot < c->FeatCount; slot++) {
     FillSlot(c, slot, call, base, work);
+    if (FeatSlotWatch) FeatSlotWatch(c, slot);
     CountFeatType(c, slot);
   }
   *start = c->FeatCount;

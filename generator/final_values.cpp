@@ -19,9 +19,6 @@ namespace {
 constexpr int32_t BASE_AC = 10;
 // eAttackType of a ranged weapon.
 constexpr int32_t RANGED_ATTACK = 4;
-// A weapon group's SpecialType: 3 takes no strength (crossbows), 4 half a bonus (thrown).
-constexpr int32_t NO_STRENGTH_GROUP = 3;
-constexpr int32_t THROWN_GROUP = 4;
 
 // One kind of healing potion. A potion purchase buys at most as many as ChooseEnhancement
 // draws, so a kind is offered only above that many times its price and never overspends.
@@ -49,14 +46,16 @@ const PotionKind* PotionKindFor(const Character* c) {
 
 const char* ItemName(const EquipSlot& s) { return TheSource.Equipment[s.Item].Name.Text(); }
 
-// Strength on the damage of a ranged weapon: a bow passes a penalty on in full and a bonus only
-// up to its rating.
+// Strength on the damage of a ranged weapon: a crossbow takes none; a thrown weapon takes it as
+// a melee weapon does, half in the second hand; a bow passes a penalty on in full and a bonus
+// only up to its rating.
 void AddRangedStrength(const Character* c, EquipSlot* s) {
   int32_t group = TheSource.Equipment[s->Item].SpecialType;
-  if (group == NO_STRENGTH_GROUP) return;
-  if (group == THROWN_GROUP && c->MST > 0) {
-    Trace(2, "+%d Dmg (Throw Str) - ", c->MST / 2);
-    s->DamageTotal += c->MST / 2;
+  if (group == GROUP_CROSSBOW) return;
+  if (group == GROUP_THROWN) {
+    int32_t strength = s->eTwoWeaponSecond == 1 ? c->MST / 2 : c->MST;
+    Trace(2, "+%d Dmg (Throw Str) - ", strength);
+    s->DamageTotal += strength;
     return;
   }
   int32_t strength = Min(c->MST, s->MaxStr);

@@ -329,6 +329,9 @@ void DoFeats(Character* character, const int32_t* modifiers, int32_t cls, int32_
 // draw has taken, while the character stands as it did at the choice. Tests set it; the
 // program never does.
 extern void (*FeatChoiceWatch)(Character* character, int32_t slot);
+// Watches the free entries: when set, called with every entry that DoFeats fills, by a class
+// feat, a proficiency or a choice. Tests set it; the program never does.
+extern void (*FeatSlotWatch)(Character* character, int32_t slot);
 // The bonus feats a class's BonusFeats list gives at the class level.
 int32_t CountLevelListEntries(const String* list, int32_t level);
 void ChooseFeatSkills(Character* character, int32_t from);
@@ -390,8 +393,11 @@ constexpr int32_t KIND_RANGED = 4;
 // of armour.
 constexpr int32_t NOEQ_UNARMED = 1;
 constexpr int32_t NOEQ_ARCANE = 2;
-// The weapon group (SpecialType, ForceWeaponType) of bows and their arrows.
+// Weapon groups (SpecialType, ForceWeaponType): bows, crossbows (no strength on damage), and
+// thrown weapons with the sling, the only one of them that fires ammunition.
 constexpr int32_t GROUP_BOW = 2;
+constexpr int32_t GROUP_CROSSBOW = 3;
+constexpr int32_t GROUP_THROWN = 4;
 // What a class with a natural enhancement of the item's weapon group does with the item's
 // enhancement: drops it, keeps one point and turns the rest into effect points, or keeps it.
 constexpr int32_t NATURAL_CLASS_HANDLES = 0;
@@ -437,6 +443,10 @@ bool DoEffects2(Character* character, int32_t slot);
 // The item in slot EquipCount becomes a protection item or gets its effects; false when its
 // effects were not bought.
 bool AddItemEffects(Character* character);
+// The first ranged weapon, which fires the ammunition; none without one.
+EquipSlot* RangedWeapon(Character* character);
+// The ammunition that fits the first ranged weapon; arrows without one.
+int32_t AmmunitionFor(Character* character);
 void ApplyItemEffects(EquipSlot* slot, Character* character);
 // 1 when the slot became a specific magic item, else 0.
 int32_t GenerateEquipmentEnhencement(Character* character, int32_t slot);

@@ -24,7 +24,7 @@ constexpr int32_t CLASS_SKILL = 2;
 constexpr int32_t FAVOURED = 3;
 // Ranks a level allows beyond the level itself; cross-class skills allow half of it.
 constexpr int32_t RANKS_ABOVE_LEVEL = 3;
-// A skill with more ranks than this helps the skills of its Synergy list by SYNERGY.
+// A skill with at least this many ranks helps the skills of its Synergy list by SYNERGY.
 constexpr int32_t SYNERGY_RANKS = 5;
 constexpr int32_t SYNERGY = 2;
 // The first level's points count four times.
@@ -38,9 +38,9 @@ constexpr int32_t FAILED_SKILL_TRIES = 1000;
 const char* const COSMOPOLITAN = "Cosmopolitan";
 // What every monster is good at: favoured skills, then class skills.
 RuleName MonsterFavoured[] = {{"Lauschen"}, {"Entdecken"}, {"Suchen"}};
-RuleName MonsterClassSkills[] = {{"Bluffen"},         {"Konzentration"},
-                                 {"Diplomatie"},      {"Entfesselungskünstler"_cp},
-                                 {"WissenArkanes"},   {"Ausspähen"_cp}};
+RuleName MonsterClassSkills[] = {{"Bluffen"},    {"Konzentration"},
+                                 {"Diplomatie"}, {"Entfesselungskünstler"_cp},
+                                 {"WissenArkanes"}};
 
 // Appends an empty slot for the skill and returns it.
 int32_t AppendSkill(Character* c, int32_t skill) {
@@ -432,7 +432,7 @@ void DoSynergies(Character* c) {
   if (!c->IsSubChar) {
     int32_t held = c->SkillCount;
     for (int32_t slot = 0; slot < held; slot++) {
-      if (c->SkillRanks[slot] <= SYNERGY_RANKS) continue;
+      if (c->SkillRanks[slot] < SYNERGY_RANKS) continue;
       const int32_t* targets = TheSource.Skills[c->Skills[slot]].Synergy.Get();
       if (!targets) continue;
       for (int32_t k = 1; k <= targets[0]; k++)

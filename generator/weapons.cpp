@@ -48,9 +48,6 @@ constexpr int32_t MOST_DIVISOR = 4;
 // The product of the class weights is cut here before the race weight and Prob multiply it.
 constexpr int32_t CLASS_WEIGHT_CAP = 10000000;
 
-// Crossbows take no natural enhancement.
-constexpr int32_t GROUP_CROSSBOW = 3;
-
 // Strength rating of a composite bow: bought in steps of 100, at most 5.
 constexpr int32_t BOW_RATING_PRICE = 100;
 constexpr int32_t MOST_BOW_RATING = 5;

@@ -11,6 +11,7 @@
 #include "random/front_ends.h"
 #include "random/isaac.h"
 #include "random/shared_records.h"
+#include "random/simple_rand.h"
 #include "random/thread_generators.h"
 
 namespace ZUV_RT {
@@ -135,6 +136,7 @@ int32_t EndReproduction(CreationRecord* record, int32_t hp) {
 
 void SeedGenerators() {
   if (!IsaacPath) return;
+  if (SeedingWatch) SeedingWatch(SEEDING_THREADS);
   // The seed words come from the interactive path, silently.
   IsaacPath = 0;
   uint32_t words[ISAAC_SEED_WORDS];

@@ -1,7 +1,8 @@
 // Magic effects and specific items on characters whose slots are filled by hand, with the
 // decisions replayed: the prices of enhancement and wondrous items, the retries of a purchase
-// that is too expensive, protection items, ammunition lending its effects to the bow, the
-// specific-item choice, the skill bonuses of items and where an item's text goes.
+// that is too expensive, protection items, ammunition fitting its launcher and lending its
+// effects to it, the specific-item choice, the skill bonuses of items and where an item's text
+// goes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,10 +30,16 @@ constexpr int32_t NO = 0;
 constexpr int32_t YES = 1;
 
 // The equipment of the world, by index, with its EquipType.
-enum Item { SWORD, BOW, CHAIN, RING, AMULET, BOOTS, ARROWS };
-const int32_t ITEM_TYPES[] = {0, 0, 1, 3, 4, 6, 11};
-const char* const ITEM_NAMES[] = {"Langschwert", "Langbogen", "Kettenhemd", "Ring",
-                                  "Amulett",     "Stiefel",   "Pfeile"};
+enum Item {
+  SWORD, BOW, CHAIN, RING, AMULET, BOOTS, ARROWS, CROSSBOW, SLING, BOLTS, BULLETS, ITEM_COUNT
+};
+const int32_t ITEM_TYPES[] = {0, 0, 1, 3, 4, 6, 11, 0, 0, 11, 11};
+const char* const ITEM_NAMES[] = {"Langschwert",     "Langbogen", "Kettenhemd",
+                                  "Ring",            "Amulett",   "Stiefel",
+                                  "Pfeile",          "LeichteArmbrust", "Schleuder",
+                                  "Armbrustbolzen", "Schleudergeschosse"};
+// The weapon groups of the launchers.
+constexpr int32_t BOW_GROUP = 2, CROSSBOW_GROUP = 3, SLING_GROUP = 4;
 
 // The effects of the world, by index.
 enum Effect { FLAME, FROST, SHOCK, HOLY, SHINE, HEAL, DOUBLE, ZERO, GIFT, SKILLS, SPELLS, BOW_ONLY };
@@ -102,13 +109,16 @@ class Effects : public CreationWorld {
     Source& s = TheSource;
     s.Chars[FIGHTER].Effects = 1;
     s.Chars[MAGE].Effects = 2;
-    s.Equipment = NewCountedArray<EquipmentSource>(ARROWS + 1, "EffectsTest-equipment");
-    s.EquipmentCount = ARROWS + 1;
+    s.Equipment = NewCountedArray<EquipmentSource>(ITEM_COUNT, "EffectsTest-equipment");
+    s.EquipmentCount = ITEM_COUNT;
     for (int32_t i = 0; i < s.EquipmentCount; i++) {
       s.Equipment[i].Name.Assign(ITEM_NAMES[i]);
       s.Equipment[i].EquipType = ITEM_TYPES[i];
     }
-    s.Equipment[BOW].AttackType = 4;
+    for (int32_t launcher : {BOW, CROSSBOW, SLING}) s.Equipment[launcher].AttackType = 4;
+    s.Equipment[BOW].SpecialType = BOW_GROUP;
+    s.Equipment[CROSSBOW].SpecialType = CROSSBOW_GROUP;
+    s.Equipment[SLING].SpecialType = SLING_GROUP;
     s.Effects = NewCountedArray<EffectSource>(EFFECT_COUNT, "EffectsTest-effects");
     s.EffectsCount = EFFECT_COUNT;
     for (int32_t i = 0; i < EFFECT_COUNT; i++) {
@@ -524,6 +534,38 @@ TEST_F(Effects, AmmunitionLendsItsEffectsToTheBowAndTakesBackItsTexts) {
   EXPECT_EQ(d->Equipment[own].Damage2, 1);
   EXPECT_STREQ(d->Equipment[own].EffectParam[0].Text(), "P");
   EXPECT_STREQ(d->Notes.Text(), "Gift");
+}
+
+TEST_F(Effects, AmmunitionFitsTheFirstRangedWeaponWhoseEnhancementItRaisesAtMostToItsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> weapons;  // the first ranged one fires the ammunition
+    int32_t weaponEnhancement, ammunitionEnhancement;
+    int32_t ammunition, gain;
+  } cases[] = {
+      {"+2 arrows for a bow", {BOW}, 0, 2, ARROWS, 2},
+      {"+3 bolts for a +3 crossbow", {SWORD, CROSSBOW}, 3, 3, BOLTS, 0},
+      {"+3 bullets for a +1 sling before a bow", {SLING, BOW}, 1, 3, BULLETS, 2},
+      {"+1 arrows for a +3 bow", {BOW}, 3, 1, ARROWS, 0},
+      {"arrows without a ranged weapon", {SWORD}, 0, 1, ARROWS, 0},
+  };
+  for (const Case& k : cases) {
+    Character* c = Hero(8, 100000, {});
+    int32_t launcher = -1;
+    for (int32_t weapon : k.weapons) {
+      int32_t slot = Buy(c, weapon);
+      if (launcher < 0 && weapon != SWORD) launcher = slot;
+    }
+    if (launcher >= 0) c->Equipment[launcher].Enhencement = k.weaponEnhancement;
+    EXPECT_EQ(AmmunitionFor(c), k.ammunition) << k.what;
+    EquipSlot& ammunition = c->Equipment[Buy(c, k.ammunition)];
+    ammunition.Enhencement = ammunition.KeptEnh = k.ammunitionEnhancement;
+    ApplyItemEffects(&ammunition, c);
+    if (launcher < 0) continue;
+    const EquipSlot& weapon = c->Equipment[launcher];
+    EXPECT_EQ(weapon.Damage3, k.gain) << k.what;
+    EXPECT_EQ(weapon.eAttackBonus, k.gain) << k.what;
+  }
 }
 
 TEST_F(Effects, ExtraSpellsGivePowerPointsToAPsionAndSpellsToOthers) {

@@ -84,14 +84,20 @@ TEST_F(FeatRulesTest, LevelRequirementsCompareWithTheClassLevelTotal) {
 }
 
 TEST_F(FeatRulesTest, BonusFeatListsCountPerClassLevel) {
-  String list;
-  list.Assign("1;0 2;");
-  for (int32_t k = 0; k < list.length; k++)
-    if (list.text[k] == ';') list.text[k] = 0;
+  // The tables' lists as the reader keeps them: each ';' ends an entry, so the empty list ";"
+  // is one empty entry, which gives no feat.
   struct {
+    const char* list;
     int32_t level, feats;
-  } cases[] = {{1, 0}, {2, 2}, {3, 2}, {4, 3}, {5, 3}};
-  for (auto k : cases) EXPECT_EQ(CountLevelListEntries(&list, k.level), k.feats) << k.level;
+  } cases[] = {{"1;0 2;", 1, 0}, {"1;0 2;", 2, 2}, {"1;0 2;", 3, 2}, {"1;0 2;", 4, 3},
+               {"1;0 2;", 5, 3}, {";", 1, 0},      {";", 6, 0},      {"0;", 1, 1}};
+  for (auto k : cases) {
+    String list;
+    list.Assign(k.list);
+    for (int32_t i = 0; i < list.length; i++)
+      if (list.text[i] == ';') list.text[i] = 0;
+    EXPECT_EQ(CountLevelListEntries(&list, k.level), k.feats) << k.list << " " << k.level;
+  }
 }
 
 using Entry = std::pair<int32_t, int32_t>;

@@ -718,6 +718,29 @@ TEST_F(Companions, AMountGainsFromTheLevelItIsOfferedAt) {
   }
 }
 
+TEST_F(Companions, TheSpellResistanceAMasterGivesIsShown) {
+  // The sheet and the export show SR, which the companion's own creation set from MR before
+  // its master raised MR.
+  struct Case {
+    const char* what;
+    int32_t familiar, mount, servant, resistance;
+  } cases[] = {{"familiar of level 10", 10, 0, 0, 0}, {"familiar of level 13", 13, 0, 0, 18},
+               {"mount of level 14", 0, 14, 0, 0},    {"mount of level 15", 0, 15, 0, 20},
+               {"servant of level 18", 0, 0, 18, 0},  {"servant of level 19", 0, 0, 19, 24}};
+  for (const Case& k : cases) {
+    Character* c = Master(k.familiar, 150, k.servant);
+    c->Mount = k.mount;
+    ReplayNow(c->Record, {1});
+    DoCompanions(c);
+    const Character* companion = k.familiar ? c->FamiliarChar
+                                 : k.mount  ? c->MountChar
+                                            : c->ServantChar;
+    ASSERT_NE(companion, nullptr) << k.what;
+    EXPECT_EQ(companion->MR, k.resistance) << k.what;
+    EXPECT_EQ(companion->SR, k.resistance) << k.what;
+  }
+}
+
 TEST_F(Companions, AnimalCompanionsShareTheHitDiceAndLearnSixTricks) {
   Character* c = Master(0, 0, 0);
   c->AnimalCompanion = 2;

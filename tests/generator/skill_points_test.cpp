@@ -106,9 +106,9 @@ TEST_F(SkillPointsTest, TheRestGoesToTheSkillsHeldUpToTheirMaximum) {
   EXPECT_EQ(c->SkillHalf[1], HALF_RANK);
 }
 
-TEST_F(SkillPointsTest, SixRanksGiveASynergyFiveDoNot) {
+TEST_F(SkillPointsTest, FiveRanksGiveASynergyFourDoNot) {
   SetSynergy(CLIMB, JUMP);
-  BoostSkill(c, CLIMB, 5, 1, PLAIN_BONUS, nullptr);
+  BoostSkill(c, CLIMB, 4, 1, PLAIN_BONUS, nullptr);
   DoSynergies(c);
   EXPECT_EQ(c->SkillCount, 1);
   BoostSkill(c, CLIMB, 1, 1, PLAIN_BONUS, nullptr);

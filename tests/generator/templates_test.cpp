@@ -1,5 +1,6 @@
 // Templates of characters: the HG script on the thread's scratch character through registers
-// a and b, the level the template costs, the undead template's missing constitution.
+// a and b, the level the template costs (a template dearer than the levels is left out), the
+// undead template's missing constitution.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "ruledb/counted_array.h"
 #include "ruledb/script_fields.h"
 #include "ruledb/source.h"
+#include "script/interpreter.h"
 #include "script/symbols.h"
 #include "tests/generator/creation_world.h"
 #include "tools/grammar_dev.h"
@@ -25,6 +27,8 @@ constexpr int32_t NO = 0;
 constexpr int32_t HALF_DRAGON = 1;
 constexpr int32_t SKELETON = 2;
 constexpr int32_t CONSTITUTION = 2;
+// The register that the templates' own scripts set.
+constexpr int32_t REGISTER_V = 'v' - 'a';
 
 class Templates : public CreationWorld {
  protected:
@@ -65,18 +69,23 @@ class Templates : public CreationWorld {
   }
 };
 
-TEST_F(Templates, AnHGScriptRaisingRegisterAByTwoCostsTwoLevelsButNeverTheLast) {
+TEST_F(Templates, AnHGScriptRaisingRegisterAByTwoCostsTwoLevelsAndATemplateDearerIsLeftOut) {
   struct Case {
-    int32_t cr, level, after;
-  } cases[] = {{5, 6, 4}, {1, 2, 1}, {0, 1, 1}};
+    int32_t cr, level, after, kept;
+  } cases[] = {{5, 6, 4, HALF_DRAGON}, {1, 3, 1, HALF_DRAGON}, {1, 2, 2, 0}, {0, 1, 1, 0}};
   for (const Case& k : cases) {
+    ScriptRegisters[REGISTER_V] = 0;
     Character* c = Choose(k.cr, k.level, {NO, YES, HALF_DRAGON});
-    EXPECT_EQ(c->Template, HALF_DRAGON);
+    EXPECT_EQ(c->Template, k.kept) << k.cr << " " << k.level;
     EXPECT_EQ(c->CR, k.cr);
-    EXPECT_EQ(c->Level, k.after) << k.cr;
-    // The HG script ran on the thread's scratch character, the template's script on this one.
+    EXPECT_EQ(c->Level, k.after) << k.cr << " " << k.level;
+    // The HG script ran on the thread's scratch character; the template's own script only on a
+    // character that keeps it.
     EXPECT_EQ(c->Context.TemplateChar->ST, 10);
+    EXPECT_EQ(ScriptRegisters[REGISTER_V], k.kept ? 1 : 0) << k.cr << " " << k.level;
     EXPECT_EQ(c->Absent[CONSTITUTION], 0);
+    // No decision beyond the three answered.
+    EXPECT_EQ(c->Record->StackCount, 7u) << k.cr << " " << k.level;
   }
 }
 

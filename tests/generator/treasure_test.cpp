@@ -565,8 +565,11 @@ TEST_F(Treasure, WeaponTotalsAddTheirParts) {
       {"bow", LONGBOW, RANGED, 2, 0, 0, 0, 1, 3, 7 + 2 + 1, 2 + 1 + 2},
       {"bow, weak", LONGBOW, RANGED, 0, 0, 0, 0, 1, -3, 7 + 1, -3 + 2},
       {"crossbow", CROSSBOW, RANGED, 0, 0, 0, 0, 0, 3, 7 + 1, 2},
-      {"thrown", DAGGER, RANGED, 0, 0, 0, 0, 0, 3, 7 + 1, 1 + 2},
+      {"thrown", DAGGER, RANGED, 0, 0, 0, 0, 0, 3, 7 + 1, 3 + 2},
       {"thrown, weak", DAGGER, RANGED, 0, 0, 0, 0, 0, -3, 7 + 1, -3 + 2},
+      {"thrown, +5 with Str +6", DAGGER, RANGED, 5, 0, 0, 0, 0, 6, 7 + 5 + 1, 5 + 6 + 2},
+      {"thrown, second hand", DAGGER, RANGED, 0, 0, 1, 0, 0, 3, 7 + 1, 1 + 2},
+      {"thrown, second hand, weak", DAGGER, RANGED, 0, 0, 1, 0, 0, -3, 7 + 1, -1 + 2},
   };
   for (const WeaponCase& k : cases) {
     c->EquipCount = 0;
