@@ -9,7 +9,8 @@
 #   tools/compare_speed.sh [threads...]        default: 1 4
 # Environment: ZUV_BASELINE (commit, default b523ca4), ZUV_SPEED_DIR (work folder, default
 # build-speed), ZUV_SPEED_RUNS (runs per case, default 5), ZUV_SPEED_SECONDS (per run, default 5),
-# ZUV_SPEED_CPUS (a taskset list such as 0-3 to pin the program to).
+# ZUV_SPEED_CPUS (a taskset list such as 0-3 to pin the program to), ZUV_SPEED_CURRENT (a build
+# folder of this tree to measure, such as build, in place of one built here).
 set -e
 repo=$(cd "$(dirname "$0")/.." && pwd)
 baseline=${ZUV_BASELINE:-b523ca4}
@@ -31,9 +32,13 @@ if [ ! -d "$work/baseline-src" ]; then
   mkdir "$work/baseline-src"
   git -C "$repo" archive "$baseline" | tar -x -C "$work/baseline-src"
 fi
-echo "building the baseline $baseline and this tree ..."
+echo "building the baseline $baseline (and this tree unless ZUV_SPEED_CURRENT names a build) ..."
 build "$work/baseline-src" "$work/baseline"
-build "$repo" "$work/current"
+current=${ZUV_SPEED_CURRENT:+$(cd "$ZUV_SPEED_CURRENT" && pwd)}
+if [ -z "$current" ]; then
+  current=$work/current
+  build "$repo" "$current"
+fi
 cc -shared -fPIC -O2 -o "$work/heap_counter.so" "$repo/tools/heap_counter.c"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -51,7 +56,8 @@ wait_for() {  # file, text
 
 # One benchmark run; appends "build threads passes cpu-seconds processors calls-per-pass".
 measure() {  # build name, threads
-  dir=$work/$1
+  dir=$work/baseline
+  [ "$1" = baseline ] || dir=$current
   fifo=$work/input.fifo
   out=$work/output.txt
   counts=$work/heap.counts
