@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "base/fatal.h"
 #include "base/print.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "platform/input.h"
@@ -14,12 +16,45 @@ namespace ZUV_RT {
 
 namespace {
 
+// Characters given up one after another before the run ends: the record keeps drawing what the
+// data cannot make, and what was made so far is profile enough.
+constexpr int32_t ABANDONED_IN_A_ROW_MAX = 100;
+
+// What the run made, by kind, and what it gave up.
+struct ProfiledKinds {
+  int32_t made;
+  int32_t classes;
+  int32_t monsters;
+  int32_t mixed;
+  int32_t abandoned;
+};
+
 // Q in either case stops the run; so does the end of input, which would otherwise leave the
 // run creating characters for ever.
 bool StopRequested() {
   if (!KeyWaiting()) return false;
   int key = ReadKey();
   return key == 'q' || key == 'Q' || key == KEY_END_OF_INPUT;
+}
+
+// Creates one character; false when it met a dead end and was given up.
+bool CreateOrAbandon(Character* character) {
+  try {
+    CreateCharacter(character, 0);
+    return true;
+  } catch (const xRestartChar&) {
+    return false;
+  }
+}
+
+void CountKind(ProfiledKinds* kinds, const Character* character) {
+  kinds->made++;
+  if (character->IsMixed)
+    kinds->mixed++;
+  else if (character->IsMonster)
+    kinds->monsters++;
+  else
+    kinds->classes++;
 }
 
 }  // namespace
@@ -32,12 +67,27 @@ void ProfilingRun(Character* character) {
   InitScriptSymbols(&TheGrammar);
   DrainKeyboard();
   DiscardInput();
-  for (int32_t made = 0;; made++) {
-    CreateCharacter(character, 0);
-    Print("%d Chars, %d Mem Access, %d Mem Max\n", made, TransitionCount(), LargestTransition());
+  ProfiledKinds kinds = {0, 0, 0, 0, 0};
+  AbandonAtDeadEnd = 1;
+  for (int32_t inARow = 0;;) {
+    if (CreateOrAbandon(character)) {
+      Print("%d Chars, %d Mem Access, %d Mem Max\n", kinds.made, TransitionCount(),
+            LargestTransition());
+      CountKind(&kinds, character);
+      inARow = 0;
+    } else {
+      kinds.abandoned++;
+      if (++inARow == ABANDONED_IN_A_ROW_MAX) {
+        Print("%d Chars given up in a row\n", inARow);
+        break;
+      }
+    }
     if (StopRequested()) break;
   }
+  AbandonAtDeadEnd = 0;
   DiscardInput();
+  Print("Profiled %d Chars: %d of the classes, %d monsters, %d mixed, %d given up\n", kinds.made,
+        kinds.classes, kinds.monsters, kinds.mixed, kinds.abandoned);
   Print("Char Generation for Profiling Finished\n");
   ResetCharacter(character);
   if (bindsSymbols) FreeScriptSymbols();

@@ -10,6 +10,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/process.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "random/creation_record.h"
@@ -434,6 +435,30 @@ TEST_F(Monsters, AMixedCreatureTakesItsClassPartOnTheMonstersScores) {
   EXPECT_EQ(part->PresetScores, nullptr);
   EXPECT_EQ(part->Absent[CON], 1);
   EXPECT_EQ(part->EquipCount, 0);
+}
+
+// The notice of a mixed creature's class part is left out in the loop mode and while creations
+// are quiet (the consistency check, the profiling run of a rebuild).
+TEST_F(Monsters, TheMixedCreatureNoticeKeepsQuietInTheLoopModeAndInQuietCreations) {
+  struct Case {
+    int32_t loop;
+    uint8_t quiet;
+    bool notice;
+  } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}};
+  for (const Case& k : cases) {
+    Character* c = NewCharacter(MIXED_KIND, 4, 4);
+    c->Record->Monster = GOLEM;
+    LoopMode = k.loop;
+    QuietCreation = k.quiet;
+    testing::internal::CaptureStdout();
+    CreateCharacter(c, 0);
+    std::string printed = testing::internal::GetCapturedStdout();
+    LoopMode = 0;
+    QuietCreation = 0;
+    ASSERT_EQ(c->IsMixed, 1);
+    EXPECT_EQ(printed.find("Creating Mixed Char\n") != std::string::npos, k.notice)
+        << k.loop << " " << int(k.quiet) << "\n" << printed;
+  }
 }
 
 // --- Companions ---

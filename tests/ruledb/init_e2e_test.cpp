@@ -152,8 +152,11 @@ TEST(DataInit, AProfiledRebuildRunsUntilQAndPacksTheRegion) {
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
   r.status = pclose(pipe);
   ExpectCleanEnd(r, 0);
-  ExpectInOrder(r, {REBUILT, "\nDoing Runtime Analysis...\nPress [Q] to abord!\n0 Chars, ",
-                    "\n1 Chars, ", "Char Generation for Profiling Finished\nMerged 0 of ",
+  // The fixed seeds give up the first creature, a monster of an HG that the data has none for.
+  ExpectInOrder(r, {REBUILT,
+                    "\nDoing Runtime Analysis...\nPress [Q] to abord!\nNo Monster fits HG ",
+                    "\n0 Chars, ", "\nProfiled ",
+                    "Char Generation for Profiling Finished\nMerged 0 of ",
                     "Done\n\nReinitializing...\n\tDone\nInit took ", DUMPED, RUN_LINE});
   EXPECT_LT(RegionSizeOf(run.ReadFile("source.zuv")) * 10,
             RegionSizeOf(plain.ReadFile("source.zuv")));
