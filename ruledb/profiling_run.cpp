@@ -20,6 +20,10 @@ namespace {
 // data cannot make, and what was made so far is profile enough.
 constexpr int32_t ABANDONED_IN_A_ROW_MAX = 100;
 
+// Characters made when input ends before the first key (the build's rebuild): with the fixed
+// seeds, the same data always give the same plan and the same dump.
+constexpr int32_t CHARACTERS_WITHOUT_INPUT = 5;
+
 // What the run made, by kind, and what it gave up.
 struct ProfiledKinds {
   int32_t made;
@@ -29,11 +33,18 @@ struct ProfiledKinds {
   int32_t abandoned;
 };
 
-// Q in either case stops the run; so does the end of input, which would otherwise leave the
-// run creating characters for ever.
-bool StopRequested() {
+// Q in either case stops the run; so does the end of input after a key, which would otherwise
+// leave the run creating characters for ever. Input that ends before any key leaves the run
+// unattended: it stops at its fixed number of characters.
+bool StopRequested(const ProfiledKinds& kinds, bool* keyRead, bool* unattended) {
+  if (*unattended) return kinds.made >= CHARACTERS_WITHOUT_INPUT;
   if (!KeyWaiting()) return false;
   int key = ReadKey();
+  if (key == KEY_END_OF_INPUT && !*keyRead) {
+    *unattended = true;
+    return kinds.made >= CHARACTERS_WITHOUT_INPUT;
+  }
+  *keyRead = true;
   return key == 'q' || key == 'Q' || key == KEY_END_OF_INPUT;
 }
 
@@ -68,6 +79,7 @@ void ProfilingRun(Character* character) {
   DrainKeyboard();
   DiscardInput();
   ProfiledKinds kinds = {0, 0, 0, 0, 0};
+  bool keyRead = false, unattended = false;
   AbandonAtDeadEnd = 1;
   for (int32_t inARow = 0;;) {
     if (CreateOrAbandon(character)) {
@@ -82,7 +94,7 @@ void ProfilingRun(Character* character) {
         break;
       }
     }
-    if (StopRequested()) break;
+    if (StopRequested(kinds, &keyRead, &unattended)) break;
   }
   AbandonAtDeadEnd = 0;
   DiscardInput();

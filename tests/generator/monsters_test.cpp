@@ -256,6 +256,27 @@ TEST_F(Monsters, TheTableHoldsTheRangesOfEveryStepAndTemplate) {
   }
 }
 
+// Each HG script starts from the monster's scores and from registers that hold only a and b,
+// whatever the scripts before it changed: a fiendish variant lies the monster's Strength above
+// the plain one, at every step.
+TEST_F(Monsters, EveryHGScriptSeesTheMonstersScoresAndFreshRegisters) {
+  TemplateSource& fiendish = TheSource.Templates[FIENDISH];
+  freeloga(fiendish.CRScript);
+  ASSERT_EQ(CompileScriptField("a += ST; ST += 5; a += c; c += 7;", &fiendish.CRScript), 0);
+  freeloga(TheSource.MonsterCR);
+  int32_t high;
+  ASSERT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+    for (int32_t step = 0; step < 4; step++) {
+      int32_t plainHigh, fiendishHigh;
+      int32_t plain = DetermineCR(m, step, NO_TEMPLATE, &plainHigh, 0, 0);
+      int32_t strength = TheSource.Monsters[m].Attributes[0];
+      EXPECT_EQ(DetermineCR(m, step, FIENDISH, &fiendishHigh, 0, 0), plain + strength)
+          << m << " " << step;
+      EXPECT_EQ(fiendishHigh, plainHigh + strength) << m << " " << step;
+    }
+}
+
 TEST_F(Monsters, AMixedCreatureCannotTakeATemplateOrTypeWithoutClasses) {
   int32_t high;
   EXPECT_EQ(DetermineCR(ORC, 0, NO_TEMPLATE, &high, 1, 0), 3);

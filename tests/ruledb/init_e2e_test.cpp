@@ -166,6 +166,25 @@ TEST(DataInit, AProfiledRebuildRunsUntilQAndPacksTheRegion) {
   ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
 }
 
+// The build's rebuild: input ends at once, so the profiling pass makes its fixed number of
+// characters, and two processes write the same dump byte for byte, which the next start maps.
+TEST(DataInit, AnUnattendedProfiledRebuildWritesTheSameDumpEveryTime) {
+  ProgramRun run;
+  run.InstallRuleData();
+  std::string dumps[2];
+  for (std::string& dump : dumps) {
+    RunResult r = run.Run({"0"}, "300\n");
+    ExpectCleanEnd(r, 0);
+    ExpectInOrder(r, {REBUILT, "\nProfiled 5 Chars: ", DUMPED});
+    dump = run.ReadFile("source.zuv");
+  }
+  EXPECT_FALSE(dumps[0].empty());
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+  RunResult r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
+}
+
 TEST(DataInit, TheTestScriptRunsInsteadOfARun) {
   ProgramRun run;
   run.InstallRuleData();

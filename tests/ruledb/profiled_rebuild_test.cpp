@@ -161,12 +161,12 @@ TEST_F(ProfiledRebuild, PacksTheRegionAndKeepsEveryList) {
 }
 
 // Any key but Q goes on; the capital stops the run as the small letter does, and so does the
-// end of input, after the character being made or given up.
+// end of input after a key, after the character being made or given up.
 TEST_F(ProfiledRebuild, TheRunStopsOnQOrAtTheEndOfInput) {
   struct Case {
     const char* input;
-    int attempts;
-  } cases[] = {{"Q", 1}, {"", 1}, {"abq", 3}};
+    int attempts;  // made or given up
+  } cases[] = {{"Q", 1}, {"ab", 3}, {"abq", 3}};
   for (const Case& c : cases) {
     debugspace::ProfiledLayout = 1;
     ASSERT_TRUE(FeedInput(c.input));
@@ -177,6 +177,14 @@ TEST_F(ProfiledRebuild, TheRunStopsOnQOrAtTheEndOfInput) {
     EXPECT_NE(printed.find("Char Generation for Profiling Finished\n"), std::string::npos);
     DropDatabase();
   }
+}
+
+// Input that ends before any key (the build's rebuild) makes 5 characters with the fixed seeds.
+TEST_F(ProfiledRebuild, AnUnattendedRunMakesFiveCharacters) {
+  debugspace::ProfiledLayout = 1;
+  ASSERT_TRUE(FeedInput(""));
+  std::string printed = Rebuild();
+  EXPECT_EQ(ProfiledOf(printed).made, 5) << printed;
 }
 
 // The run asks for anything. The fixture's one monster, a goblin of HG 1, may take class levels
@@ -208,6 +216,19 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
   EXPECT_EQ(printed.find("Creating Mixed Char"), std::string::npos);
   EXPECT_NE(printed.find("Init took "), std::string::npos) << printed;
   EXPECT_EQ(ListChecksum(TheSource), lists);
+}
+
+// The lists of a rebuild of the shipped data at the first plan (code 301) are the lists it has
+// always given: the HG scripts of the templates see the same scores and registers on their
+// scratch character, however little of it is set afresh before each. The checksum is that of
+// the shipped data's lists before the scratch character's reset was narrowed: a change of the
+// data changes it.
+TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
+  constexpr uint64_t SHIPPED_LISTS = 14272391434127252987ull;
+  const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
+  ASSERT_EQ(system(copy.c_str()), 0);
+  Rebuild();
+  EXPECT_EQ(ListChecksum(TheSource), SHIPPED_LISTS);
 }
 
 }  // namespace
