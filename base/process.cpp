@@ -10,6 +10,7 @@ uint8_t DumpLoaded = 0;
 int32_t RegionReserved = 0;
 uint8_t SourceRebuilt = 0;
 uint8_t GrammarLoaded = 0;
+uint8_t QuietCreation = 0;
 uint8_t ConsistencyChild = 0;
 uint8_t SharedRecordReplay = 0;
 uint8_t ConsistencyCleanup = 0;

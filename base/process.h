@@ -13,6 +13,9 @@ extern uint8_t DumpLoaded;          // "source.zuv" was mapped back
 extern int32_t RegionReserved;      // the fixed region is reserved
 extern uint8_t SourceRebuilt;       // the rule database was rebuilt; never twice per process
 extern uint8_t GrammarLoaded;       // the script grammar is compiled
+// Creations print no "Creating Mixed Char" notice: set by the consistency check and by the
+// profiling pass of a rebuild while they create.
+extern uint8_t QuietCreation;
 extern uint8_t ConsistencyChild;    // a runtime runs as the consistency check's child
 extern uint8_t SharedRecordReplay;  // the next runtime entry replays the shared record
 extern uint8_t ConsistencyCleanup;  // the next runtime entry only deletes its captured text

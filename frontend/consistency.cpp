@@ -127,6 +127,7 @@ int ConsistenceCheck() {
   s.start = PerfCounter();
   s.result = CHECK_RUNNING;
   ConsistencyChild = 1;
+  QuietCreation = 1;
   IsaacPath = 1;
   ReproduceMode = 0;
   SeedGenerators();
@@ -142,6 +143,7 @@ int ConsistenceCheck() {
   }
   ConsistencyReference = nullptr;
   ConsistencyChild = 0;
+  QuietCreation = 0;
   SharedRecordReplay = 0;
   return s.result;
 }

@@ -22,6 +22,7 @@ std::atomic<int32_t> Reproducible{0};
 std::atomic<int32_t> LoopMode{0};
 std::atomic<int32_t> SheetSuppress{1};
 int32_t ProfiledLayout = 1;
+int32_t AbandonAtDeadEnd = 0;
 int32_t ExtendedDebug = 0;
 int32_t PromptTexts = 0;
 int32_t LargeCR = 0;

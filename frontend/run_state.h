@@ -33,6 +33,9 @@ extern std::atomic<int32_t> Reproducible;
 extern std::atomic<int32_t> LoopMode;
 extern std::atomic<int32_t> SheetSuppress;
 extern int32_t ProfiledLayout;
+// The profiling run of a rebuild is creating: a creation's dead end gives up that character
+// instead of ending the program.
+extern int32_t AbandonAtDeadEnd;
 extern int32_t ExtendedDebug;
 extern int32_t PromptTexts;
 extern int32_t LargeCR;

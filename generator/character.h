@@ -298,6 +298,9 @@ class Character {
   // none. They live here, beside the record: a record's own PresetScores field is only a 32-bit
   // placeholder that stays 0, in memory and in every file. ResetCharacter keeps them.
   const int32_t* PresetScores;
+  // The classes fixed in advance for this creation (their count is the record's
+  // PresetClassCount), or none; kept here for the same reason. ResetCharacter keeps them.
+  const int32_t* PresetClasses;
   Character* Master;
   int32_t IsCompanion;
   // A companion's own record, made for its creation and owned by it (a record that later

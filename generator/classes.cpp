@@ -281,6 +281,26 @@ int32_t TakeProfileClasses(Character* c, Passes* s) {
   return Min(carried, s->levels);
 }
 
+// The classes given in advance fill the first slots, but carry no levels: the passes hand the
+// levels out from slot 0 as after a drawn first class. No class was weighed, so no further
+// class is known to fit (the out count stays 0) and the first pass asks for none: slot 0 takes
+// every level, unless its cap forces a drawn class into slot 1. Given classes beyond the slots
+// that the passes fill are dropped, since ClassCount counts the filled ones.
+void TakePresetClasses(Character* c) {
+  int32_t count = c->Record->PresetClassCount;
+  CheckSlot(count - 1);
+  for (int32_t k = 0; k < count; k++) c->Classes[k] = c->PresetClasses[k];
+  c->ClassCount = count;
+}
+
+void DrawFirstClass(Character* c, int32_t diceMethod, Passes* s) {
+  if (RandClass(c, diceMethod, 0, &s->lastOutCount, s->levels) < 0) {
+    Print("Could not find an apropriate class\n");
+    CreationDeadEnd(c->Record);
+  }
+  c->ClassCount = 1;
+}
+
 void FinishClasses(const Character* c) {
   int32_t last = c->ClassCount - 1;
   if (last < 0 || c->Classes[last] < 0 || c->Classes[last] >= TheSource.CharsCount ||
@@ -413,11 +433,10 @@ void ChooseClasses(Character* c, int32_t diceMethod, int32_t levelsGiven) {
     s.slot = c->ClassCount;
     s.newClassFirst = 1;
   } else {
-    if (RandClass(c, diceMethod, 0, &s.lastOutCount, s.levels) < 0) {
-      Print("Could not find an apropriate class\n");
-      FatalQuitRep(1, c->Record);
-    }
-    c->ClassCount = 1;
+    if (c->PresetClasses && c->Record->PresetClassCount > 0)
+      TakePresetClasses(c);
+    else
+      DrawFirstClass(c, diceMethod, &s);
     s.mustAdd = CappedBelow(c, c->Classes[0], s.levels);
     Trace(1, "\nKlassenkombinationen werden festgelegt\n");
   }

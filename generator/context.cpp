@@ -160,10 +160,12 @@ void ResetSharingContext(Character* c) {
   int32_t isSubChar = c->IsSubChar;
   int32_t isCompanion = c->IsCompanion;
   const int32_t* presetScores = c->PresetScores;
+  const int32_t* presetClasses = c->PresetClasses;
   CreationRecord* companionRecord = c->CompanionRecord;
   c->ClearExceptContext();
   c->Record = record;
   c->PresetScores = presetScores;
+  c->PresetClasses = presetClasses;
   c->CompanionRecord = companionRecord;
   c->Master = master;
   c->IsSubChar = isSubChar;

@@ -121,7 +121,7 @@ void CreateMonster(Character* c) {
   for (int32_t pass = 0;; pass++) {
     if (pass == MONSTER_PASSES) {
       Print("No Monster fits HG %d\n", c->CR);
-      FatalQuitRep(1, c->Record);
+      CreationDeadEnd(c->Record);
     }
     DecideMixed(c);
     if (c->Record->Monster != -1) {
@@ -321,7 +321,7 @@ void FinishCreature(Character* c) {
   WriteFeatureTexts(c);
   ZeroAbsentScores(c);
   if (c->IsMixed) {
-    if (!LoopMode && !ConsistencyChild) Print("Creating Mixed Char\n");
+    if (!LoopMode && !QuietCreation) Print("Creating Mixed Char\n");
     CreateMixedChar(c);
   }
   RemoveDuplicateFeats(c);

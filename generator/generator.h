@@ -25,10 +25,10 @@ extern CharContext* CharContexts;
 void SaveContextArrays(const CharContext* context);
 void RestoreContextArrays(const CharContext* context);
 
-// Prepares a character for a new creation in place: keeps Record, PresetScores, CompanionRecord,
-// Master,
-// IsSubChar, IsCompanion and the Context, drops everything else it owns, sets the starting values, and
-// clears the context's per-thread arrays.
+// Prepares a character for a new creation in place: keeps Record, PresetScores,
+// PresetClasses, CompanionRecord, Master, IsSubChar, IsCompanion and the Context, drops
+// everything else it owns, sets the starting values, and clears the context's per-thread
+// arrays.
 void ResetCharacter(Character* character);
 // The same for a scratch creation on a copy of another character's context (the items of a
 // monster's treasure): the context's arrays stay, since that character still needs them.

@@ -70,9 +70,13 @@ bool TemplateRestricts(const TemplateSource& t, int32_t type) {
   return t.ForceType.Text()[0] && !ListNamesType(t.ForceType, type);
 }
 
-// The template's HG script, through registers a (the HG) and b (the hit dice).
+// The template's HG script, through registers a (the HG) and b (the hit dice). What an HG script
+// reads or writes is set afresh for each: the registers, the scores (the monster's) and the
+// notes it writes to. The rest of the scratch character was reset once, when the table's build
+// made it; the HG scripts use nothing else of it.
 int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSource& t, int32_t cr) {
-  ResetCharacter(scratch);
+  ResetScriptRegisters();
+  scratch->Notes.Clear();
   int32_t* scores[ATTRIBUTE_COUNT] = {&scratch->ST, &scratch->GE, &scratch->KO,
                                       &scratch->IN, &scratch->WE, &scratch->CH};
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) *scores[a] = m.Attributes[a];

@@ -64,4 +64,9 @@ void FatalQuitRep(int32_t save, CreationRecord* record) {
   FatalQuit();
 }
 
+void CreationDeadEnd(CreationRecord* record) {
+  if (AbandonAtDeadEnd) throw xRestartChar{};
+  FatalQuitRep(1, record);
+}
+
 }  // namespace ZUV_RT

@@ -12,4 +12,9 @@ namespace ZUV_RT {
 // runtime. Closes "debug.out" and ends as FatalQuit does.
 [[noreturn]] void FatalQuitRep(int32_t save, CreationRecord* record);
 
+// A creation that cannot go on (no monster fits its HG, no class can be taken). The profiling
+// run of a rebuild gives the character up (xRestartChar, which it catches around each
+// creation); anywhere else the program ends through FatalQuitRep, saving the record.
+[[noreturn]] void CreationDeadEnd(CreationRecord* record);
+
 }  // namespace ZUV_RT

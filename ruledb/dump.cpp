@@ -7,7 +7,7 @@
 //   5              4      N, the region size
 //   9              N      the region image, from REGION_BASE on
 //   9 + N          4      S, the size of the Source object: only this build's size is taken
-//   13 + N         S      the Source object byte for byte
+//   13 + N         S      the Source object byte for byte, its SymbolNames null
 //   then, once per extra block (one: the grammar's symbol-name block):
 //                  4      L, the block's size
 //                  L      the block
@@ -141,15 +141,28 @@ bool WriteSized(FILE* f, const void* bytes, uint32_t n) {
   return WriteAll(f, &n, sizeof n) && WriteAll(f, bytes, n);
 }
 
+// The Source as the dump holds it: without the address of the symbol-name block, which travels
+// as an extra block and which every start points at its own copy of. The writer's heap address
+// would only make two dumps of the same data differ.
+void SourceAsDumped(const Source* object, unsigned char* bytes) {
+  memcpy(bytes, static_cast<const void*>(object), sizeof(Source));
+  char* const none = nullptr;
+  size_t at = size_t(reinterpret_cast<const char*>(&object->SymbolNames) -
+                     reinterpret_cast<const char*>(object));
+  memcpy(bytes + at, &none, sizeof none);
+}
+
 bool WriteDump(FILE* f, uint32_t regionSize, const Source* object, const DumpBlock* blocks,
                int32_t blockCount) {
   const void* image = reinterpret_cast<const void*>(REGION_BASE);
-  CheckBlock check = {ThisBuildFingerprint(), ChecksumOf(image, regionSize, object),
+  alignas(Source) unsigned char dumped[sizeof(Source)];
+  SourceAsDumped(object, dumped);
+  CheckBlock check = {ThisBuildFingerprint(), ChecksumOf(image, regionSize, dumped),
                       InputStamp()};
   for (int32_t i = 0; i < blockCount; i++)
     check.checksum = HashBytes(blocks[i].bytes, size_t(blocks[i].size), check.checksum);
   bool whole = WriteAll(f, DUMP_MAGIC, MAGIC_SIZE) && WriteSized(f, image, regionSize) &&
-               WriteSized(f, object, sizeof(Source));
+               WriteSized(f, dumped, sizeof(Source));
   for (int32_t i = 0; i < blockCount && whole; i++)
     whole = WriteSized(f, blocks[i].bytes, uint32_t(blocks[i].size));
   return whole && WriteSized(f, &check, CHECK_BLOCK_SIZE);

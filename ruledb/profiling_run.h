@@ -7,8 +7,10 @@ class Character;
 namespace ZUV_RT {
 
 // Creates characters with this runtime's generator until Q (or q) is pressed or input ends,
-// printing the counts after each; then resets the character. The character needs its own
-// context and a record.
+// printing the counts after each, and the number made of each kind at the end; then resets
+// the character. Input that ends before any key makes a fixed number of characters (5). A
+// character that meets a dead end of the generator is given up, and 100 given up in a row end
+// the run. The character needs its own context and a record.
 void ProfilingRun(Character* character);
 
 }  // namespace ZUV_RT

@@ -61,11 +61,11 @@ void RunTestScriptFile() {
 
 // Guards every page of the region built at the first plan and lets runtime 1 create characters
 // on it while the fault filter counts which blocks they use after which; then gives the region
-// back and returns the size of the final plan. The record asks for any HG, with the benchmark's
-// fixed seeds, so that every profiling run of the same data sees the same uses. It asks for
-// characters only while the generator cannot make monsters: a drawn monster or mixed creature
-// would end the program in the middle of the rebuild. Its characters are new ones even when the
-// rebuild runs inside a replay of the shared record (a consistency check's child).
+// back and returns the size of the final plan. The record asks for anything, with the
+// benchmark's fixed seeds and no first monster, so that every profiling run of the same data
+// sees the same uses; the run's first monster is put back afterwards, so that the run that
+// follows the rebuild draws as it would from a mapped dump. Its characters are new ones even
+// when the rebuild runs inside a replay of the shared record (a consistency check's child).
 int32_t RunProfilingPass(int32_t regionSize) {
   void* region = reinterpret_cast<void*>(REGION_BASE);
   ProtectFixedMemory(region, size_t(regionSize));
@@ -75,15 +75,18 @@ int32_t RunProfilingPass(int32_t regionSize) {
       static_cast<CreationRecord*>(xaq_checkmalloc(calloc(1, sizeof(CreationRecord))));
   record->CRMin = 0;
   record->CRMax = HIGHEST_PROFILED_HG;
-  record->Kind = 0;
+  record->Kind = -1;
   record->Monster = -1;
-  record->Mixed = 0;
+  record->Mixed = -1;
   record->Race = -1;
   character->Record = record;
   BenchmarkMode = 1;
   uint8_t sharedReplay = SharedRecordReplay;
   SharedRecordReplay = 0;
+  int32_t firstMonster = FirstMonster;
+  FirstMonster = -1;
   SeedGenerators();
+  QuietCreation = 1;
   if (InstallFaultFilter(CountSourceAccess) != 0) {
     Print("Could not watch the Region\n");
     ThrowError("run_init");
@@ -92,7 +95,9 @@ int32_t RunProfilingPass(int32_t regionSize) {
   RemoveFaultFilter();
   DeleteOwnContextCharacter(character);
   free(record);
+  QuietCreation = 0;
   BenchmarkMode = 0;
+  FirstMonster = firstMonster;
   SharedRecordReplay = sharedReplay;
   CommitFixedMemory(region, size_t(regionSize));
   if (ReleaseRegion() != 0) {

@@ -12,6 +12,7 @@
 #include "random/creation_record.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/source.h"
+#include "tests/base/fatal_output.h"
 #include "tests/generator/creation_world.h"
 
 using namespace debugspace;
@@ -152,6 +153,54 @@ TEST_F(Classes, AHeavyPrestigeClassKeepsAValidWeight) {
   c->ClassCount = 1;
   ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5), 0);
   EXPECT_EQ(c->Classes[1], KNIGHT);
+}
+
+// Classes given in advance take slot 0 on without a choice; the levels are handed out from
+// there as after a drawn first class, so the first given class takes them all unless its cap
+// forces a further, drawn class, which fills slot 1. Without the pointer nothing is given,
+// whatever the count.
+TEST_F(Classes, PresetClassesFillTheFirstSlotsAndThePassesHandOutTheLevels) {
+  TheSource.Chars[ARCHMAGE].Probability = 10;
+  struct Case {
+    const char* name;
+    std::vector<int32_t> preset;
+    bool pointer;
+    int32_t level;
+    std::vector<int32_t> decisions;
+    std::vector<Slot> slots;
+  } cases[] = {
+      {"two classes", {MAGE, FIGHTER}, true, 10, {}, {{MAGE, 10, 10}}},
+      // The archmage's 5 levels without asking; the mage drawn for slot 1 over the fighter; no
+      // further class.
+      {"a capped first class",
+       {ARCHMAGE, FIGHTER},
+       true,
+       12,
+       {5, MAGE, NO},
+       {{ARCHMAGE, 5, 5}, {MAGE, 7, 7}}},
+      {"no pointer", {MAGE, FIGHTER}, false, 10, {FIGHTER, NO}, {{FIGHTER, 10, 10}}},
+  };
+  for (const Case& k : cases) {
+    Character* c = Fresh(k.level);
+    c->PresetClasses = k.pointer ? k.preset.data() : nullptr;
+    c->Record->PresetClassCount = int32_t(k.preset.size());
+    ReplayNow(c->Record, k.decisions);
+    ChooseClasses(c, 0, 0);
+    EXPECT_EQ(SlotsOf(c), k.slots) << k.name;
+    // Every decision of the case was taken, and no other.
+    EXPECT_EQ(c->Record->StackCount, 1 + 2 * k.decisions.size()) << k.name;
+    c->PresetClasses = nullptr;
+  }
+}
+
+TEST_F(Classes, MoreThanThirtyTwoPresetClassesEndTheProgram) {
+  std::vector<int32_t> preset(MAX_CLASSES + 1, FIGHTER);
+  Character* c = Fresh(40);
+  c->PresetClasses = preset.data();
+  c->Record->PresetClassCount = MAX_CLASSES + 1;
+  EXPECT_EQ(FatalOutputOf([&] { ChooseClasses(c, 0, 0); }),
+            "Class Array Overflow, Increase MAX_CLASSES!\nQuitting due to error\n");
+  c->PresetClasses = nullptr;
 }
 
 class ClassProfiles : public Classes {

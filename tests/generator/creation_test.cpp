@@ -6,10 +6,12 @@
 #include <climits>
 #include <vector>
 
+#include "base/fatal.h"
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
 #include "ruledb/counted_array.h"
+#include "ruledb/profiling_run.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 #include "tests/generator/creation_world.h"
@@ -192,11 +194,50 @@ TEST_F(Creation, ZeroesTheScriptRegistersAndMeasuresItsTime) {
   EXPECT_EQ(c->Record->HitPoints, c->HP);
 }
 
-TEST_F(Creation, MonsterThatNothingFitsEndsWithAMessage) {
+// A creation at a dead end of the generator (this world has no monster; a class choice where
+// no class weighs anything) ends the program with its message; inside the profiling run of a
+// rebuild it gives up that character only, with the same message.
+TEST_F(Creation, DeadEndsEndTheProgramAndInTheProfilingRunGiveUpTheCharacter) {
+  struct Case {
+    int32_t kind;
+    const char* message;
+  } cases[] = {{MONSTER, "No Monster fits HG 3\n"},
+               {CLASSES, "Could not find an apropriate class\n"}};
+  for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].Probability = 0;
+  for (const Case& k : cases) {
+    Character* c = NewCharacter(k.kind, 3, 3);
+    std::string output = FatalOutputOf([&] { CreateCharacter(c, 0); });
+    EXPECT_NE(output.find(k.message), std::string::npos) << output;
+    EXPECT_NE(output.find("Quitting due to error\n"), std::string::npos) << output;
+    AbandonAtDeadEnd = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(CreateCharacter(c, 0), xRestartChar) << k.message;
+    std::string printed = testing::internal::GetCapturedStdout();
+    AbandonAtDeadEnd = 0;
+    EXPECT_NE(printed.find(k.message), std::string::npos) << printed;
+  }
+}
+
+// The profiling run goes on past a character given up, and ends after 100 given up in a row
+// whatever input is left (in this world no monster fits any HG).
+TEST_F(Creation, AHundredCharactersGivenUpInARowEndTheProfilingRun) {
+  ASSERT_EQ(LoadScriptGrammarOnce(), 0);
   Character* c = NewCharacter(MONSTER, 3, 3);
-  std::string output = FatalOutputOf([&] { CreateCharacter(c, 0); });
-  EXPECT_NE(output.find("No Monster fits HG 3\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("Quitting due to error\n"), std::string::npos) << output;
+  Input(std::string(200, 'x'));
+  testing::internal::CaptureStdout();
+  ProfilingRun(c);
+  std::string printed = testing::internal::GetCapturedStdout();
+  int givenUp = 0;
+  for (size_t at = printed.find("No Monster fits HG 3\n"); at != std::string::npos;
+       at = printed.find("No Monster fits HG 3\n", at + 1))
+    givenUp++;
+  EXPECT_EQ(givenUp, 100);
+  EXPECT_NE(printed.find("100 Chars given up in a row\n"
+                         "Profiled 0 Chars: 0 of the classes, 0 monsters, 0 mixed, 100 given up\n"
+                         "Char Generation for Profiling Finished\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(AbandonAtDeadEnd, 0);
 }
 
 // --- AddLevels ---

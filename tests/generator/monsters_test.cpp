@@ -11,6 +11,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/process.h"
+#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "random/creation_record.h"
@@ -287,6 +288,27 @@ TEST_F(Monsters, TheTableHoldsTheRangesOfEveryStepAndTemplate) {
     EXPECT_GE(DetermineCR(k.monster, k.step, k.tmpl, &high, 0, 0), IMPOSSIBLE_CR) << k.tmpl;
     EXPECT_GE(high, IMPOSSIBLE_CR);
   }
+}
+
+// Each HG script starts from the monster's scores and from registers that hold only a and b,
+// whatever the scripts before it changed: a fiendish variant lies the monster's Strength above
+// the plain one, at every step.
+TEST_F(Monsters, EveryHGScriptSeesTheMonstersScoresAndFreshRegisters) {
+  TemplateSource& fiendish = TheSource.Templates[FIENDISH];
+  freeloga(fiendish.CRScript);
+  ASSERT_EQ(CompileScriptField("a += ST; ST += 5; a += c; c += 7;", &fiendish.CRScript), 0);
+  freeloga(TheSource.MonsterCR);
+  int32_t high;
+  ASSERT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+    for (int32_t step = 0; step < 4; step++) {
+      int32_t plainHigh, fiendishHigh;
+      int32_t plain = DetermineCR(m, step, NO_TEMPLATE, &plainHigh, 0, 0);
+      int32_t strength = TheSource.Monsters[m].Attributes[0];
+      EXPECT_EQ(DetermineCR(m, step, FIENDISH, &fiendishHigh, 0, 0), plain + strength)
+          << m << " " << step;
+      EXPECT_EQ(fiendishHigh, plainHigh + strength) << m << " " << step;
+    }
 }
 
 TEST_F(Monsters, AMixedCreatureCannotTakeATemplateOrTypeWithoutClasses) {
@@ -607,6 +629,30 @@ TEST_F(Monsters, AMixedCreatureTakesItsClassPartOnTheMonstersScores) {
   EXPECT_EQ(part->PresetScores, nullptr);
   EXPECT_EQ(part->Absent[CON], 1);
   EXPECT_EQ(part->EquipCount, 0);
+}
+
+// The notice of a mixed creature's class part is left out in the loop mode and while creations
+// are quiet (the consistency check, the profiling run of a rebuild).
+TEST_F(Monsters, TheMixedCreatureNoticeKeepsQuietInTheLoopModeAndInQuietCreations) {
+  struct Case {
+    int32_t loop;
+    uint8_t quiet;
+    bool notice;
+  } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}};
+  for (const Case& k : cases) {
+    Character* c = NewCharacter(MIXED_KIND, 4, 4);
+    c->Record->Monster = GOLEM;
+    LoopMode = k.loop;
+    QuietCreation = k.quiet;
+    testing::internal::CaptureStdout();
+    CreateCharacter(c, 0);
+    std::string printed = testing::internal::GetCapturedStdout();
+    LoopMode = 0;
+    QuietCreation = 0;
+    ASSERT_EQ(c->IsMixed, 1);
+    EXPECT_EQ(printed.find("Creating Mixed Char\n") != std::string::npos, k.notice)
+        << k.loop << " " << int(k.quiet) << "\n" << printed;
+  }
 }
 
 // --- Companions ---

@@ -152,13 +152,35 @@ TEST(DataInit, AProfiledRebuildRunsUntilQAndPacksTheRegion) {
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
   r.status = pclose(pipe);
   ExpectCleanEnd(r, 0);
-  ExpectInOrder(r, {REBUILT, "\nDoing Runtime Analysis...\nPress [Q] to abord!\n0 Chars, ",
-                    "\n1 Chars, ", "Char Generation for Profiling Finished\nMerged 0 of ",
+  // The fixed seeds give up the first creature, a monster of an HG that the data has none for.
+  ExpectInOrder(r, {REBUILT,
+                    "\nDoing Runtime Analysis...\nPress [Q] to abord!\nNo Monster fits HG ",
+                    "\n0 Chars, ", "\nProfiled ",
+                    "Char Generation for Profiling Finished\nMerged 0 of ",
                     "Done\n\nReinitializing...\n\tDone\nInit took ", DUMPED, RUN_LINE});
   EXPECT_LT(RegionSizeOf(run.ReadFile("source.zuv")) * 10,
             RegionSizeOf(plain.ReadFile("source.zuv")));
 
   r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
+}
+
+// The build's rebuild: input ends at once, so the profiling pass makes its fixed number of
+// characters, and two processes write the same dump byte for byte, which the next start maps.
+TEST(DataInit, AnUnattendedProfiledRebuildWritesTheSameDumpEveryTime) {
+  ProgramRun run;
+  run.InstallRuleData();
+  std::string dumps[2];
+  for (std::string& dump : dumps) {
+    RunResult r = run.Run({"0"}, "300\n");
+    ExpectCleanEnd(r, 0);
+    ExpectInOrder(r, {REBUILT, "\nProfiled 5 Chars: ", DUMPED});
+    dump = run.ReadFile("source.zuv");
+  }
+  EXPECT_FALSE(dumps[0].empty());
+  EXPECT_TRUE(dumps[0] == dumps[1]);
+  RunResult r = run.Run({"0"}, A_RUN);
   ExpectCleanEnd(r, 0);
   ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
 }
