@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,20 @@ void HandCountersOver() { memcpy(ChildCounters, Counters, CounterCount); }
   _Exit(0);
 }
 
+// Everything the child writes, until it closes its end. libFuzzer's timer signals interrupt a
+// read: the child must not lose its reader then, or it ends by SIGPIPE.
+std::string ReadAll(int pipeEnd) {
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = read(pipeEnd, chunk, sizeof chunk);
+    if (n > 0)
+      text.append(chunk, size_t(n));
+    else if (n == 0 || errno != EINTR)
+      return text;
+  }
+}
+
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -107,10 +122,7 @@ void RunInChild(ChildWork work, const char* what) {
     WorkInChild(work, pipeEnds[1]);
   }
   close(pipeEnds[1]);
-  std::string messages;
-  char chunk[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-    messages.append(chunk, size_t(n));
+  std::string messages = ReadAll(pipeEnds[0]);
   close(pipeEnds[0]);
   int status = 0;
   if (waitpid(child, &status, 0) != child) abort();
