@@ -31,6 +31,7 @@ constexpr int32_t TRICKS = 6;
 constexpr int32_t TRICK_INTELLIGENCE = 2;
 
 // A mount offered from the paladin's first level is the usual one.
+constexpr int32_t FIRST_MOUNT_LEVEL = 1;
 constexpr int32_t FIRST_LEVEL_MOUNT_WEIGHT = 500;
 constexpr int32_t DRAGON_MOUNT_WEIGHT = 1;
 constexpr int32_t OTHER_MOUNT_WEIGHT = 10;
@@ -227,6 +228,17 @@ void DoAnimalCompanion(Character* c) {
   freeloga(shares);
 }
 
+// The bonus of a mount whose special is offered from level s, to a paladin of level p.
+int32_t MountBonus(int32_t p, int32_t s) { return p <= 11 ? (p - s) / 3 : (p - s - 6) / 4 + 2; }
+
+// The bonus of a servant to a master of level sv: below level 10 none yet, never a malus.
+int32_t ServantBonus(int32_t sv) { return Max(0, (sv - 10) / 3); }
+
+// The hit dice a mount or servant gains over its monster's by its bonus b.
+int32_t HDGain(int32_t b) { return 2 * b + 2; }
+
+int32_t RaisedHD(int32_t monster, int32_t b) { return TheSource.Monsters[monster].HD + HDGain(b); }
+
 // The monster that a mount or servant special names.
 int32_t SpecialMonster(const SpezialSource& s) { return FindMonster(s.Name.Text()); }
 
@@ -242,15 +254,15 @@ void DoMount(Character* c) {
     int32_t m = SpecialMonster(special);
     const MonsterSource& monster = TheSource.Monsters[m];
     if (m == 0 || monster.Size - medium != TheSource.Races[c->Race].Size + 1) continue;
-    weights[m] = special.SpellLevel == 1   ? FIRST_LEVEL_MOUNT_WEIGHT
-                 : monster.Type == dragon ? DRAGON_MOUNT_WEIGHT
-                                          : OTHER_MOUNT_WEIGHT;
+    weights[m] = special.SpellLevel == FIRST_MOUNT_LEVEL ? FIRST_LEVEL_MOUNT_WEIGHT
+                 : monster.Type == dragon               ? DRAGON_MOUNT_WEIGHT
+                                                        : OTHER_MOUNT_WEIGHT;
   }
   int32_t m = ChooseMonster(c, weights, "Paladin Mount wählen!"_cp, 1);
   int32_t s = TheSource.Specials[FindSpecial(TheSource.Monsters[m].Name.Text(), MOUNT_SPECIAL)]
                   .SpellLevel;
-  int32_t b = p <= 11 ? (p - s) / 3 : (p - s - 6) / 4 + 2;
-  c->MountChar = NewCompanion(c, m, TheSource.Monsters[m].HD + 2 * b + 2, 0);
+  int32_t b = MountBonus(p, s);
+  c->MountChar = NewCompanion(c, m, RaisedHD(m, b), 0);
   Character* mount = c->MountChar;
   RaiseMind(mount, b + 6, 2 * b + 4);
   RaiseStrength(mount, b + 1);
@@ -276,10 +288,8 @@ void DoServant(Character* c) {
     if (TheSource.Specials[s].Type == SERVANT_SPECIAL)
       weights[SpecialMonster(TheSource.Specials[s])] = 1;
   int32_t m = ChooseMonster(c, weights, "Fiendish Servant wählen!"_cp, 1);
-  // A servant below level 10 has no bonus yet, never a malus.
-  int32_t b = Max(0, (sv - 10) / 3);
-  c->ServantChar = NewCompanion(c, m, TheSource.Monsters[m].HD + 2 * b + 2,
-                                FindTemplate("Fiendish"));
+  int32_t b = ServantBonus(sv);
+  c->ServantChar = NewCompanion(c, m, RaisedHD(m, b), FindTemplate("Fiendish"));
   Character* servant = c->ServantChar;
   RaiseMind(servant, b + 6, 2 * b + 1);
   RaiseStrength(servant, b + 1);
@@ -303,6 +313,11 @@ int32_t RaiseTo(int32_t* value, int32_t master) {
 }
 
 }  // namespace
+
+int32_t MostCompanionGain() {
+  return HDGain(Max(MountBonus(MAX_CHARACTER_LEVEL, FIRST_MOUNT_LEVEL),
+                    ServantBonus(MAX_CHARACTER_LEVEL)));
+}
 
 void DoCompanions(Character* c) {
   DoFamiliar(c);

@@ -367,6 +367,9 @@ void WriteFeatureTexts(Character* character);
 
 // generator/companions.cpp: familiar, animal companions, mount and servant.
 void DoCompanions(Character* character);
+// The most hit dice a mount or servant gains over its monster's, with a master at
+// MAX_CHARACTER_LEVEL.
+int32_t MostCompanionGain();
 // The companion's base saves and epic save raised to its master's, its save totals with them.
 void SyncSaves(const Character* master, Character* companion);
 // The companions' saves and figures kept at least at their master's.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "frontend/run_state.h"
@@ -41,6 +42,8 @@ const size_t NAME_SIZE = 1024;
 
 // The highest HG a record can ask for.
 const int32_t HIGHEST_HG = 50;
+// A run of one character writes this base HG.
+const int32_t ONE_CHARACTER_BASE_HG = -1;
 // The most items a treasure can be asked for: the run's amount range.
 const int32_t MOST_ITEMS = 99;
 // The keys of a hit-dice or size change that the result menu records.
@@ -126,6 +129,10 @@ const FieldRange RECORD_RANGES[] = {
     {offsetof(CreationRecord, Options.DrawType), -1, 1, "DrawType"},
     {offsetof(CreationRecord, Options.calctype), -1, 2, "calctype"},
     {offsetof(CreationRecord, Options.LargeCR), 0, 1, "LargeCR"},
+    {offsetof(CreationRecord, Mixed), -1, 1, "Mixed"},
+    {offsetof(CreationRecord, TreasureOnly), 0, 1, "TreasureOnly"},
+    {offsetof(CreationRecord, NPCClasses), 0, 1, "NPCClasses"},
+    {offsetof(CreationRecord, PresetClassCount), 0, MAX_CLASSES, "PresetClassCount"},
     {offsetof(CreationRecord, ItemsMin), 0, MOST_ITEMS, "ItemsMin"},
     {offsetof(CreationRecord, ItemsMax), 0, MOST_ITEMS, "ItemsMax"},
     // Damage entered in the result menu may take the hit points down to the 32-bit limit.
@@ -166,6 +173,17 @@ const char* BadOrder(const CreationRecord& record) {
   return nullptr;
 }
 
+// The most hit dice a record may preset: the most any monster of the rule database lists, or
+// a companion's monster raised by its master at the highest level.
+int32_t MostHitDice() {
+  int32_t most = 0;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+    const MonsterSource& monster = TheSource.Monsters[m];
+    most = Max(most, Max(monster.HDMax, monster.HD + MostCompanionGain()));
+  }
+  return most;
+}
+
 // The name of the first field out of its range, or null for a sound record.
 const char* BadField(const CreationRecord& record) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
@@ -177,7 +195,9 @@ const char* BadField(const CreationRecord& record) {
   if (record.CRMin > record.CRMax) return "CRMin";
   if (record.ItemsMin > record.ItemsMax) return "ItemsMin";
   const char* index = BadIndex(record);
-  return index ? index : BadOrder(record);
+  if (index) return index;
+  if (record.PresetHD < 0 || record.PresetHD > MostHitDice()) return "PresetHD";
+  return BadOrder(record);
 }
 
 int LoadFailed() {
@@ -282,6 +302,10 @@ int ReadReproduction(FILE* file, RunAllocator allocate) {
   memcpy(&baseHG, header + 8, sizeof(baseHG));
   if (count < 1 || count > MAX_REP_RECORDS) {
     Print("Invalid Reproduction File: %d Records\n", count);
+    return LoadFailed();
+  }
+  if (baseHG < ONE_CHARACTER_BASE_HG || baseHG > HIGHEST_HG) {
+    Print("Invalid Reproduction File: BaseCR out of range\n");
     return LoadFailed();
   }
 

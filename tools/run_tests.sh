@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: the default build and each of its benchmarks once, the unit tests
-# under the sanitizers, two multi-threaded runs under ThreadSanitizer, then the fuzz targets for
-# a bounded time.
+# under the sanitizers, two multi-threaded runs under ThreadSanitizer, then the fuzz targets on
+# a fixed number of inputs each.
 set -e
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

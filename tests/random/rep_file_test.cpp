@@ -20,6 +20,7 @@
 #include "base/runtime_dispatch.h"
 #include "frontend/run_state.h"
 #include "frontend/threads.h"
+#include "generator/generator.h"
 #include "random/creation_record.h"
 #include "random/fatal_quit_rep.h"
 #include "random/rep_file.h"
@@ -55,12 +56,22 @@ class RepFileTest : public RandomTest {
     TheSource.MonstersCount = MONSTERS;
     TheSource.RacesCount = RACES;
     TheSource.TemplatesCount = TEMPLATES;
+    monsters_.reset(new MonsterSource[MONSTERS]());
+    monsters_[2].HD = LISTED_HD;
+    monsters_[7].HD = LISTED_HD;
+    monsters_[7].HDMax = MOST_LISTED_HD;
+    TheSource.Monsters = monsters_.get();
   }
   void TearDown() override {
     TheSource.MonstersCount = TheSource.RacesCount = TheSource.TemplatesCount = 0;
+    TheSource.Monsters = nullptr;
     RandomTest::TearDown();
   }
   static const int32_t MONSTERS = 10, RACES = 5, TEMPLATES = 4;
+  // Hit dice of the monsters: the most any lists is the most a record may preset, as long as
+  // no companion's monster raised by its master passes it.
+  static const int32_t LISTED_HD = 20, MOST_LISTED_HD = 60;
+  std::unique_ptr<MonsterSource[]> monsters_;
 
   // n sound records with varied content, closed and marked as a loaded file marks them.
   static std::vector<CreationRecord> Records(int n) {
@@ -81,6 +92,11 @@ class RepFileTest : public RandomTest {
       r.Seed.Cursor = 256;
       r.StackCount = 40u + uint32_t(i) * 2;
       r.PresetTemplate = 0;
+      r.PresetClassCount = i;
+      r.PresetHD = 10 * i;
+      r.Mixed = i - 1;
+      r.TreasureOnly = i % 2;
+      r.NPCClasses = 1 - i % 2;
       r.ItemsMin = 1;
       r.ItemsMax = 4 + i;
       // Damage may have taken a character's hit points down to the 32-bit limit.
@@ -407,6 +423,11 @@ std::string WithCount(std::string file, int32_t count) {
   return file;
 }
 
+std::string WithBaseHG(std::string file, int32_t baseHG) {
+  memcpy(&file[8], &baseHG, sizeof(baseHG));
+  return file;
+}
+
 TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
   std::string sound = SoundFile(2);
   std::string out;
@@ -427,6 +448,10 @@ TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
       {WithCount(sound, -1), "Invalid Reproduction File: -1 Records\n"},
       {WithCount(sound, 100), "Invalid Reproduction File: 100 Records\n"},
       {WithCount(sound, 2147483647), "Invalid Reproduction File: 2147483647 Records\n"},
+      {WithBaseHG(sound, 51), "Invalid Reproduction File: BaseCR out of range\n"},
+      {WithBaseHG(sound, -2), "Invalid Reproduction File: BaseCR out of range\n"},
+      {WithBaseHG(sound, INT32_MAX), "Invalid Reproduction File: BaseCR out of range\n"},
+      {WithBaseHG(sound, INT32_MIN), "Invalid Reproduction File: BaseCR out of range\n"},
       {sound.substr(0, 12), "Invalid Reproduction File: Size does not match 2 Records\n"},
       {sound.substr(0, sound.size() - 1),
        "Invalid Reproduction File: Size does not match 2 Records\n"},
@@ -464,6 +489,28 @@ TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
        "Invalid Reproduction File: Record 0, LargeCR out of range\n"},
       {WithField(sound, 0, offsetof(CreationRecord, Options.FirstMonster), -2),
        "Invalid Reproduction File: Record 0, FirstMonster out of range\n"},
+      {WithField(sound, 1, offsetof(CreationRecord, Mixed), 2),
+       "Invalid Reproduction File: Record 1, Mixed out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, Mixed), -2),
+       "Invalid Reproduction File: Record 0, Mixed out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, TreasureOnly), 2),
+       "Invalid Reproduction File: Record 0, TreasureOnly out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, TreasureOnly), -1),
+       "Invalid Reproduction File: Record 0, TreasureOnly out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, NPCClasses), -1),
+       "Invalid Reproduction File: Record 0, NPCClasses out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, NPCClasses), 2),
+       "Invalid Reproduction File: Record 0, NPCClasses out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, PresetClassCount), 33),
+       "Invalid Reproduction File: Record 0, PresetClassCount out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, PresetClassCount), -1),
+       "Invalid Reproduction File: Record 0, PresetClassCount out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, PresetHD), -1),
+       "Invalid Reproduction File: Record 0, PresetHD out of range\n"},
+      {WithField(sound, 0, offsetof(CreationRecord, PresetHD), MOST_LISTED_HD + 1),
+       "Invalid Reproduction File: Record 0, PresetHD out of range\n"},
+      {WithField(sound, 1, offsetof(CreationRecord, PresetHD), INT32_MAX),
+       "Invalid Reproduction File: Record 1, PresetHD out of range\n"},
       // Indexes the rule database does not have, and values no run writes.
       {WithField(sound, 1, offsetof(CreationRecord, Monster), MONSTERS),
        "Invalid Reproduction File: Record 1, Monster out of range\n"},
@@ -496,6 +543,47 @@ TEST_F(RepFileTest, UnsoundFilesAreRefusedWithAMessage) {
     EXPECT_EQ(CharCount, 42) << c.message;
     EXPECT_EQ(Replaying, 0) << c.message;
   }
+}
+
+// The ends of every range load: -1 is the base HG a run of one character writes, and the most
+// hit dice come from the rule database's monsters.
+TEST_F(RepFileTest, FieldsAtTheEndsOfTheirRangesLoad) {
+  const std::string sound = SoundFile(2);
+  struct Case {
+    std::string bytes;
+    int32_t baseHG;
+  } cases[] = {
+      {WithBaseHG(sound, -1), -1},
+      {WithBaseHG(sound, 50), 50},
+      {WithField(WithField(sound, 0, offsetof(CreationRecord, Mixed), -1), 1,
+                 offsetof(CreationRecord, Mixed), 1),
+       3},
+      {WithField(WithField(sound, 0, offsetof(CreationRecord, TreasureOnly), 1), 1,
+                 offsetof(CreationRecord, NPCClasses), 1),
+       3},
+      {WithField(WithField(sound, 0, offsetof(CreationRecord, PresetClassCount), 32), 1,
+                 offsetof(CreationRecord, PresetHD), MOST_LISTED_HD),
+       3},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Read(c.bytes, &out), 0) << out;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(CharCount, 2);
+    EXPECT_EQ(BaseCR, c.baseHG);
+    ASSERT_EQ(Storage.size(), 2u);
+    EXPECT_EQ(memcmp(&Storage[1], c.bytes.data() + 12 + RECORD, offsetof(CreationRecord, ReplayFlag)),
+              0);
+  }
+  // A servant of a master at the highest level gains the most: 2 hit dice for each of its 13
+  // bonus points, and 2 more. Raised so, a monster's hit dice may pass the most any lists.
+  EXPECT_EQ(MostCompanionGain(), 28);
+  monsters_[2].HD = MOST_LISTED_HD;
+  const int32_t most = MOST_LISTED_HD + MostCompanionGain();
+  std::string out;
+  EXPECT_EQ(Read(WithField(sound, 1, offsetof(CreationRecord, PresetHD), most), &out), 0) << out;
+  EXPECT_EQ(Read(WithField(sound, 1, offsetof(CreationRecord, PresetHD), most + 1), &out), 1);
+  EXPECT_EQ(out, "Invalid Reproduction File: Record 1, PresetHD out of range\n");
 }
 
 // The fatal exit of the generator, run in a child; its output goes to "out.txt".

@@ -3,13 +3,17 @@
 // the record checks too. The reader must refuse or load, and never read or write out of bounds.
 // What it loads is created again by replay on the tests' small rule data, saved and read back:
 // the characters must come out without a memory error, and the saved file must load as the
-// records it was written from. The working folder is removed at exit.
+// records it was written from. A record the loader passes may still be one the generator cannot
+// make (a monster of an HG the data has none for), which ends the program through its fatal
+// exit, so each input runs in a child process (fuzz_child.h). The working folder is removed at
+// exit.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/allocator.h"
 #include "base/process.h"
@@ -28,6 +32,7 @@
 #include "ruledb/run_init.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
+#include "tests/ruledb/fuzz_child.h"
 #include "tests/ruledb/fuzz_world.h"
 #include "tools/grammar_dev.h"
 
@@ -121,26 +126,58 @@ std::string FromRecipe(const uint8_t* data, size_t size) {
   return file;
 }
 
+// The input as a file, for the child.
+std::string Input;
+
+// The child's work: reads the input and replays what loads.
+void ReplayInput() {
+  FILE* f = Input.empty() ? fopen("/dev/null", "rb") : fmemopen(Input.data(), Input.size(), "rb");
+  if (!f) return;
+  int refused = ReadReproduction(f, AllocateRun);
+  fclose(f);
+  if (refused) return;
+  int32_t count = CharCount;
+  for (int32_t i = 0; i < count; i++) CreateByReplay(&Run[i]);
+  ResaveAndCompare(count);
+}
+
+std::vector<char*> Arguments;
+std::string FoundFolder;
+
+// libFuzzer adds what it finds to the first corpus folder it is given. Given folders of the
+// caller's, a folder of the working folder comes first, so that a run never changes them and
+// the next run starts from the same inputs.
+void ReadCallersFoldersOnly(int* argc, char*** argv) {
+  bool folders = false;
+  for (int i = 1; i < *argc; i++)
+    folders = folders || ((*argv)[i][0] != '-' && std::filesystem::is_directory((*argv)[i]));
+  if (!folders) return;
+  FoundFolder = (std::filesystem::current_path() / "found").string();
+  std::filesystem::create_directory(FoundFolder);
+  Arguments.assign(*argv, *argv + *argc);
+  Arguments.insert(Arguments.begin() + 1, FoundFolder.data());
+  Arguments.push_back(nullptr);
+  *argc += 1;
+  *argv = Arguments.data();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The reader's messages are expected; only crashes count.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The replay's messages would drown libFuzzer's own reports, which go to stderr; the child
+  // sends them to the parent, which shows them with a finding.
   if (!freopen("/dev/null", "w", stdout)) return 1;
   if (LoadRuleWorld() != 0) abort();
+  ShareChildCoverage();
+  ReadCallersFoldersOnly(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::string file = data[0] & 1 ? FromRecipe(data, size)
-                                 : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
-  FILE* f = file.empty() ? fopen("/dev/null", "rb") : fmemopen(file.data(), file.size(), "rb");
-  if (!f) return 0;
-  int refused = ReadReproduction(f, AllocateRun);
-  fclose(f);
-  if (refused) return 0;
-  int32_t count = CharCount;
-  for (int32_t i = 0; i < count; i++) CreateByReplay(&Run[i]);
-  ResaveAndCompare(count);
+  Input = data[0] & 1 ? FromRecipe(data, size)
+                      : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string what = "The replay of a file of " + std::to_string(Input.size()) + " bytes";
+  RunInChild(ReplayInput, what.c_str());
   return 0;
 }

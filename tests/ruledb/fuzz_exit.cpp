@@ -7,15 +7,21 @@ namespace {
 
 FuzzExitCall Cleanup = nullptr;
 
+void CallCleanup() {
+  if (Cleanup) Cleanup();
+}
+
 }  // namespace
 
 void CallOnEveryExit(FuzzExitCall cleanup) {
   Cleanup = cleanup;
-  atexit(cleanup);
+  atexit(CallCleanup);
 }
+
+void CallOnEveryExitOfChild(FuzzExitCall call) { Cleanup = call; }
 
 extern "C" [[noreturn]] void __real__Exit(int status);
 extern "C" [[noreturn]] void __wrap__Exit(int status) {
-  if (Cleanup) Cleanup();
+  CallCleanup();
   __real__Exit(status);
 }

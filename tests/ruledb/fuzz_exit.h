@@ -5,5 +5,8 @@
 
 typedef void (*FuzzExitCall)();
 
-// Calls cleanup at the normal exit and at every _Exit of the process (a child's too).
+// Calls cleanup at the normal exit and at every _Exit of the process.
 void CallOnEveryExit(FuzzExitCall cleanup);
+
+// In a forked child: calls this at every end instead; the parent's cleanup is not the child's.
+void CallOnEveryExitOfChild(FuzzExitCall call);

@@ -1,15 +1,9 @@
 // libFuzzer target: the whole build of the rule database (the real table handlers, the
 // resolvers and the profile reader) over the tests' rule data with one file of it replaced by
 // the input. A bad table may end the program through its fatal exit, so each build runs in a
-// child process: a build that returns, or that ends with status 1 right after a fatal
-// message, refused the input as the program would; any other end (a sanitizer report, a
-// signal, a hang) is a finding. The child's coverage comes back to libFuzzer through shared
-// memory, written as the child ends (the fatal exit ends in _Exit, which the link wraps). The
-// working folder and the seed corpus are removed however the target ends.
-#include <sanitizer/common_interface_defs.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
+// child process (fuzz_child.h): a build that returns, or that ends with the program's own fatal
+// exit, refused the input as the program would; any other end is a finding. The working folder
+// and the seed corpus are removed however the target ends.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
 #include "grammar/grammar.h"
 #include "ruledb/source_build.h"
 #include "script/symbols.h"
+#include "tests/ruledb/fuzz_child.h"
 #include "tests/ruledb/fuzz_exit.h"
 #include "tools/grammar_dev.h"
 
@@ -46,36 +40,6 @@ fs::path WorkFolder;
 std::vector<RuleFile> RuleFiles;
 std::vector<char*> Arguments;
 std::string SeedFolderArgument;
-
-// A build of the fixture takes well under a second even under the sanitizers; a child still
-// running after this long loops.
-const unsigned CHILD_SECONDS = 20;
-
-// The two ways the program ends on bad data: the fatal exit and an error nobody catches.
-const char FATAL_MESSAGE[] = "Quitting due to error\n";
-const char UNCAUGHT_MESSAGE[] = "Fatal error in ";
-const int FATAL_STATUS = 1;
-// The sanitizers end with status 1 as the fatal exit does; in the child a report ends with this.
-const int REPORTED_STATUS = 86;
-
-// libFuzzer's coverage counters, as the instrumented code hands them over at start, and the
-// child's copy of them.
-uint8_t* Counters = nullptr;
-size_t CounterCount = 0;
-uint8_t* ChildCounters = nullptr;
-bool InChild = false;
-
-void ShareCounters() {
-  void* shared =
-      mmap(nullptr, CounterCount, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) abort();
-  ChildCounters = static_cast<uint8_t*>(shared);
-}
-
-// What the parent counted before the fork the child counted too, so the higher count holds.
-void TakeChildCounters() {
-  for (size_t i = 0; i < CounterCount; i++) Counters[i] = std::max(Counters[i], ChildCounters[i]);
-}
 
 void RemoveWorkFolder() {
   std::error_code ignored;
@@ -140,86 +104,16 @@ void LoadScriptGrammar() {
   fs::current_path(previous);
 }
 
-[[noreturn]] void EndReportedChild() { _exit(REPORTED_STATUS); }
-
-// Every end of the child (the program's own ends too) hands its coverage over; the end of the
-// target takes the working folder with it.
-void AtEveryExit() {
-  if (InChild)
-    memcpy(ChildCounters, Counters, CounterCount);
-  else
-    RemoveWorkFolder();
-}
-
-}  // namespace
-
-// The link wraps it: the instrumented code registers its counters through it at start.
-extern "C" void __real___sanitizer_cov_8bit_counters_init(uint8_t* start, uint8_t* stop);
-extern "C" void __wrap___sanitizer_cov_8bit_counters_init(uint8_t* start, uint8_t* stop) {
-  Counters = start;
-  CounterCount = size_t(stop - start);
-  __real___sanitizer_cov_8bit_counters_init(start, stop);
-}
-
-namespace {
-
-// The child: builds and frees the database in the working folder, with no input and its
-// messages into the pipe. Never returns.
-[[noreturn]] void BuildInChild(int messages) {
-  __sanitizer_set_death_callback(EndReportedChild);
-  signal(SIGALRM, SIG_DFL);
-  alarm(CHILD_SECONDS);
-  InChild = true;
-  if (dup2(messages, STDOUT_FILENO) < 0 || chdir(WorkFolder.c_str()) != 0) _Exit(2);
-  RouteTerminateToFatalExit();
+// The child's work: builds and frees the database in the working folder.
+void BuildInWorkFolder() {
+  if (chdir(WorkFolder.c_str()) != 0) _Exit(2);
   if (debugspace::SourceInit() == 0) debugspace::FreeSource();
-  fflush(stdout);
-  _Exit(0);
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string LastLine(const std::string& text) {
-  size_t end = EndsWith(text, "\n") ? text.size() - 1 : text.size();
-  size_t start = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
-  return text.substr(start == std::string::npos ? 0 : start + 1);
-}
-
-// A refusal the program itself would make: status 1 right after one of its fatal messages.
-bool EndedCleanly(int status, const std::string& messages) {
-  if (!WIFEXITED(status)) return false;
-  if (WEXITSTATUS(status) == 0) return true;
-  return WEXITSTATUS(status) == FATAL_STATUS &&
-         (EndsWith(messages, FATAL_MESSAGE) || LastLine(messages).rfind(UNCAUGHT_MESSAGE, 0) == 0);
 }
 
 void BuildWithInput(const RuleFile& file, size_t size) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) abort();
-  fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) abort();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    BuildInChild(pipeEnds[1]);
-  }
-  close(pipeEnds[1]);
-  std::string messages;
-  char chunk[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-    messages.append(chunk, size_t(n));
-  close(pipeEnds[0]);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) abort();
-  TakeChildCounters();
-  if (EndedCleanly(status, messages)) return;
-  fprintf(stderr, "The build with %s replaced (%zu bytes) ended with %s %d; it printed:\n%s\n",
-          file.path.c_str(), size, WIFEXITED(status) ? "status" : "signal",
-          WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status), messages.c_str());
-  abort();
+  std::string what =
+      "The build with " + file.path + " replaced (" + std::to_string(size) + " bytes)";
+  RunInChild(BuildInWorkFolder, what.c_str());
 }
 
 }  // namespace
@@ -229,9 +123,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // exit waits for a key, which /dev/null answers at once.
   if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) return 1;
   MakeWorkFolder();
-  CallOnEveryExit(AtEveryExit);
+  CallOnEveryExit(RemoveWorkFolder);
   LoadScriptGrammar();
-  ShareCounters();
+  ShareChildCoverage();
   // Without a corpus or input files of the caller's, the seeds become libFuzzer's corpus (the
   // arguments are read after this call), and what it adds to them goes with the folder.
   for (int i = 1; i < *argc; i++)
