@@ -484,6 +484,36 @@ TEST_F(Monsters, TheMergeAddsTheClassPartsFiguresToTheMonster) {
   for (int32_t k = 0; k < part->DomainCount; k++) EXPECT_EQ(c->Domains[2 + k], part->Domains[k]);
 }
 
+// The class part's servant becomes the monster's, and the class part keeps none: it is owned
+// once and goes with the monster.
+TEST_F(Monsters, TheClassPartsServantMovesToTheMonster) {
+  for (int32_t& value : TheSource.Treasure) value = 0;
+  CompiledScript servant = nullptr;
+  ASSERT_EQ(CompileScriptField("Servant = 10;", &servant), 0);
+  CompiledScript kept = TheSource.Chars[0].EffectScript;
+  for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].EffectScript = servant;
+  int32_t moved = 0;
+  for (int32_t n = 0; n < 8; n++) {
+    Character* c = NewCharacter(MONSTER_KIND, 3, 3);
+    c->Record->Monster = ORC;
+    CreateCharacter(c, 0);
+    ASSERT_EQ(c->ServantChar, nullptr);
+    c->IsMixed = 1;
+    c->ClassCR = 2;
+    CreateMixedChar(c);
+    const Character* part = c->Context.ScratchChar;
+    EXPECT_EQ(part->ServantChar, nullptr);
+    if (c->ServantChar) {
+      moved++;
+      EXPECT_EQ(c->ServantChar->Monster, BUGBEAR);
+    }
+  }
+  for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].EffectScript = kept;
+  freeloga(servant);
+  // The class part is asked whether it takes the servant: some of eight do.
+  EXPECT_GT(moved, 0);
+}
+
 // A class part with domains on a monster whose domain list is full ends the program.
 TEST_F(Monsters, DomainsBeyondTheLimitAfterTheMergeAreFatal) {
   for (int32_t& value : TheSource.Treasure) value = 0;
