@@ -96,9 +96,13 @@ TEST(Startup, PlainFileNamedSaveFails) {
 
 TEST(Startup, ExistingFoldersAreUsed) {
   ProgramRun run;
-  run.Run({}, "");
+  ASSERT_EQ(run.Run({}, "").status, 0);
+  run.WriteFile("save/kept.rep", "kept save");
+  run.WriteFile("export/kept.txt", "kept export");
   RunResult r = run.Run({}, "");
   EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(run.ReadFile("save/kept.rep"), "kept save");
+  EXPECT_EQ(run.ReadFile("export/kept.txt"), "kept export");
 }
 
 }  // namespace

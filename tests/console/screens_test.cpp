@@ -12,6 +12,7 @@
 #include "base/process.h"
 #include "base/screens.h"
 #include "frontend/run_state.h"
+#include "tests/base/fatal_output.h"
 #include "tests/console/fixtures.h"
 
 namespace {
@@ -210,15 +211,27 @@ TEST_F(ScreensTest, FailedWritesNameTheRoutine) {
 }
 
 TEST(ScreensDeathTest, MoreBuffersThanTheLimitAreFatal) {
-  EXPECT_EXIT(
-      {
-        freopen("/dev/null", "r", stdin);
-        ConsoleHandle handles[MAX_SCREENBUFFERS + 1];
-        Screen = handles;
-        CharCount = MAX_SCREENBUFFERS;
-        CreateScreenBuffers();
-      },
-      testing::ExitedWithCode(1), "");
+  ConsoleHandle handles[MAX_SCREENBUFFERS + 1] = {};
+  std::string out = FatalOutputOf([&] {
+    Screen = handles;
+    CharCount = MAX_SCREENBUFFERS;
+    CreateScreenBuffers();
+  });
+  EXPECT_EQ(out,
+            "Screenbuffer Array Overflow, Increase MAX_SCREENBUFFERS!\nQuitting due to error\n");
+}
+
+TEST(ScreensLimitTest, OneBufferLessThanTheLimitIsCreated) {
+  ConsoleHandle handles[MAX_SCREENBUFFERS] = {};
+  Screen = handles;
+  CharCount = MAX_SCREENBUFFERS - 1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CreateScreenBuffers(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(handles[CharCount], nullptr);
+  for (int32_t i = 1; i <= CharCount; i++) ConsoleCloseBuffer(handles[i]);
+  Screen = nullptr;
+  CharCount = 0;
 }
 
 TEST(ReadInputLineTest, AppendsTheExtensionUnlessTheNameHasIt) {

@@ -223,6 +223,22 @@ TEST(MenuDamage, TheRecordTakesTheDamageUpToTheLimit) {
   EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2);
 }
 
+// R makes the character of the buffer again from its record, outside the manual mode a new one,
+// and its hit points start full: the damage entered before is not carried over.
+TEST(MenuRecreate, RAfterDamageMakesTheCharacterAgainWithFullHitPoints) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r =
+      run.Run({"1"}, "0 2 2 1 1 0 0 0 0 0\nvfull\nt999\nvhurt\nrvfresh\nxafter\nq");
+  ExpectCleanEnd(r);
+  int32_t full = Int32At(run.ReadFile("save/full.rep"), RecordAt(0) + HIT_POINTS_AT);
+  EXPECT_GT(full, 0);
+  EXPECT_EQ(Int32At(run.ReadFile("save/hurt.rep"), RecordAt(0) + HIT_POINTS_AT), full - 999);
+  // Every character has hit points: the record holds the new character's, not the wounds.
+  EXPECT_GT(Int32At(run.ReadFile("save/fresh.rep"), RecordAt(0) + HIT_POINTS_AT), 0);
+  EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/after.exp")), 1);
+}
+
 // Without characters only the navigation, N and Q act.
 TEST(MenuEmptyRun, OnlyNavigationNAndQAct) {
   ProgramRun run;

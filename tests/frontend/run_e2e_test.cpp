@@ -68,14 +68,96 @@ TEST_P(RunE2E, MakesEveryCharacterOfTheRun) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, RunE2E, ::testing::Values("0", "1", "4"),
                          [](const auto& info) { return std::string("Runtime") + info.param; });
 
-// The overview table goes to the standard output.
+// The figures of the characters at the top level of an export, in order: the nested
+// companions end with the line of their kind.
+struct ExportedFigures {
+  std::string className, classLevel, tp, ref, wil, fort;
+};
+
+// The value after "KEY=" up to the line's end, or up to the field's end when field is given.
+std::string Field(const std::string& line, size_t field) {
+  std::string value = line.substr(line.find('=') + 1);
+  size_t start = 0;
+  for (size_t k = 0; k < field; k++) start = value.find(',', start) + 1;
+  return value.substr(start, value.find(',', start) - start);
+}
+
+// Exports are written in code page 1252, the console's copy on the standard output in UTF-8;
+// names use only the Latin-1 letters of it.
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string utf8;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      utf8 += char(c);
+    } else {
+      utf8 += char(0xC0 | (c >> 6));
+      utf8 += char(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+std::vector<ExportedFigures> TopLevelFigures(const std::string& exported) {
+  std::vector<ExportedFigures> figures;
+  int depth = 0;
+  size_t at = 0;
+  while (at < exported.size()) {
+    size_t end = exported.find("\r\n", at);
+    if (end == std::string::npos) end = exported.size();
+    std::string line = exported.substr(at, end - at);
+    at = end + 2;
+    if (line == "STARTCHARACTER") {
+      if (++depth == 1) figures.push_back({});
+      continue;
+    }
+    if (line.rfind("END", 0) == 0 && line.find('=') == std::string::npos) {
+      depth--;
+      continue;
+    }
+    if (depth != 1) continue;
+    ExportedFigures& f = figures.back();
+    if (line.rfind("CLASS=", 0) == 0 && f.className.empty()) {
+      f.className = Latin1ToUtf8(Field(line, 1));
+      f.classLevel = Field(line, 2);
+    } else if (line.rfind("TP=", 0) == 0) {
+      f.tp = Field(line, 0);
+    } else if (line.rfind("RWREF=", 0) == 0) {
+      f.ref = Field(line, 0);
+    } else if (line.rfind("RWWIL=", 0) == 0) {
+      f.wil = Field(line, 0);
+    } else if (line.rfind("RWFORT=", 0) == 0) {
+      f.fort = Field(line, 0);
+    }
+  }
+  return figures;
+}
+
+// The overview table goes to the standard output: a first row per character of the run, in
+// order, with its buffer, first class, hit points and saves as its export holds them.
 TEST(RunE2ETable, ShowsTheOverviewTableOfTheRun) {
   ProgramRun run;
   InstallShippedData(run);
-  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\n");
+  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\nxall\nq");
   ExpectCleanEnd(r);
-  EXPECT_NE(r.output.find("HG Level |"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("| Wert der Ausrüstung: "), std::string::npos) << r.output;
+  size_t title = r.output.find("HG Level |");
+  ASSERT_NE(title, std::string::npos) << r.output;
+  size_t footer = r.output.find("| Wert der Ausrüstung: ", title);
+  ASSERT_NE(footer, std::string::npos) << r.output;
+  std::string table = r.output.substr(title, footer - title);
+  std::vector<ExportedFigures> figures = TopLevelFigures(run.ReadFile("export/all.exp"));
+  ASSERT_EQ(figures.size(), 4u);
+  size_t previous = 0;
+  for (size_t i = 0; i < figures.size(); i++) {
+    const ExportedFigures& f = figures[i];
+    std::regex row("\\|\\s*" + std::to_string(i + 1) + ":\\s*\\d+\\s+" + f.classLevel +
+                   "\\s*\\|\\s*" + f.className + "\\s*\\|\\s*" + f.tp + "\\s*\\|[^\\n]*\\|\\s*" +
+                   f.ref + "\\s*\\|\\s*" + f.wil + "\\s*\\|\\s*" + f.fort + "\\s*\\|\\n");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(table, found, row))
+        << "character " << i << ": " << f.className << " TP " << f.tp << "\n" << table;
+    EXPECT_GT(size_t(found.position(0)), previous) << i;
+    previous = size_t(found.position(0));
+  }
 }
 
 TEST(RunE2EThreads, ManyCharactersOnForcedThreads) {
@@ -115,9 +197,19 @@ TEST(RunE2EMonsters, TheHGListShowsTheRangesOfTheChosenMonster) {
 TEST(RunE2EMonsters, AMonsterOfTheShippedDataIsCreated) {
   ProgramRun run;
   InstallShippedData(run);
-  RunResult r = run.Run({"1"}, "1 2 2 1 1\n");
+  RunResult r = run.Run({"1"}, "1 2 2 1 1\nxmonster\nq");
   ExpectCleanEnd(r);
   EXPECT_EQ(CountOf(r.output, "Generating Char "), 1) << r.output;
+  std::string exported = run.ReadFile("export/monster.exp");
+  size_t key = exported.find("\r\nMONSTER=");
+  ASSERT_NE(key, std::string::npos) << exported.substr(0, 2000);
+  size_t start = key + 10;
+  std::string name = exported.substr(start, exported.find('\r', start) - start);
+  ASSERT_FALSE(name.empty());
+  // The overview shows the monster's row: its buffer, its HG and its name, cut to its field.
+  std::regex row("\\|\\s*1:\\s+\\d+\\s*\\|\\s*" + Latin1ToUtf8(name.substr(0, 23)) +
+                 "\\s*\\|");
+  EXPECT_TRUE(std::regex_search(r.output, row)) << name << "\n" << r.output;
 }
 
 TEST(RunE2EMonsters, AnHGThatNoMonsterReachesEndsWithAMessage) {

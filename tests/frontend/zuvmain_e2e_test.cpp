@@ -35,6 +35,9 @@ std::string Range(int low, int high) {
 }
 // Keys the loop mode reads and ignores, one per pass.
 const std::string PASSES(250, 'x');
+const std::string FEWER_PASSES(150, 'x');
+// One standard character made again and again in loop mode.
+const std::string LOOP_LINE = "403 0 5 1 1\n";
 
 const EntryCase CASES[] = {
     {"CommandLine",
@@ -64,6 +67,26 @@ const EntryCase CASES[] = {
      {OnMain(0), "100 Loop (", "200 Loop ("},
      1,
      {Made(1), "300 Loop ("}},
+    // l draws the character and opens the result menu, n goes back to the menu line, r counts
+    // the passes from 0 again.
+    {"LoopKeyLDrawsTheCharacter",
+     {"0"},
+     LOOP_LINE + FEWER_PASSES + "lvdrawn\nq",
+     {"100 Loop (", "Dateinamen zum speichern angeben! ", "\nExiting...\n"},
+     1,
+     {"200 Loop ("}},
+    {"LoopKeyNGoesBackToTheMenuLine",
+     {"0"},
+     LOOP_LINE + FEWER_PASSES + "nq\n",
+     {"100 Loop (", MENU_END, "\nExiting...\n"},
+     2,
+     {"200 Loop (", "Dateinamen zum speichern angeben! "}},
+    {"LoopKeyRResetsTheMeasurement",
+     {"0"},
+     LOOP_LINE + FEWER_PASSES + "r" + FEWER_PASSES,
+     {"100 Loop (", "100 Loop ("},
+     1,
+     {"200 Loop (", "300 Loop ("}},
     {"InvalidLines", {"0"}, "-2 0 0 0 0\n0 0 51 0 1\n0 0 1 0 100\n5 3 1 4 2\n",
      {INVALID, INVALID, INVALID, INVALID, "\nExiting...\n"}, 5},
     {"NumberTooLarge", {"0"}, "0 0 99999999999 1 1\n", {INVALID}, 2},

@@ -2,11 +2,13 @@
 // and choices driven through the replay stack.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
+#include "ruledb/counted_array.h"
 #include "ruledb/source.h"
 #include "tests/generator/creation_world.h"
 
@@ -301,6 +303,93 @@ TEST_F(Attributes, InherentBonusesSpendWholePointsAndRefundTheRest) {
   EXPECT_LE(raised, 2);
   EXPECT_EQ(c->MoneyLeft, 70000 - raised * 27000);
   EXPECT_EQ(c->Money, TheSource.Treasure[5] + 60000 - raised * 27000);
+}
+
+// Races with subraces in place of the world's one race: a race fits while its HGMod is below
+// the class levels.
+class Races : public Attributes {
+ protected:
+  enum { HUMAN_RACE, GIANT, ELF_RACE, HIGH_ELF, DROW };
+  void SetUp() override {
+    Attributes::SetUp();
+    worldRaces_ = TheSource.Races;
+    worldCount_ = TheSource.RacesCount;
+    struct {
+      const char* name;
+      int32_t prob, subRace, hgMod, range, size;
+    } rows[] = {{"Mensch", 1, -1, 0, 9, 0},      {"Riese", 1000, -1, 3, 12, 2},
+                {"Elf", 1, -1, 0, 10, 1},        {"Hochelf", 1, ELF_RACE, 1, 0, 0},
+                {"Drow", 1000, ELF_RACE, 3, 0, 0}};
+    TheSource.Races = NewCountedArray<RaceSource>(5, "Races-races");
+    TheSource.RacesCount = 5;
+    for (int32_t r = 0; r < 5; r++) {
+      RaceSource& race = TheSource.Races[r];
+      race.Name.Assign(rows[r].name);
+      race.Prob = rows[r].prob;
+      race.SubRace = rows[r].subRace;
+      race.HGMod = rows[r].hgMod;
+      race.Range = rows[r].range;
+      race.Size = rows[r].size;
+    }
+    FreeCharContexts();
+    CreateCharContexts();
+  }
+  void TearDown() override {
+    DeleteCountedArray(TheSource.Races);
+    TheSource.Races = worldRaces_;
+    TheSource.RacesCount = worldCount_;
+    Attributes::TearDown();
+  }
+  // A character of three class levels whose race is left to chance.
+  Character* ThreeLevels() {
+    Character* c = Fresh();
+    c->Level = c->HD + 3;
+    return c;
+  }
+
+ private:
+  RaceSource* worldRaces_ = nullptr;
+  int32_t worldCount_ = 0;
+};
+
+TEST_F(Races, TheSubracePassTakesASubraceOfTheChosenRaceAndItsHGMod) {
+  struct Case {
+    std::vector<int32_t> decisions;  // race, subrace?, subrace
+    int32_t race, subRace, level;
+  } cases[] = {
+      {{ELF_RACE, 1, HIGH_ELF}, ELF_RACE, HIGH_ELF, 2},
+      {{ELF_RACE, 0}, ELF_RACE, -1, 3},
+      // The drow's HGMod of 3 is not below three class levels: only the high elf fits.
+      {{ELF_RACE, 1}, ELF_RACE, HIGH_ELF, 2},
+      // A race without subraces keeps none.
+      {{HUMAN_RACE, 1}, HUMAN_RACE, -1, 3},
+  };
+  for (const Case& k : cases) {
+    Character* c = ThreeLevels();
+    ReplayNow(c->Record, k.decisions);
+    ChooseRace(c);
+    EXPECT_EQ(c->Race, k.race) << k.decisions.size();
+    EXPECT_EQ(c->SubRace, k.subRace) << k.decisions.size();
+    EXPECT_EQ(c->Level - c->HD, k.level) << k.decisions.size();
+    EXPECT_EQ(c->Range, float(TheSource.Races[k.race].Range));
+    EXPECT_EQ(c->ACSize, -TheSource.Races[k.race].Size);
+  }
+}
+
+// The giant's HGMod of 3 keeps it out of a character of three class levels, however heavy.
+TEST_F(Races, ARaceWhoseHGModIsNotBelowTheClassLevelsIsNeverDrawn) {
+  for (int32_t n = 0; n < 20; n++) {
+    Character* c = ThreeLevels();
+    ChooseRace(c);
+    EXPECT_NE(c->Race, GIANT);
+  }
+}
+
+TEST_F(Races, NoRaceBelowTheClassLevelsEndsTheProgram) {
+  Character* c = Fresh();
+  c->Level = c->HD;
+  EXPECT_EQ(FatalOutputOf([&] { ChooseRace(c); }),
+            "No Probability given\nQuitting due to error\n");
 }
 
 }  // namespace

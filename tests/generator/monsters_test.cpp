@@ -653,6 +653,132 @@ TEST_F(Monsters, TheMixedCreatureNoticeKeepsQuietInTheLoopModeAndInQuietCreation
     EXPECT_EQ(printed.find("Creating Mixed Char\n") != std::string::npos, k.notice)
         << k.loop << " " << int(k.quiet) << "\n" << printed;
   }
+
+// The class part's figures add to the monster's: natural attacks by its base attack and the
+// change of the better attack score, the totals and saves by what its classes gave; its domains
+// follow the monster's own.
+TEST_F(Monsters, TheMergeAddsTheClassPartsFiguresToTheMonster) {
+  for (int32_t& value : TheSource.Treasure) value = 0;
+  Character* c = NewCharacter(MONSTER_KIND, 3, 3);
+  c->Record->Monster = ORC;
+  CreateCharacter(c, 0);
+  ASSERT_EQ(c->IsMixed, 0);
+  ASSERT_GT(c->NatCount, 0);
+  struct Figures {
+    int32_t NatAttack[MAX_NATURAL_ATTACKS], NatDmgBonus[MAX_NATURAL_ATTACKS];
+    int32_t ST, GE, MST, MGE, MWE, MKO, BAB, HPTotal, ACTotal, RWRef, RWWil, RWZaeh, RWRefBase;
+    int32_t Level, ClassCount;
+  } before = {{}, {}, c->ST, c->GE, c->MST, c->MGE, c->MWE, c->MKO, c->BAB, c->HPTotal,
+               c->ACTotal, c->RWRef, c->RWWil, c->RWZaeh, c->RWRefBase, c->Level, c->ClassCount};
+  memcpy(before.NatAttack, c->NatAttack, sizeof before.NatAttack);
+  memcpy(before.NatDmgBonus, c->NatDmgBonus, sizeof before.NatDmgBonus);
+  c->DomainCount = 2;
+  c->Domains[0] = 4;
+  c->Domains[1] = 5;
+  c->IsMixed = 1;
+  c->ClassCR = 4;
+  CreateMixedChar(c);
+  const Character* part = c->Context.ScratchChar;
+  ASSERT_GT(part->BAB, 0);
+  // Natural attacks use the better modifier of Strength and Dexterity.
+  int32_t rise = part->BAB + (part->ST >= part->GE ? part->MST : part->MGE) -
+                 (before.ST >= before.GE ? before.MST : before.MGE);
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    EXPECT_EQ(c->NatAttack[k], before.NatAttack[k] + rise) << k;
+    EXPECT_EQ(c->NatDmgBonus[k], before.NatDmgBonus[k] + part->MST - before.MST) << k;
+  }
+  EXPECT_EQ(c->BAB, before.BAB + part->BAB);
+  EXPECT_EQ(c->HPTotal, before.HPTotal + part->HPTotal);
+  EXPECT_EQ(c->ACTotal, before.ACTotal + part->ACTotal - before.MGE - 10);
+  EXPECT_EQ(c->RWRef, before.RWRef + part->RWRef - before.MGE);
+  EXPECT_EQ(c->RWWil, before.RWWil + part->RWWil - before.MWE);
+  EXPECT_EQ(c->RWZaeh, before.RWZaeh + part->RWZaeh - before.MKO);
+  EXPECT_EQ(c->RWRefBase, before.RWRefBase + part->RWRefBase);
+  EXPECT_EQ(c->Level, before.Level + part->Level);
+  EXPECT_EQ(c->ClassCount, before.ClassCount + part->ClassCount);
+  ASSERT_EQ(c->DomainCount, 2 + part->DomainCount);
+  EXPECT_EQ(c->Domains[0], 4);
+  EXPECT_EQ(c->Domains[1], 5);
+  for (int32_t k = 0; k < part->DomainCount; k++) EXPECT_EQ(c->Domains[2 + k], part->Domains[k]);
+}
+
+// The class part's servant becomes the monster's, and the class part keeps none: it is owned
+// once and goes with the monster.
+TEST_F(Monsters, TheClassPartsServantMovesToTheMonster) {
+  for (int32_t& value : TheSource.Treasure) value = 0;
+  CompiledScript servant = nullptr;
+  ASSERT_EQ(CompileScriptField("Servant = 10;", &servant), 0);
+  CompiledScript kept = TheSource.Chars[0].EffectScript;
+  for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].EffectScript = servant;
+  int32_t moved = 0;
+  for (int32_t n = 0; n < 8; n++) {
+    Character* c = NewCharacter(MONSTER_KIND, 3, 3);
+    c->Record->Monster = ORC;
+    CreateCharacter(c, 0);
+    ASSERT_EQ(c->ServantChar, nullptr);
+    c->IsMixed = 1;
+    c->ClassCR = 2;
+    CreateMixedChar(c);
+    const Character* part = c->Context.ScratchChar;
+    EXPECT_EQ(part->ServantChar, nullptr);
+    if (c->ServantChar) {
+      moved++;
+      EXPECT_EQ(c->ServantChar->Monster, BUGBEAR);
+    }
+  }
+  for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].EffectScript = kept;
+  freeloga(servant);
+  // The class part is asked whether it takes the servant: some of eight do.
+  EXPECT_GT(moved, 0);
+}
+
+// A class part with domains on a monster whose domain list is full ends the program.
+TEST_F(Monsters, DomainsBeyondTheLimitAfterTheMergeAreFatal) {
+  for (int32_t& value : TheSource.Treasure) value = 0;
+  const char* names[] = {"Gutes", "B\xF6ses", "Chaos", "Ordnung", "Krieg", "Feuer"};
+  TheSource.Domains = NewCountedArray<DomainSource>(6, "Monsters-domains");
+  TheSource.DomainsCount = 6;
+  for (int32_t d = 0; d < 6; d++) TheSource.Domains[d].Name.Assign(names[d]);
+  for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].Domains = 1;
+  FreeCharContexts();
+  CreateCharContexts();
+  Character* c = NewCharacter(MONSTER_KIND, 3, 3);
+  c->Record->Monster = ORC;
+  CreateCharacter(c, 0);
+  c->IsMixed = 1;
+  c->ClassCR = 2;
+  c->DomainCount = MAX_DOMAINS - 1;
+  std::string out = FatalOutputOf([&] { CreateMixedChar(c); });
+  EXPECT_NE(out.find("Domain Array Overflow, Increase MAX_DOMAINS!\n"), std::string::npos) << out;
+  c->DomainCount = MAX_DOMAINS - 3;
+  CreateMixedChar(c);
+  EXPECT_GT(c->Context.ScratchChar->DomainCount, 0);
+  EXPECT_EQ(c->DomainCount, MAX_DOMAINS - 3 + c->Context.ScratchChar->DomainCount);
+  DeleteCountedArray(TheSource.Domains);
+  TheSource.Domains = nullptr;
+  TheSource.DomainsCount = 0;
+}
+
+// A spell list of alternatives gives the monster one of them at the level named, as a caster
+// only, with the monster's cleric list.
+TEST_F(Monsters, ASpellCharOfTwoAlternativesGivesOneAtItsLevelAsCasterOnly) {
+  static char alternatives[] = "Magier|Erzmagier 5\0";
+  TheSource.Monsters[GOLEM].SpellChar = alternatives;
+  TheSource.Monsters[GOLEM].ClericSpells = 1;
+  for (int32_t chosen : {0, 1}) {
+    Character* c = NewCharacter(MONSTER_KIND, 5, 5);
+    ResetCharacter(c);
+    c->Monster = GOLEM;
+    ReplayNow(c->Record, {chosen});
+    SetMonsterSpellChar(c);
+    ASSERT_EQ(c->ClassCount, 1) << chosen;
+    EXPECT_EQ(c->Classes[0], chosen ? ARCHMAGE : MAGE);
+    EXPECT_EQ(c->ClassLevels[0], 5);
+    EXPECT_EQ(c->PreEpicLevels[0], 5);
+    EXPECT_EQ(c->CasterOnly[0], 1);
+    EXPECT_EQ(c->ClericList[0], 1);
+  }
+  TheSource.Monsters[GOLEM].SpellChar = NO_SPELLCHAR;
 }
 
 // --- Companions ---

@@ -7,7 +7,9 @@
 #include "grammar/grammar.h"
 #include "grammar/matcher.h"
 #include "grammar/parse_tree.h"
+#include "tests/base/fatal_output.h"
 #include "tests/grammar/grammar_test_support.h"
+#include "tools/grammar_dev.h"
 
 namespace {
 
@@ -175,7 +177,10 @@ TEST(GrammarMatcherDeathTest, UnknownElementKindIsAnInternalError) {
   ASSERT_TRUE(g.ok()) << g.messages();
   uint8_t* stream = const_cast<uint8_t*>(RecordStream(StartRecord));
   stream[0] = 9;
-  EXPECT_EXIT(g.Tree("a"), testing::ExitedWithCode(1), "");
+  g.Use();
+  std::string tree;
+  EXPECT_EQ(FatalOutputOf([&] { MatchScript(g.get(), "a", &tree); }),
+            "Internal Error\nQuitting due to error\n");
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST_F(ExportTest, TypedNamesStayInTheExportFolder) {
 TEST_F(ExportTest, AnExportFolderThatIsMissingFailsWithoutAFile) {
   fs::remove_all(folder / "export");
   EXPECT_EQ(ExportCharacters("run.exp", 0), 0);
+  EXPECT_FALSE(fs::exists(folder / "export")) << "the folder is not made by the export";
+  EXPECT_TRUE(fs::is_empty(folder)) << "nor is the file written elsewhere";
 }
 
 TEST_F(SheetTest, TheSizeOfARaceCountsFromMediumAndMonstersShowTheirOwn) {
