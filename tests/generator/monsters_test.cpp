@@ -653,6 +653,7 @@ TEST_F(Monsters, TheMixedCreatureNoticeKeepsQuietInTheLoopModeAndInQuietCreation
     EXPECT_EQ(printed.find("Creating Mixed Char\n") != std::string::npos, k.notice)
         << k.loop << " " << int(k.quiet) << "\n" << printed;
   }
+}
 
 // The class part's figures add to the monster's: natural attacks by its base attack and the
 // change of the better attack score, the totals and saves by what its classes gave; its domains
