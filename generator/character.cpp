@@ -79,11 +79,52 @@ void Character::ReleaseOwned() {
   }
 }
 
+namespace {
+
+// A slot as EquipSlot::Clear leaves it, for telling the slots a creation used from the rest.
+// The empty texts point at SharedEmptyText, which the rule database may move: the image is
+// made again when it has.
+const EquipSlot& ClearSlotImage() {
+  thread_local EquipSlot image;
+  if (image.Description.text != SharedEmptyText) image.Clear();
+  return image;
+}
+
+// Clears the slots that differ from a clear one; most of a character's slots stay unused, and
+// reading them is cheaper than writing them and visiting their texts. The texts are freed in
+// the order of ReleaseOwned, which the debug runtime's allocation log shows.
+void ClearUsedSlots(EquipSlot* slots, int32_t count) {
+  const EquipSlot& clear = ClearSlotImage();
+  for (int32_t k = 0; k < count; k++) {
+    EquipSlot& slot = slots[k];
+    if (memcmp(static_cast<const void*>(&slot), &clear, sizeof(EquipSlot)) == 0) continue;
+    slot.Description.Free();
+    for (StringEx& text : slot.EffectParam) text.Free();
+    ZeroBytes(&slot, &slot + 1);
+    slot.Description.Clear();
+    for (StringEx& text : slot.EffectParam) text.Clear();
+  }
+}
+
+}  // namespace
+
 void Character::ClearExceptContext() {
-  ReleaseOwned();
-  ZeroBytes(this, &Context);
+  DeleteCompanions();
+  DeleteBonusNode(Bonuses);
+  for (StringEx& text : NatName) text.Free();
+  SecondWeaponText.Free();
+  SecondaryText.Free();
+  PrimaryText.Free();
+  Notes.Free();
+  ClearUsedSlots(Equipment, MAX_EQUIP);
+  ZeroBytes(this, &Equipment[0]);
+  ZeroBytes(&Equipment[MAX_EQUIP], &Context);
   ZeroBytes(&Context + 1, this + 1);
-  ReleaseOwned();
+  for (StringEx& text : NatName) text.Clear();
+  SecondWeaponText.Clear();
+  SecondaryText.Clear();
+  PrimaryText.Clear();
+  Notes.Clear();
 }
 
 void DeleteCharacter(Character* character) { delete character; }

@@ -282,23 +282,81 @@ uint64_t DrawUpTo(IsaacState* state, int64_t total) {
   return 1 + ((high << 32) | low) % uint64_t(total);
 }
 
-// The weight an option is drawn with under the run's weight mode.
-int64_t DrawingWeight(int32_t w, int64_t divisor) {
-  switch (calctype) {
-    case -1:
-      return int64_t(std::sqrt(double(w)));
-    case 1:
-      return (int64_t(w) / divisor) * (int64_t(w) / divisor);
-    default:
-      return w;
-  }
-}
-
 // The divisor of the square mode keeps the squares of large weights in range.
 int64_t SquareDivisor(int32_t largest) {
   if (largest > 30000) return std::max(1, largest / 16384);
   if (largest > 15000) return std::max(1, largest / 32768);
   return 1;
+}
+
+// The weights of a draw as they lie in memory: an int32 array, the common case that the
+// compiler turns into vector loops, or int32 fields every stride bytes (0: one weight for all).
+struct Int32Weights {
+  const unsigned char* at;
+  int32_t operator[](int32_t option) const { return WeightOf(at, sizeof(int32_t), option); }
+};
+struct StridedWeights {
+  const unsigned char* at;
+  int32_t stride;
+  int32_t operator[](int32_t option) const { return WeightOf(at, stride, option); }
+};
+
+// The weight modes apart from the maximum: an option is drawn with its weight, its root, or the
+// square of its weight over the divisor. A weight of 0 draws 0 in every mode.
+struct LinearMode {
+  int64_t operator()(int32_t w) const { return w; }
+};
+struct RootMode {
+  int64_t operator()(int32_t w) const { return w ? int64_t(std::sqrt(double(w))) : 0; }
+};
+struct SquareMode {
+  int64_t divisor;
+  int64_t operator()(int32_t w) const { return (int64_t(w) / divisor) * (int64_t(w) / divisor); }
+};
+
+// The largest weight, and whether any weight is negative, in one pass without branches.
+template <typename Weights>
+int32_t LargestWeight(Weights weights, int32_t count, int32_t* negative) {
+  int32_t largest = 0, signs = 0;
+  for (int32_t i = 0; i < count; i++) {
+    int32_t w = weights[i];
+    largest = w > largest ? w : largest;
+    signs |= w;
+  }
+  *negative = signs < 0;
+  return largest;
+}
+
+// The first option of the largest weight, which is there.
+template <typename Weights>
+int32_t FirstOfWeight(Weights weights, int32_t largest) {
+  int32_t i = 0;
+  while (weights[i] != largest) i++;
+  return i;
+}
+
+// Fills the running totals of the drawing weights; returns the last.
+template <typename Weights, typename Mode>
+int64_t RunningTotals(Weights weights, int32_t count, Mode mode, int64_t* cumulative) {
+  int64_t total = 0;
+  for (int32_t i = 0; i < count; i++) {
+    total += mode(weights[i]);
+    cumulative[i] = total;
+  }
+  return total;
+}
+
+template <typename Weights>
+int64_t RunningTotalsIn(int32_t mode, Weights weights, int32_t count, int32_t largest,
+                        int64_t* cumulative) {
+  switch (mode) {
+    case -1:
+      return RunningTotals(weights, count, RootMode(), cumulative);
+    case 1:
+      return RunningTotals(weights, count, SquareMode{SquareDivisor(largest)}, cumulative);
+    default:
+      return RunningTotals(weights, count, LinearMode(), cumulative);
+  }
 }
 
 }  // namespace
@@ -371,33 +429,29 @@ int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int3
   int32_t inCharge = InCharge(ask, silent);
 
   // A negative weight is refused before any mode transforms it.
-  int32_t largest = 0, best = -1;
-  for (int32_t i = 0; i < count; i++) {
-    int32_t wi = WeightOf(w, weightStride, i);
-    if (wi < 0) {
-      Print("Negative Probability...\n");
-      FatalQuitRep(1, nullptr);
-    }
-    if (wi > largest) {
-      largest = wi;
-      best = i;
-    }
+  int32_t strided = weightStride != int32_t(sizeof(int32_t));
+  Int32Weights array = {w};
+  StridedWeights fields = {w, weightStride};
+  int32_t negative;
+  int32_t largest = strided ? LargestWeight(fields, count, &negative)
+                            : LargestWeight(array, count, &negative);
+  if (negative) {
+    Print("Negative Probability...\n");
+    FatalQuitRep(1, nullptr);
   }
   // The maximum mode takes the first heaviest option unless someone may choose; an option of
   // weight 0 is never taken this way either.
-  if (calctype == 2 && level == 0 && !ChooseAll && best >= 0) {
+  if (calctype == 2 && level == 0 && !ChooseAll && largest > 0) {
+    int32_t best = strided ? FirstOfWeight(fields, largest)
+                           : FirstOfWeight(array, largest);
     Trace(2, "\nSelected: %d\n\n", best);
     return best;
   }
 
   TempArray sums(sizeof(int64_t) * size_t(std::max(count, 0)), "AdvancedRand-tempvals");
   int64_t* cumulative = static_cast<int64_t*>(sums.block);
-  int64_t divisor = SquareDivisor(largest);
-  int64_t total = 0;
-  for (int32_t i = 0; i < count; i++) {
-    total += DrawingWeight(WeightOf(w, weightStride, i), divisor);
-    cumulative[i] = total;
-  }
+  int64_t total = strided ? RunningTotalsIn(calctype, fields, count, largest, cumulative)
+                          : RunningTotalsIn(calctype, array, count, largest, cumulative);
   if (total == 0) {
     if (failIfNoWeight) {
       Print("No Probability given\n");

@@ -17,6 +17,46 @@ namespace ZUV_RT {
 
 namespace {
 
+// The decimal digits of the value into the buffer, as "%d" writes them; returns their count.
+int32_t FormatDecimal(char* buffer, int32_t value) {
+  char digits[12];
+  uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+  int32_t n = 0;
+  do {
+    digits[n++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  int32_t length = 0;
+  if (value < 0) buffer[length++] = '-';
+  while (n) buffer[length++] = digits[--n];
+  buffer[length] = 0;
+  return length;
+}
+
+// The field's text and length as vsnprintf gives them; a sheet formats most fields with a
+// plain text, "%s", "%c" or "%d", which are copied or converted here without it. *text is the
+// buffer (SHEET_LINE_SIZE bytes) or a text that the field is read from in place.
+int32_t FormatField(char* buffer, const char** text, const char* format, va_list arguments) {
+  if (!strchr(format, '%')) {
+    *text = format;
+    return int32_t(strlen(format));
+  }
+  if (format[0] == '%' && format[1] && !format[2]) switch (format[1]) {
+      case 's': {
+        const char* s = va_arg(arguments, const char*);
+        *text = s ? s : "(null)";
+        return int32_t(strlen(*text));
+      }
+      case 'c':
+        buffer[0] = char(va_arg(arguments, int));
+        buffer[1] = 0;
+        return 1;
+      case 'd':
+        return FormatDecimal(buffer, va_arg(arguments, int));
+    }
+  return vsnprintf(buffer, SHEET_LINE_SIZE, format, arguments);
+}
+
 // A runtime reports its first line that differs from runtime 0's once per process; the
 // whole texts follow from the check itself.
 uint8_t MismatchReported = 0;
@@ -108,13 +148,22 @@ void Rule(SheetPage* page, int32_t from, Borders above, Borders below) {
 
 int32_t PlaceV(SheetPage* page, int32_t column, uint8_t colour, const char* format,
                va_list arguments) {
-  char text[SHEET_LINE_SIZE];
-  int32_t length = vsnprintf(text, sizeof(text), format, arguments);
+  char buffer[SHEET_LINE_SIZE];
+  const char* text = buffer;
+  int32_t length = FormatField(buffer, &text, format, arguments);
   for (int32_t k = column; k < column + length && k <= LAST_TEXT_COLUMN; k++) {
     page->line[k] = text[k - column];
     page->colours[k] = colour;
   }
   return column + length;
+}
+
+int32_t PlaceChar(SheetPage* page, int32_t column, uint8_t colour, char c) {
+  if (column <= LAST_TEXT_COLUMN) {
+    page->line[column] = c;
+    page->colours[column] = colour;
+  }
+  return column + 1;
 }
 
 int32_t Place(SheetPage* page, int32_t column, uint8_t colour, const char* format, ...) {
@@ -126,7 +175,13 @@ int32_t Place(SheetPage* page, int32_t column, uint8_t colour, const char* forma
 }
 
 int32_t Blanks(SheetPage* page, int32_t column, int32_t count) {
-  return Place(page, column, COLOUR_FRAME, "%*s", count, "");
+  // As "%*s" pads: a negative count is the width too.
+  int32_t width = count < 0 ? -count : count;
+  for (int32_t k = column; k < column + width && k <= LAST_TEXT_COLUMN; k++) {
+    page->line[k] = ' ';
+    page->colours[k] = COLOUR_FRAME;
+  }
+  return column + width;
 }
 
 int32_t Labelled(SheetPage* page, int32_t column, const char* label, uint8_t colour,

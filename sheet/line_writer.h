@@ -77,6 +77,10 @@ int32_t Place(SheetPage* page, int32_t column, uint8_t colour, const char* forma
 int32_t PlaceV(SheetPage* page, int32_t column, uint8_t colour, const char* format,
                va_list arguments);
 
+// Places one character at the column in the colour, unless it lies past LAST_TEXT_COLUMN;
+// returns the column after it.
+int32_t PlaceChar(SheetPage* page, int32_t column, uint8_t colour, char c);
+
 // Places blanks in the frame colour (the blanks between a label and its value, which clear
 // what a longer text before them left there); returns the column after them.
 int32_t Blanks(SheetPage* page, int32_t column, int32_t count);

@@ -418,7 +418,7 @@ void EffectLines(SheetPage* page, const EquipSlot* item) {
       int32_t index = from + k;
       uint8_t colour =
           index < caption ? (text.Text()[index] == ' ' ? COLOUR_FRAME : COLOUR_LABEL) : COLOUR_CELL;
-      Place(page, column + k, colour, "%c", text.Text()[index]);
+      PlaceChar(page, column + k, colour, text.Text()[index]);
     }
     EmitLine(page);
     from += width;
@@ -689,7 +689,7 @@ void WrappedText(SheetPage* page, const char* text) {
       BlockLine(page, false);
       used = 0;
     }
-    Place(page, BLOCK_TEXT + used++, COLOUR_VALUE, "%c", *p);
+    PlaceChar(page, BLOCK_TEXT + used++, COLOUR_VALUE, *p);
   }
   if (used)
     EmitLine(page);

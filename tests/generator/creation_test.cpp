@@ -57,6 +57,9 @@ class Creation : public CreationWorld {
   }
 
   void TearDown() override {
+    if (TheSource.Monsters) DeleteCountedArray(TheSource.Monsters);
+    TheSource.Monsters = nullptr;
+    TheSource.MonstersCount = 0;
     DeleteCountedArray(TheSource.MonsterTypes);
     TheSource.MonsterTypes = nullptr;
     TheSource.MonsterTypesCount = 0;
@@ -67,7 +70,15 @@ class Creation : public CreationWorld {
 // A made character turned into a creature of the world's monster type with these hit dice of
 // this die, on top of its class levels.
 Character* AsMonster(Character* c, int32_t hd, int32_t die) {
+  // A hit die added later reads the feat rate of the monster's own record: the world gets one
+  // of its type, which only creatures made here use (a monster's creation finds none that fits).
+  if (!TheSource.Monsters) {
+    TheSource.Monsters = NewCountedArray<MonsterSource>(1, "Creation-monsters");
+    TheSource.MonstersCount = 1;
+    TheSource.Monsters[0].Type = BEAST;
+  }
   c->IsMonster = 1;
+  c->Monster = 0;
   c->MonsterType = BEAST;
   c->MonsterTWType = die;
   c->Level += hd - c->HD;

@@ -30,6 +30,7 @@ constexpr int32_t CHARACTERS_PER_BAND = 1000;
 constexpr int32_t CLASSES = 0;
 constexpr int32_t MONSTER = 1;
 constexpr int32_t MIXED = 2;
+constexpr int32_t TREASURE = 3;
 constexpr int32_t NPC = 4;
 // A run whose HG maximum is above this allows epic monsters.
 constexpr int32_t LARGE_CR = 20;
