@@ -10,7 +10,7 @@
 #include "base/fatal.h"
 #include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "platform/input.h"
 
 namespace ZUV_RT {

@@ -14,7 +14,7 @@
 
 #include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"

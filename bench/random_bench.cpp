@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
 #include "random/isaac.h"

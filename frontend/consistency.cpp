@@ -4,10 +4,10 @@
 
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/runtime_dispatch.h"
 #include "base/string.h"
 #include "frontend/run_seams.h"
-#include "frontend/run_state.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "random/creation_record.h"

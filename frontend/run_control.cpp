@@ -9,11 +9,12 @@
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "frontend/result_menu.h"
-#include "frontend/run_state.h"
 #include "frontend/threads.h"
 #include "generator/generator.h"
+#include "generator/record_check.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
@@ -263,7 +264,7 @@ int run_batch() {
   if (run_special() == -1) return ClosingPrompt(0);
   GeneratorsSeeded = 0;
   if (ReproduceMode == 2) {
-    if (LoadReproduction(run_alloc) != 0) {
+    if (LoadReproduction(run_alloc, BadRuleReference) != 0) {
       run_free(0, 0, 1);
       RestartRequested = 1;
       return 0;

@@ -3,15 +3,15 @@
 #pragma once
 #include <cstdint>
 
-// The runtime entry frees the script symbols through the script engine's own routine, and the
-// creation contexts through the generator's.
+// The runtime entry frees the script symbols through the script engine's own routine, the
+// creation contexts through the generator's, and the grammar and the rule database through the
+// data initialisation's.
 #include "generator/generator.h"
+#include "ruledb/run_init.h"
 #include "script/symbols.h"
 
 namespace ZUV_RT {
 
 int ConsistenceCheck();
-void UnloadGrammarIfLoaded();
-void FreeSourceIfBuilt();
 
 }  // namespace ZUV_RT

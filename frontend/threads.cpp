@@ -11,9 +11,9 @@
 #include "base/fatal.h"
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -49,16 +49,16 @@ int64_t LoopSheetSum = 1;
 // Passes of all threads since the start of the measurement, for the creation rate.
 std::atomic<int32_t> LoopTotal{0};
 
-// The creating threads of this runtime that have neither finished nor parked, and the claim of a
-// hand-over to the debug runtime.
-std::atomic<int32_t> RunningCreators{0};
-std::atomic<int32_t> HandOverUnderWay{0};
-thread_local bool CreatingHere = false;
-
 // A character restarted by a step back is being replayed; manual choices use one thread.
 int32_t RetryReplay = 0;
 
 enum LoopKey { LOOP_GOES_ON, LOOP_DRAWS, LOOP_STOPPED };
+
+// Character i's sheet, its header naming the creating thread.
+void ShowCharacterOfThread(const ThreadData* td, int32_t i) {
+  const SheetThread thread = {td->index, td->handleValue};
+  ShowCharacter(&Characters[i], i + 1, 0, nullptr, &thread);
+}
 
 // The next creation of the character replays its answers up to the one before the step back.
 void PrepareStepBackReplay(Character* c) {
@@ -167,7 +167,7 @@ int CreatePasses(ThreadData* td, int32_t i, int32_t replayingAtStart) {
     CreateWithRestarts(c);
     if (LoopMode) AddLoopLevels(c, td->loopCounter);
     ShownHP[i + 1] = c->HPShown;
-    if (LoopMode && SheetSuppress) ShowCharacter(c, i + 1, 0, nullptr, td);
+    if (LoopMode && SheetSuppress) ShowCharacterOfThread(td, i);
     EndReplay(c, replayingAtStart);
     td->loopCounter++;
     LoopTotal++;
@@ -188,7 +188,7 @@ int CreatePasses(ThreadData* td, int32_t i, int32_t replayingAtStart) {
 
 void DrawCharacter(ThreadData* td, int32_t i) {
   ClearConsole(i + 1);
-  ShowCharacter(&Characters[i], i + 1, 0, nullptr, td);
+  ShowCharacterOfThread(td, i);
   if (td->isMain && !ConsistencyChild) ConsoleSetActive(Screen[i + 1]);
 }
 
@@ -296,30 +296,6 @@ int run_main() {
     DoTable();
   }
   return first;
-}
-
-void EnterCreation() {
-  if (CreatingHere) return;
-  CreatingHere = true;
-  RunningCreators++;
-}
-
-void LeaveCreation() {
-  if (!CreatingHere) return;
-  CreatingHere = false;
-  RunningCreators--;
-}
-
-void ParkDuringHandOver() {
-  if (!HandOverUnderWay) return;
-  LeaveCreation();
-  for (;;) SleepMilliseconds(WAIT_MILLISECONDS);
-}
-
-void StopOtherCreators() {
-  if (HandOverUnderWay.exchange(1)) ParkDuringHandOver();
-  LeaveCreation();
-  while (RunningCreators > 0) SleepMilliseconds(WAIT_MILLISECONDS);
 }
 
 void CreateAgain(Character* c) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "random/hand_over.h"
+
 namespace std {
 class thread;
 }
@@ -49,18 +51,6 @@ void CreateAgain(Character* character);
 // changes and the answers up to the one before the step included.
 void CreateAgainAfterStepBack(Character* character);
 
-// A release runtime's fatal exit hands its character to the debug runtime only once the other
-// creating threads have stopped, so that nothing else of this runtime prints, reads keys or
-// allocates while the debug runtime runs. A creating thread is counted from EnterCreation to
-// LeaveCreation (run_thread does both; a second call of either does nothing).
-void EnterCreation();
-void LeaveCreation();
-// At a character boundary: while a hand-over is under way, the calling thread stops counting and
-// parks until the process ends from the thread that hands over.
-void ParkDuringHandOver();
-// Claims the hand-over and waits until every other creating thread has finished or parked. A
-// thread that comes second parks instead.
-void StopOtherCreators();
 // Splits the characters [start, charCount) over threadCount threads in contiguous ranges, the
 // first thread (the main thread) taking the first range.
 void SplitRanges(ThreadData* threads, int32_t threadCount, int32_t charCount, int32_t start);

@@ -10,11 +10,11 @@
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/runtime_dispatch.h"
 #include "base/string.h"
 #include "frontend/run_control.h"
 #include "frontend/run_seams.h"
-#include "frontend/run_state.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
@@ -307,7 +307,10 @@ void EndRuntime() {
 
 }  // namespace
 
+void BindSeams() { OwnCharacter = {NewOwnContextCharacter, DeleteOwnContextCharacter}; }
+
 int zuvmain(int argc, char** argv) {
+  BindSeams();
   if (ConsistencyCleanup) {
     delete strConsistenceCheck;
     strConsistenceCheck = nullptr;

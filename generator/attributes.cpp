@@ -8,21 +8,17 @@
 #include "base/cp1252_literal.h"
 #include "base/numbers.h"
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
+#include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 
 namespace ZUV_RT {
 
 namespace {
-
-
-// Two letters and the NUL. Sheets are drawn on every creating thread, so each has its own.
-constexpr int32_t SHORT_NAME_SIZE = 3;
-thread_local char ShortName[SHORT_NAME_SIZE];
 
 // The attribute whose score the race's modifiers leave higher than the others'.
 constexpr int32_t INTELLIGENCE = 3;
@@ -298,14 +294,6 @@ int32_t ClassSlot(const Character* c, int32_t cls) {
   for (int32_t slot = 0; slot < c->ClassCount; slot++)
     if (c->Classes[slot] == cls) return slot;
   return 0;
-}
-
-const char* AttributeShortName(int32_t attribute) {
-  const char* name = TheSource.AttributeNames[attribute].Text();
-  int32_t n = 0;
-  for (; n < SHORT_NAME_SIZE - 1 && name[n]; n++) ShortName[n] = name[n];
-  ShortName[n] = 0;
-  return ShortName;
 }
 
 void CalcModifiers(Character* c) {

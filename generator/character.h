@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "base/string.h"
+#include "random/record_types.h"
+#include "ruledb/records.h"
 
-struct CreationRecord;
 struct IsaacState;
 
-// Fixed capacities of a character's lists; a full list ends the program with its message.
-constexpr int32_t MAX_CLASSES = 32;
+// Fixed capacities of a character's lists (MAX_CLASSES with the record's presets); a full list
+// ends the program with its message.
 constexpr int32_t MAX_FEATS = 512;
 constexpr int32_t MAX_SKILLS = 512;
 constexpr int32_t MAX_EQUIP = 128;
@@ -19,13 +20,12 @@ constexpr int32_t MAX_DOMAINS = 16;  // one entry stays -1, so at most 15 are us
 constexpr int32_t MAX_EFFECTS = 24;
 
 // Monster variants offered by the monster choice, natural attack lines, spell levels 0 to 9,
-// chosen spells per spell level, schools with a DC and a forbidden flag, feat types with a
-// minimum, the power attributes with a DC (0 to 5; the entry after them is PsiDC).
+// chosen spells per spell level, feat types with a minimum, the power attributes with a DC (0
+// to 5; the entry after them is PsiDC).
 constexpr int32_t MAX_VARIANTS = 32;
 constexpr int32_t MAX_NATURAL_ATTACKS = 6;
 constexpr int32_t SPELL_LEVELS = 10;
 constexpr int32_t MAX_CHOSEN_SPELLS = 10;
-constexpr int32_t SCHOOL_SLOTS = 9;
 constexpr int32_t FEAT_TYPES = 5;
 constexpr int32_t DISCIPLINES = 6;
 

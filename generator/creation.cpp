@@ -9,7 +9,7 @@
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "platform/clock.h"
 #include "random/creation_record.h"

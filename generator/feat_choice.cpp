@@ -8,7 +8,7 @@
 #include "base/fatal.h"
 #include "base/numbers.h"
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/front_ends.h"
 #include "ruledb/source.h"

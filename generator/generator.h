@@ -116,9 +116,6 @@ bool HasClassInFirst(const Character* character, int32_t cls, int32_t n);
 bool HasClass(const Character* character, int32_t cls);
 // The class's slot, 0 when the character lacks it.
 int32_t ClassSlot(const Character* character, int32_t cls);
-// The first two letters of the attribute's name, in the calling thread's buffer (overwritten
-// by its next call).
-const char* AttributeShortName(int32_t attribute);
 // A prompt built from the format into the character's prompt buffer when the run shows prompt
 // texts; otherwise the buffer keeps its old text, which then serves as the prompt.
 const char* FormatPrompt(Character* character, const char* format, ...)
@@ -214,9 +211,6 @@ void ReplayConsoleOrders(Character* character);
 
 // The most class levels a character can have.
 constexpr int32_t MAX_CHARACTER_LEVEL = 50;
-// ConsoleOrder codes.
-constexpr int32_t ORDER_ADD_LEVELS = 0;
-constexpr int32_t ORDER_CHANGE_HD = 1;
 
 // --- The stages of a creation ---
 // Each stage lives in the file of its rule family; a stage that is not built yet leaves the

@@ -7,10 +7,10 @@
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
-#include "base/print.h"
 #include "base/numbers.h"
+#include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/front_ends.h"
 #include "ruledb/build_seams.h"

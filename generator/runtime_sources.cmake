@@ -12,6 +12,8 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/generator/mixed.cpp
   ${CMAKE_SOURCE_DIR}/generator/monster_choice.cpp
   ${CMAKE_SOURCE_DIR}/generator/monster_setup.cpp
+  ${CMAKE_SOURCE_DIR}/generator/profiling_run.cpp
+  ${CMAKE_SOURCE_DIR}/generator/record_check.cpp
   ${CMAKE_SOURCE_DIR}/generator/skills.cpp
   ${CMAKE_SOURCE_DIR}/generator/specials.cpp
   ${CMAKE_SOURCE_DIR}/generator/spells.cpp

@@ -6,7 +6,7 @@
 #include "base/cp1252_literal.h"
 #include "base/numbers.h"
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"

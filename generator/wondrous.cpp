@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"

@@ -6,7 +6,7 @@
 
 #include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "random/isaac.h"

@@ -13,7 +13,7 @@
 #include "base/fatal.h"
 #include "base/numbers.h"
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
 #include "random/fatal_quit_rep.h"

@@ -47,9 +47,16 @@ struct RunOptions {
 };
 static_assert(sizeof(RunOptions) == 16);
 
+// The most classes a character holds, and so the most a record presets.
+constexpr int32_t MAX_CLASSES = 32;
+
+// ConsoleOrder codes.
+constexpr int32_t ORDER_ADD_LEVELS = 0;
+constexpr int32_t ORDER_CHANGE_HD = 1;
+
 // A change ordered in the result menu, with the mode flags as they stood then.
 struct ConsoleOrder {
-  uint8_t Order;  // 0 add levels, 1 hit-dice or size change
+  uint8_t Order;  // ORDER_ADD_LEVELS, or ORDER_CHANGE_HD for a hit-dice or size change
   uint8_t ChooseAll;
   uint8_t ChooseClass;
   uint8_t IsaacPath;

@@ -12,11 +12,9 @@
 #include <cstring>
 
 #include "base/allocator.h"
-#include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
-#include "generator/generator.h"
+#include "base/run_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -24,7 +22,6 @@
 #include "random/front_ends.h"
 #include "random/isaac.h"
 #include "random/shared_records.h"
-#include "ruledb/source.h"
 
 namespace ZUV_RT {
 
@@ -143,21 +140,6 @@ const FieldRange RECORD_RANGES[] = {
     {offsetof(CreationRecord, OrderCount), 0, int32_t(CONSOLE_SAVE), "OrderCount"},
 };
 
-// An index into a list of the rule database: -1 (none, or still to be chosen) or one of its
-// entries; the creation uses it without a further check.
-int IsListIndex(int32_t index, int32_t count) { return index >= -1 && index < count; }
-
-// The name of the first index that the rule database cannot resolve, or null.
-const char* BadIndex(const CreationRecord& record) {
-  if (!IsListIndex(record.Monster, TheSource.MonstersCount)) return "Monster";
-  if (!IsListIndex(record.Options.FirstMonster, TheSource.MonstersCount)) return "FirstMonster";
-  if (!IsListIndex(record.Race, TheSource.RacesCount)) return "Race";
-  // 0 is what a record holds when no template was preset, with or without templates.
-  if (record.PresetTemplate != 0 && !IsListIndex(record.PresetTemplate, TheSource.TemplatesCount))
-    return "PresetTemplate";
-  return nullptr;
-}
-
 int IsFlag(uint8_t value) { return value <= 1; }
 
 // The first console order that the result menu cannot have given, or null.
@@ -173,19 +155,8 @@ const char* BadOrder(const CreationRecord& record) {
   return nullptr;
 }
 
-// The most hit dice a record may preset: the most any monster of the rule database lists, or
-// a companion's monster raised by its master at the highest level.
-int32_t MostHitDice() {
-  int32_t most = 0;
-  for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
-    const MonsterSource& monster = TheSource.Monsters[m];
-    most = Max(most, Max(monster.HDMax, monster.HD + MostCompanionGain()));
-  }
-  return most;
-}
-
 // The name of the first field out of its range, or null for a sound record.
-const char* BadField(const CreationRecord& record) {
+const char* BadField(const CreationRecord& record, RecordCheck checkRules) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
   for (const FieldRange& f : RECORD_RANGES) {
     int32_t v;
@@ -194,9 +165,8 @@ const char* BadField(const CreationRecord& record) {
   }
   if (record.CRMin > record.CRMax) return "CRMin";
   if (record.ItemsMin > record.ItemsMax) return "ItemsMin";
-  const char* index = BadIndex(record);
-  if (index) return index;
-  if (record.PresetHD < 0 || record.PresetHD > MostHitDice()) return "PresetHD";
+  const char* rule = checkRules(record);
+  if (rule) return rule;
   return BadOrder(record);
 }
 
@@ -254,7 +224,7 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
   if (!LoopMode) Print("Reproduction file has been saved as %s\n", path + sizeof(SAVE_FOLDER) - 1);
 }
 
-int LoadReproduction(RunAllocator allocate) {
+int LoadReproduction(RunAllocator allocate, RecordCheck checkRules) {
   ReproduceMode = 0;
   Replaying = 1;
   *CurrentStackCount = 0;
@@ -281,12 +251,12 @@ int LoadReproduction(RunAllocator allocate) {
     Print("Fatal Error: Could not open File\n");
     return LoadFailed();
   }
-  int result = ReadReproduction(f, allocate);
+  int result = ReadReproduction(f, allocate, checkRules);
   fclose(f);
   return result;
 }
 
-int ReadReproduction(FILE* file, RunAllocator allocate) {
+int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules) {
   unsigned char header[REP_HEADER_SIZE];
   size_t got = fread(header, 1, sizeof(header), file);
   if (got < sizeof(REP_MAGIC) || memcmp(header, REP_MAGIC, sizeof(REP_MAGIC)) != 0) {
@@ -315,7 +285,7 @@ int ReadReproduction(FILE* file, RunAllocator allocate) {
   int sound = fread(read, 1, bytes, file) == bytes && fgetc(file) == EOF;
   if (!sound) Print("Invalid Reproduction File: Size does not match %d Records\n", count);
   for (int32_t i = 0; sound && i < count; i++) {
-    const char* field = BadField(read[i]);
+    const char* field = BadField(read[i], checkRules);
     if (field) {
       Print("Invalid Reproduction File: Record %d, %s out of range\n", i, field);
       sound = 0;

@@ -37,6 +37,10 @@ extern const int32_t* FirstCharacterCR;
 // Allocates the run storage for CharCount characters and returns their records.
 typedef CreationRecord* (*RunAllocator)();
 
+// The check of a record against the rule database and the generator, which the caller brings:
+// the name of the first field they cannot take, or null.
+typedef const char* (*RecordCheck)(const CreationRecord& record);
+
 // Closes the stacks of n records (records null: RecordCopy, n 1) and writes them as
 // "save/<name>"; an empty name writes no file. Does nothing unless recording, Reproducible
 // or force. With unique, an existing file is never replaced: the name gets the first free
@@ -47,11 +51,12 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
 // Asks for a file name and reads that file for replay (or takes SharedRecord when another
 // runtime hands a character over): sets CharCount and BaseCR, allocates the run and fills
 // its records. 0 when the records are ready, 1 when nothing was loaded.
-int LoadReproduction(RunAllocator allocate);
+int LoadReproduction(RunAllocator allocate, RecordCheck checkRules);
 
 // The reading part of LoadReproduction, from an open file: checks everything before it
-// trusts anything; 1 and a message, with nothing loaded, for a file that is not sound.
-int ReadReproduction(FILE* file, RunAllocator allocate);
+// trusts anything, each record's fields against their ranges and then against checkRules; 1 and
+// a message, with nothing loaded, for a file that is not sound.
+int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules);
 
 // Prints every name that the pattern (folder/wildcard) finds, except names beginning with '.'.
 void ListFiles(const char* pattern);

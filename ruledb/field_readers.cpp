@@ -7,7 +7,6 @@
 #include "base/print.h"
 #include "base/string.h"
 #include "base/text.h"
-#include "generator/generator.h"
 #include "ruledb/lookup.h"
 #include "ruledb/records.h"
 #include "ruledb/script_fields.h"

@@ -7,6 +7,7 @@
 #include "base/allocator.h"
 
 class Character;
+struct CreationRecord;
 
 // One entry per block that the heap build kept, sorted by allocation ID; the allocator's
 // planned-address replay hands them out. Empty outside a rebuild.
@@ -46,5 +47,5 @@ void FreeRegionPlan();
 uintptr_t AlignAddress(uintptr_t address, uint32_t size, bool byPage);
 
 // Runtime 1's profiling run, bound at start; the debug runtime calls it during a rebuild.
-typedef void (*ProfilingRunFunction)(Character* character);
+typedef void (*ProfilingRunFunction)(Character* character, CreationRecord* record);
 extern ProfilingRunFunction ProfilingRunOfRuntime1;

@@ -97,4 +97,20 @@ int32_t FindSpecial(const char* name, int32_t type) {
 NameLookup ScriptNameLookups[NAME_LIST_COUNT] = {FindFeatExactly, FindSkillExactly, FindSchool,
                                                  FindBonus,       FindRace,         FindChar};
 
+namespace {
+
+// Two letters and the NUL. Sheets are drawn on every creating thread, so each has its own.
+constexpr int32_t SHORT_NAME_SIZE = 3;
+thread_local char ShortName[SHORT_NAME_SIZE];
+
+}  // namespace
+
+const char* AttributeShortName(int32_t attribute) {
+  const char* name = TheSource.AttributeNames[attribute].Text();
+  int32_t n = 0;
+  for (; n < SHORT_NAME_SIZE - 1 && name[n]; n++) ShortName[n] = name[n];
+  ShortName[n] = 0;
+  return ShortName;
+}
+
 }  // namespace ZUV_RT

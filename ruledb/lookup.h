@@ -50,4 +50,8 @@ int32_t FindAbbility(const char* name);
 // program with "Special not found(%s)\n" and the same fatal exit.
 int32_t FindSpecial(const char* name, int32_t type);
 
+// The first two letters of the attribute's name, in the calling thread's buffer (overwritten
+// by its next call).
+const char* AttributeShortName(int32_t attribute);
+
 }  // namespace ZUV_RT

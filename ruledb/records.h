@@ -16,6 +16,8 @@
 
 // The six attributes, Stärke to Charisma, in this order wherever a record holds one value each.
 constexpr int32_t ATTRIBUTE_COUNT = 6;
+// The schools a table may list: a character keeps a forbidden flag and a DC for each.
+constexpr int32_t SCHOOL_SLOTS = 9;
 
 // A code block (requirements, skills, synergies, skill bonuses, bonus feats, abilities): word 0
 // counts the words that follow.

@@ -7,10 +7,8 @@
 #include "base/fatal.h"
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/string.h"
-#include "frontend/run_seams.h"
-#include "generator/generator.h"
-#include "frontend/run_state.h"
 #include "grammar/grammar.h"
 #include "grammar/matcher.h"
 #include "grammar/parse_tree.h"
@@ -23,12 +21,14 @@
 #include "ruledb/region.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
-#include "script/compiler.h"
 #include "script/builtins.h"
+#include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/symbols.h"
 
 namespace ZUV_RT {
+
+OwnCharacterSeams OwnCharacter = {nullptr, nullptr};
 
 #if ZUV_DEBUG_RUNTIME
 
@@ -51,9 +51,9 @@ void RunTestScriptFile() {
   int32_t debugOutput = DebugOutput;
   DebugOutput = 1;
   // The test script's character has thread 0's generator, so that the drawing built-ins work.
-  Character* character = NewOwnContextCharacter(0);
+  Character* character = OwnCharacter.create(0);
   run_script(character, EmptyEquipSlot(), &text, pTree, "Testscript", -1, nullptr);
-  DeleteOwnContextCharacter(character);
+  OwnCharacter.destroy(character);
   DebugOutput = debugOutput;
   FreeTreeBuffer();
   Print("\n\nText:\n\n%s", text.Text());
@@ -70,7 +70,7 @@ int32_t RunProfilingPass(int32_t regionSize) {
   void* region = reinterpret_cast<void*>(REGION_BASE);
   ProtectFixedMemory(region, size_t(regionSize));
   Print("\nDoing Runtime Analysis...\n");
-  Character* character = NewOwnContextCharacter(0);
+  Character* character = OwnCharacter.create(0);
   CreationRecord* record =
       static_cast<CreationRecord*>(xaq_checkmalloc(calloc(1, sizeof(CreationRecord))));
   record->CRMin = 0;
@@ -79,7 +79,6 @@ int32_t RunProfilingPass(int32_t regionSize) {
   record->Monster = -1;
   record->Mixed = -1;
   record->Race = -1;
-  character->Record = record;
   BenchmarkMode = 1;
   uint8_t sharedReplay = SharedRecordReplay;
   SharedRecordReplay = 0;
@@ -91,9 +90,9 @@ int32_t RunProfilingPass(int32_t regionSize) {
     Print("Could not watch the Region\n");
     ThrowError("run_init");
   }
-  ProfilingRunOfRuntime1(character);
+  ProfilingRunOfRuntime1(character, record);
   RemoveFaultFilter();
-  DeleteOwnContextCharacter(character);
+  OwnCharacter.destroy(character);
   free(record);
   QuietCreation = 0;
   BenchmarkMode = 0;

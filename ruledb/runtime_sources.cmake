@@ -11,7 +11,6 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/ruledb/monsters.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/name_lists.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/profiles.cpp
-  ${CMAKE_SOURCE_DIR}/ruledb/profiling_run.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/races.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/resolve.cpp
   ${CMAKE_SOURCE_DIR}/ruledb/run_init.cpp

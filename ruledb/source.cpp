@@ -6,7 +6,6 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/print.h"
-#include "generator/character.h"
 #include "grammar/grammar.h"
 #include "ruledb/build_seams.h"
 #include "ruledb/classes.h"

@@ -3,12 +3,13 @@
 #include "base/runtime_dispatch.h"
 
 class Character;
+struct CreationRecord;
 
-#define ZUV_DECLARE_RUNTIME(space)         \
-  namespace space {                        \
-  int zuvmain(int argc, char** argv);      \
-  double FloatCheckValue(double x);        \
-  void ProfilingRun(Character* character); \
+#define ZUV_DECLARE_RUNTIME(space)                                  \
+  namespace space {                                                 \
+  int zuvmain(int argc, char** argv);                               \
+  double FloatCheckValue(double x);                                 \
+  void ProfilingRun(Character* character, CreationRecord* record); \
   }
 
 ZUV_DECLARE_RUNTIME(debugspace)

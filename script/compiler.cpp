@@ -5,8 +5,8 @@
 
 #include "base/allocator.h"
 #include "base/print.h"
+#include "base/run_state.h"
 #include "base/text.h"
-#include "frontend/run_state.h"
 #include "grammar/grammar.h"
 #include "grammar/parse_tree.h"
 #include "script/interpreter.h"

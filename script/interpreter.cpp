@@ -5,9 +5,8 @@
 
 #include "base/fatal.h"
 #include "base/print.h"
+#include "base/run_state.h"
 #include "base/text.h"
-#include "generator/character.h"
-#include "frontend/run_state.h"
 #include "grammar/parse_tree.h"
 #include "script/symbols.h"
 #include "script/variables.h"
@@ -145,7 +144,7 @@ void InitScriptContext(ScriptContext* c, Character* character, EquipSlot* slot, 
   c->OperandCount = 0;
   c->IfLevel = -1;
   c->Steps = 0;
-  c->NoExecute = character ? character->NoExecute : 0;
+  c->NoExecute = CharacterStoresNothing(character);
   c->ScriptStart = script;
   c->Resolver = ResolveCharacterVariable;
   c->Char = character;

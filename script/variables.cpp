@@ -195,4 +195,8 @@ bool ResolveCharacterVariable(ScriptContext* c, ScriptOperand* target, int32_t f
   return false;
 }
 
+uint8_t CharacterStoresNothing(const Character* character) {
+  return character ? character->NoExecute : 0;
+}
+
 }  // namespace ZUV_RT

@@ -22,4 +22,8 @@ int32_t* CharacterVariableField(Character* character, const char* name);
 // The field is one of the character's int variables: the fields a script's bonus may target.
 bool IsCharacterIntVariable(Character* character, const int32_t* field);
 
+// A run for the character computes its assignments but stores nothing: the character's
+// NoExecute flag; 0 without a character.
+uint8_t CharacterStoresNothing(const Character* character);
+
 }  // namespace ZUV_RT

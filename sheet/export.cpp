@@ -8,7 +8,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "platform/files.h"

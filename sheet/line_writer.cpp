@@ -7,9 +7,9 @@
 
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
 #include "platform/codepage.h"
 #include "random/fatal_quit_rep.h"
 

@@ -8,6 +8,7 @@
 #include "base/cp1252_literal.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
+#include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "sheet/export.h"
 

@@ -9,8 +9,8 @@
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
 #include "base/print.h"
+#include "base/run_state.h"
 #include "base/screens.h"
-#include "frontend/run_state.h"
 #include "ruledb/source.h"
 #include "sheet/sheet.h"
 

@@ -5,11 +5,11 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
-#include "frontend/run_state.h"
-#include "frontend/threads.h"
 #include "generator/generator.h"
 #include "platform/clock.h"
+#include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "sheet/export.h"
 #include "sheet/line_writer.h"
@@ -81,7 +81,7 @@ const SingleCompanion SINGLE_COMPANIONS[] = {
 // The low 32 bits, which the header shows of the 64-bit times.
 int32_t Low32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
 
-void WriteHeader(const Character* c, int32_t buffer, const ThreadData* thread) {
+void WriteHeader(const Character* c, int32_t buffer, const SheetThread* thread) {
   char text[256];
   int n = snprintf(text, sizeof(text),
                    "Character Creation took %d (%d) microseconds, Concurrent Allocs: %d, "
@@ -362,7 +362,7 @@ void CompanionSheets(SheetPage* page, const Character* c) {
 }  // namespace
 
 void ShowCharacter(Character* character, int32_t buffer, int32_t noHeader, FILE* exportFile,
-                   const ThreadData* thread) {
+                   const SheetThread* thread) {
   int64_t start = PerfCounter();
   if (!noHeader && !SheetSuppress) WriteHeader(character, buffer, thread);
   ExportText(exportFile, "STARTCHARACTER\n");

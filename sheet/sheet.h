@@ -8,7 +8,12 @@
 
 namespace ZUV_RT {
 
-struct ThreadData;
+// The creating thread a sheet's header names: its number (0 the main thread) and the number
+// that messages show for it.
+struct SheetThread {
+  int32_t index;
+  int32_t handleValue;
+};
 
 // Sheet lines: 120 columns, then CR, LF and the NUL that WriteSheetLine sets.
 constexpr int32_t SHEET_WIDTH = 120;
@@ -24,7 +29,7 @@ void WriteSheetLine(int32_t buffer, char* line, uint8_t* colours);
 // buffer's key menu; with noHeader set, the sheet only (a companion below its master); with
 // an export file, only the export block. thread: the creating thread, shown in the header.
 void ShowCharacter(Character* character, int32_t buffer, int32_t noHeader, FILE* exportFile,
-                   const ThreadData* thread);
+                   const SheetThread* thread);
 
 // Writes the export blocks into "export/<name>" (the name as typed, its extension included,
 // kept inside the folder; an existing file is replaced): of every character of the run for

@@ -18,8 +18,8 @@
 
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "frontend/run_control.h"
-#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"

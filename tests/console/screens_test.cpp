@@ -10,8 +10,8 @@
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
-#include "frontend/run_state.h"
 #include "tests/base/fatal_output.h"
 #include "tests/console/fixtures.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/runtime_dispatch.h"
 #include "base/string.h"
 #include "frontend/run_seams.h"
-#include "frontend/run_state.h"
 #include "random/isaac.h"
 #include "random/shared_records.h"
 #include "random/thread_generators.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
 #include "frontend/zuvmain.h"
 #include "tests/base/log_probe.h"
 

@@ -5,8 +5,8 @@
 
 #include "base/allocator.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "frontend/run_control.h"
-#include "frontend/run_state.h"
 #include "frontend/threads.h"
 #include "random/creation_record.h"
 #include "random/rep_file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "frontend/zuvmain.h"
 #include "random/simple_rand.h"
 

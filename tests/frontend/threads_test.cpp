@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "frontend/run_control.h"
-#include "frontend/run_state.h"
 #include "frontend/threads.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
 #include "ruledb/counted_array.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "random/simple_rand.h"
 #include "ruledb/lookup.h"
 #include "sheet/sheet.h"

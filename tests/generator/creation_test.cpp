@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
+#include "generator/profiling_run.h"
 #include "random/creation_record.h"
 #include "ruledb/counted_array.h"
-#include "ruledb/profiling_run.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 #include "tests/generator/creation_world.h"
@@ -236,7 +236,7 @@ TEST_F(Creation, AHundredCharactersGivenUpInARowEndTheProfilingRun) {
   Character* c = NewCharacter(MONSTER, 3, 3);
   Input(std::string(200, 'x'));
   testing::internal::CaptureStdout();
-  ProfilingRun(c);
+  ProfilingRun(c, c->Record);
   std::string printed = testing::internal::GetCapturedStdout();
   int givenUp = 0;
   for (size_t at = printed.find("No Monster fits HG 3\n"); at != std::string::npos;

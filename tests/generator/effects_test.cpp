@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/allocator.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "ruledb/counted_array.h"

@@ -11,7 +11,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "random/creation_record.h"

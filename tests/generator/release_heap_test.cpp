@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/string.h"
 #include "frontend/run_control.h"
-#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"

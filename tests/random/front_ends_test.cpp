@@ -11,7 +11,7 @@
 
 #include "base/allocator.h"
 #include "base/fatal.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
 #include "tests/random/random_fixture.h"

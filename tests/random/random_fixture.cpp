@@ -11,7 +11,7 @@
 
 #include "base/print.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
 #include "random/isaac.h"

@@ -17,10 +17,11 @@
 
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/runtime_dispatch.h"
-#include "frontend/run_state.h"
 #include "frontend/threads.h"
 #include "generator/generator.h"
+#include "generator/record_check.h"
 #include "random/creation_record.h"
 #include "random/fatal_quit_rep.h"
 #include "random/rep_file.h"
@@ -126,7 +127,7 @@ class RepFileTest : public RandomTest {
     FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
     if (bytes.empty()) f = fopen("/dev/null", "rb");
     testing::internal::CaptureStdout();
-    int result = ReadReproduction(f, AllocateRun);
+    int result = ReadReproduction(f, AllocateRun, BadRuleReference);
     *out = testing::internal::GetCapturedStdout();
     fclose(f);
     return result;
@@ -161,7 +162,7 @@ TEST_F(RepFileTest, SavedRunReadsBackByteForByte) {
   CurrentStackCount = &SetupStackCount;
   Input("run\n");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(LoadReproduction(AllocateRun), 0);
+  EXPECT_EQ(LoadReproduction(AllocateRun, BadRuleReference), 0);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Gespeicherte Dateien:\n\trun.rep\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Error: File not found: run\n\tTrying run.rep\n"), std::string::npos);
@@ -334,7 +335,7 @@ TEST_F(RepFileTest, MissingFilesLoadNothing) {
   for (const Case& c : cases) {
     Input(c.input);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(LoadReproduction(AllocateRun), 1);
+    EXPECT_EQ(LoadReproduction(AllocateRun, BadRuleReference), 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_EQ(Replaying, 0);
@@ -347,7 +348,7 @@ TEST_F(RepFileTest, HandedOverRecordNeedsNoFile) {
   SharedRecord.CRMax = 50;
   SharedRecordReplay = 1;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(LoadReproduction(AllocateRun), 0);
+  EXPECT_EQ(LoadReproduction(AllocateRun, BadRuleReference), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(SharedRecordReplay, 0);
   EXPECT_EQ(CharCount, 1);

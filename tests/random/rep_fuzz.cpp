@@ -17,9 +17,11 @@
 
 #include "base/allocator.h"
 #include "base/process.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/character.h"
 #include "generator/generator.h"
+#include "generator/profiling_run.h"
+#include "generator/record_check.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
@@ -28,7 +30,6 @@
 #include "random/rep_file.h"
 #include "random/thread_generators.h"
 #include "ruledb/layout_plan.h"
-#include "ruledb/profiling_run.h"
 #include "ruledb/run_init.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
@@ -88,7 +89,7 @@ void ResaveAndCompare(int32_t count) {
   SaveReproduction(RESAVED, 1, Run, count, 0);
   FILE* f = fopen(RESAVED_PATH, "rb");
   if (!f) __builtin_trap();
-  int refused = ReadReproduction(f, AllocateReloaded);
+  int refused = ReadReproduction(f, AllocateReloaded, BadRuleReference);
   fclose(f);
   remove(RESAVED_PATH);
   if (refused || CharCount != count) __builtin_trap();
@@ -133,7 +134,7 @@ std::string Input;
 void ReplayInput() {
   FILE* f = Input.empty() ? fopen("/dev/null", "rb") : fmemopen(Input.data(), Input.size(), "rb");
   if (!f) return;
-  int refused = ReadReproduction(f, AllocateRun);
+  int refused = ReadReproduction(f, AllocateRun, BadRuleReference);
   fclose(f);
   if (refused) return;
   int32_t count = CharCount;

@@ -2,10 +2,10 @@
 // fixed sequence of draws through every front end and weight mode, and the fatal exit.
 #include <cstring>
 
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "random/creation_record.h"
-#include "random/front_ends.h"
 #include "random/fatal_quit_rep.h"
+#include "random/front_ends.h"
 #include "random/isaac.h"
 #include "tests/random/runtimes.h"
 

@@ -13,6 +13,7 @@
 
 #include "base/allocator.h"
 #include "base/process.h"
+#include "generator/profiling_run.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
@@ -20,11 +21,10 @@
 #include "random/thread_generators.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"
-#include "ruledb/profiling_run.h"
 #include "ruledb/region.h"
 #include "ruledb/run_init.h"
-#include "ruledb/source_build.h"
 #include "ruledb/source.h"
+#include "ruledb/source_build.h"
 #include "tests/ruledb/fuzz_world.h"
 #include "tools/grammar_dev.h"
 

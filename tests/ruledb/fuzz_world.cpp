@@ -5,13 +5,14 @@
 #include <filesystem>
 
 #include "base/process.h"
+#include "frontend/zuvmain.h"
+#include "generator/profiling_run.h"
 #include "grammar/grammar.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
 #include "random/isaac.h"
 #include "random/thread_generators.h"
 #include "ruledb/layout_plan.h"
-#include "ruledb/profiling_run.h"
 #include "ruledb/run_init.h"
 #include "tests/ruledb/fuzz_exit.h"
 #include "tools/grammar_dev.h"
@@ -53,6 +54,7 @@ int BuildFixtureWorld(char* pattern) {
   ThreadCount = 1;
   IsaacSeedPointers = GeneratorPointers;
   ProfilingRunOfRuntime1 = debugspace::ProfilingRun;
+  debugspace::BindSeams();
   // The rebuild's profiling run, and a record's manual choices, end at the end of the input,
   // as they do in a piped run.
   if (!freopen("/dev/null", "r", stdin) || debugspace::run_init() != 0) return 1;

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
+#include "frontend/zuvmain.h"
 #include "platform/clock.h"
 #include "platform/sysinfo.h"
 #include "ruledb/region.h"
@@ -29,6 +30,7 @@ class InitFolder : public RuleFolder {
     PageSize = info.pageSize;
     PerfFrequency = PERF_COUNTER_FREQUENCY;
     GrammarLoaded = 1;
+    debugspace::BindSeams();
     // A profiling run creates characters until a key stops it; the tests of it ask for it.
     debugspace::ProfiledLayout = 0;
   }

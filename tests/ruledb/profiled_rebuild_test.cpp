@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "generator/profiling_run.h"
 #include "random/isaac.h"
 #include "random/thread_generators.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"
-#include "ruledb/profiling_run.h"
 #include "ruledb/record_layout.h"
 #include "tests/console/fixtures.h"
 #include "tests/ruledb/init_test_support.h"

@@ -13,7 +13,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "grammar/grammar.h"
 #include "grammar/parse_tree.h"
 #include "platform/fixed_memory.h"

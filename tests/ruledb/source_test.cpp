@@ -10,6 +10,7 @@
 #include "base/cp1252_literal.h"
 #include "generator/generator.h"
 #include "ruledb/counted_array.h"
+#include "ruledb/lookup.h"
 #include "ruledb/source_build.h"
 #include "tests/base/log_probe.h"
 #include "tests/ruledb/ruledb_test_support.h"

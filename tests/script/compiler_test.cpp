@@ -8,7 +8,7 @@
 
 #include "base/allocator.h"
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "grammar/parse_tree.h"
 #include "script/interpreter.h"
 #include "script/symbols.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "tests/grammar/grammar_test_support.h"
 #include "tests/script/script_test_support.h"
 #include "tools/script_dev.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/run_state.h"
 #include "base/screens.h"
-#include "frontend/run_state.h"
 #include "tests/sheet/sheet_characters.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "base/cp1252_literal.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
 #include "tests/sheet/sheet_fixture.h"
 #include "tests/sheet/sheet_probe.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "base/run_state.h"
 #include "base/screens.h"
-#include "frontend/run_state.h"
 #include "sheet/line_writer.h"
 #include "sheet/sheet.h"
 #include "tests/sheet/sheet_characters.h"

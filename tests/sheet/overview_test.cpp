@@ -11,7 +11,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "platform/codepage.h"
 #include "ruledb/source.h"
 #include "sheet/sheet.h"

@@ -6,9 +6,9 @@
 
 #include "base/cp1252_literal.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
 #include "generator/generator.h"
 #include "ruledb/counted_array.h"
 #include "ruledb/source.h"

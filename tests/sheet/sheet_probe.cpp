@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "base/process.h"
+#include "base/run_state.h"
 #include "base/screens.h"
 #include "base/string.h"
-#include "frontend/run_state.h"
 #include "sheet/sheet.h"
 
 namespace ZUV_RT {

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "base/run_state.h"
 #include "base/screens.h"
-#include "frontend/run_state.h"
-#include "frontend/threads.h"
 #include "generator/generator.h"
 #include "random/record_types.h"
 #include "tests/console/fixtures.h"
@@ -227,7 +226,7 @@ TEST_F(SheetTest, ADrawnSheetHasItsHeaderItsColoursAndTheKeyMenu) {
   c->CreateTime = (int64_t(5) << 32) + 1234;
   c->ClassPartTime = 7;
   ShownHP[2] = 31;
-  ThreadData thread = {3, 1, 2, 0, nullptr, 4321, 0, 0};
+  SheetThread thread = {3, 4321};
   ShowCharacter(c, 2, 0, nullptr, &thread);
 
   EXPECT_TRUE(std::regex_match(RowText(Screen[2], 2),

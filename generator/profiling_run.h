@@ -3,6 +3,7 @@
 #pragma once
 
 class Character;
+struct CreationRecord;
 
 namespace ZUV_RT {
 
@@ -10,7 +11,7 @@ namespace ZUV_RT {
 // printing the counts after each, and the number made of each kind at the end; then resets
 // the character. Input that ends before any key makes a fixed number of characters (5). A
 // character that meets a dead end of the generator is given up, and 100 given up in a row end
-// the run. The character needs its own context and a record.
-void ProfilingRun(Character* character);
+// the run. The character needs its own context; it creates from the record.
+void ProfilingRun(Character* character, CreationRecord* record);
 
 }  // namespace ZUV_RT

@@ -1,5 +1,5 @@
 // The run settings and run state of one runtime.
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 
 #include "base/print.h"
 

@@ -1,11 +1,11 @@
 // The profiling run: runtime 1's generator at work on the guarded region.
-#include "ruledb/profiling_run.h"
+#include "generator/profiling_run.h"
 
 #include <cstdio>
 
 #include "base/fatal.h"
 #include "base/print.h"
-#include "frontend/run_state.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "platform/input.h"
@@ -70,7 +70,8 @@ void CountKind(ProfiledKinds* kinds, const Character* character) {
 
 }  // namespace
 
-void ProfilingRun(Character* character) {
+void ProfilingRun(Character* character, CreationRecord* record) {
+  character->Record = record;
   Print("Press [Q] to abord!\n");
   // Symbols bound here are given back at the end: the rebuild that follows restores the
   // allocator, which must find no block of the run left in the log.

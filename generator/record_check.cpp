@@ -1,0 +1,47 @@
+// The check of a loaded creation record against the rule database and the generator.
+#include "generator/record_check.h"
+
+#include "base/numbers.h"
+#include "generator/generator.h"
+#include "ruledb/source.h"
+
+namespace ZUV_RT {
+
+namespace {
+
+// An index into a list of the rule database: -1 (none, or still to be chosen) or one of its
+// entries; the creation uses it without a further check.
+int IsListIndex(int32_t index, int32_t count) { return index >= -1 && index < count; }
+
+// The name of the first index that the rule database cannot resolve, or null.
+const char* BadIndex(const CreationRecord& record) {
+  if (!IsListIndex(record.Monster, TheSource.MonstersCount)) return "Monster";
+  if (!IsListIndex(record.Options.FirstMonster, TheSource.MonstersCount)) return "FirstMonster";
+  if (!IsListIndex(record.Race, TheSource.RacesCount)) return "Race";
+  // 0 is what a record holds when no template was preset, with or without templates.
+  if (record.PresetTemplate != 0 && !IsListIndex(record.PresetTemplate, TheSource.TemplatesCount))
+    return "PresetTemplate";
+  return nullptr;
+}
+
+// The most hit dice a record may preset: the most any monster of the rule database lists, or
+// a companion's monster raised by its master at the highest level.
+int32_t MostHitDice() {
+  int32_t most = 0;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+    const MonsterSource& monster = TheSource.Monsters[m];
+    most = Max(most, Max(monster.HDMax, monster.HD + MostCompanionGain()));
+  }
+  return most;
+}
+
+}  // namespace
+
+const char* BadRuleReference(const CreationRecord& record) {
+  const char* index = BadIndex(record);
+  if (index) return index;
+  if (record.PresetHD < 0 || record.PresetHD > MostHitDice()) return "PresetHD";
+  return nullptr;
+}
+
+}  // namespace ZUV_RT

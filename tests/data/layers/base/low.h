@@ -1,0 +1,4 @@
+// A low declaration.
+#pragma once
+
+int Low();

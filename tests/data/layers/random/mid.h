@@ -1,0 +1,5 @@
+// A middle declaration that builds on the low one.
+#pragma once
+#include "base/low.h"
+
+int Middle();
