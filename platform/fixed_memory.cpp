@@ -43,6 +43,11 @@ int ProtectFixedMemory(void* address, size_t size) {
   return mprotect(address, size, PROT_NONE) == 0 ? 0 : 1;
 }
 
+void* MapZeroedPages(size_t size) {
+  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pages == MAP_FAILED ? nullptr : pages;
+}
+
 int ReleaseFixedMemory(void* address, size_t size) { return munmap(address, size) == 0 ? 0 : 1; }
 
 int InstallFaultFilter(FaultFilter filter) {

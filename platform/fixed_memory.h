@@ -17,6 +17,10 @@ int ProtectFixedMemory(void* address, size_t size);
 // Gives a reservation back; 0 on success.
 int ReleaseFixedMemory(void* address, size_t size);
 
+// Zeroed pages anywhere, for a table that grows inside a fault filter, where the heap must not
+// be used; none when the system refuses. Given back with ReleaseFixedMemory.
+void* MapZeroedPages(size_t size);
+
 // Sees a fault on a guarded page: the data address touched and the faulting instruction's
 // address. Returns 1 when it made the access possible, so that the instruction runs again; 0
 // when the fault is not its own.

@@ -90,10 +90,17 @@ CoAccessCell* FindSlot(CoAccessCell* cells, int32_t entered, int32_t left) {
   return &cells[slot];
 }
 
+// The table grows inside the fault filter, where no heap call is safe: its cells are pages of
+// their own.
 void AllocateCells(uint32_t capacity) {
   CellCapacity = capacity;
-  Cells = static_cast<CoAccessCell*>(CheckedAlloc(sizeof(CoAccessCell) * capacity));
+  void* pages = MapZeroedPages(sizeof(CoAccessCell) * capacity);
+  Cells = static_cast<CoAccessCell*>(xaq_checkmalloc(pages));
   for (uint32_t i = 0; i < capacity; i++) Cells[i].entered = -1;
+}
+
+void ReleaseCells(CoAccessCell* cells, uint32_t capacity) {
+  if (cells) ReleaseFixedMemory(cells, sizeof(CoAccessCell) * capacity);
 }
 
 // Doubles the table once it is half full, so that a probe stays short.
@@ -103,7 +110,7 @@ void GrowCells() {
   AllocateCells(oldCapacity * 2);
   for (uint32_t i = 0; i < oldCapacity; i++)
     if (old[i].entered != -1) *FindSlot(Cells, old[i].entered, old[i].left) = old[i];
-  free(old);
+  ReleaseCells(old, oldCapacity);
 }
 
 // The count of moves from block left into block entered, made when it is missing.
@@ -118,7 +125,7 @@ int32_t* CellOf(int32_t entered, int32_t left) {
 }
 
 void FreeCounts() {
-  free(Cells);
+  ReleaseCells(Cells, CellCapacity);
   Cells = nullptr;
   CellCapacity = CellsUsed = 0;
   free(Heat);
