@@ -54,6 +54,9 @@ class Creation : public CreationWorld {
     type.GA = FULL_ATTACK;
     type.RWRef = type.RWZaeh = GOOD_SAVE;
     type.RWWil = POOR_SAVE;
+    // The contexts' scratch arrays are sized by the lists, this one included.
+    FreeCharContexts();
+    CreateCharContexts();
   }
 
   void TearDown() override {
