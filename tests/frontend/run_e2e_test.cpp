@@ -110,7 +110,7 @@ std::vector<ExportedFigures> TopLevelFigures(const std::string& exported) {
       if (++depth == 1) figures.push_back({});
       continue;
     }
-    if (line.rfind("END", 0) == 0 && line.find('=') == std::string::npos) {
+    if (line == "ENDCHARACTER") {
       depth--;
       continue;
     }
