@@ -18,8 +18,8 @@ struct EntryCase {
   std::vector<std::string> expected;  // in this order in the output
   int menus;                          // how often the menu line is shown
   std::vector<std::string> absent = {};  // nowhere in the output
-  // A random creature may be a monster, which ends the program until monsters can be set.
-  bool mayEndOnAMonster = false;
+  // The fixture gets monsters of every HG from 0 to 50, so that any random creature can be made.
+  bool monstersOfEveryHG = false;
   std::vector<std::string> logged = {};  // in "debug.out"
 };
 
@@ -108,6 +108,32 @@ const EntryCase CASES[] = {
     {"EndOfInput", {"0"}, "", {"\nExiting...\n"}, 1},
 };
 
+// Three giants of HG 0, 16 and 32 from 4 hit dice, advanced in three steps: 5-7 hit dice add 1 to
+// 3 HG, 8-15 add 4 to 8, 16 up to 64 (the last up to 90) add 8 to 16 (18), so together they reach
+// every HG from 0 to 50.
+void InstallMonstersOfEveryHG(ProgramRun& run) {
+  run.InstallRuleData();
+  struct Giant {
+    const char* name;
+    int cr, epic, hdMax;
+  } const giants[] = {{"Riese", 0, 0, 64}, {"Riesenkoenig", 16, 0, 64}, {"Riesengott", 32, 1, 90}};
+  std::string list = run.ReadFile("Build/Data/Monsters.txt");
+  for (const Giant& g : giants) {
+    list += std::string(g.name) + " " + std::to_string(g.cr) + " Humanoid Klein " +
+            std::to_string(g.epic) + " 4 8 20 4 1 1 14 10 14 8 10 8 12 5 " +
+            std::to_string(g.hdMax) + " 8 16 1 30 1 1 1 0 0 0 ; ; 2 1 0 1 6 0 Morgenstern 0";
+    for (int column = 0; column < 56; column++) list += " 0";
+    list += "\n";
+    run.WriteFile(std::string("Build/MonsterText/") + g.name, "Ein Riese, der jedes HG erreicht.\n");
+  }
+  run.WriteFile("Build/Data/Monsters.txt", list);
+  // Code 301 rebuilds the rule database without the profiling pass, which takes seconds with
+  // creatures of 90 hit dice and is not what is tested here.
+  RunResult r = run.Run({"0"}, "301\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(run.Exists("source.zuv"));
+}
+
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryTest : public ::testing::TestWithParam<EntryCase> {};
@@ -115,14 +141,14 @@ class EntryTest : public ::testing::TestWithParam<EntryCase> {};
 TEST_P(EntryTest, Runs) {
   const EntryCase& c = GetParam();
   ProgramRun run;
-  run.InstallRuleData(true);
+  if (c.monstersOfEveryHG) {
+    InstallMonstersOfEveryHG(run);
+  } else {
+    run.InstallRuleData(true);
+  }
   RunResult r = run.Run(c.args, c.input);
   EXPECT_FALSE(r.timedOut);
-  bool endedOnAMonster = c.mayEndOnAMonster && r.status == 1 &&
-                         r.output.find("No Monster fits HG ") != std::string::npos;
-  if (!endedOnAMonster) {
-    EXPECT_EQ(r.status, 0) << r.output;
-  }
+  EXPECT_EQ(r.status, 0) << r.output;
   size_t at = 0;
   for (const std::string& e : c.expected) {
     size_t found = r.output.find(e, at);
