@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
@@ -63,7 +65,7 @@ const int32_t YES_NO_END = INT32_MIN;
 // included. The debug runtime logs a block per call, so that each array shows in its log. The
 // release runtimes draw hundreds of times per creation: they reuse a per-thread scratch that
 // grows and never shrinks, one array per front end that is entered while the ones before it are
-// still in use (multirand hands its arrays to AdvancedRand).
+// still in use. AdvancedRand needs none: it finds its option from the weights themselves.
 struct TempArray {
   void* block;
   TempArray(size_t size, const char* tag);
@@ -76,8 +78,8 @@ struct TempArray {
 TempArray::TempArray(size_t size, const char* tag) : block(mallocloga(size, tag)) {}
 TempArray::~TempArray() { freeloga(block); }
 #else
-// Front ends in use at once on one thread: multirand's two arrays and AdvancedRand's one, and
-// room for a front end called while the user answers.
+// Arrays in use at once on one thread: multirand's two, and room for a front end called while
+// the user answers.
 constexpr int32_t SCRATCH_ARRAYS = 8;
 
 struct ScratchArrays {
@@ -289,8 +291,8 @@ int64_t SquareDivisor(int32_t largest) {
   return 1;
 }
 
-// The weights of a draw as they lie in memory: an int32 array, the common case that the
-// compiler turns into vector loops, or int32 fields every stride bytes (0: one weight for all).
+// The weights of a draw as they lie in memory: an int32 array, the common case, or int32 fields
+// every stride bytes (0: one weight for all).
 struct Int32Weights {
   const unsigned char* at;
   int32_t operator[](int32_t option) const { return WeightOf(at, sizeof(int32_t), option); }
@@ -314,17 +316,70 @@ struct SquareMode {
   int64_t operator()(int32_t w) const { return (int64_t(w) / divisor) * (int64_t(w) / divisor); }
 };
 
-// The largest weight, and whether any weight is negative, in one pass without branches.
+// Calls use(mode) with the drawing mode of calctype; the maximum mode draws linearly when it
+// draws at all.
+template <typename Use>
+auto InMode(int32_t largest, Use use) {
+  switch (calctype) {
+    case -1:
+      return use(RootMode());
+    case 1:
+      return use(SquareMode{SquareDivisor(largest)});
+    default:
+      return use(LinearMode());
+  }
+}
+
+// What one pass over the weights tells: the largest, whether any is negative, and their sum,
+// which is the total of the linear mode.
+struct WeightSummary {
+  int32_t largest;
+  int32_t negative;
+  int64_t total;
+};
+
 template <typename Weights>
-int32_t LargestWeight(Weights weights, int32_t count, int32_t* negative) {
+WeightSummary Summarise(Weights weights, int32_t count) {
   int32_t largest = 0, signs = 0;
+  int64_t total = 0;
   for (int32_t i = 0; i < count; i++) {
     int32_t w = weights[i];
     largest = w > largest ? w : largest;
     signs |= w;
+    total += w;
   }
-  *negative = signs < 0;
-  return largest;
+  return {largest, signs < 0, total};
+}
+
+// The same four options at a time: the lists of feats and spells run to thousands of options,
+// and the scalar pass waits on its maximum from one option to the next. SSE2 has no signed
+// 32-bit maximum, so a compare selects; a negative weight ends the program, so the sums may
+// widen the weights with zeros.
+WeightSummary Summarise(Int32Weights weights, int32_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i largest = zero, signs = zero, total = zero;
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.at) + i / 4);
+    __m128i greater = _mm_cmpgt_epi32(w, largest);
+    largest = _mm_or_si128(_mm_and_si128(greater, w), _mm_andnot_si128(greater, largest));
+    signs = _mm_or_si128(signs, w);
+    total = _mm_add_epi64(total, _mm_add_epi64(_mm_unpacklo_epi32(w, zero),
+                                               _mm_unpackhi_epi32(w, zero)));
+  }
+  int32_t lanes[4], laneSigns[4];
+  int64_t laneTotals[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), largest);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(laneSigns), signs);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(laneTotals), total);
+  Int32Weights rest = {weights.at + sizeof(int32_t) * size_t(i)};
+  WeightSummary s = Summarise<Int32Weights>(rest, count - i);
+  for (int32_t lane = 0; lane < 4; lane++) {
+    s.largest = std::max(s.largest, lanes[lane]);
+    s.negative |= laneSigns[lane] < 0;
+  }
+  s.total += laneTotals[0] + laneTotals[1];
+  return s;
 }
 
 // The first option of the largest weight, which is there.
@@ -335,28 +390,109 @@ int32_t FirstOfWeight(Weights weights, int32_t largest) {
   return i;
 }
 
-// Fills the running totals of the drawing weights; returns the last.
 template <typename Weights, typename Mode>
-int64_t RunningTotals(Weights weights, int32_t count, Mode mode, int64_t* cumulative) {
+int64_t TotalOf(Weights weights, int32_t count, Mode mode) {
   int64_t total = 0;
-  for (int32_t i = 0; i < count; i++) {
-    total += mode(weights[i]);
-    cumulative[i] = total;
-  }
+  for (int32_t i = 0; i < count; i++) total += mode(weights[i]);
   return total;
 }
 
+// The first option whose running total of drawing weights reaches the pick (1 to the total),
+// so that an option of drawing weight 0 is never taken.
+template <typename Weights, typename Mode>
+int32_t OptionAt(Weights weights, int32_t count, Mode mode, int64_t pick) {
+  int64_t running = 0;
+  int32_t i = 0;
+  while (i < count - 1 && (running += mode(weights[i])) < pick) i++;
+  return i;
+}
+
 template <typename Weights>
-int64_t RunningTotalsIn(int32_t mode, Weights weights, int32_t count, int32_t largest,
-                        int64_t* cumulative) {
-  switch (mode) {
-    case -1:
-      return RunningTotals(weights, count, RootMode(), cumulative);
-    case 1:
-      return RunningTotals(weights, count, SquareMode{SquareDivisor(largest)}, cumulative);
-    default:
-      return RunningTotals(weights, count, LinearMode(), cumulative);
+void ListOptions(Weights weights, int32_t count, int32_t largest, int64_t total, int32_t inCharge,
+                 const void* names, int32_t nameStride, int32_t namesArePointers) {
+  InMode(largest, [&](auto mode) {
+    for (int32_t i = 0; i < count; i++)
+      if (weights[i] > 0)
+        DecisionPrint(inCharge, "%d: (%lld / %lld): %s\n", i, (long long)mode(weights[i]),
+                      (long long)total, NameOf(names, nameStride, namesArePointers, i));
+  });
+}
+
+// AdvancedRand's arguments besides the weights.
+struct Choice {
+  IsaacState* state;
+  int32_t count;
+  const unsigned char* weights;
+  int32_t weightStride;
+  const void* names;
+  int32_t nameStride;
+  const char* prompt;
+  int32_t ask;
+  int32_t namesArePointers;
+  CallSite site;
+  int32_t failIfNoWeight;
+};
+
+const char* FirstName(const Choice& c) {
+  return NameOf(c.names, c.nameStride, c.namesArePointers, 0);
+}
+
+template <typename Weights>
+int32_t ChooseWeighted(const Choice& c, Weights weights) {
+  int silent = c.ask == -1 || (!c.prompt[0] && (c.count < 1 || !FirstName(c)[0]));
+  int32_t level = silent ? 0 : c.ask;
+  int32_t inCharge = InCharge(c.ask, silent);
+
+  // A negative weight is refused before any mode transforms it.
+  WeightSummary summary = Summarise(weights, c.count);
+  if (summary.negative) {
+    Print("Negative Probability...\n");
+    FatalQuitRep(1, nullptr);
   }
+  // The maximum mode takes the first heaviest option unless someone may choose; an option of
+  // weight 0 is never taken this way either.
+  if (calctype == 2 && level == 0 && !ChooseAll && summary.largest > 0) {
+    int32_t best = FirstOfWeight(weights, summary.largest);
+    Trace(2, "\nSelected: %d\n\n", best);
+    return best;
+  }
+
+  int64_t total = calctype == 0 || calctype == 2
+                      ? summary.total
+                      : InMode(summary.largest,
+                               [&](auto mode) { return TotalOf(weights, c.count, mode); });
+  if (total == 0) {
+    if (c.failIfNoWeight) {
+      Print("No Probability given\n");
+      FatalQuitRep(1, nullptr);
+    }
+    DecisionPrint(inCharge, "%s", "Rückgabe -1 da keine wahrscheinlichkeit\n"_cp);
+    return -1;
+  }
+
+  if (inCharge || DebugOutput || LogThreshold >= 1) {
+    DecisionPrint(inCharge, CHOICE_HEADING);
+    DecisionPrint(inCharge, "(%s:)\n", c.prompt);
+    Trace(3, "(Called from %d)\n", int(c.site.Key()));
+    ListOptions(weights, c.count, summary.largest, total, inCharge, c.names, c.nameStride,
+                c.namesArePointers);
+  }
+
+  Decision d = {c.site, inCharge, ReproduceMode == 1, 0, 2, 0, uint32_t(c.count - 1),
+                c.weights, c.weightStride};
+  int32_t v;
+  if (ReplayDecision(d, &v)) {
+    if (v < 0 || v >= c.count) InconsistentReproduction();
+    Trace(1, "\nSelected: %d\n\n", v);
+    return v;
+  }
+  if (TakeAnswer(d, &v)) return v;
+  int64_t pick = int64_t(DrawUpTo(c.state, total));
+  int32_t index = InMode(summary.largest,
+                         [&](auto mode) { return OptionAt(weights, c.count, mode, pick); });
+  Trace(2, "Selected: %d\n", index);
+  if (d.record) RecordDecision(index);
+  return index;
 }
 
 }  // namespace
@@ -423,68 +559,10 @@ int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int3
                      int32_t namesArePointers, CallSite site, int32_t failIfNoWeight) {
   if (count == 1) return 0;
   const unsigned char* w = static_cast<const unsigned char*>(weights);
-  int silent = ask == -1 ||
-               (!prompt[0] && (count < 1 || !NameOf(names, nameStride, namesArePointers, 0)[0]));
-  int32_t level = silent ? 0 : ask;
-  int32_t inCharge = InCharge(ask, silent);
-
-  // A negative weight is refused before any mode transforms it.
-  int32_t strided = weightStride != int32_t(sizeof(int32_t));
-  Int32Weights array = {w};
-  StridedWeights fields = {w, weightStride};
-  int32_t negative;
-  int32_t largest = strided ? LargestWeight(fields, count, &negative)
-                            : LargestWeight(array, count, &negative);
-  if (negative) {
-    Print("Negative Probability...\n");
-    FatalQuitRep(1, nullptr);
-  }
-  // The maximum mode takes the first heaviest option unless someone may choose; an option of
-  // weight 0 is never taken this way either.
-  if (calctype == 2 && level == 0 && !ChooseAll && largest > 0) {
-    int32_t best = strided ? FirstOfWeight(fields, largest)
-                           : FirstOfWeight(array, largest);
-    Trace(2, "\nSelected: %d\n\n", best);
-    return best;
-  }
-
-  TempArray sums(sizeof(int64_t) * size_t(std::max(count, 0)), "AdvancedRand-tempvals");
-  int64_t* cumulative = static_cast<int64_t*>(sums.block);
-  int64_t total = strided ? RunningTotalsIn(calctype, fields, count, largest, cumulative)
-                          : RunningTotalsIn(calctype, array, count, largest, cumulative);
-  if (total == 0) {
-    if (failIfNoWeight) {
-      Print("No Probability given\n");
-      FatalQuitRep(1, nullptr);
-    }
-    DecisionPrint(inCharge, "%s", "Rückgabe -1 da keine wahrscheinlichkeit\n"_cp);
-    return -1;
-  }
-
-  if (inCharge || DebugOutput || LogThreshold >= 1) {
-    DecisionPrint(inCharge, CHOICE_HEADING);
-    DecisionPrint(inCharge, "(%s:)\n", prompt);
-    Trace(3, "(Called from %d)\n", int(site.Key()));
-    for (int32_t i = 0; i < count; i++)
-      if (WeightOf(w, weightStride, i) > 0)
-        DecisionPrint(inCharge, "%d: (%lld / %lld): %s\n", i,
-                      (long long)(cumulative[i] - (i ? cumulative[i - 1] : 0)), (long long)total,
-                      NameOf(names, nameStride, namesArePointers, i));
-  }
-
-  Decision d = {site, inCharge, ReproduceMode == 1, 0, 2, 0, uint32_t(count - 1), w, weightStride};
-  int32_t v;
-  if (ReplayDecision(d, &v)) {
-    if (v < 0 || v >= count) InconsistentReproduction();
-    Trace(1, "\nSelected: %d\n\n", v);
-    return v;
-  }
-  if (TakeAnswer(d, &v)) return v;
-  int64_t pick = int64_t(DrawUpTo(state, total));
-  int32_t index = int32_t(std::lower_bound(cumulative, cumulative + count, pick) - cumulative);
-  Trace(2, "Selected: %d\n", index);
-  if (d.record) RecordDecision(index);
-  return index;
+  Choice c = {state, count, w, weightStride, names, nameStride, prompt, ask, namesArePointers,
+              site, failIfNoWeight};
+  if (weightStride == int32_t(sizeof(int32_t))) return ChooseWeighted(c, Int32Weights{w});
+  return ChooseWeighted(c, StridedWeights{w, weightStride});
 }
 
 int32_t multirand(IsaacState* state, const char* prompt, int32_t ask, CallSite site,

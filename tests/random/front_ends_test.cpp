@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "base/run_state.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
+#include "random/isaac.h"
 #include "tests/random/random_fixture.h"
 #include "tests/random/runtimes.h"
 
@@ -142,6 +144,59 @@ TEST_F(FrontEndsTest, WeightsSumBeyondThirtyTwoBits) {
   Choose({2000000000, 2000000000, 2000000000});
   EXPECT_NE(testing::internal::GetCapturedStdout().find("0: (2000000000 / 6000000000): A"),
             std::string::npos);
+}
+
+// Every draw takes the first option whose running total of drawing weights reaches the number
+// drawn from 1 to the total, whatever the length of the list, its runs of zeros, its largest
+// weight and the spacing of the weights.
+TEST_F(FrontEndsTest, TheDrawTakesTheFirstOptionWhoseRunningTotalReachesThePick) {
+  IsaacPath = 1;
+  static const char* const NAMES[64] = {};
+  IsaacState lists;
+  IsaacStoreState(&generator_, &lists);
+  for (int32_t mode : {0, 1, -1}) {
+    calctype = mode;
+    for (int round = 0; round < 400; round++) {
+      int32_t count = int32_t(IsaacRange(&lists, 2, 64));
+      uint32_t largest = IsaacRange(&lists, 0, 3) == 0 ? 2000000 : 50;
+      std::vector<int32_t> weights(size_t(count), 0);
+      std::vector<int32_t> spaced(2 * size_t(count), -1);
+      for (int32_t i = 0; i < count; i++) {
+        bool zero = IsaacRange(&lists, 0, 2) == 0 || i < round % 5;
+        weights[size_t(i)] = zero ? 0 : int32_t(IsaacRange(&lists, 1, largest));
+        spaced[2 * size_t(i)] = weights[size_t(i)];
+      }
+      std::vector<int64_t> running;
+      int64_t total = 0;
+      int32_t top = *std::max_element(weights.begin(), weights.end());
+      int64_t divisor = top > 30000 ? std::max(1, top / 16384) : 1;
+      for (int32_t w : weights) {
+        int64_t drawing = mode == 1    ? (w / divisor) * (w / divisor)
+                          : mode == -1 ? int64_t(std::sqrt(double(w)))
+                                       : w;
+        running.push_back(total += drawing);
+      }
+      if (total == 0 || total > int64_t(UINT32_MAX)) continue;
+      IsaacState saved, afterDraw;
+      IsaacStoreState(&generator_, &saved);
+      IsaacStoreState(&generator_, &afterDraw);
+      int64_t pick = IsaacRange(&afterDraw, 1, uint32_t(total));
+      int32_t expected =
+          int32_t(std::lower_bound(running.begin(), running.end(), pick) - running.begin());
+      for (int32_t stride : {4, 8}) {
+        IsaacRestoreState(&generator_, &saved);
+        const void* at = stride == 4 ? static_cast<const void*>(weights.data()) : spaced.data();
+        EXPECT_EQ(AdvancedRand(&generator_, count, at, stride, NAMES, sizeof(char*), "Wahl", 0,
+                               1, 0, 1),
+                  expected)
+            << "mode " << mode << " round " << round << " stride " << stride;
+        // One number drawn, no more.
+        IsaacState next;
+        IsaacStoreState(&afterDraw, &next);
+        EXPECT_EQ(IsaacRange(&generator_, 0, 1000000), IsaacRange(&next, 0, 1000000));
+      }
+    }
+  }
 }
 
 TEST_F(FrontEndsTest, RememberedAnswerIsReusedAtTheSamePlace) {
