@@ -217,6 +217,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
   context->StageWeights = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights");
   context->StageWeights2 = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights2");
+  context->SlotSpells = AllocArray<int32_t>(TheSource.SpellsCount, "CalculateSpells-SlotSpells");
   context->EffectWeights = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProb");
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
@@ -269,6 +270,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->SkillChoice);
   FreeArray(&context->StageWeights);
   FreeArray(&context->StageWeights2);
+  FreeArray(&context->SlotSpells);
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->SpecificWeights);

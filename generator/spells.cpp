@@ -397,10 +397,13 @@ constexpr int32_t HALF_CASTER_FIRST_LEVEL = 4;
 
 // --- Chosen spells ---
 
-// The scratch arrays of a spell choice, one entry per spell record.
+// The scratch arrays of a spell choice, one entry per spell record; and the spells on the slot's
+// lists, the only ones a spell level can weigh.
 struct SpellWeights {
   int32_t* weight;
   int32_t* profileDone;
+  int32_t* slotSpells;
+  int32_t slotSpellCount;
 };
 
 int32_t ChooseSpell(Character* c, const int32_t* weights, const char* prompt) {
@@ -413,24 +416,49 @@ bool IsForbidden(const Character* c, int32_t school) {
   return school >= 0 && school < SCHOOL_SLOTS && c->Forbidden[school];
 }
 
-void WeighLevel(const Character* c, int32_t slot, int32_t level, int32_t* weights) {
+bool OnSpellList(const SpellSource& spell, int32_t cls) {
+  return cls >= 0 && spell.ClassLevels[cls] >= 0 && spell.ClassLevels[cls] < SPELL_LEVELS;
+}
+
+// The cleric's list that a slot also draws from, -1 for none.
+int32_t ClericListOf(const Character* c, int32_t slot) {
+  return c->ClericList[slot] ? NamedClass(&Cleric) : -1;
+}
+
+// Lists the spells on the slot class's list or on the cleric's list it also draws from: a spell
+// on neither weighs nothing on any level.
+void ListSlotSpells(const Character* c, int32_t slot, SpellWeights* w) {
   int32_t cls = c->Classes[slot];
-  const CharSource& source = TheSource.Chars[cls];
-  int32_t cleric = c->ClericList[slot] ? NamedClass(&Cleric) : -1;
-  bool converts = source.SpontanConvert && !c->CasterOnly[slot];
+  int32_t cleric = ClericListOf(c, slot);
+  w->slotSpellCount = 0;
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
     const SpellSource& spell = TheSource.Spells[s];
-    int32_t w = 0;
+    if (OnSpellList(spell, cls) || OnSpellList(spell, cleric))
+      w->slotSpells[w->slotSpellCount++] = s;
+  }
+}
+
+void WeighLevel(const Character* c, int32_t slot, int32_t level, const SpellWeights* w) {
+  int32_t cls = c->Classes[slot];
+  const CharSource& source = TheSource.Chars[cls];
+  int32_t cleric = ClericListOf(c, slot);
+  bool converts = source.SpontanConvert && !c->CasterOnly[slot];
+  int32_t* weights = w->weight;
+  memset(weights, 0, size_t(TheSource.SpellsCount) * sizeof(int32_t));
+  for (int32_t i = 0; i < w->slotSpellCount; i++) {
+    int32_t s = w->slotSpells[i];
+    const SpellSource& spell = TheSource.Spells[s];
+    int32_t weight = 0;
     bool onLevel = spell.ClassLevels[cls] == level ||
                    (cleric >= 0 && spell.ClassLevels[cleric] == level);
     if (onLevel && (!source.Specialize || !IsForbidden(c, spell.Schule))) {
       int32_t p = spell.Probability + 1;
-      w = p * (p < 10 ? p : 10);
-      if (c->Specialist == 1 && spell.Schule == c->School) w *= 2;
+      weight = p * (p < 10 ? p : 10);
+      if (c->Specialist == 1 && spell.Schule == c->School) weight *= 2;
     }
     if (converts && spell.Convert && spell.ClassLevels[cls] == level)
-      w = spell.Probability * spell.Probability / 4;
-    weights[s] = w;
+      weight = spell.Probability * spell.Probability / 4;
+    weights[s] = weight;
   }
   if (!c->UseProfile) return;
   const ProfileSource& profile = TheSource.Profiles[c->Profile];
@@ -532,8 +560,9 @@ void ChooseDomainSpells(Character* c, int32_t slot, int32_t first, int32_t* weig
 
 void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
+  ListSlotSpells(c, slot, w);
   for (int32_t level = 0; level < SPELL_LEVELS; level++) {
-    WeighLevel(c, slot, level, w->weight);
+    WeighLevel(c, slot, level, w);
     ChooseLevelSpells(c, slot, level, 0, w);
     if (GetsSchoolSpell(c, slot, level)) AddSchoolSpell(c, slot, level, true, w->weight);
   }
@@ -545,11 +574,12 @@ void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
 void ChooseAddedSlotSpells(Character* c, int32_t slot, const int32_t* oldCounts,
                            SpellWeights* w) {
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
+  ListSlotSpells(c, slot, w);
   for (int32_t level = 0; level < SPELL_LEVELS; level++) {
     int32_t kept = Max(0, oldCounts[level]);
     bool school = GetsSchoolSpell(c, slot, level);
     if (school && kept > 0) AddSchoolSpell(c, slot, level, false, w->weight);
-    WeighLevel(c, slot, level, w->weight);
+    WeighLevel(c, slot, level, w);
     ChooseLevelSpells(c, slot, level, Min(kept, c->SpellsChosenCount[slot][level]), w);
     if (school && kept == 0) AddSchoolSpell(c, slot, level, true, w->weight);
   }
@@ -600,7 +630,7 @@ void CalculateSpellCount(Character* c) {
 }
 
 void CalculateSpells(Character* c) {
-  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, 0};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
 }
 
@@ -608,7 +638,7 @@ void CalculateAddedSpells(Character* c) {
   int32_t oldCounts[MAX_CLASSES][SPELL_LEVELS];
   memcpy(oldCounts, c->SpellsChosenCount, sizeof oldCounts);
   CalculateSpellCount(c);
-  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, 0};
   for (int32_t slot = 0; slot < c->ClassCount; slot++)
     ChooseAddedSlotSpells(c, slot, oldCounts[slot], &w);
 }
