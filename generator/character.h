@@ -69,8 +69,8 @@ struct CharContext {
   // longest of them; a stage holds them only while it calls no other stage that uses them.
   int32_t* StageWeights;
   int32_t* StageWeights2;
-  // The spells on the lists of one caster slot (per spell record), so that weighing each spell
-  // level walks these only.
+  // The spells on the lists of one caster slot by level (per spell level and spell record), so
+  // that weighing a spell level walks that level's only.
   int32_t* SlotSpells;
   // The effect stage's weights of one pick and the base weights every retry starts from (per
   // effect record), and the weights of a specific-item choice (per specific item).

@@ -217,7 +217,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
   context->StageWeights = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights");
   context->StageWeights2 = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights2");
-  context->SlotSpells = AllocArray<int32_t>(TheSource.SpellsCount, "CalculateSpells-SlotSpells");
+  context->SlotSpells =
+      AllocArray<int32_t>(SPELL_LEVELS * TheSource.SpellsCount, "CalculateSpells-SlotSpells");
   context->EffectWeights = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProb");
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");

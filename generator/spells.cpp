@@ -398,12 +398,13 @@ constexpr int32_t HALF_CASTER_FIRST_LEVEL = 4;
 // --- Chosen spells ---
 
 // The scratch arrays of a spell choice, one entry per spell record; and the spells on the slot's
-// lists, the only ones a spell level can weigh.
+// lists by level, the only ones a spell level can weigh: level l's are slotSpells[l * SpellsCount]
+// on, levelCount[l] of them.
 struct SpellWeights {
   int32_t* weight;
   int32_t* profileDone;
   int32_t* slotSpells;
-  int32_t slotSpellCount;
+  int32_t levelCount[SPELL_LEVELS];
 };
 
 int32_t ChooseSpell(Character* c, const int32_t* weights, const char* prompt) {
@@ -416,8 +417,11 @@ bool IsForbidden(const Character* c, int32_t school) {
   return school >= 0 && school < SCHOOL_SLOTS && c->Forbidden[school];
 }
 
-bool OnSpellList(const SpellSource& spell, int32_t cls) {
-  return cls >= 0 && spell.ClassLevels[cls] >= 0 && spell.ClassLevels[cls] < SPELL_LEVELS;
+// The spell's level on the class's list, -1 when it is not on it.
+int32_t ListLevel(const SpellSource& spell, int32_t cls) {
+  if (cls < 0) return -1;
+  int32_t level = spell.ClassLevels[cls];
+  return level >= 0 && level < SPELL_LEVELS ? level : -1;
 }
 
 // The cleric's list that a slot also draws from, -1 for none.
@@ -425,33 +429,37 @@ int32_t ClericListOf(const Character* c, int32_t slot) {
   return c->ClericList[slot] ? NamedClass(&Cleric) : -1;
 }
 
-// Lists the spells on the slot class's list or on the cleric's list it also draws from: a spell
-// on neither weighs nothing on any level.
+void AddLevelSpell(SpellWeights* w, int32_t level, int32_t spell) {
+  w->slotSpells[level * TheSource.SpellsCount + w->levelCount[level]++] = spell;
+}
+
+// Lists by level the spells on the slot class's list or on the cleric's list it also draws
+// from: a spell on neither list at a level weighs nothing there.
 void ListSlotSpells(const Character* c, int32_t slot, SpellWeights* w) {
   int32_t cls = c->Classes[slot];
   int32_t cleric = ClericListOf(c, slot);
-  w->slotSpellCount = 0;
+  for (int32_t level = 0; level < SPELL_LEVELS; level++) w->levelCount[level] = 0;
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
     const SpellSource& spell = TheSource.Spells[s];
-    if (OnSpellList(spell, cls) || OnSpellList(spell, cleric))
-      w->slotSpells[w->slotSpellCount++] = s;
+    int32_t own = ListLevel(spell, cls);
+    int32_t clerics = ListLevel(spell, cleric);
+    if (own >= 0) AddLevelSpell(w, own, s);
+    if (clerics >= 0 && clerics != own) AddLevelSpell(w, clerics, s);
   }
 }
 
 void WeighLevel(const Character* c, int32_t slot, int32_t level, const SpellWeights* w) {
   int32_t cls = c->Classes[slot];
   const CharSource& source = TheSource.Chars[cls];
-  int32_t cleric = ClericListOf(c, slot);
   bool converts = source.SpontanConvert && !c->CasterOnly[slot];
   int32_t* weights = w->weight;
   memset(weights, 0, size_t(TheSource.SpellsCount) * sizeof(int32_t));
-  for (int32_t i = 0; i < w->slotSpellCount; i++) {
-    int32_t s = w->slotSpells[i];
+  const int32_t* listed = &w->slotSpells[level * TheSource.SpellsCount];
+  for (int32_t i = 0; i < w->levelCount[level]; i++) {
+    int32_t s = listed[i];
     const SpellSource& spell = TheSource.Spells[s];
     int32_t weight = 0;
-    bool onLevel = spell.ClassLevels[cls] == level ||
-                   (cleric >= 0 && spell.ClassLevels[cleric] == level);
-    if (onLevel && (!source.Specialize || !IsForbidden(c, spell.Schule))) {
+    if (!source.Specialize || !IsForbidden(c, spell.Schule)) {
       int32_t p = spell.Probability + 1;
       weight = p * (p < 10 ? p : 10);
       if (c->Specialist == 1 && spell.Schule == c->School) weight *= 2;
@@ -630,7 +638,7 @@ void CalculateSpellCount(Character* c) {
 }
 
 void CalculateSpells(Character* c) {
-  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, 0};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, {}};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
 }
 
@@ -638,7 +646,7 @@ void CalculateAddedSpells(Character* c) {
   int32_t oldCounts[MAX_CLASSES][SPELL_LEVELS];
   memcpy(oldCounts, c->SpellsChosenCount, sizeof oldCounts);
   CalculateSpellCount(c);
-  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, 0};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, {}};
   for (int32_t slot = 0; slot < c->ClassCount; slot++)
     ChooseAddedSlotSpells(c, slot, oldCounts[slot], &w);
 }
