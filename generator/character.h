@@ -79,6 +79,9 @@ struct CharContext {
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;
+  // The HG bounds of each monster's variants, taken from the MonsterCR table by the thread's
+  // first monster choice.
+  int32_t* MonsterBounds;
   // Room for the five per-record arrays above (EffectDone to SpecialCount), which a companion's
   // creation clears while its master still needs them.
   uint8_t* SavedArrays;

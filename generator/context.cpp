@@ -226,6 +226,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(
       TheSource.MonstersCount + TheSource.MonsterTypesCount, "DetermineMonster-Prob");
+  context->MonsterBounds = AllocArray<int32_t>(MonsterBoundsSize(), "DetermineMonster-Bounds");
   context->SavedArrays =
       AllocArray<uint8_t>(int32_t(ArraysSize(ArraysOf(*context))), "DoCompanions-saved");
   context->Line[0] = 0;
@@ -276,6 +277,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
+  FreeArray(&context->MonsterBounds);
   FreeArray(&context->SavedArrays);
   if (!full) return;
   DeleteCharacter(context->ScratchChar);
