@@ -69,6 +69,9 @@ struct CharContext {
   // longest of them; a stage holds them only while it calls no other stage that uses them.
   int32_t* StageWeights;
   int32_t* StageWeights2;
+  // The spells on the lists of one caster slot by level (per spell level and spell record), so
+  // that weighing a spell level walks that level's only.
+  int32_t* SlotSpells;
   // The effect stage's weights of one pick and the base weights every retry starts from (per
   // effect record), and the weights of a specific-item choice (per specific item).
   int32_t* EffectWeights;
@@ -76,6 +79,9 @@ struct CharContext {
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;
+  // The HG bounds of each monster's variants, taken from the MonsterCR table by the thread's
+  // first monster choice.
+  int32_t* MonsterBounds;
   // Room for the five per-record arrays above (EffectDone to SpecialCount), which a companion's
   // creation clears while its master still needs them.
   uint8_t* SavedArrays;

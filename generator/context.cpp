@@ -217,6 +217,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->SkillChoice = AllocArray<uint8_t>(TheSource.SkillsCount, "CalculateSkills-tempskills");
   context->StageWeights = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights");
   context->StageWeights2 = AllocArray<int32_t>(StageListSize(), "CreateCharContext-StageWeights2");
+  context->SlotSpells =
+      AllocArray<int32_t>(SPELL_LEVELS * TheSource.SpellsCount, "CalculateSpells-SlotSpells");
   context->EffectWeights = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProb");
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
@@ -224,6 +226,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(
       TheSource.MonstersCount + TheSource.MonsterTypesCount, "DetermineMonster-Prob");
+  context->MonsterBounds = AllocArray<int32_t>(MonsterBoundsSize(), "DetermineMonster-Bounds");
   context->SavedArrays =
       AllocArray<uint8_t>(int32_t(ArraysSize(ArraysOf(*context))), "DoCompanions-saved");
   context->Line[0] = 0;
@@ -269,10 +272,12 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->SkillChoice);
   FreeArray(&context->StageWeights);
   FreeArray(&context->StageWeights2);
+  FreeArray(&context->SlotSpells);
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
+  FreeArray(&context->MonsterBounds);
   FreeArray(&context->SavedArrays);
   if (!full) return;
   DeleteCharacter(context->ScratchChar);

@@ -132,16 +132,26 @@ struct ClassGroups {
   int32_t fight, mage, shadow, divine;
 };
 
-int64_t ClassGroupSum(const Character* c, ClassGroups groups) {
-  int64_t sum = 0;
+// How many of the character's classes are in each group.
+struct GroupCounts {
+  int64_t fight, mage, shadow, divine;
+};
+
+GroupCounts CountClassGroups(const Character* c) {
+  GroupCounts n{};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     int32_t bits = TheSource.Chars[c->Classes[slot]].Effects;
-    if (bits & GROUP_FIGHT) sum += groups.fight;
-    if (bits & GROUP_MAGE) sum += groups.mage;
-    if (bits & GROUP_SHADOW) sum += groups.shadow;
-    if (bits & GROUP_DIVINE) sum += groups.divine;
+    n.fight += (bits & GROUP_FIGHT) != 0;
+    n.mage += (bits & GROUP_MAGE) != 0;
+    n.shadow += (bits & GROUP_SHADOW) != 0;
+    n.divine += (bits & GROUP_DIVINE) != 0;
   }
-  return sum;
+  return n;
+}
+
+int64_t ClassGroupSum(GroupCounts n, ClassGroups groups) {
+  return n.fight * groups.fight + n.mage * groups.mage + n.shadow * groups.shadow +
+         n.divine * groups.divine;
 }
 
 bool RangedAllows(const EffectSource& e, const EquipSlot* slot) {
@@ -162,11 +172,12 @@ void WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights) {
   int32_t EffectSource::* column = slot->EquipType >= 0 && slot->EquipType < WEIGHTED_TYPES
                                        ? WEIGHT_COLUMNS[slot->EquipType]
                                        : nullptr;
+  GroupCounts groups = CountClassGroups(c);
   for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
     const EffectSource& e = TheSource.Effects[i];
     int64_t w = column ? e.*column : 0;
-    if (!c->TreasureOnly)
-      w = WeightProduct(w, ClassGroupSum(c, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
+    if (w != 0 && !c->TreasureOnly)
+      w = WeightProduct(w, ClassGroupSum(groups, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
     if (w != 0) w = WeightProduct(w, WeightProduct(e.Cost2 / 100, e.Cost));
     if (w != 0 && !MayBeOffered(c, slot, i)) w = 0;
     weights[i] = int32_t(w);
@@ -481,12 +492,13 @@ int32_t GenerateEquipmentEnhencement(Character* c, int32_t s) {
   if (!RandYesNo(state, "Spezifischen Gegenstand?", 10, 1, 0)) return 0;
   EquipSlot* slot = &c->Equipment[s];
   int32_t* weights = c->Context.SpecificWeights;
+  GroupCounts groups = CountClassGroups(c);
   // The first record means "no specific item" in Specific, so it is never offered.
   for (int32_t i = 0; i < TheSource.SpecificCount; i++) {
     const SpecificSource& item = TheSource.Specific[i];
     bool fits = i != 0 && item.Price <= c->MoneyLeft && item.On == slot->Item;
     weights[i] = fits ? int32_t(CapWeight(ClassGroupSum(
-                            c, {item.Fight, item.Mage, item.Shadow, item.Divine})))
+                            groups, {item.Fight, item.Mage, item.Shadow, item.Divine})))
                       : 0;
   }
   int32_t chosen = ChooseRecord(c, TheSource.Specific, TheSource.SpecificCount, weights,

@@ -168,11 +168,20 @@ int32_t BaseWeight(Character* c, int32_t f, const FeatCall& call, bool* final) {
   return weight;
 }
 
-void SetBaseWeights(Character* c, int32_t* weights, const FeatCall& call) {
+// Marks the feats of the entries before start, one entry per feat record.
+void MarkHeldFeats(const Character* c, int32_t start, int32_t* held) {
+  memset(held, 0, size_t(TheSource.FeatsCount) * sizeof(int32_t));
+  for (int32_t i = 0; i < start; i++)
+    if (c->Feats[i] >= 0 && c->Feats[i] < TheSource.FeatsCount) held[c->Feats[i]] = 1;
+}
+
+// A feat already held may be taken again only by its again-rule.
+void SetBaseWeights(Character* c, int32_t* weights, int32_t* held, const FeatCall& call) {
+  MarkHeldFeats(c, call.start, held);
   for (int32_t f = 0; f < TheSource.FeatsCount; f++) {
     bool final = false;
     weights[f] = BaseWeight(c, f, call, &final);
-    if (!final && HasFeat(c, f, call.start, PARAM_NONE)) AllowFeatAgain(weights, f, c);
+    if (!final && held[f]) AllowFeatAgain(weights, f, c);
   }
 }
 
@@ -411,7 +420,9 @@ void DoFeats(Character* c, const int32_t* modifiers, int32_t cls, int32_t bonus,
   FeatCall call{modifiers, cls, bonus, *start, epic};
   int32_t* base = c->Context.FeatWeights;
   int32_t* work = c->Context.FeatWorkWeights;
-  SetBaseWeights(c, base, call);
+  // The work weights are free until the first slot is filled: they hold the marks of the
+  // feats held.
+  SetBaseWeights(c, base, work, call);
   for (int32_t slot = *start; slot < c->FeatCount; slot++) {
     FillSlot(c, slot, call, base, work);
     if (FeatSlotWatch) FeatSlotWatch(c, slot);

@@ -264,6 +264,8 @@ int32_t HitDicePart(int32_t step, int32_t hd, int32_t listedHD);
 // *high.
 int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, int32_t mixed,
                     int32_t build);
+// The entries of a context's monster bounds, which the monster choice fills at its first use.
+int32_t MonsterBoundsSize();
 // 0 when a monster was set up, 1 when none fits the character's CR.
 int32_t DetermineMonster(Character* character);
 

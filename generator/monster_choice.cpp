@@ -35,6 +35,16 @@ constexpr int32_t LISTED_HD_WEIGHT = 5;
 constexpr int32_t FIRST_MONSTER_FACTOR = 30;
 constexpr int32_t FIRST_TYPE_FACTOR = 20;
 
+// A variant whose lowest HG lies above this cannot be (its HG holds IMPOSSIBLE_CR), so a wanted
+// HG up to it never fits one: the monster bounds leave such variants out.
+constexpr int32_t BOUNDED_CR = IMPOSSIBLE_CR / 2;
+
+int32_t FirstTemplate(int32_t templates) { return templates ? FIRST_TEMPLATE : 0; }
+
+int32_t LastTemplate(int32_t templates) {
+  return templates ? Min(LAST_TEMPLATE, TheSource.TemplatesCount - 1) : 0;
+}
+
 int32_t* PairOf(int32_t monster, int32_t step, int32_t tmpl) {
   int64_t pair = (int64_t(monster) * TheSource.TemplatesCount + tmpl) * MONSTER_CR_STEPS + step;
   return TheSource.MonsterCR + 2 * pair;
@@ -129,10 +139,8 @@ void FillMonsterCR() {
 int32_t FitVariants(Character* c, int32_t monster, int32_t templates, bool keep) {
   int32_t weight = 0;
   if (keep) c->VariantCount = 0;
-  int32_t first = templates ? FIRST_TEMPLATE : 0;
-  int32_t last = templates ? Min(LAST_TEMPLATE, TheSource.TemplatesCount - 1) : 0;
   for (int32_t step = 0; step < MONSTER_CR_STEPS; step++)
-    for (int32_t t = first; t <= last; t++) {
+    for (int32_t t = FirstTemplate(templates); t <= LastTemplate(templates); t++) {
       int32_t high;
       int32_t low = DetermineCR(monster, step, t, &high, c->IsMixed, 0);
       if (c->CR < low || c->CR > high) continue;
@@ -186,11 +194,49 @@ void RememberFirstMonster(int32_t monster) {
   std::atomic_ref<int32_t>(FirstMonster).compare_exchange_strong(none, monster);
 }
 
+// The monster bounds: a flag set once they are filled, then per monster and template use
+// (none, then templates) the lowest HG of its variants and the highest of its possible ones.
+// They let the monster choice skip a monster none of whose variants can fit. Without a table
+// they bound nothing.
+constexpr int32_t BOUNDS_FILLED = 0;
+constexpr int32_t BOUNDS_FIRST = 1;
+constexpr int32_t MONSTER_BOUND_ENTRIES = 4;
+
+int32_t* BoundOf(int32_t* bounds, int32_t monster, int32_t templates) {
+  return &bounds[BOUNDS_FIRST + MONSTER_BOUND_ENTRIES * monster + (templates ? 2 : 0)];
+}
+
+void FillMonsterBounds(int32_t* bounds) {
+  bool table = TheSource.MonsterCR && TheSource.TemplatesCount > 0;
+  for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+    for (int32_t templates = 0; templates <= 1; templates++) {
+      int32_t* bound = BoundOf(bounds, m, templates);
+      bound[0] = table ? INT32_MAX : INT32_MIN;
+      bound[1] = table ? INT32_MIN : INT32_MAX;
+      if (!table) continue;
+      for (int32_t t = FirstTemplate(templates); t <= LastTemplate(templates); t++)
+        for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
+          const int32_t* pair = PairOf(m, step, t);
+          bound[0] = Min(bound[0], pair[0]);
+          if (pair[0] <= BOUNDED_CR) bound[1] = Max(bound[1], pair[1]);
+        }
+    }
+  bounds[BOUNDS_FILLED] = 1;
+}
+
+// A mixed creature's penalties only raise a variant's lowest HG, so the bounds hold for it too.
+bool OutsideBounds(const Character* c, int32_t monster, int32_t templates) {
+  if (c->CR > BOUNDED_CR) return false;
+  const int32_t* bound = BoundOf(c->Context.MonsterBounds, monster, templates);
+  return c->CR < bound[0] || c->CR > bound[1];
+}
+
 int32_t ChooseMonster(Character* c, int32_t templates) {
   int32_t* weights = c->Context.MonsterWeights;
   int32_t* present = weights + TheSource.MonstersCount;
+  if (!c->Context.MonsterBounds[BOUNDS_FILLED]) FillMonsterBounds(c->Context.MonsterBounds);
   for (int32_t m = 0; m < TheSource.MonstersCount; m++)
-    weights[m] = FitVariants(c, m, templates, false);
+    weights[m] = OutsideBounds(c, m, templates) ? 0 : FitVariants(c, m, templates, false);
   WeighMonsters(c, weights);
   int32_t type = ChooseMonsterType(c, weights, present);
   if (type < 0) return -1;
@@ -249,6 +295,10 @@ void BuildMonsterCR() {
 }
 
 #endif  // ZUV_DEBUG_RUNTIME
+
+int32_t MonsterBoundsSize() {
+  return BOUNDS_FIRST + MONSTER_BOUND_ENTRIES * TheSource.MonstersCount;
+}
 
 int32_t DetermineMonster(Character* c) {
   int32_t oldChooseAll = ChooseAll;

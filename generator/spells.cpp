@@ -397,10 +397,14 @@ constexpr int32_t HALF_CASTER_FIRST_LEVEL = 4;
 
 // --- Chosen spells ---
 
-// The scratch arrays of a spell choice, one entry per spell record.
+// The scratch arrays of a spell choice, one entry per spell record; and the spells on the slot's
+// lists by level, the only ones a spell level can weigh: level l's are slotSpells[l * SpellsCount]
+// on, levelCount[l] of them.
 struct SpellWeights {
   int32_t* weight;
   int32_t* profileDone;
+  int32_t* slotSpells;
+  int32_t levelCount[SPELL_LEVELS];
 };
 
 int32_t ChooseSpell(Character* c, const int32_t* weights, const char* prompt) {
@@ -413,24 +417,56 @@ bool IsForbidden(const Character* c, int32_t school) {
   return school >= 0 && school < SCHOOL_SLOTS && c->Forbidden[school];
 }
 
-void WeighLevel(const Character* c, int32_t slot, int32_t level, int32_t* weights) {
+// The spell's level on the class's list, -1 when it is not on it.
+int32_t ListLevel(const SpellSource& spell, int32_t cls) {
+  if (cls < 0) return -1;
+  int32_t level = spell.ClassLevels[cls];
+  return level >= 0 && level < SPELL_LEVELS ? level : -1;
+}
+
+// The cleric's list that a slot also draws from, -1 for none.
+int32_t ClericListOf(const Character* c, int32_t slot) {
+  return c->ClericList[slot] ? NamedClass(&Cleric) : -1;
+}
+
+void AddLevelSpell(SpellWeights* w, int32_t level, int32_t spell) {
+  w->slotSpells[level * TheSource.SpellsCount + w->levelCount[level]++] = spell;
+}
+
+// Lists by level the spells on the slot class's list or on the cleric's list it also draws
+// from: a spell on neither list at a level weighs nothing there.
+void ListSlotSpells(const Character* c, int32_t slot, SpellWeights* w) {
   int32_t cls = c->Classes[slot];
-  const CharSource& source = TheSource.Chars[cls];
-  int32_t cleric = c->ClericList[slot] ? NamedClass(&Cleric) : -1;
-  bool converts = source.SpontanConvert && !c->CasterOnly[slot];
+  int32_t cleric = ClericListOf(c, slot);
+  for (int32_t level = 0; level < SPELL_LEVELS; level++) w->levelCount[level] = 0;
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) {
     const SpellSource& spell = TheSource.Spells[s];
-    int32_t w = 0;
-    bool onLevel = spell.ClassLevels[cls] == level ||
-                   (cleric >= 0 && spell.ClassLevels[cleric] == level);
-    if (onLevel && (!source.Specialize || !IsForbidden(c, spell.Schule))) {
+    int32_t own = ListLevel(spell, cls);
+    int32_t clerics = ListLevel(spell, cleric);
+    if (own >= 0) AddLevelSpell(w, own, s);
+    if (clerics >= 0 && clerics != own) AddLevelSpell(w, clerics, s);
+  }
+}
+
+void WeighLevel(const Character* c, int32_t slot, int32_t level, const SpellWeights* w) {
+  int32_t cls = c->Classes[slot];
+  const CharSource& source = TheSource.Chars[cls];
+  bool converts = source.SpontanConvert && !c->CasterOnly[slot];
+  int32_t* weights = w->weight;
+  memset(weights, 0, size_t(TheSource.SpellsCount) * sizeof(int32_t));
+  const int32_t* listed = &w->slotSpells[level * TheSource.SpellsCount];
+  for (int32_t i = 0; i < w->levelCount[level]; i++) {
+    int32_t s = listed[i];
+    const SpellSource& spell = TheSource.Spells[s];
+    int32_t weight = 0;
+    if (!source.Specialize || !IsForbidden(c, spell.Schule)) {
       int32_t p = spell.Probability + 1;
-      w = p * (p < 10 ? p : 10);
-      if (c->Specialist == 1 && spell.Schule == c->School) w *= 2;
+      weight = p * (p < 10 ? p : 10);
+      if (c->Specialist == 1 && spell.Schule == c->School) weight *= 2;
     }
     if (converts && spell.Convert && spell.ClassLevels[cls] == level)
-      w = spell.Probability * spell.Probability / 4;
-    weights[s] = w;
+      weight = spell.Probability * spell.Probability / 4;
+    weights[s] = weight;
   }
   if (!c->UseProfile) return;
   const ProfileSource& profile = TheSource.Profiles[c->Profile];
@@ -532,8 +568,9 @@ void ChooseDomainSpells(Character* c, int32_t slot, int32_t first, int32_t* weig
 
 void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
+  ListSlotSpells(c, slot, w);
   for (int32_t level = 0; level < SPELL_LEVELS; level++) {
-    WeighLevel(c, slot, level, w->weight);
+    WeighLevel(c, slot, level, w);
     ChooseLevelSpells(c, slot, level, 0, w);
     if (GetsSchoolSpell(c, slot, level)) AddSchoolSpell(c, slot, level, true, w->weight);
   }
@@ -545,11 +582,12 @@ void ChooseSlotSpells(Character* c, int32_t slot, SpellWeights* w) {
 void ChooseAddedSlotSpells(Character* c, int32_t slot, const int32_t* oldCounts,
                            SpellWeights* w) {
   for (int32_t s = 0; s < TheSource.SpellsCount; s++) w->profileDone[s] = 0;
+  ListSlotSpells(c, slot, w);
   for (int32_t level = 0; level < SPELL_LEVELS; level++) {
     int32_t kept = Max(0, oldCounts[level]);
     bool school = GetsSchoolSpell(c, slot, level);
     if (school && kept > 0) AddSchoolSpell(c, slot, level, false, w->weight);
-    WeighLevel(c, slot, level, w->weight);
+    WeighLevel(c, slot, level, w);
     ChooseLevelSpells(c, slot, level, Min(kept, c->SpellsChosenCount[slot][level]), w);
     if (school && kept == 0) AddSchoolSpell(c, slot, level, true, w->weight);
   }
@@ -600,7 +638,7 @@ void CalculateSpellCount(Character* c) {
 }
 
 void CalculateSpells(Character* c) {
-  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, {}};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
 }
 
@@ -608,7 +646,7 @@ void CalculateAddedSpells(Character* c) {
   int32_t oldCounts[MAX_CLASSES][SPELL_LEVELS];
   memcpy(oldCounts, c->SpellsChosenCount, sizeof oldCounts);
   CalculateSpellCount(c);
-  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2};
+  SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, {}};
   for (int32_t slot = 0; slot < c->ClassCount; slot++)
     ChooseAddedSlotSpells(c, slot, oldCounts[slot], &w);
 }

@@ -382,8 +382,10 @@ void ColourItemLine(SheetPage* page, const Character* c, const EquipSlot* item, 
   } else {
     for (const char* label : ITEM_LABELS) {
       size_t n = strlen(label);
+      // The first letter sorts out nearly every column before the whole label is compared.
       for (int32_t k = ITEM_NAME_END + 1; k + int32_t(n) <= end; k++)
-        if (memcmp(page->line + k, label, n) == 0) memset(page->colours + k, COLOUR_LABEL, n);
+        if (page->line[k] == label[0] && memcmp(page->line + k, label, n) == 0)
+          memset(page->colours + k, COLOUR_LABEL, n);
     }
   }
   int32_t gold = ITEM_TEXT + length - GOLD_LENGTH;
