@@ -29,27 +29,44 @@ struct Spec {
   Size size;
 };
 
-// The text being written: the buffer, its room and the length the whole text has so far,
-// which goes on growing when the room is full.
+// The text being written: where the next byte goes, how many bytes the room still takes
+// besides the terminating 0, and the length the whole text has so far, which goes on growing
+// when the room is full.
 struct Output {
-  char* out;
-  size_t room;
+  char* at;
+  size_t free;
   size_t length;
 };
 
-// What the room still holds besides the terminating 0.
-size_t Free(const Output* o) { return o->length + 1 < o->room ? o->room - 1 - o->length : 0; }
-
-void Put(Output* o, const char* text, size_t n) {
-  size_t free = Free(o);
-  if (free) memcpy(o->out + o->length, text, n < free ? n : free);
+// Counts n more bytes of the text; returns where they go and sets *fit to how many of them the
+// room takes.
+char* Claim(Output* o, size_t n, size_t* fit) {
+  char* start = o->at;
+  *fit = n < o->free ? n : o->free;
+  o->at += *fit;
+  o->free -= *fit;
   o->length += n;
+  return start;
+}
+
+// Literal runs and texts go by memcpy; the few bytes of a number, a sign or a pad by the loop,
+// which costs less than the library call for them.
+void Put(Output* o, const char* text, size_t n) {
+  size_t fit;
+  char* to = Claim(o, n, &fit);
+  if (fit) memcpy(to, text, fit);
+}
+
+void PutFew(Output* o, const char* bytes, size_t n) {
+  size_t fit;
+  char* to = Claim(o, n, &fit);
+  for (size_t k = 0; k < fit; k++) to[k] = bytes[k];
 }
 
 void Fill(Output* o, char c, size_t n) {
-  size_t free = Free(o);
-  if (free) memset(o->out + o->length, c, n < free ? n : free);
-  o->length += n;
+  size_t fit;
+  char* to = Claim(o, n, &fit);
+  for (size_t k = 0; k < fit; k++) to[k] = c;
 }
 
 // The text within the width: blanks before it, or after it for the flag '-'.
@@ -80,7 +97,17 @@ char* Digits(char* end, unsigned long long magnitude, char conversion) {
     const char* digits = conversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
     for (; magnitude; magnitude >>= 4) *--end = digits[magnitude & 15];
   } else {
-    for (; magnitude; magnitude /= 10) *--end = char('0' + magnitude % 10);
+    // Two digits per division, from the table of all pairs.
+    static const char PAIRS[] =
+        "00010203040506070809101112131415161718192021222324"
+        "25262728293031323334353637383940414243444546474849"
+        "50515253545556575859606162636465666768697071727374"
+        "75767778798081828384858687888990919293949596979899";
+    for (; magnitude >= 10; magnitude /= 100) {
+      end -= 2;
+      memcpy(end, PAIRS + 2 * (magnitude % 100), 2);
+    }
+    if (magnitude) *--end = char('0' + magnitude);
   }
   return end;
 }
@@ -101,15 +128,16 @@ void PutInteger(Output* o, const Spec& s, unsigned long long magnitude, char con
   size_t pad = size_t(s.width) > body ? size_t(s.width) - body : 0;
   if ((s.flags & (ZERO | LEFT)) == ZERO && s.precision < 0) zeros += pad, pad = 0;
   if (!(s.flags & LEFT)) Fill(o, ' ', pad);
-  Put(o, prefix, prefixLength);
+  PutFew(o, prefix, prefixLength);
   Fill(o, '0', zeros);
-  Put(o, digits, n);
+  PutFew(o, digits, n);
   if (s.flags & LEFT) Fill(o, ' ', pad);
 }
 
 void PutSigned(Output* o, const Spec& s, long long value, char conversion) {
   const char* sign = value < 0 ? "-" : (s.flags & PLUS) ? "+" : (s.flags & SPACE) ? " " : "";
-  unsigned long long magnitude = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
+  unsigned long long magnitude = static_cast<unsigned long long>(value);
+  if (value < 0) magnitude = 0 - magnitude;
   PutInteger(o, s, magnitude, conversion, sign, *sign ? 1 : 0);
 }
 
@@ -246,13 +274,16 @@ bool Convert(Output* o, const Spec& s, char conversion, va_list* arguments) {
 bool FormatInto(Output* o, const char* format, va_list* arguments) {
   const char* p = format;
   for (;;) {
-    const char* run = p;
-    while (*p && *p != '%') p++;
-    Put(o, run, size_t(p - run));
-    if (!*p) return true;
+    if (*p != '%') {
+      if (!*p) return true;
+      const char* run = p;
+      p = strchrnul(p + 1, '%');
+      Put(o, run, size_t(p - run));
+      if (!*p) return true;
+    }
     p++;
     if (*p == '%') {
-      Put(o, p++, 1);
+      PutFew(o, p++, 1);
       continue;
     }
     Spec s;
@@ -263,13 +294,13 @@ bool FormatInto(Output* o, const char* format, va_list* arguments) {
 }  // namespace
 
 int32_t FormatTextV(char* out, size_t room, const char* format, va_list arguments) {
-  Output o = {out, room, 0};
+  Output o = {out, room ? room - 1 : 0, 0};
   va_list work;
   va_copy(work, arguments);
   bool done = FormatInto(&o, format, &work);
   va_end(work);
   if (!done || o.length > INT32_MAX) return vsnprintf(out, room, format, arguments);
-  if (room) out[o.length < room ? o.length : room - 1] = 0;
+  if (room) *o.at = 0;
   return int32_t(o.length);
 }
 
