@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "base/format.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
 
@@ -61,13 +62,13 @@ int LockedPrint(const char* format, ...) {
   char* text = buffer;
   va_list args;
   va_start(args, format);
-  int n = vsnprintf(buffer, sizeof(buffer), format, args);
+  int n = FormatTextV(buffer, sizeof(buffer), format, args);
   va_end(args);
   if (n >= int(sizeof(buffer))) {
     text = static_cast<char*>(malloc(size_t(n) + 1));
     if (text) {
       va_start(args, format);
-      vsnprintf(text, size_t(n) + 1, format, args);
+      FormatTextV(text, size_t(n) + 1, format, args);
       va_end(args);
     } else {
       text = buffer;

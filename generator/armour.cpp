@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -517,7 +518,7 @@ void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   PayMoney(c, s->Value);
   s->EquipType = EQUIP_BRACERS;
   s->Item = NamedEquipment(&Bracers);
-  snprintf(c->Context.Line, sizeof c->Context.Line, "RK-Armbänder +%d"_cp, b);
+  FormatText(c->Context.Line, sizeof c->Context.Line, "RK-Armbänder +%d"_cp, b);
   s->Description.Assign(c->Context.Line);
   c->AC += b;
 }

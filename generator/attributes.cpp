@@ -6,6 +6,7 @@
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -241,9 +242,9 @@ void FormatAttributeList(Character* c) {
   char* out = c->Context.Prompt;
   size_t size = sizeof c->Context.Prompt, used = 0;
   for (int32_t a = 0; a < ATTRIBUTE_COUNT && used < size; a++)
-    used += size_t(snprintf(out + used, size - used, "%20s: %d\n",
+    used += size_t(FormatText(out + used, size - used, "%20s: %d\n",
                             TheSource.AttributeNames[a].Text(), *Score(c, a)));
-  if (used < size) snprintf(out + used, size - used, "%s", "Zu erhöhendes Attribut wählen!\n\n"_cp);
+  if (used < size) FormatText(out + used, size - used, "%s", "Zu erhöhendes Attribut wählen!\n\n"_cp);
 }
 
 int32_t ClassLevelTotal(const Character* c) { return c->Level - c->HD; }
@@ -258,7 +259,7 @@ const char* FormatPrompt(Character* c, const char* format, ...) {
   if (PromptTexts) {
     va_list args;
     va_start(args, format);
-    vsnprintf(c->Context.Prompt, sizeof c->Context.Prompt, format, args);
+    FormatTextV(c->Context.Prompt, sizeof c->Context.Prompt, format, args);
     va_end(args);
   }
   return c->Context.Prompt;

@@ -7,6 +7,7 @@
 
 #include "base/allocator.h"
 #include "base/fatal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
@@ -333,7 +334,7 @@ void AppendPrompt(CharContext* context, int32_t* used, const char* format, ...) 
   if (room <= 1) return;
   va_list arguments;
   va_start(arguments, format);
-  int written = vsnprintf(context->Prompt + *used, size_t(room), format, arguments);
+  int written = FormatTextV(context->Prompt + *used, size_t(room), format, arguments);
   va_end(arguments);
   if (written > 0) *used += written < room ? written : room - 1;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -396,7 +397,7 @@ bool MakeProtection(Character* c, EquipSlot* slot) {
   Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
   slot->Value = int32_t(price);
   c->AC += int32_t(bonus);
-  snprintf(c->Context.Line, sizeof c->Context.Line, " Schutz%s +%d", ItemName(slot),
+  FormatText(c->Context.Line, sizeof c->Context.Line, " Schutz%s +%d", ItemName(slot),
            int32_t(bonus));
   slot->Description.Assign(c->Context.Line);
   slot->EffectCount = 0;

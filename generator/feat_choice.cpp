@@ -6,6 +6,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -464,7 +465,7 @@ void ChooseFeatSkills(Character* c, int32_t from) {
     // Cosmopolitan's skill is chosen with the skills.
     if (feat.Dep != DEP_SKILL || feat.Name.Equals("Cosmopolitan")) continue;
     if (PromptTexts)
-      snprintf(c->Context.Prompt, sizeof c->Context.Prompt,
+      FormatText(c->Context.Prompt, sizeof c->Context.Prompt,
                "Fertigkeit für Fertigkeitsbezogenes Talent %s wählen! wählen!\n"_cp,
                feat.Name.text);
     if (c->SkillCount > 0)

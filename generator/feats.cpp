@@ -5,6 +5,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -475,7 +476,7 @@ void AllowFeatAgain(int32_t* weights, int32_t feat, Character* c) {
     *againDep = int32_t(uint32_t(*againDep) >> 1);
   }
   if (PromptTexts)
-    snprintf(c->Context.Prompt, sizeof c->Context.Prompt,
+    FormatText(c->Context.Prompt, sizeof c->Context.Prompt,
              "Enter 1 to make Feat %s possible again\n", record.Name.text);
   if (ChooseAll != 1 && RandRange(c->Context.Isaac, 1, AGAIN_DIE, c->Context.Prompt, 0) > chance) {
     weights[feat] = 0;

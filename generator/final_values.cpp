@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "generator/generator.h"
@@ -201,7 +202,7 @@ void BuyPotions(Character* c) {
   int32_t bonus = kind->bonusBase;
   if (kind->bonusDie)
     bonus += int32_t(RandRange(Generator(c), 1, kind->bonusDie, "Heiltrank +?", 0));
-  snprintf(c->Context.Line, sizeof c->Context.Line, kind->text, count, bonus);
+  FormatText(c->Context.Line, sizeof c->Context.Line, kind->text, count, bonus);
   c->Notes.Append(c->Context.Line);
   c->MoneyLeft -= count * kind->price;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -383,7 +384,7 @@ void SetMonster(Character* c) {
   int32_t step = c->VariantHDStep[v], tmpl = c->VariantTemplate[v];
   const TemplateSource& t = TheSource.Templates[tmpl];
   c->Template = tmpl;
-  snprintf(c->Context.Line, CONTEXT_LINE_SIZE, "Template: %s, Bonus TW Level: %d\n",
+  FormatText(c->Context.Line, CONTEXT_LINE_SIZE, "Template: %s, Bonus TW Level: %d\n",
            t.Name.Text(), step);
   c->Notes.Append(c->Context.Line);
   c->MonsterTWType = m.HDT;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -90,7 +91,7 @@ int32_t ShareOf(const Character* c, const SkillRun& run, int32_t skill) {
 const char* SkillName(int32_t skill) { return TheSource.Skills[skill].Name.text; }
 
 void FormatPrompt(Character* c, const char* format, int32_t skill) {
-  if (PromptTexts) snprintf(c->Context.Prompt, sizeof c->Context.Prompt, format, SkillName(skill));
+  if (PromptTexts) FormatText(c->Context.Prompt, sizeof c->Context.Prompt, format, SkillName(skill));
 }
 
 int32_t Draw(Character* c, int32_t min, int32_t max, const char* prompt) {
@@ -277,7 +278,7 @@ void SpendRandomly(Character* c, SkillRun* run) {
     int32_t kind = CLASS_SKILL;
     if (run->points != 1) {
       if (PromptTexts)
-        snprintf(c->Context.Prompt, sizeof c->Context.Prompt,
+        FormatText(c->Context.Prompt, sizeof c->Context.Prompt,
                  "Verbleibende Fertigkeitspunkte: %d\nArt der Fertigkeit wählen: 1 = "
                  "Klassenfertigkeit\n"_cp,
                  run->points);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
@@ -237,7 +238,7 @@ void DoSlotPowers(Character* c, int32_t slot, int32_t powerType, int32_t* weight
 void AppendNote(Character* c, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  vsnprintf(c->Context.Prompt, sizeof c->Context.Prompt, format, arguments);
+  FormatTextV(c->Context.Prompt, sizeof c->Context.Prompt, format, arguments);
   va_end(arguments);
   c->Notes.Append(c->Context.Prompt);
 }
@@ -338,7 +339,7 @@ void DoCrystal(Character* c) {
       weights[s] = special.Type == TYPE_PSICRYSTAL ? special.SpellLevel : 0;
     }
     char head[CONTEXT_LINE_SIZE];
-    snprintf(head, sizeof head, "Psicrystal (%d) ", c->Crystals);
+    FormatText(head, sizeof head, "Psicrystal (%d) ", c->Crystals);
     StringEx line(head);
     for (int32_t i = 0; i < c->Crystals; i++) {
       int32_t s = ChooseSpecial(c, weights, "Psi Crystall wählen!"_cp, 1);
@@ -362,7 +363,7 @@ void DoCrystal(Character* c) {
       if (k >= 0 && k < ATTRIBUTE_COUNT) weights[s] = AtLeastOne(*Score(c, k));
     }
     char head[CONTEXT_LINE_SIZE];
-    snprintf(head, sizeof head, "Psionic Combat Modes (%d): ", c->CombatModes);
+    FormatText(head, sizeof head, "Psionic Combat Modes (%d): ", c->CombatModes);
     StringEx line(head);
     for (int32_t i = 0; i < c->CombatModes; i++) {
       int32_t s = ChooseSpecial(c, weights, "Combat Mode wählen!"_cp, 1);

@@ -6,6 +6,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "generator/generator.h"
@@ -186,9 +187,9 @@ bool ChooseSpecialistSchool(Character* c) {
   char* prompt = c->Context.Prompt;
   int32_t used = 0;
   for (int32_t s = 0; s < TheSource.SchoolsCount - 1; s++)
-    used += snprintf(prompt + used, size_t(CONTEXT_PROMPT_SIZE - used), "%d: %s\n", s,
+    used += FormatText(prompt + used, size_t(CONTEXT_PROMPT_SIZE - used), "%d: %s\n", s,
                      TheSource.Schools[s].Name.text);
-  snprintf(prompt + used, size_t(CONTEXT_PROMPT_SIZE - used), "%s", "Schule wählen\n"_cp);
+  FormatText(prompt + used, size_t(CONTEXT_PROMPT_SIZE - used), "%s", "Schule wählen\n"_cp);
   c->School = int32_t(RandRange(Generator(c), 0, uint32_t(TheSource.SchoolsCount - 2), prompt, 0));
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/numbers.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
@@ -172,7 +173,7 @@ void AddGoods(Character* c, int32_t goods) {
   int32_t n = int32_t(RandRange(Generator(c), 1, uint32_t(most), "Anzahl?", -1));
   FillEquipSlot(c, goods, c->EquipCount, 0);
   EquipSlot& s = c->Equipment[c->EquipCount];
-  snprintf(c->Context.Line, sizeof c->Context.Line, "%d Stück"_cp, n);
+  FormatText(c->Context.Line, sizeof c->Context.Line, "%d Stück"_cp, n);
   s.Description.Assign(c->Context.Line);
   s.Value = e.Price * n;
   s.PricePaid = 0;

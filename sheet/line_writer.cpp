@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/format.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/run_state.h"
@@ -17,44 +18,20 @@ namespace ZUV_RT {
 
 namespace {
 
-// The decimal digits of the value into the buffer, as "%d" writes them; returns their count.
-int32_t FormatDecimal(char* buffer, int32_t value) {
-  char digits[12];
-  uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  int32_t n = 0;
-  do {
-    digits[n++] = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  int32_t length = 0;
-  if (value < 0) buffer[length++] = '-';
-  while (n) buffer[length++] = digits[--n];
-  buffer[length] = 0;
-  return length;
-}
-
-// The field's text and length as vsnprintf gives them; a sheet formats most fields with a
-// plain text, "%s", "%c" or "%d", which are copied or converted here without it. *text is the
-// buffer (SHEET_LINE_SIZE bytes) or a text that the field is read from in place.
+// The field's text and length as vsnprintf gives them; *text is the buffer (SHEET_LINE_SIZE
+// bytes), or the format or the argument themselves for a plain text and a plain "%s", which
+// are read in place.
 int32_t FormatField(char* buffer, const char** text, const char* format, va_list arguments) {
   if (!strchr(format, '%')) {
     *text = format;
     return int32_t(strlen(format));
   }
-  if (format[0] == '%' && format[1] && !format[2]) switch (format[1]) {
-      case 's': {
-        const char* s = va_arg(arguments, const char*);
-        *text = s ? s : "(null)";
-        return int32_t(strlen(*text));
-      }
-      case 'c':
-        buffer[0] = char(va_arg(arguments, int));
-        buffer[1] = 0;
-        return 1;
-      case 'd':
-        return FormatDecimal(buffer, va_arg(arguments, int));
-    }
-  return vsnprintf(buffer, SHEET_LINE_SIZE, format, arguments);
+  if (format[0] == '%' && format[1] == 's' && !format[2]) {
+    const char* s = va_arg(arguments, const char*);
+    *text = s ? s : "(null)";
+    return int32_t(strlen(*text));
+  }
+  return FormatTextV(buffer, SHEET_LINE_SIZE, format, arguments);
 }
 
 // A runtime reports its first line that differs from runtime 0's once per process; the

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "ruledb/lookup.h"
@@ -113,7 +114,7 @@ void FeatParameter(const Character* c, int32_t slot, char* text, size_t size) {
   const Source& s = TheSource;
   const char* name = nullptr;
   if (parameter == PARAM_ALL) {
-    snprintf(text, size, ":Alle");
+    FormatText(text, size, ":Alle");
     return;
   }
   switch (s.Feats[c->Feats[slot]].Dep) {
@@ -134,7 +135,7 @@ void FeatParameter(const Character* c, int32_t slot, char* text, size_t size) {
   if (!name || !*name)
     text[0] = 0;
   else
-    snprintf(text, size, ":%s", name);
+    FormatText(text, size, ":%s", name);
 }
 
 void FeatLines(SheetPage* page, const Character* c) {
@@ -205,13 +206,13 @@ bool AttacksAsProduct(const Character* c, int32_t k) {
 void NaturalBonuses(const Character* c, int32_t k, const char* prefix, const char* separator,
                     char* text, size_t size) {
   if (AttacksAsProduct(c, k)) {
-    snprintf(text, size, "%s%d * %d", prefix, c->NatNumber[k], c->NatAttack[k]);
+    FormatText(text, size, "%s%d * %d", prefix, c->NatNumber[k], c->NatAttack[k]);
     return;
   }
   size_t used = 0;
   text[0] = 0;
   for (int32_t n = 0; n < c->NatNumber[k] && used < size; n++) {
-    int written = snprintf(text + used, size - used, "%s%s%d", n ? separator : "", prefix,
+    int written = FormatText(text + used, size - used, "%s%s%d", n ? separator : "", prefix,
                            c->NatAttack[k] - n * c->NatAttRed[k]);
     used += size_t(written);
   }
@@ -320,12 +321,12 @@ void ItemText(const EquipSlot* item, String* text) {
     case EQUIP_WEAPON: {
       char tail[SHEET_LINE_SIZE];
       if (item->eAttackType == DOUBLE_WEAPON)
-        snprintf(tail, sizeof(tail), " / %3d   ", item->AttackTotal - item->eAttackBonusA);
+        FormatText(tail, sizeof(tail), " / %3d   ", item->AttackTotal - item->eAttackBonusA);
       else if (item->MaxStr)
-        snprintf(tail, sizeof(tail), " (Str: %d)", item->MaxStr);
+        FormatText(tail, sizeof(tail), " (Str: %d)", item->MaxStr);
       else
-        snprintf(tail, sizeof(tail), "%9s", "");
-      snprintf(line, sizeof(line),
+        FormatText(tail, sizeof(tail), "%9s", "");
+      FormatText(line, sizeof(line),
                "%c%21s Dmg:%2dW%2d + %2d Kritisch: %2d-20 / %dx Verz.: +%2d Effeckte: %d(%d) "
                "Angriff: %3d%s%7d Gold",
                marker, name, item->Damage1, item->Damage2, item->DamageTotal, ThreatStart(item),
@@ -334,33 +335,33 @@ void ItemText(const EquipSlot* item, String* text) {
       break;
     }
     case EQUIP_ARMOUR:
-      snprintf(line, sizeof(line),
+      FormatText(line, sizeof(line),
                "%c %20s RK:  %2d   MaxDex: %4d  Malus: %d    Verz.: +%2d Effeckte: %d(%d) "
                "Zauberpatzer: %3d     %6d Gold",
                marker, name, item->EqAC, item->EqMaxDex, item->MalusTotal, item->Enhencement,
                item->EffectCount, item->PointsUsed, item->eSpellFailure, item->Value);
       break;
     case EQUIP_SHIELD:
-      snprintf(line, sizeof(line),
+      FormatText(line, sizeof(line),
                "%c %20s RK :%2d                  Malus: %d    Verz.: +%2d Effeckte: %d(%d) "
                "Zauberpatzer: %3d     %6d Gold",
                marker, name, item->EqAC, item->MalusTotal, item->Enhencement, item->EffectCount,
                item->PointsUsed, item->eSpellFailure, item->Value);
       break;
     case EQUIP_AMMUNITION:
-      snprintf(line, sizeof(line),
+      FormatText(line, sizeof(line),
                " %21s                                     Verz.: +%2d Effeckte: %d(%d)        "
                "               %6d Gold",
                name, item->Enhencement, item->EffectCount, item->PointsUsed, item->Value);
       break;
     default: {
       ItemLine wondrous;
-      snprintf(wondrous.text, sizeof(wondrous.text), " %21s Eff: %d   ", name, item->EffectCount);
+      FormatText(wondrous.text, sizeof(wondrous.text), " %21s Eff: %d   ", name, item->EffectCount);
       wondrous.length = int32_t(strlen(wondrous.text));
       wondrous.Append(item->Description.Text());
       AppendEffects(&wondrous, item);
       wondrous.PadTo(WONDROUS_TEXT_WIDTH);
-      snprintf(line, sizeof(line), " %6d Gold", item->Value);
+      FormatText(line, sizeof(line), " %6d Gold", item->Value);
       wondrous.Append(line);
       text->Assign(wondrous.text);
       return;

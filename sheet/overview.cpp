@@ -8,6 +8,7 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
+#include "base/format.h"
 #include "base/print.h"
 #include "base/run_state.h"
 #include "base/screens.h"
@@ -69,7 +70,7 @@ int32_t FieldWidth(int32_t field) { return ROW_BARS[field + 1] - ROW_BARS[field]
 
 void BlankRow(RowFields* row) {
   for (int32_t k = 0; k < FIELD_COUNT; k++)
-    snprintf(row->text[k], ROW_SIZE, "%*s", FieldWidth(k), "");
+    FormatText(row->text[k], ROW_SIZE, "%*s", FieldWidth(k), "");
 }
 
 // Lays the formatted text over the row from the column on: every '|' of the text is the next
@@ -81,7 +82,7 @@ void LayOver(RowFields* row, int32_t column, const char* format, ...) {
   char text[2 * ROW_SIZE];
   va_list arguments;
   va_start(arguments, format);
-  vsnprintf(text, sizeof(text), format, arguments);
+  FormatTextV(text, sizeof(text), format, arguments);
   va_end(arguments);
   int32_t field = 0;
   while (ROW_BARS[field + 1] <= column) field++;
@@ -94,7 +95,7 @@ void LayOver(RowFields* row, int32_t column, const char* format, ...) {
   }
   for (; field < FIELD_COUNT; field++, offset = 0) {
     size_t length = strcspn(at, "|");
-    snprintf(row->text[field] + offset, size_t(ROW_SIZE - offset), "%.*s", int(length), at);
+    FormatText(row->text[field] + offset, size_t(ROW_SIZE - offset), "%.*s", int(length), at);
     // A text that ends on a bar leaves the fields after it as they are.
     if (!at[length] || !at[length + 1]) break;
     at += length + 1;
@@ -131,7 +132,7 @@ void FitRow(const RowFields* fields, char* row) {
   row[at++] = '|';
   for (int32_t k = 0; k < FIELD_COUNT; k++) {
     char text[ROW_SIZE];
-    snprintf(text, sizeof(text), "%s", fields->text[k]);
+    FormatText(text, sizeof(text), "%s", fields->text[k]);
     int32_t room = ROW_BARS[k + 1] - at;
     while (int32_t(strlen(text)) > room)
       if (!RemoveBlank(text)) break;
@@ -215,7 +216,7 @@ void DoTable() {
   AppendRule(&table);
   // Room for a footer whose sum has more digits than its field.
   char line[2 * ROW_SIZE];
-  snprintf(line, sizeof(line), TABLE_TITLE, "HG Level |", "Klasse |", "TP |", "RK |", "Waffe |",
+  FormatText(line, sizeof(line), TABLE_TITLE, "HG Level |", "Klasse |", "TP |", "RK |", "Waffe |",
            "Angriff |", "Schaden |", "Ref |", "Wil |", "Zaeh");
   table.Append(line);
   // The characters' own money stands for the value of the party's equipment.
@@ -226,7 +227,7 @@ void DoTable() {
   }
   if (CharCount == 1) BaseCR = Characters[0].CR;
   AppendRule(&table);
-  snprintf(line, sizeof(line), TABLE_FOOTER, equipment, BaseCR * EXPERIENCE_PER_HG, BaseCR);
+  FormatText(line, sizeof(line), TABLE_FOOTER, equipment, BaseCR * EXPERIENCE_PER_HG, BaseCR);
   table.Append(line);
   AppendRule(&table);
   if (ConsoleWrite(Screen[0], table.Text(), table.Length(), CODE_PAGE_1252) != table.Length() &&

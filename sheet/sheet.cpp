@@ -4,6 +4,7 @@
 // export block and its overview rows.
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
+#include "base/format.h"
 #include "base/process.h"
 #include "base/run_state.h"
 #include "base/screens.h"
@@ -83,15 +84,15 @@ int32_t Low32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
 
 void WriteHeader(const Character* c, int32_t buffer, const SheetThread* thread) {
   char text[256];
-  int n = snprintf(text, sizeof(text),
+  int n = FormatText(text, sizeof(text),
                    "Character Creation took %d (%d) microseconds, Concurrent Allocs: %d, "
                    "Current Allocs: %d",
                    Low32(c->CreateTime), Low32(c->ClassPartTime), AllocPeakIndex(),
                    AllocHighestIndex());
   if (thread)
-    n += snprintf(text + n, sizeof(text) - size_t(n), " - Thread %d (%d)", thread->index,
+    n += FormatText(text + n, sizeof(text) - size_t(n), " - Thread %d (%d)", thread->index,
                   thread->handleValue);
-  n += snprintf(text + n, sizeof(text) - size_t(n), "\n");
+  n += FormatText(text + n, sizeof(text) - size_t(n), "\n");
   ConsoleSetAttribute(Screen[buffer], COLOUR_FRAME);
   ConsoleWrite(Screen[buffer], text, n, CODE_PAGE_1252);
 }
@@ -351,7 +352,7 @@ void CompanionSheets(SheetPage* page, const Character* c) {
   }
   for (int32_t k = 1; k <= c->CompanionCount; k++) {
     char label[64];
-    snprintf(label, sizeof(label), "Tiergefährte (%d / %d):"_cp, k, c->CompanionCount);
+    FormatText(label, sizeof(label), "Tiergefährte (%d / %d):"_cp, k, c->CompanionCount);
     CompanionOpening(page, k == 1, label);
     ExportText(page->exportFile, "STARTCOMPANION=%d\n", k - 1);
     ShowCharacter(&c->Companions[k - 1], page->buffer, 1, page->exportFile, nullptr);
