@@ -154,17 +154,21 @@ void AppendRow(StringEx* entry, const RowFields* fields) {
   entry->Append(row);
 }
 
+// A row per natural attack; a monster without one (a shrieker) keeps its first row, so that no
+// creature is missing from the table.
 void MonsterRows(StringEx* entry, const Character* c, int32_t buffer) {
   const MonsterSource& monster = TheSource.Monsters[c->Monster];
-  for (int32_t n = 0; n < c->NatCount; n++) {
+  int32_t rows = c->NatCount > 0 ? c->NatCount : 1;
+  for (int32_t n = 0; n < rows; n++) {
     RowFields row;
     BlankRow(&row);
     if (n == 0)
       LayOver(&row, 0, MONSTER_FIRST_ROW, buffer, monster.CR, monster.Name.Text(), c->HPTotal,
               c->ACTotal, "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
-    LayOver(&row, ATTACK_COLUMN, MONSTER_ATTACK, c->ACTotal, c->NatName[n].Text(), c->NatKind[n],
-            c->NatAttack[n], c->NatNumber[n], c->NatAttRed[n], c->NatDice[n], c->NatDie[n],
-            c->NatDmgBonus[n]);
+    if (n < c->NatCount)
+      LayOver(&row, ATTACK_COLUMN, MONSTER_ATTACK, c->ACTotal, c->NatName[n].Text(),
+              c->NatKind[n], c->NatAttack[n], c->NatNumber[n], c->NatAttRed[n], c->NatDice[n],
+              c->NatDie[n], c->NatDmgBonus[n]);
     AppendRow(entry, &row);
   }
 }

@@ -132,6 +132,19 @@ TEST_F(SheetTest, AMonsterGetsARowPerNaturalAttackAndAMixedCreatureItsClassesToo
   EXPECT_EQ(Rows(TempTables[1]), expected);
 }
 
+// A monster without natural attacks still has its row, with its figures and no attack.
+TEST_F(SheetTest, AMonsterWithoutNaturalAttacksKeepsItsFirstRow) {
+  StartRun(1);
+  FillDragon(&Characters[0]);
+  Characters[0].NatCount = 0;
+  Collect(&Characters[0], 1, 0);
+  EXPECT_EQ(Rows(TempTables[0]),
+            (std::vector<std::string>{
+                RULE,
+                "|  1:      5 |            Roter Drache |  95 |  21 |                       |"
+                "          |             |   7 |   5 |    9 |"}));
+}
+
 // The fields of a row between its bars; a row that is not 120 columns framed by bars has none.
 std::vector<std::string> Fields(const std::string& row) {
   std::vector<std::string> fields;
