@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -301,7 +303,7 @@ TEST_F(Monsters, EveryHGScriptSeesTheMonstersScoresAndFreshRegisters) {
   int32_t high;
   ASSERT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
   for (int32_t m = 0; m < TheSource.MonstersCount; m++)
-    for (int32_t step = 0; step < 4; step++) {
+    for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
       int32_t plainHigh, fiendishHigh;
       int32_t plain = DetermineCR(m, step, NO_TEMPLATE, &plainHigh, 0, 0);
       int32_t strength = TheSource.Monsters[m].Attributes[0];
@@ -352,6 +354,90 @@ TEST_F(Monsters, NoMonsterAtAWantedHGOfZero) {
     EXPECT_EQ(c->Monster, -1);
   }
   EXPECT_EQ(FirstMonster, -1);
+}
+
+// The option numbers of each weighted choice's listing in a debug trace, in the order listed.
+std::vector<std::vector<int32_t>> ListedOptions(const std::string& trace) {
+  std::vector<std::vector<int32_t>> choices;
+  size_t at = 0;
+  while ((at = trace.find(":)\n", at)) != std::string::npos) {
+    choices.emplace_back();
+    at += 3;
+    int32_t option;
+    char bracket;
+    while (sscanf(trace.c_str() + at, "%d: %c", &option, &bracket) == 2 && bracket == '(') {
+      choices.back().push_back(option);
+      at = trace.find('\n', at) + 1;
+    }
+  }
+  return choices;
+}
+
+// Every wanted HG, plain and mixed, with and without templates: the choice offers exactly the
+// types that have a monster with a fitting variant, and of the drawn type exactly those
+// monsters, as the MonsterCR table gives them variant by variant.
+TEST_F(Monsters, TheChoiceOffersEveryMonsterWithAFittingVariantAndNoOther) {
+  // The monster choice for a wanted HG with the decisions given, its debug trace into *trace.
+  auto ChooseAt = [this](int32_t hg, int32_t mixed, std::initializer_list<int32_t> decisions,
+                         std::string* trace) {
+    Character* c = NewCharacter(mixed ? MIXED_KIND : MONSTER_KIND, hg, hg);
+    ResetCharacter(c);
+    c->IsMonster = 1;
+    c->IsMixed = mixed;
+    c->CR = hg;
+    c->Record->Options.LargeCR = 1;
+    ReplayNow(c->Record, decisions);
+    int32_t keptDebugOutput = DebugOutput;
+    DebugOutput = 1;
+    UpdateLogLevels();
+    testing::internal::CaptureStdout();
+    int32_t result = DetermineMonster(c);
+    std::string printed = testing::internal::GetCapturedStdout();
+    if (trace) *trace = printed;
+    DebugOutput = keptDebugOutput;
+    UpdateLogLevels();
+    FirstMonster = -1;
+    return result;
+  };
+  for (int32_t hg = 0; hg <= 20; hg++)
+    for (int32_t mixed : {0, 1})
+      for (int32_t templates : {0, 1}) {
+        std::vector<int32_t> fitting, types;
+        for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+          bool fits = false;
+          // The choice tries templates 1 to 10 when it uses templates.
+          int32_t last = templates ? std::min(10, TheSource.TemplatesCount - 1) : 0;
+          for (int32_t step = 0; step < MONSTER_CR_STEPS; step++)
+            for (int32_t t = templates ? 1 : 0; t <= last; t++) {
+              int32_t high;
+              int32_t low = DetermineCR(m, step, t, &high, mixed, 0);
+              fits |= low <= hg && hg <= high;
+            }
+          if (!fits) continue;
+          fitting.push_back(m);
+          int32_t type = TheSource.Monsters[m].Type;
+          if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+        }
+        std::sort(types.begin(), types.end());
+        std::string where = "HG " + std::to_string(hg) + " mixed " + std::to_string(mixed) +
+                            " templates " + std::to_string(templates);
+        if (fitting.empty()) {
+          EXPECT_EQ(ChooseAt(hg, mixed, {templates}, nullptr), 1) << where;
+          continue;
+        }
+        // Each type in turn, so that every fitting monster is seen in its type's listing.
+        for (int32_t type : types) {
+          std::string trace;
+          ASSERT_EQ(ChooseAt(hg, mixed, {templates, type}, &trace), 0) << where;
+          std::vector<std::vector<int32_t>> listed = ListedOptions(trace);
+          ASSERT_GE(listed.size(), 3u) << where << "\n" << trace;
+          EXPECT_EQ(listed[1], types) << where;
+          std::vector<int32_t> ofType;
+          for (int32_t m : fitting)
+            if (TheSource.Monsters[m].Type == type) ofType.push_back(m);
+          EXPECT_EQ(listed[2], ofType) << where << " type " << type;
+        }
+      }
 }
 
 TEST_F(Monsters, TheFirstMonsterOfARunIsSetOnce) {
