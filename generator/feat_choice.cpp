@@ -6,7 +6,6 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
-#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -464,10 +463,8 @@ void ChooseFeatSkills(Character* c, int32_t from) {
     const FeatSource& feat = TheSource.Feats[c->Feats[i]];
     // Cosmopolitan's skill is chosen with the skills.
     if (feat.Dep != DEP_SKILL || feat.Name.Equals("Cosmopolitan")) continue;
-    if (PromptTexts)
-      FormatText(c->Context.Prompt, sizeof c->Context.Prompt,
-               "Fertigkeit für Fertigkeitsbezogenes Talent %s wählen! wählen!\n"_cp,
-               feat.Name.text);
+    FormatPrompt(c, "Fertigkeit für Fertigkeitsbezogenes Talent %s wählen! wählen!\n"_cp,
+                 feat.Name.text);
     if (c->SkillCount > 0)
       c->FeatParams[i] = c->Skills[RandRange(Generator(c), 0, uint32_t(c->SkillCount - 1),
                                              c->Context.Prompt, 0)];

@@ -5,7 +5,6 @@
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
-#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -475,9 +474,7 @@ void AllowFeatAgain(int32_t* weights, int32_t feat, Character* c) {
     if (*againDep) chance = uint32_t(*againDep);
     *againDep = int32_t(uint32_t(*againDep) >> 1);
   }
-  if (PromptTexts)
-    FormatText(c->Context.Prompt, sizeof c->Context.Prompt,
-             "Enter 1 to make Feat %s possible again\n", record.Name.text);
+  FormatPrompt(c, "Enter 1 to make Feat %s possible again\n", record.Name.text);
   if (ChooseAll != 1 && RandRange(c->Context.Isaac, 1, AGAIN_DIE, c->Context.Prompt, 0) > chance) {
     weights[feat] = 0;
     return;

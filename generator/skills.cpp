@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
-#include "base/format.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/run_state.h"
@@ -89,10 +88,6 @@ int32_t ShareOf(const Character* c, const SkillRun& run, int32_t skill) {
 }
 
 const char* SkillName(int32_t skill) { return TheSource.Skills[skill].Name.text; }
-
-void FormatPrompt(Character* c, const char* format, int32_t skill) {
-  if (PromptTexts) FormatText(c->Context.Prompt, sizeof c->Context.Prompt, format, SkillName(skill));
-}
 
 int32_t Draw(Character* c, int32_t min, int32_t max, const char* prompt) {
   return int32_t(RandRange(Generator(c), uint32_t(min), uint32_t(max), prompt, 0));
@@ -185,7 +180,7 @@ void BuyProfileSkills(Character* c, SkillRun* run) {
     int32_t old = OldRanks(c, *run, skill);
     want = Max(want, old);
     int32_t limit = Min(max, old + ShareOf(c, *run, skill));
-    FormatPrompt(c, "Fertigkeit: %s: ", skill);
+    FormatPrompt(c, "Fertigkeit: %s: ", SkillName(skill));
     BuySkill(c, run, skill, DrawRanks(c, want, limit, c->Context.Prompt), old, 0);
   }
 }
@@ -202,7 +197,7 @@ void BuyRequiredSkills(Character* c, SkillRun* run) {
     int32_t old = OldRanks(c, *run, skill);
     if (old >= required) continue;
     int32_t limit = Min(MaxRanks(c, *run, skill), old + ShareOf(c, *run, skill));
-    FormatPrompt(c, "Level der benötigten Fertigkeit %s wahlen!\n"_cp, skill);
+    FormatPrompt(c, "Level der benötigten Fertigkeit %s wahlen!\n"_cp, SkillName(skill));
     BuySkill(c, run, skill, DrawRanks(c, required, limit, c->Context.Prompt), old, 0);
   }
 }
@@ -212,12 +207,12 @@ void BuyFavouredSkills(Character* c, SkillRun* run) {
     if (c->Context.SkillChoice[skill] != FAVOURED) continue;
     int32_t old = OldRanks(c, *run, skill);
     int32_t limit = Min(run->maxRanks, old + Max(run->points, 0));
-    FormatPrompt(c, "Fertigkeit Maximieren (%s)", skill);
+    FormatPrompt(c, "Fertigkeit Maximieren (%s)", SkillName(skill));
     int32_t ranks = limit;
     if (!RandYesNo(Generator(c), c->Context.Prompt, 1, 2, 0)) {
       ranks = Max(Max(1, c->RequiredRanks[skill]), old);
       if (ranks > limit) ranks = limit;
-      FormatPrompt(c, "Level der wichtigen Fertigkeit %s wählen\n"_cp, skill);
+      FormatPrompt(c, "Level der wichtigen Fertigkeit %s wählen\n"_cp, SkillName(skill));
       int32_t draws = ChooseAll ? 1 : FAVOURED_DRAWS;
       for (int32_t d = 0; d < draws; d++) ranks = Draw(c, ranks, limit, c->Context.Prompt);
     }
@@ -249,7 +244,7 @@ bool BuyRandomSkill(Character* c, SkillRun* run, int32_t kind, int32_t skill) {
   bool evenLevel = (run->maxRanks - RANKS_ABOVE_LEVEL) % 2 == 0;
   bool halfAllowed = kind == CROSS_CLASS && evenLevel;
   int32_t limit = Min(run->maxRanks / (kind ^ 3), old + run->points * kind / 2);
-  FormatPrompt(c, "Fertigkeit Maximieren (%s)", skill);
+  FormatPrompt(c, "Fertigkeit Maximieren (%s)", SkillName(skill));
   int32_t ranks, half = 0;
   if (RandYesNo(Generator(c), c->Context.Prompt, 2, kind, 0)) {
     ranks = limit;
@@ -277,11 +272,10 @@ void SpendRandomly(Character* c, SkillRun* run) {
   while (run->points > 0) {
     int32_t kind = CLASS_SKILL;
     if (run->points != 1) {
-      if (PromptTexts)
-        FormatText(c->Context.Prompt, sizeof c->Context.Prompt,
-                 "Verbleibende Fertigkeitspunkte: %d\nArt der Fertigkeit wählen: 1 = "
-                 "Klassenfertigkeit\n"_cp,
-                 run->points);
+      FormatPrompt(c,
+                   "Verbleibende Fertigkeitspunkte: %d\nArt der Fertigkeit wählen: 1 = "
+                   "Klassenfertigkeit\n"_cp,
+                   run->points);
       kind = 1 + RandYesNo(Generator(c), c->Context.Prompt, 1, 3, 0);
     }
     int32_t count = ListCandidates(c, kind);

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -457,10 +458,10 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
     return best;
   }
 
-  int64_t total = calctype == 0 || calctype == 2
-                      ? summary.total
-                      : InMode(summary.largest,
-                               [&](auto mode) { return TotalOf(weights, c.count, mode); });
+  int64_t total = InMode(summary.largest, [&](auto mode) {
+    if constexpr (std::is_same_v<decltype(mode), LinearMode>) return summary.total;
+    else return TotalOf(weights, c.count, mode);
+  });
   if (total == 0) {
     if (c.failIfNoWeight) {
       Print("No Probability given\n");
