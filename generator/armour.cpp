@@ -552,7 +552,9 @@ void BuyAdamantine(Character* c, EquipSlot* s) {
   s->Adamantine = s->Mithril = 0;
   int32_t price = ADAMANTINE_SHIELD_PRICE, armourClass = 1, damage = 0;
   if (s->EquipType == EQUIP_WEAPON) {
-    bool heavy = s->Damage1 * s->Damage2 > LIGHT_WEAPON_DAMAGE;
+    // The price goes by the weapon, not by the size it was made in.
+    const EquipmentSource& e = TheSource.Equipment[s->Item];
+    bool heavy = e.Damage1 * e.Damage2 > LIGHT_WEAPON_DAMAGE;
     price = ADAMANTINE_WEAPON_PRICE + (heavy ? ADAMANTINE_HEAVY_WEAPON_PRICE : 0);
     damage = heavy ? 2 : 1;
     armourClass = 0;

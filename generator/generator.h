@@ -284,14 +284,25 @@ void AddHitDiceBaseValues(Character* character);
 void ChangeAttributes(Character* character, const int32_t* changes, int32_t count, int32_t raw);
 // Spellcasting classes from the monster's SpellChar list, each only for its spells.
 void SetMonsterSpellChar(Character* character);
-// One damage step up: 2 to 3, 3 to 4, 4 to 6, 6 to 8; 8 and 10 become twice the dice of 6, 12
-// twice the dice of 8; other dice stay.
-void StepUpDamageDie(int32_t* dice, int32_t* die);
 // One size up by the size table's row; nothing at the last row.
 void IncreaseSize(Character* character);
 // Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
 void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
                          int32_t skillPointsPerHD, int32_t hdPerFeat);
+
+// generator/damage_dice.cpp: damage dice by size.
+// The size table's row of a medium creature, the size that weapon records are made for.
+constexpr int32_t MEDIUM_SIZE = 4;
+// One size larger: 1W2, 1W3, 1W4, 1W6, 1W8, 2W6, 3W6, 4W6, 6W6, 8W6, 12W6 and on; 1W10, 2W8,
+// 3W8, 4W8, 6W8 and on; 1W12 to 3W6, 2W4 to 2W6; several other dice grow in count by the same
+// progression; a single die of another kind stays.
+void StepUpDamageDie(int32_t* dice, int32_t* die);
+// One size smaller, by the weapon table's small column (1W2 to a flat 1, 2W6 to 1W10, 2W8 to
+// 2W6); several other dice shrink in count; a single die not listed stays.
+void StepDownDamageDie(int32_t* dice, int32_t* die);
+// A weapon's dice, made for a medium wielder, for a wielder steps sizes larger (below 0
+// smaller).
+void ResizeWeaponDamage(EquipSlot* slot, int32_t steps);
 
 // generator/mixed.cpp: the class part of a mixed creature, built and merged.
 void CreateMixedChar(Character* monster);
@@ -486,6 +497,9 @@ void AddWondrousItem(Character* character, int32_t divisor, int32_t rolls, const
 void RunEquipmentScripts(Character* character);
 
 // generator/final_values.cpp: the final figures.
+// The slots the creature wears or carries for its own use; its treasure is neither worn nor
+// wielded.
+int32_t OwnSlots(const Character* character);
 // The first figures of CalculateFinalValues, for a monster.
 void InitFinalValues(Character* character);
 // Totals attacks, damage, armour class, saves and hit points from their parts; final set

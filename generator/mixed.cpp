@@ -110,7 +110,10 @@ void MoveEquipment(Character* monster, Character* sub) {
     EquipSlot* slot = &monster->Equipment[k];
     MoveSlot(slot, &sub->Equipment[k]);
     slot->Value -= slot->PricePaid;
-    if (slot->EquipType == EQUIP_WEAPON) slot->AttackTotal += monster->BAB;
+    if (slot->EquipType != EQUIP_WEAPON) continue;
+    slot->AttackTotal += monster->BAB;
+    // The class part was made medium; its weapons are the monster's size.
+    ResizeWeaponDamage(slot, monster->Size - MEDIUM_SIZE);
   }
   monster->EquipCount = sub->EquipCount;
   sub->EquipCount = 0;

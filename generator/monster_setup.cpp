@@ -55,9 +55,8 @@ constexpr int32_t PRE_EPIC_LEVELS = 20;
 constexpr int32_t SKELETON_CLAW_DIE = 4;
 constexpr int32_t SKELETON_CLAW_COUNT = 2;
 
-// Size modifiers of attack and armour class by the distance from medium (index 4): 0, 1, 2, 4,
-// 8; a distance beyond 4 counts as 4.
-constexpr int32_t MEDIUM_SIZE = 4;
+// Size modifiers of attack and armour class by the distance from medium: 0, 1, 2, 4, 8; a
+// distance beyond 4 counts as 4.
 constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
 constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
 
@@ -502,24 +501,6 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   }
 }
 
-void StepUpDamageDie(int32_t* dice, int32_t* die) {
-  switch (*die) {
-    case 2: *die = 3; return;
-    case 3: *die = 4; return;
-    case 4: *die = 6; return;
-    case 6: *die = 8; return;
-    case 8:
-    case 10:
-      *die = 6;
-      *dice *= 2;
-      return;
-    case 12:
-      *die = 8;
-      *dice *= 2;
-      return;
-  }
-}
-
 void IncreaseSize(Character* c) {
   // The last size row has no larger size to grow into.
   if (c->Size < 0 || c->Size + 1 >= TheSource.SizesCount) return;
@@ -529,6 +510,10 @@ void IncreaseSize(Character* c) {
   for (int32_t k = 0; k < c->NatCount; k++) {
     c->NatAttack[k] += row.SizeMod;
     StepUpDamageDie(&c->NatDice[k], &c->NatDie[k]);
+  }
+  for (int32_t k = 0; k < OwnSlots(c); k++) {
+    EquipSlot* s = &c->Equipment[k];
+    if (s->EquipType == EQUIP_WEAPON) ResizeWeaponDamage(s, 1);
   }
   const int32_t changes[3] = {row.St, row.Ge, row.Ko};
   ChangeAttributes(c, changes, 3, 0);

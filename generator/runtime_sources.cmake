@@ -5,6 +5,7 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/generator/companions.cpp
   ${CMAKE_SOURCE_DIR}/generator/context.cpp
   ${CMAKE_SOURCE_DIR}/generator/creation.cpp
+  ${CMAKE_SOURCE_DIR}/generator/damage_dice.cpp
   ${CMAKE_SOURCE_DIR}/generator/effects.cpp
   ${CMAKE_SOURCE_DIR}/generator/feat_choice.cpp
   ${CMAKE_SOURCE_DIR}/generator/feats.cpp

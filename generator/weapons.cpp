@@ -243,6 +243,8 @@ int32_t BuyWeapon(Character* c, int32_t weapon, const WeaponPurchase& p) {
   int32_t slot = c->EquipCount;
   FillEquipSlot(c, weapon, slot, 1);
   EquipSlot* s = &c->Equipment[slot];
+  // Weapon records are made for medium wielders; a small race buys the small weapon.
+  ResizeWeaponDamage(s, RaceSize(c));
   s->Critical2 = 1;
   int32_t divisor = 1;
   if (MainClass(c).NoEq == NOEQ_ARCANE)

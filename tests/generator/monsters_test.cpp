@@ -329,16 +329,43 @@ TEST_F(Monsters, TheHitDicePartNeverTakesTheLogarithmOfZero) {
   EXPECT_EQ(HitDicePart(2, 12, 4), 6);
 }
 
-TEST_F(Monsters, DamageDiceStepUp) {
+// The 3.5 size table: a Medium attack one size up and one size down (a weapon's small column).
+TEST_F(Monsters, DamageDiceFollowTheSizeTable) {
   struct Case {
-    int32_t dice, die, dice2, die2;
-  } cases[] = {{1, 2, 1, 3}, {1, 3, 1, 4}, {1, 4, 1, 6}, {1, 6, 1, 8},
-               {1, 8, 2, 6}, {1, 10, 2, 6}, {2, 12, 4, 8}, {1, 20, 1, 20}};
+    int32_t dice, die, upDice, upDie, downDice, downDie;
+  } cases[] = {
+      {1, 2, 1, 3, 1, 1},     {1, 3, 1, 4, 1, 2},     {1, 4, 1, 6, 1, 3},   {1, 6, 1, 8, 1, 4},
+      {1, 8, 2, 6, 1, 6},     {1, 10, 2, 8, 1, 8},    {1, 12, 3, 6, 1, 10}, {2, 4, 2, 6, 1, 6},
+      {2, 6, 3, 6, 1, 10},    {2, 8, 3, 8, 2, 6},     {2, 10, 3, 10, 2, 8}, {3, 6, 4, 6, 2, 6},
+      {4, 6, 6, 6, 3, 6},     {6, 8, 8, 8, 4, 8},     {8, 6, 12, 6, 6, 6},  {12, 8, 16, 8, 8, 8},
+      {5, 6, 6, 6, 4, 6},     {1, 1, 1, 2, 1, 1},     {1, 20, 1, 20, 1, 20}, {0, 0, 0, 0, 0, 0},
+  };
   for (const Case& k : cases) {
     int32_t dice = k.dice, die = k.die;
     StepUpDamageDie(&dice, &die);
-    EXPECT_EQ(dice, k.dice2) << k.dice << "W" << k.die;
-    EXPECT_EQ(die, k.die2) << k.dice << "W" << k.die;
+    EXPECT_EQ(dice * 100 + die, k.upDice * 100 + k.upDie) << k.dice << "W" << k.die << " up";
+    dice = k.dice;
+    die = k.die;
+    StepDownDamageDie(&dice, &die);
+    EXPECT_EQ(dice * 100 + die, k.downDice * 100 + k.downDie) << k.dice << "W" << k.die << " down";
+  }
+}
+
+// The further steps of the same table: a greataxe (1W12) for Huge and Gargantuan wielders, a
+// longsword for Tiny, and the two progressions (1W8 and 1W10) from Medium to Colossal.
+TEST_F(Monsters, WeaponsResizeStepByStep) {
+  struct Case {
+    int32_t dice, die, steps, dice2, die2;
+  } cases[] = {{1, 12, 2, 4, 6}, {1, 12, 3, 6, 6}, {1, 8, -2, 1, 4}, {1, 8, 4, 6, 6},
+               {1, 10, 4, 6, 8}, {2, 6, -2, 1, 8}, {1, 4, 0, 1, 4}};
+  for (const Case& k : cases) {
+    EquipSlot slot;
+    slot.Clear();
+    slot.Damage1 = k.dice;
+    slot.Damage2 = k.die;
+    ResizeWeaponDamage(&slot, k.steps);
+    EXPECT_EQ(slot.Damage1 * 100 + slot.Damage2, k.dice2 * 100 + k.die2)
+        << k.dice << "W" << k.die << " by " << k.steps;
   }
 }
 
