@@ -55,22 +55,28 @@ constexpr int32_t PRE_EPIC_LEVELS = 20;
 constexpr int32_t SKELETON_CLAW_DIE = 4;
 constexpr int32_t SKELETON_CLAW_COUNT = 2;
 
+// A skeleton or zombie has no mind: no Intelligence, and these Wisdom and Charisma.
+constexpr int32_t MINDLESS_WIS = 10;
+constexpr int32_t MINDLESS_CHA = 1;
+
 // Size modifiers of attack and armour class by the distance from medium: 0, 1, 2, 4, 8; a
 // distance beyond 4 counts as 4.
 constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
 constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
 
-constexpr int32_t STR = 0, DEX = 1, CON = 2, WIS = 4;
+constexpr int32_t STR = 0, DEX = 1, CON = 2, INT = 3, WIS = 4, CHA = 5;
 
 const char* const UNDEAD = "Undead";
 const char* const NO_TEMPLATE = "Keins";
 const char* const SKELETON = "Skelleton";
+const char* const ZOMBIE = "Zombie";
 const char* const CLAW = "Klaue";
 const char* const DRAGON = "Dragon";
 
 RuleName Fighter = {"Kämpfer"_cp};
 RuleName Sorcerer = {"Hexenmeister"};
 RuleName ImprovedInitiative = {"VerbesserteInitiative"};
+RuleName Toughness = {"Abhärtung"_cp};
 RuleName ClawItem = {"Klaue"};
 
 int32_t* Score(Character* c, int32_t a) {
@@ -290,19 +296,44 @@ void MakeUndead(Character* c) {
   c->MKO = 0;
 }
 
+bool IsMindless(const TemplateSource& t) {
+  return t.Name.Equals(SKELETON) || t.Name.Equals(ZOMBIE);
+}
+
+// Wisdom and Charisma are set through their changes, so that the Will save follows the Wisdom.
+void MakeMindless(Character* c) {
+  int32_t changes[ATTRIBUTE_COUNT] = {};
+  changes[WIS] = MINDLESS_WIS - c->WE;
+  changes[CHA] = MINDLESS_CHA - c->CH;
+  ChangeAttributes(c, changes, ATTRIBUTE_COUNT, 0);
+  c->Absent[INT] = 1;
+  c->IN = 0;
+  CalcModifiers(c);
+}
+
 void ApplyTemplate(Character* c, const TemplateSource& t) {
   if (t.NewType.Equals(UNDEAD)) MakeUndead(c);
   ChangeAttributes(c, t.AttrMod, ATTRIBUTE_COUNT, 0);
+  if (IsMindless(t)) MakeMindless(c);
   if (!t.Name.Equals(NO_TEMPLATE))
     run_script(c, nullptr, &c->Notes, t.Script, t.Name.Text(), -1, nullptr);
 }
 
-// A skeleton keeps only its claws, no skills and one feat.
+// A mindless undead has no skill ranks and only the one feat its template gives.
+void KeepOnlyFeat(Character* c, RuleName* feat) {
+  c->SkillCount = 0;
+  c->Feats[0] = NamedFeat(feat);
+  c->FeatParams[0] = PARAM_NONE;
+  c->FeatMarks[0] = 1;
+  c->FeatCount = 1;
+}
+
+// A skeleton keeps only its claws, at its final base attack + Str + size.
 void MakeSkeleton(Character* c) {
   int32_t dice = 1, die = SKELETON_CLAW_DIE;
   for (int32_t size = MEDIUM_SIZE; size < c->Size; size++) StepUpDamageDie(&dice, &die);
   c->NatCount = 1;
-  c->NatAttack[0] = c->HD / 2 + c->MGE;
+  c->NatAttack[0] = c->BAB + c->MST + c->SizeAttack;
   c->NatDice[0] = dice;
   c->NatDie[0] = die;
   c->NatDmgBonus[0] = c->MST;
@@ -310,11 +341,7 @@ void MakeSkeleton(Character* c) {
   c->NatNumber[0] = SKELETON_CLAW_COUNT;
   c->NatAttRed[0] = 0;
   c->NatKind[0] = 0;
-  c->SkillCount = 0;
-  c->Feats[0] = NamedFeat(&ImprovedInitiative);
-  c->FeatParams[0] = PARAM_NONE;
-  c->FeatMarks[0] = 1;
-  c->FeatCount = 1;
+  KeepOnlyFeat(c, &ImprovedInitiative);
 }
 
 void RunAbilities(Character* c, const MonsterSource& m) {
@@ -405,7 +432,7 @@ void SetMonster(Character* c) {
   SetHitDice(c, m, step, c->VariantCR[v]);
   ApplyTemplate(c, t);
   bool skeleton = t.Name.Equals(SKELETON);
-  if (skeleton) MakeSkeleton(c);
+  if (t.Name.Equals(ZOMBIE)) KeepOnlyFeat(c, &Toughness);
   CalcModifiers(c);
   if (!skeleton) {
     c->Notes.Append(m.description);
@@ -414,6 +441,7 @@ void SetMonster(Character* c) {
     RunAbilities(c, m);
   }
   SetAttackAndSaves(c, listed);
+  if (skeleton) MakeSkeleton(c);
 }
 
 void FinishMonster(Character* c) {

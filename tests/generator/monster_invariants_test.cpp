@@ -1,7 +1,8 @@
 // Monsters and mixed creatures of the shipped data, a thousand of each per HG band, seeded as the
 // benchmark seeds its threads: whatever the draws, the hit dice and the class part keep the
 // rules' bounds, advanced hit dice meet the wanted HG wherever their step can, natural attacks
-// keep their listed damage at the listed size, and added hit dice bring their Constitution.
+// keep their listed damage at the listed size, and added hit dice bring their Constitution. Every
+// skeleton and zombie that the data allows is mindless and keeps only its template's feat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp1252_literal.h"
+#include "ruledb/lookup.h"
 #include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
@@ -18,7 +21,7 @@ namespace {
 
 using MonsterInvariants = shipped::ShippedCharacters;
 
-constexpr int32_t CON = 2;
+constexpr int32_t CON = 2, INT = 3, WIS = 4;
 const char* const SKELETON = "Skelleton";
 const char* const UNDEAD = "Undead";
 
@@ -145,6 +148,55 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
         if (HasFailure()) return;
       }
     }
+  }
+}
+
+// A skeleton or zombie has no Intelligence, Wisdom 10 and Charisma 1, and its Will save is the
+// listed one with the Wisdom modifier of 10 and the base save of its hit dice as an undead. A
+// skeleton's one claw is at base attack + Str + size, its one feat Improved Initiative; a
+// zombie's one feat is Toughness. Neither has skill ranks.
+void ExpectMindlessUndead(const Character* c, const char* onlyFeat, const std::string& at) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  const MonsterTypeSource& listed = TheSource.MonsterTypes[m.Type];
+  const MonsterTypeSource& undead = TheSource.MonsterTypes[c->MonsterType];
+  ASSERT_TRUE(undead.Name.Equals(UNDEAD)) << at;
+  EXPECT_EQ(c->Absent[INT], 1) << at;
+  EXPECT_EQ(c->IN, 0) << at;
+  EXPECT_EQ(c->WE, 10) << at;
+  EXPECT_EQ(c->CH, 1) << at;
+  int32_t will = m.Wil - ModifierOf(m.Attributes[WIS]) + CalcSave(c->HD, undead.RWWil) -
+                 CalcSave(m.HD, listed.RWWil);
+  EXPECT_EQ(c->RWWil, will) << at;
+  EXPECT_EQ(c->RWWilAttr, 0) << at;
+  EXPECT_EQ(c->BAB, CalcBAB(c->HD, undead.GA)) << at;
+  if (TheSource.Templates[c->Template].Name.Equals(SKELETON)) {
+    ASSERT_EQ(c->NatCount, 1) << at;
+    EXPECT_EQ(c->NatAttack[0], c->BAB + c->MST + c->SizeAttack) << at;
+  }
+  ASSERT_EQ(c->FeatCount, 1) << at;
+  EXPECT_TRUE(TheSource.Feats[c->Feats[0]].Name.Equals(onlyFeat)) << at;
+  for (int32_t slot = 0; slot < c->SkillCount; slot++)
+    EXPECT_EQ(c->SkillRanks[slot], 0) << at << " skill " << slot;
+}
+
+// Every monster that can be a skeleton or a zombie, made as one at its listed hit dice.
+TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
+  struct Case {
+    const char* name;
+    const char* onlyFeat;
+  } cases[] = {{SKELETON, "VerbesserteInitiative"}, {"Zombie", "Abhärtung"_cp}};
+  for (const Case& k : cases) {
+    int32_t tmpl = FindTemplate(k.name), made = 0;
+    for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+      int32_t high;
+      int32_t hg = DetermineCR(m, 0, tmpl, &high, 0, 0);
+      if (hg >= IMPOSSIBLE_CR) continue;
+      std::string at = std::string(k.name) + " " + TheSource.Monsters[m].Name.Text();
+      ExpectMindlessUndead(Create(shipped::MONSTER, hg, m, m, tmpl), k.onlyFeat, at);
+      made++;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(made, 0) << k.name;
   }
 }
 

@@ -267,6 +267,7 @@ constexpr int32_t ZEN_ARCHERY = 0;
 constexpr int32_t TOUGHNESS = 1;
 constexpr int32_t INTELLIGENCE = 3;
 constexpr int32_t WIS = 4;
+constexpr int32_t CHARISMA = 5;
 
 // The part of a variant's HG that the hit dice give, and the table's pairs for the orc.
 TEST_F(Monsters, TheTableHoldsTheRangesOfEveryStepAndTemplate) {
@@ -538,6 +539,51 @@ TEST_F(Monsters, AnUndeadLosesWhatItsConstitutionGave) {
   EXPECT_EQ(c->KO, 0);
   EXPECT_EQ(c->RWZaeh, 6 - 2);
   EXPECT_EQ(c->MonsterType, UNDEAD);
+}
+
+// A skeleton or zombie has no Intelligence, Wisdom 10 and Charisma 1, no skill ranks and only
+// its template's feat. The orc advanced to 9 hit dice has grown large (St 22, +6); as an undead
+// of half base attack (4) and a good Will save (6 against the listed hit dice's 1), its Will is
+// the listed 1, -2 for Wisdom 14 made 10, +5. A skeleton's claws are at 4 + 6 - 1 for the size.
+TEST_F(Monsters, ASkeletonOrZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
+  TheSource.MonsterTypes[UNDEAD].GA = 3;
+  TheSource.MonsterTypes[UNDEAD].RWWil = 1;
+  TheSource.Templates[FIENDISH].Name.Assign("Skelleton");
+  TheSource.Templates[FIENDISH].NewType.Assign("Undead");
+  TheSource.Feats[ZEN_ARCHERY].Name.Assign("VerbesserteInitiative");
+  MonsterSource& orc = TheSource.Monsters[ORC];
+  orc.Attributes[WIS] = 14;
+  orc.Attributes[CHARISMA] = 14;
+  orc.FeatCount = 1;
+  orc.Feat[0] = ZEN_ARCHERY;
+  orc.SkillCount = 1;
+  orc.Skill[0] = 0;
+  orc.SkillRanks[0] = 5;
+  struct Case {
+    int32_t tmpl, onlyFeat;
+  } cases[] = {{FIENDISH, ZEN_ARCHERY}, {ZOMBIE, TOUGHNESS}};
+  for (const Case& k : cases) {
+    Character* c = SetUpVariant(ORC, k.tmpl, 2, 7, {100, 1, 1, 1, 1, 1}, 9);
+    ASSERT_EQ(c->Size, MEDIUM + 1) << k.tmpl;
+    EXPECT_EQ(c->Absent[INTELLIGENCE], 1) << k.tmpl;
+    EXPECT_EQ(c->IN, 0) << k.tmpl;
+    EXPECT_EQ(c->MIN, 0) << k.tmpl;
+    EXPECT_EQ(c->WE, 10) << k.tmpl;
+    EXPECT_EQ(c->CH, 1) << k.tmpl;
+    EXPECT_EQ(c->MCH, -5) << k.tmpl;
+    EXPECT_EQ(c->RWWil, 1 - 2 + 5) << k.tmpl;
+    EXPECT_EQ(c->RWWilAttr, 0) << k.tmpl;
+    EXPECT_EQ(c->BAB, 4) << k.tmpl;
+    EXPECT_EQ(c->SkillCount, 0) << k.tmpl;
+    ASSERT_EQ(c->FeatCount, 1) << k.tmpl;
+    EXPECT_EQ(c->Feats[0], k.onlyFeat) << k.tmpl;
+  }
+  Character* skeleton = SetUpVariant(ORC, FIENDISH, 2, 7, {100, 1, 1, 1, 1, 1}, 9);
+  ASSERT_EQ(skeleton->NatCount, 1);
+  EXPECT_EQ(skeleton->NatAttack[0], 4 + 6 - 1);
+  EXPECT_EQ(skeleton->NatDmgBonus[0], 6);
+  EXPECT_EQ(skeleton->NatDice[0], 1);
+  EXPECT_EQ(skeleton->NatDie[0], 6);
 }
 
 TEST_F(Monsters, GrowingASizeChangesScoresArmourAndClaws) {

@@ -63,14 +63,18 @@ class ShippedCharacters : public ::testing::Test {
 
   static void TearDownTestSuite() { ASSERT_EQ(chdir(previous), 0); }
 
-  // The character of the seed, made as the benchmark mode makes thread `seed`'s.
-  static Character* Create(int32_t kind, int32_t hg, int32_t seed) {
+  // The character of the seed, made as the benchmark mode makes thread `seed`'s; a monster
+  // given (with its template) is made at its listed hit dice.
+  static Character* Create(int32_t kind, int32_t hg, int32_t seed, int32_t monster = -1,
+                           int32_t tmpl = 0) {
     uint32_t words[ISAAC_SEED_WORDS];
     for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) words[i] = uint32_t(seed + 2) * uint32_t(i);
     IsaacRange(&generator, 0, 0, 1, words);
     CreatureType = kind;
     LargeCR = hg > LARGE_CR;
     FillCreationRecord(&record, hg, hg);
+    record.Monster = monster;
+    record.PresetTemplate = tmpl;
     if (!character) character = new Character;
     character->Record = &record;
     character->Context = CharContexts[0];

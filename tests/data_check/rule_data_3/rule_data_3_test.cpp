@@ -1,8 +1,9 @@
 // Checks of the monster tables (Monsters.txt, Abbilities.txt), the monster descriptions
 // (MonsterText/) and the test script, read from the converted build folder (code page 1252) as
 // the program reads them: the invariants that the monster choice, the monster set-up and the
-// companions rely on. Checks that need the tables of other lists (types, sizes, feats, skills,
-// classes, templates, specials) are skipped while those tables are not there.
+// companions rely on, and the sums that attack rows are made of. Checks that need the tables of
+// other lists (types, sizes, feats, skills, classes, templates, specials, equipment) are
+// skipped while those tables are not there.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -18,10 +19,42 @@
 
 namespace {
 
+// A natural attack row: its name, bonus and kind (0 primary, 1 secondary).
+struct AttackRow {
+  std::string name;
+  int bonus = 0, kind = 0;
+};
+
 struct Monster {
   std::string name, type, size, familiar, abilities, spellChar;
   int cr = 0, epic = 0, hd = 0, hdMin = 0, hdMax = 0, hdInc = 0, hdInc2 = 0;
+  int st = 0, ge = 0;
+  std::vector<AttackRow> attacks;
+  std::vector<std::string> feats;
 };
+
+// The rows up to the first name that begins with '0'; rows 1 and 2 take their kind from
+// their Altern column, as the reader does.
+std::vector<AttackRow> AttackRows(const Table& t, size_t r) {
+  std::vector<AttackRow> rows;
+  for (int n = 1; n <= 6; n++) {
+    std::string k = std::to_string(n);
+    const std::string& name = t.At(r, "Type" + k);
+    if (name.empty() || name[0] == '0') break;
+    rows.push_back({name, Num(t.At(r, "Attack" + k)), n <= 2 ? Num(t.At(r, "Altern" + k)) : 0});
+  }
+  return rows;
+}
+
+std::vector<std::string> ListedFeats(const Table& t, size_t r) {
+  std::vector<std::string> feats;
+  for (int n = 1; n <= 6; n++) {
+    const std::string& feat = t.At(r, "Feat" + std::to_string(n));
+    if (feat.empty() || feat[0] == '0') break;
+    feats.push_back(feat);
+  }
+  return feats;
+}
 
 const std::vector<Monster>& Monsters() {
   static const std::vector<Monster> monsters = [] {
@@ -42,6 +75,10 @@ const std::vector<Monster>& Monsters() {
       m.hdMax = Num(t.At(r, "HDMax"));
       m.hdInc = Num(t.At(r, "HDInc"));
       m.hdInc2 = Num(t.At(r, "HDInc2"));
+      m.st = Num(t.At(r, "St"));
+      m.ge = Num(t.At(r, "Ge"));
+      m.attacks = AttackRows(t, r);
+      m.feats = ListedFeats(t, r);
       all.push_back(m);
     }
     return all;
@@ -264,6 +301,92 @@ TEST(RuleDataThree, EveryMonsterAbilityExists) {
   }
   for (size_t r = 0; r < abilities.rows.size(); r++)
     EXPECT_FALSE(abilities.At(r, "Text").empty()) << Shown(abilities.At(r, "Name"));
+}
+
+// The figures an attack row is the sum of: the base attack of the monster's hit dice by its
+// type (GA 1 full, 2 three quarters, 3 half), an attribute modifier and the size modifier (by
+// the distance from Medium: 0, 1, 2, 4, 8, beyond 4 as 4).
+int BaseAttack(const Monster& m) {
+  const Table& types = Data("MonsterTypes.txt");
+  int type = types.Find(m.type);
+  switch (Num(types.At(size_t(type), "GA"))) {
+    case 1: return m.hd;
+    case 2: return m.hd * 3 / 4;
+    case 3: return m.hd / 2;
+  }
+  return 0;
+}
+
+int SizeModifier(const Monster& m) {
+  const Table& sizes = Data("Size.txt");
+  int d = sizes.Find("Medium", NameMatch::Contained) - sizes.Find(m.size, NameMatch::Contained);
+  const int modifiers[] = {0, 1, 2, 4, 8};
+  int step = modifiers[std::min(4, std::abs(d))];
+  return d < 0 ? -step : step;
+}
+
+int Modifier(int score) { return score / 2 - 5; }
+
+const char* const ROCK = "Felswurf";
+
+// A thrown rock hits at base attack + Ge + size, and a giant's at +1 more (its racial bonus):
+// never with the -5 of a secondary attack.
+TEST(RuleDataThree, ThrownRocksHitAtBaseAttackDexteritySizeAndTheGiantsBonus) {
+  REQUIRE_TABLE("MonsterTypes.txt");
+  REQUIRE_TABLE("Size.txt");
+  int rocks = 0;
+  for (const Monster& m : Monsters()) {
+    for (const AttackRow& a : m.attacks) {
+      if (a.name != ROCK) continue;
+      int racial = m.type == "Giant" ? 1 : 0;
+      EXPECT_EQ(a.bonus, BaseAttack(m) + Modifier(m.ge) + SizeModifier(m) + racial)
+          << Shown(m.name);
+      rocks++;
+    }
+  }
+  EXPECT_GT(rocks, 0);
+}
+
+// A ranged row: a thrown rock or a ranged weapon of the equipment (AttackType 4). A swarm's
+// row needs no attack roll at all.
+bool IsRangedOrSwarm(const AttackRow& a) {
+  const int RANGED_WEAPON = 4;
+  const Table& equipment = Data("Equipment.txt");
+  int item = equipment.Find(a.name);
+  return a.name == ROCK || a.name == "Schwarm" ||
+         (item >= 0 && Num(equipment.At(size_t(item), "AttackType")) == RANGED_WEAPON);
+}
+
+// A monster that lists Weapon Finesse and is more dexterous than strong strikes its first melee
+// row at base attack + Ge + size.
+TEST(RuleDataThree, WeaponFinesseMonstersStrikeTheirFirstMeleeRowByDexterity) {
+  REQUIRE_TABLE("MonsterTypes.txt");
+  REQUIRE_TABLE("Size.txt");
+  REQUIRE_TABLE("Equipment.txt");
+  int finesse = 0;
+  for (const Monster& m : Monsters()) {
+    if (m.ge <= m.st ||
+        std::find(m.feats.begin(), m.feats.end(), "Waffenfinesse") == m.feats.end())
+      continue;
+    auto melee = std::find_if(m.attacks.begin(), m.attacks.end(),
+                              [](const AttackRow& a) { return !IsRangedOrSwarm(a); });
+    if (melee == m.attacks.end()) continue;
+    EXPECT_EQ(melee->bonus, BaseAttack(m) + Modifier(m.ge) + SizeModifier(m))
+        << Shown(m.name) << ": " << Shown(melee->name);
+    finesse++;
+  }
+  EXPECT_GT(finesse, 0);
+}
+
+// A secondary row of the same name as a primary row is that attack again, which is never
+// weaker: two equal attacks are one row with its number.
+TEST(RuleDataThree, NoSecondaryRowRepeatsAPrimaryAttackWeaker) {
+  for (const Monster& m : Monsters())
+    for (const AttackRow& primary : m.attacks)
+      for (const AttackRow& secondary : m.attacks)
+        EXPECT_FALSE(primary.kind == 0 && secondary.kind == 1 && secondary.name == primary.name &&
+                     secondary.bonus < primary.bonus)
+            << Shown(m.name) << ": " << Shown(secondary.name);
 }
 
 void ExpectKnownNames(const std::string& what, const std::string& script) {
