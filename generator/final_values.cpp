@@ -144,12 +144,6 @@ void TotalSlot(Character* c, EquipSlot* s) {
   }
 }
 
-// The slots the creature wears or carries for its own use; its treasure is neither worn nor
-// wielded.
-int32_t OwnSlots(const Character* c) {
-  return c->OwnItemCount == OWN_ITEMS_UNCOUNTED ? c->EquipCount : c->OwnItemCount;
-}
-
 void TotalAttacks(Character* c) {
   c->MeleeAttack = c->BAB + c->EpicAttack + c->MeleeAttr + c->SizeAttack + c->MeleeOther;
   c->RangedAttack = c->BAB + c->EpicAttack + c->RangedAttr + c->SizeAttack + c->RangedOther;
