@@ -349,6 +349,12 @@ void DeleteCharacters(Character* characters);
 void DeleteEquipSlot(EquipSlot* slot);
 void DeleteBonusNode(BonusNode* node);
 
+// The slots the creature wears or carries for its own use; its treasure is neither worn nor
+// wielded.
+inline int32_t OwnSlots(const Character* c) {
+  return c->OwnItemCount == OWN_ITEMS_UNCOUNTED ? c->EquipCount : c->OwnItemCount;
+}
+
 // The byte offset of an int field inside the character; the field must lie in it.
 int32_t FieldOffset(const Character* character, const int32_t* field);
 // The field at a byte offset of FieldOffset.

@@ -66,7 +66,7 @@ const int32_t YES_NO_END = INT32_MIN;
 // included. The debug runtime logs a block per call, so that each array shows in its log. The
 // release runtimes draw hundreds of times per creation: they reuse a per-thread scratch that
 // grows and never shrinks, one array per front end that is entered while the ones before it are
-// still in use. AdvancedRand needs none: it finds its option from the weights themselves.
+// still in use.
 struct TempArray {
   void* block;
   TempArray(size_t size, const char* tag);
@@ -105,6 +105,17 @@ TempArray::TempArray(size_t size, const char* tag) {
   block = Scratch.blocks[i];
 }
 TempArray::~TempArray() { Scratch.inUse--; }
+#endif
+
+// AdvancedRand's cumulative array. The draw finds its option from the weights themselves and
+// never reads it; the debug runtime still logs one per weighted draw, so that every draw shows
+// in its allocation trace. The release runtimes make none, since it would cost every creation.
+#if ZUV_DEBUG_RUNTIME
+typedef TempArray CumulativeArray;
+#else
+struct CumulativeArray {
+  CumulativeArray(size_t, const char*) {}
+};
 #endif
 
 // One decision on the interactive path.
@@ -559,6 +570,8 @@ int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int3
                      const void* names, int32_t nameStride, const char* prompt, int32_t ask,
                      int32_t namesArePointers, CallSite site, int32_t failIfNoWeight) {
   if (count == 1) return 0;
+  [[maybe_unused]] CumulativeArray tempvals(sizeof(int32_t) * size_t(count),
+                                            "AdvancedRand-tempvals");
   const unsigned char* w = static_cast<const unsigned char*>(weights);
   Choice c = {state, count, w, weightStride, names, nameStride, prompt, ask, namesArePointers,
               site, failIfNoWeight};

@@ -155,7 +155,8 @@ void AppendRow(StringEx* entry, const RowFields* fields) {
 }
 
 // A row per natural attack; a monster without one (a shrieker) keeps its first row, so that no
-// creature is missing from the table.
+// creature is missing from the table. Its HG is the whole HG, as the sheet shows it: the
+// record's CR leaves out a template, advanced hit dice and class levels.
 void MonsterRows(StringEx* entry, const Character* c, int32_t buffer) {
   const MonsterSource& monster = TheSource.Monsters[c->Monster];
   int32_t rows = c->NatCount > 0 ? c->NatCount : 1;
@@ -163,8 +164,8 @@ void MonsterRows(StringEx* entry, const Character* c, int32_t buffer) {
     RowFields row;
     BlankRow(&row);
     if (n == 0)
-      LayOver(&row, 0, MONSTER_FIRST_ROW, buffer, monster.CR, monster.Name.Text(), c->HPTotal,
-              c->ACTotal, "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
+      LayOver(&row, 0, MONSTER_FIRST_ROW, buffer, c->CR + c->ClassCR, monster.Name.Text(),
+              c->HPTotal, c->ACTotal, "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
     if (n < c->NatCount)
       LayOver(&row, ATTACK_COLUMN, MONSTER_ATTACK, c->ACTotal, c->NatName[n].Text(),
               c->NatKind[n], c->NatAttack[n], c->NatNumber[n], c->NatAttRed[n], c->NatDice[n],
@@ -173,10 +174,12 @@ void MonsterRows(StringEx* entry, const Character* c, int32_t buffer) {
   }
 }
 
-// Row r holds class slot r and, when item slot r is a weapon, that weapon; a row with neither
-// is left out.
+// Row r holds class slot r and, when item slot r is a weapon of the creature's own, that
+// weapon; a row with neither is left out. A weapon of its treasure is not wielded and has no
+// figures.
 void ClassAndWeaponRows(StringEx* entry, const Character* c, int32_t buffer) {
-  int32_t rows = c->ClassCount > c->EquipCount ? c->ClassCount : c->EquipCount;
+  int32_t own = OwnSlots(c);
+  int32_t rows = c->ClassCount > own ? c->ClassCount : own;
   bool first = true;
   for (int32_t r = 0; r < rows; r++) {
     RowFields row;
@@ -185,7 +188,7 @@ void ClassAndWeaponRows(StringEx* entry, const Character* c, int32_t buffer) {
       LayOver(&row, 0, CHARACTER_FIRST_ROW, buffer, c->Level, "", "", c->HPTotal, c->ACTotal, "",
               "", "", "", "", c->RWRef, c->RWWil, c->RWZaeh);
     bool filled = false;
-    if (r < c->EquipCount && c->Equipment[r].EquipType == EQUIP_WEAPON) {
+    if (r < own && c->Equipment[r].EquipType == EQUIP_WEAPON) {
       const EquipSlot& weapon = c->Equipment[r];
       // A weapon that is not used with the shield leaves the shield's bonus out.
       int32_t ac = weapon.WithShield == 1 ? c->ACTotal : c->ACTotal - c->ACShield;
@@ -229,9 +232,13 @@ void DoTable() {
     table.Append(TempTables[i]);
     equipment += Characters[i].Money;
   }
+  // A run of one character keeps its CR as the base HG, which a saved run carries and a load
+  // checks against the HG range; its footer shows the character's whole HG, which for a mixed
+  // creature with levels added can pass that range.
   if (CharCount == 1) BaseCR = Characters[0].CR;
+  int32_t hg = CharCount == 1 ? Characters[0].CR + Characters[0].ClassCR : BaseCR;
   AppendRule(&table);
-  FormatText(line, sizeof(line), TABLE_FOOTER, equipment, BaseCR * EXPERIENCE_PER_HG, BaseCR);
+  FormatText(line, sizeof(line), TABLE_FOOTER, equipment, hg * EXPERIENCE_PER_HG, hg);
   table.Append(line);
   AppendRule(&table);
   if (ConsoleWrite(Screen[0], table.Text(), table.Length(), CODE_PAGE_1252) != table.Length() &&

@@ -160,6 +160,35 @@ TEST(RunE2ETable, ShowsTheOverviewTableOfTheRun) {
   }
 }
 
+// A run of one monster or mixed creature shows its whole HG, as its export holds it, in the
+// monster's row and in the footer: a template, advanced hit dice and the class part count.
+TEST(RunE2ETable, ARunOfOneCreatureShowsItsWholeHG) {
+  for (int hg : {12, 8}) {
+    ProgramRun run;
+    InstallShippedData(run);
+    std::string line = std::string(hg == 12 ? "1" : "2") + " " + std::to_string(hg) + " " +
+                       std::to_string(hg) + " 1 1 0 0 0 0 0\n";
+    RunResult r = run.Run({"1"}, line + "xone\nq");
+    ExpectCleanEnd(r);
+    std::string exported = run.ReadFile("export/one.exp");
+    size_t cr = exported.find("\r\nCR=");
+    ASSERT_NE(cr, std::string::npos) << exported;
+    EXPECT_EQ(Field(exported.substr(cr + 2, exported.find('\r', cr + 2) - cr - 2), 0),
+              std::to_string(hg))
+        << line;
+    size_t title = r.output.find("HG Level |");
+    ASSERT_NE(title, std::string::npos) << r.output;
+    std::smatch found;
+    std::string table = r.output.substr(title);
+    ASSERT_TRUE(std::regex_search(table, found, std::regex("\n\\|\\s*1:\\s+(\\d+) \\|")))
+        << table;
+    EXPECT_EQ(found[1].str(), std::to_string(hg)) << table;
+    char footer[64];
+    snprintf(footer, sizeof footer, "| Erfahrung (HG): %10d (%2d) ", 300 * hg, hg);
+    EXPECT_NE(table.find(footer), std::string::npos) << table;
+  }
+}
+
 TEST(RunE2EThreads, ManyCharactersOnForcedThreads) {
   ProgramRun run;
   InstallShippedData(run);

@@ -12,6 +12,7 @@
 
 #include "base/allocator.h"
 #include "base/fatal.h"
+#include "base/print.h"
 #include "base/run_state.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
@@ -344,6 +345,65 @@ TEST_F(FrontEndsDeathTest, ImpossibleDecisionsEndTheProgram) {
           c.call();
         },
         testing::ExitedWithCode(1), c.message);
+  }
+}
+
+// The lines of the allocator's trace in a text.
+std::vector<std::string> AllocationLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = text.substr(at, end - at);
+    if (line.rfind("Allocating ", 0) == 0 || line.rfind("Freeing ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The debug runtime logs the cumulative array of every weighted draw and frees it on every way
+// out; a choice of one option takes no decision and makes none. The release runtimes log
+// nothing for a draw, and every runtime takes the same option.
+TEST_F(FrontEndsTest, TheDebugRuntimeTracesTheCumulativeArrayOfEveryWeightedDraw) {
+  const std::vector<std::string> array = {"Allocating 12 Bytes (AdvancedRand-tempvals)",
+                                          "Freeing AdvancedRand-tempvals"};
+  const int32_t DRAWN = -100;  // any option
+  struct Case {
+    ProbeWay way;
+    const char* input;
+    int32_t result;
+    std::vector<std::string> debugTrace;
+  } cases[] = {
+      {WAY_DRAWN, "", DRAWN, array},
+      {WAY_HEAVIEST, "", 2, array},
+      {WAY_NO_WEIGHT, "", -1, array},
+      {WAY_TYPED, "1\n", 1, array},
+      {WAY_STEP_BACK, "-3\n", STEPPED_BACK, array},
+      {WAY_ONE_OPTION, "", 0, {}},
+      {WAY_MULTIRAND, "", DRAWN,
+       {"Allocating 8 Bytes (multirand-prob)", "Allocating 16 Bytes (multirand-texts)",
+        "Allocating 8 Bytes (AdvancedRand-tempvals)", "Freeing AdvancedRand-tempvals",
+        "Freeing multirand-texts", "Freeing multirand-prob"}},
+  };
+  for (const Case& test : cases) {
+    int32_t first = 0;
+    for (int r = 0; r < RUNTIME_COUNT; r++) {
+      Input(test.input);
+      testing::internal::CaptureStdout();
+      UpdateLogLevels({1, 0, 0, 0});
+      int32_t highest = AllocHighestIndex();
+      int32_t result = ONE_DRAW_PROBES[r](test.way);
+      int32_t highestAfter = AllocHighestIndex();
+      UpdateLogLevels({0, 0, 0, 0});
+      std::string trace = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(AllocationLines(trace), r == 0 ? test.debugTrace : std::vector<std::string>())
+          << "way " << test.way << ", runtime " << r << ":\n"
+          << trace;
+      EXPECT_EQ(highestAfter, highest) << "way " << test.way << ", runtime " << r;
+      if (r == 0) first = result;
+      EXPECT_EQ(result, test.result == DRAWN ? first : test.result)
+          << "way " << test.way << ", runtime " << r;
+    }
+    if (test.result == DRAWN) {
+      EXPECT_TRUE(first >= 0 && first <= 2) << test.way;
+    }
   }
 }
 

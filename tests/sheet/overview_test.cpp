@@ -54,8 +54,10 @@ void FillFighterRogue(Character* c) {
   dagger->AttackTotal = 7, dagger->Damage1 = 1, dagger->Damage2 = 4, dagger->DamageTotal = 3;
 }
 
+// A red dragon advanced by hit dice from its record's HG 5 to HG 8.
 void FillDragon(Character* c) {
   MakeMonster(c, FIXTURE_RED_DRAGON, {"Biss", "Klaue", "Schwanz"});
+  c->CR = 8;
   c->HPTotal = 95, c->ACTotal = 21, c->RWRef = 7, c->RWWil = 5, c->RWZaeh = 9;
   for (int k = 0; k < 3; k++) {
     c->NatKind[k] = k;
@@ -77,7 +79,7 @@ const char* const FIGHTER_ROGUE_ROWS[] = {
     "|            |                         |     |  16 |"
     "                 Dolch |        7 | 1W  4 +   3 |     |     |      |"};
 const char* const DRAGON_ROWS[] = {
-    "|  2:      5 |            Roter Drache |  95 |  21 |"
+    "|  2:      8 |            Roter Drache |  95 |  21 |"
     "               Biss(0) | 12(1/-0) | 2W  6 +   4 |   7 |   5 |    9 |",
     "|            |                         |     |  21 |"
     "              Klaue(1) | 11(2/-0) | 2W  7 +   3 |     |     |      |",
@@ -114,6 +116,36 @@ TEST_F(SheetTest, TheFirstRowThatIsKeptCarriesTheCharactersFigures) {
                 "        5 | 1W  4 +   0 |   0 |   0 |    0 |"}));
 }
 
+// Only the creature's own slots give weapon rows: a weapon of its treasure is neither wielded
+// nor totalled. Until the own items are counted (a treasure-only run) every slot is its own.
+TEST_F(SheetTest, AWeaponOfTheTreasureGetsNoRow) {
+  const std::string fighterAlone =
+      "|  1: 5    3 |                 Kämpfer |  42 |  18 |                       |"_cp
+      "          |             |   4 |   1 |    6 |";
+  const std::vector<std::string> all(std::begin(FIGHTER_ROGUE_ROWS), std::end(FIGHTER_ROGUE_ROWS));
+  struct Case {
+    int32_t ownItems;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {OWN_ITEMS_UNCOUNTED, all},
+      {3, all},
+      {2, {all[0], all[1]}},
+      {0, {fighterAlone, all[1]}},
+  };
+  for (const Case& test : cases) {
+    StartRun(1);
+    FillFighterRogue(&Characters[0]);
+    Characters[0].OwnItemCount = test.ownItems;
+    Collect(&Characters[0], 1, 0);
+    std::vector<std::string> expected = {RULE};
+    expected.insert(expected.end(), test.rows.begin(), test.rows.end());
+    EXPECT_EQ(Rows(TempTables[0]), expected) << "own items " << test.ownItems;
+    TearDown();
+    SetUp();
+  }
+}
+
+// A monster's HG is its own, not its record's; a mixed creature's counts its class part.
 TEST_F(SheetTest, AMonsterGetsARowPerNaturalAttackAndAMixedCreatureItsClassesToo) {
   StartRun(2);
   FillDragon(&Characters[1]);
@@ -123,6 +155,7 @@ TEST_F(SheetTest, AMonsterGetsARowPerNaturalAttackAndAMixedCreatureItsClassesToo
   EXPECT_EQ(Rows(TempTables[1]), expected);
 
   Characters[1].IsMixed = 1;
+  Characters[1].CR = 3, Characters[1].ClassCR = 5;
   Characters[1].Level = 2;
   AddClass(&Characters[1], ROGUE, 2);
   Collect(&Characters[1], 2, 0);
@@ -141,7 +174,7 @@ TEST_F(SheetTest, AMonsterWithoutNaturalAttacksKeepsItsFirstRow) {
   EXPECT_EQ(Rows(TempTables[0]),
             (std::vector<std::string>{
                 RULE,
-                "|  1:      5 |            Roter Drache |  95 |  21 |                       |"
+                "|  1:      8 |            Roter Drache |  95 |  21 |                       |"
                 "          |             |   7 |   5 |    9 |"}));
 }
 
@@ -240,7 +273,7 @@ TEST_F(SheetTest, RowsKeepTheirColumnsWhateverTheyHold) {
   std::vector<std::string> first = Fields(rows[1]);
   int cr = 0;
   ASSERT_EQ(sscanf(first[0].c_str(), "%d: %d", &buffer, &cr), 2) << rows[1];
-  EXPECT_EQ(std::vector<int>({buffer, cr}), std::vector<int>({2, 5}));
+  EXPECT_EQ(std::vector<int>({buffer, cr}), std::vector<int>({2, 8}));
   EXPECT_EQ(Trimmed(first[1]), longName.substr(0, 23));
   EXPECT_EQ(std::vector<std::string>({Trimmed(first[2]), Trimmed(first[7]), Trimmed(first[8]),
                                       Trimmed(first[9])}),
@@ -265,21 +298,35 @@ TEST_F(SheetTest, ATableTheStandardOutputRefusesRaisesItsError) {
       testing::ExitedWithCode(3), "^Error Writing to Console\n$");
 }
 
+// A run of one character shows that character's whole HG; a mixed creature's counts its class
+// part, while the base HG that a saved run carries keeps the CR of its monster part.
 TEST_F(SheetTest, TheTableSumsTheMoneyAndShowsTheExperienceOfTheBaseHG) {
   struct Case {
-    int32_t characters, baseCR;
+    int32_t characters, baseCR, cr, classCR;
     const char* footer;
+    int32_t baseCRAfter;
   } cases[] = {
-      {1, -1,
-       "| Wert der Ausrüstung:       1500                  | Erfahrung (HG):       1800 ( 6)"_cp},
-      {2, 4,
-       "| Wert der Ausrüstung:       1520                  | Erfahrung (HG):       1200 ( 4)"_cp},
+      {1, -1, 6, 0,
+       "| Wert der Ausrüstung:       1500                  | Erfahrung (HG):       1800 ( 6)"_cp,
+       6},
+      {1, -1, 3, 5,
+       "| Wert der Ausrüstung:       1500                  | Erfahrung (HG):       2400 ( 8)"_cp,
+       3},
+      {2, 4, 6, 0,
+       "| Wert der Ausrüstung:       1520                  | Erfahrung (HG):       1200 ( 4)"_cp,
+       4},
   };
   for (const Case& test : cases) {
     StartRun(test.characters);
     BaseCR = test.baseCR;
-    FillFighterRogue(&Characters[0]);
-    Characters[0].CR = 6;
+    if (test.classCR) {
+      FillDragon(&Characters[0]);
+      Characters[0].IsMixed = 1;
+      AddClass(&Characters[0], ROGUE, test.classCR + 1);
+    } else {
+      FillFighterRogue(&Characters[0]);
+    }
+    Characters[0].CR = test.cr, Characters[0].ClassCR = test.classCR;
     Characters[0].Money = 1500;
     Collect(&Characters[0], 1, 0);
     if (test.characters == 2) {
@@ -303,7 +350,7 @@ TEST_F(SheetTest, TheTableSumsTheMoneyAndShowsTheExperienceOfTheBaseHG) {
               "Screenbuffer:  0 /  " + std::to_string(test.characters) + "\n\n");
     EXPECT_EQ(shown.substr(at, Utf8(table).size()), Utf8(table));
     EXPECT_NE(shown.find("[Q]  : Beenden"), std::string::npos);
-    EXPECT_EQ(BaseCR, test.characters == 1 ? 6 : 4);
+    EXPECT_EQ(BaseCR, test.baseCRAfter);
     TearDown();
     SetUp();
   }
