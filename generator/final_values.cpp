@@ -167,10 +167,6 @@ void TotalDefences(Character* c) {
 
 }  // namespace
 
-int32_t OwnSlots(const Character* c) {
-  return c->OwnItemCount == OWN_ITEMS_UNCOUNTED ? c->EquipCount : c->OwnItemCount;
-}
-
 void InitFinalValues(Character* c) {
   c->ArmorMalusTotal = c->ArmorMalus;
   c->AttacksTotal = c->Attacks;

@@ -497,9 +497,6 @@ void AddWondrousItem(Character* character, int32_t divisor, int32_t rolls, const
 void RunEquipmentScripts(Character* character);
 
 // generator/final_values.cpp: the final figures.
-// The slots the creature wears or carries for its own use; its treasure is neither worn nor
-// wielded.
-int32_t OwnSlots(const Character* character);
 // The first figures of CalculateFinalValues, for a monster.
 void InitFinalValues(Character* character);
 // Totals attacks, damage, armour class, saves and hit points from their parts; final set
