@@ -48,8 +48,9 @@ constexpr int32_t REGISTER_B = 1;
 constexpr int32_t PLAIN_SCORE = 10;
 constexpr int32_t CONSTITUTION = 2;
 
-// The template a character never keeps; data without it has nothing to refuse.
-const char* const SKELETON = "Skelleton";
+// The templates a character never keeps: mindless undead have no classes and no mind to keep.
+// Data without them has nothing to refuse.
+const char* const MINDLESS_UNDEAD[] = {"Skelleton", "Zombie"};
 
 
 int32_t Capped(int64_t weight) { return weight > MAX_WEIGHT ? MAX_WEIGHT : int32_t(weight); }
@@ -332,6 +333,12 @@ void ApplyTemplate(Character* c, int32_t level) {
   }
 }
 
+bool IsMindlessUndead(const TemplateSource& t) {
+  for (const char* name : MINDLESS_UNDEAD)
+    if (t.Name.Equals(name)) return true;
+  return false;
+}
+
 void ChooseTemplate(Character* c) {
   ChooseAll = ChooseAllSetting.load();
   if (!RandYesNo(Generator(c), "Template", 20, 1, ChooseClass)) return;
@@ -341,9 +348,9 @@ void ChooseTemplate(Character* c) {
   int32_t t = AdvancedRand(Generator(c), TheSource.TemplatesCount, &EQUAL_WEIGHT, 0,
                            &TheSource.Templates[0].Name.text, sizeof(TemplateSource),
                            "Template wählen!"_cp, ChooseClass, 1, CallSite(), 0);
-  // Template 0 is the empty one; no character is made a skeleton, nor given a template worth
-  // more HG than it has levels.
-  if (t <= 0 || TheSource.Templates[t].Name.Equals(SKELETON)) return;
+  // Template 0 is the empty one; no character is made mindless undead, nor given a template
+  // worth more HG than it has levels.
+  if (t <= 0 || IsMindlessUndead(TheSource.Templates[t])) return;
   int32_t level = LevelWithTemplate(c, TheSource.Templates[t]);
   if (level < 1) return;
   c->Template = t;

@@ -3,6 +3,7 @@
 // their master's.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
@@ -29,6 +30,30 @@ constexpr int32_t SERVANT_SPECIAL = 7;
 constexpr int32_t TRICKS = 6;
 // An animal of this Intelligence learns tricks, and weighs twice as a companion.
 constexpr int32_t TRICK_INTELLIGENCE = 2;
+// An animal companion has up to one hit die more than its master's effective druid level.
+constexpr int32_t COMPANION_HD_OVER_LEVEL = 1;
+// Every this many effective druid levels the companion gains natural armour, Strength and
+// Dexterity.
+constexpr int32_t COMPANION_GAIN_LEVELS = 3;
+constexpr int32_t COMPANION_ARMOUR_PER_GAIN = 2;
+constexpr int32_t EVASION = 1;
+constexpr int32_t IMPROVED_EVASION = 2;
+
+// The abilities of the druid-level table, from the effective druid level given.
+struct CompanionAbility {
+  int32_t level;
+  int32_t evasion;  // 0 when the ability is no kind of evasion
+  const char* note;
+};
+const CompanionAbility COMPANION_ABILITIES[] = {
+    {3, EVASION, "Entrinnen: kein Schaden bei gelungenem Reflexwurf für halben Schaden\n"_cp},
+    {6, 0, "Ergebenheit: +4 Moralbonus auf Willenswürfe gegen Verzauberungen\n"_cp},
+    {9, 0,
+     "Mehrfachangriff: mit drei natürlichen Angriffen das Talent, sonst ein zweiter Angriff "
+     "mit -5\n"_cp},
+    {15, IMPROVED_EVASION,
+     "Verbessertes Entrinnen: nur halber Schaden bei misslungenem Reflexwurf\n"},
+};
 
 // A mount offered from the paladin's first level is the usual one.
 constexpr int32_t FIRST_MOUNT_LEVEL = 1;
@@ -142,32 +167,30 @@ void DoFamiliar(Character* c) {
   RaiseFamiliar(c->FamiliarChar, f);
 }
 
-// The hit dice of the animal companions, split into one share per companion.
-int32_t SplitShares(Character* c, int32_t* shares) {
-  int32_t t = int32_t(RandRange(Generator(c), 1, uint32_t(c->AnimalCompanion),
-                                "HD Für Tiergefährte"_cp, 0));
-  int32_t n = 0;
-  while (t > 0) {
-    int32_t share = t;
-    if (Asked(c, "Weiterer Tiergefährte"_cp))
-      share = int32_t(RandRange(Generator(c), 1, uint32_t(t), "HD Für Tiergefährte"_cp, 0));
-    shares[n++] = share;
-    t -= share;
-  }
-  return n;
+bool FitsAsCompanion(const MonsterSource& monster, int32_t animal, int32_t hd) {
+  int32_t most = monster.HDMax > 0 ? monster.HDMax : monster.HD;
+  return monster.Type == animal && monster.HD <= hd && most >= hd;
 }
 
-// The animal for a share, or -1 when none has that many hit dice.
-int32_t ChooseAnimal(Character* c, int32_t share) {
+// The most hit dice up to the budget that some animal can have; 0 when none can.
+int32_t LargestFittingHD(int32_t budget) {
+  int32_t animal = FindMonsterType("Animal");
+  for (int32_t hd = budget; hd > 0; hd--)
+    for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+      if (FitsAsCompanion(TheSource.Monsters[m], animal, hd)) return hd;
+  return 0;
+}
+
+// The animal of these hit dice; some animal must have them.
+int32_t ChooseAnimal(Character* c, int32_t hd) {
   int32_t* weights = c->Context.MonsterWeights;
   int32_t animal = FindMonsterType("Animal");
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
     const MonsterSource& monster = TheSource.Monsters[m];
-    int32_t most = monster.HDMax > 0 ? monster.HDMax : monster.HD;
-    bool fits = monster.Type == animal && monster.HD <= share && most >= share;
+    bool fits = FitsAsCompanion(monster, animal, hd);
     weights[m] = !fits ? 0 : monster.Attributes[3] >= TRICK_INTELLIGENCE ? 2 : 1;
   }
-  return ChooseMonster(c, weights, "Tiergefährten wählen!"_cp, 0);
+  return ChooseMonster(c, weights, "Tiergefährten wählen!"_cp, 1);
 }
 
 void TeachTricks(Character* companion) {
@@ -190,42 +213,50 @@ void TeachTricks(Character* companion) {
   freeloga(weights);
 }
 
+// Dexterity up by n, and with it every figure its modifier is a part of.
+void RaiseDexterity(Character* c, int32_t n) {
+  int32_t change = (c->GE + n) / 2 - c->GE / 2;
+  c->GE += n;
+  CalcModifiers(c);
+  for (int32_t* figure : {&c->ACTotal, &c->ACDex, &c->RWRef, &c->RWRefAttr, &c->RangedAttack,
+                          &c->RangedAttr, &c->Initiative, &c->InitDex})
+    *figure += change;
+}
+
+// The gains of the druid-level table at effective druid level `level`.
+void RaiseAnimalCompanion(Character* companion, int32_t level) {
+  int32_t gains = level / COMPANION_GAIN_LEVELS;
+  companion->AC += COMPANION_ARMOUR_PER_GAIN * gains;
+  companion->ACTotal += COMPANION_ARMOUR_PER_GAIN * gains;
+  RaiseStrength(companion, gains);
+  RaiseDexterity(companion, gains);
+  companion->ShareSpells = 1;
+  companion->EmpathicLink = 1;
+  for (const CompanionAbility& ability : COMPANION_ABILITIES) {
+    if (level < ability.level) continue;
+    if (ability.evasion) companion->Evasion = ability.evasion;
+    companion->Notes.Append(ability.note);
+  }
+}
+
+// One animal companion: the hit dice drawn, or, when no animal has that many, the most that one
+// has.
 void DoAnimalCompanion(Character* c) {
-  if (c->AnimalCompanion == 0 || !Asked(c, "Tiergefährte?"_cp)) return;
-  // At most one share per hit die.
-  int32_t* shares =
-      static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(c->AnimalCompanion) * 2,
-                                       "DoAnimalCompanion-prob"));
-  int32_t* chosen = shares + c->AnimalCompanion;
-  int32_t n = SplitShares(c, shares);
-  for (int32_t i = 0; i < n; i++) {
-    chosen[i] = ChooseAnimal(c, shares[i]);
-    if (chosen[i] >= 0) continue;
-    // A share of one hit die cannot be split: no animal is that small, so the share is dropped.
-    if (shares[i] == 1) {
-      for (int32_t k = i; k < n - 1; k++) shares[k] = shares[k + 1];
-      n--;
-      i--;
-      continue;
-    }
-    int32_t part = int32_t(RandRange(Generator(c), 1, uint32_t(shares[i] - 1),
-                                     "HD Zwischen 2 Tieren aufteilen!", 0));
-    shares[i] -= part;
-    shares[n++] = part;
-    i--;
-  }
-  if (n > 0) {
-    SetNewTag("DoAnimalCompanion-companions");
-    c->Companions = new Character[size_t(n)];
-    c->CompanionCount = n;
-  }
-  for (int32_t i = 0; i < n; i++) {
-    Character* companion = &c->Companions[i];
-    CreateCompanion(c, companion, chosen[i], shares[i], 0);
-    companion->CR = TheSource.Monsters[chosen[i]].CR;
-    if (companion->IN >= TRICK_INTELLIGENCE) TeachTricks(companion);
-  }
-  freeloga(shares);
+  int32_t level = c->AnimalCompanion;
+  if (level == 0 || !Asked(c, "Tiergefährte?"_cp)) return;
+  int32_t budget = int32_t(RandRange(Generator(c), 1, uint32_t(level + COMPANION_HD_OVER_LEVEL),
+                                     "HD Für Tiergefährte"_cp, 0));
+  int32_t hd = LargestFittingHD(budget);
+  if (hd == 0) return;
+  int32_t m = ChooseAnimal(c, hd);
+  SetNewTag("DoAnimalCompanion-companions");
+  c->Companions = new Character[1];
+  c->CompanionCount = 1;
+  Character* companion = &c->Companions[0];
+  CreateCompanion(c, companion, m, hd, 0);
+  companion->CR = TheSource.Monsters[m].CR;
+  RaiseAnimalCompanion(companion, level);
+  if (companion->IN >= TRICK_INTELLIGENCE) TeachTricks(companion);
 }
 
 // The bonus of a mount whose special is offered from level s, to a paladin of level p.

@@ -139,7 +139,8 @@ void CreateMonster(Character* c) {
   InitFinalValues(c);
 }
 
-// Level, profile, template and NPC classes; returns the dice method of the attributes.
+// Level, profile, template and NPC classes; returns the dice method of the attributes. A
+// character of NPC classes has HG level - 1 by the rules, as one of the standard classes here.
 int32_t ChooseLevelAndDice(Character* c) {
   const CreationRecord* r = c->Record;
   c->Level = c->CR + 1;
@@ -152,7 +153,6 @@ int32_t ChooseLevelAndDice(Character* c) {
                                          "Würfelmethode wählen: 1 = 3W6, 2 = 4W6\n"_cp, 0));
   if (r->Kind == -1 && !c->UseProfile && !c->Template)
     c->NPCClasses = RandYesNo(Generator(c), "NPC Klassen verwenden?", 20, 1, ChooseClass);
-  if (c->NPCClasses) c->Level += (c->Level - c->HD) / 5 + 1;
   return dice;
 }
 

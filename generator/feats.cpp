@@ -32,6 +32,8 @@ RuleName Good{"Gutes"};
 RuleName Evil{"Böses"_cp};
 RuleName Chaos{"Chaos"};
 RuleName Law{"Ordnung"};
+RuleName SpellFocus{"Zauberfokus"};
+RuleName Conjuration{"Beschwörung"_cp};
 
 // An equipment SpecialType of the weapons that reload in an instant.
 constexpr int32_t SPECIAL_TYPE_CROSSBOW = 3;
@@ -180,34 +182,40 @@ bool HasClassNamed(const Character* c, const char* name, int32_t level) {
 
 bool IsBardFrom(const Character* c, int32_t level) { return HasClassNamed(c, "Barde", level); }
 
-bool FinesseAllowed(const Character* c) { return c->ST < c->GE && HasFinesseWeapon(c); }
-bool ZenArcheryAllowed(const Character* c) {
+bool FinesseAllowed(const Character* c, int32_t) { return c->ST < c->GE && HasFinesseWeapon(c); }
+bool ZenArcheryAllowed(const Character* c, int32_t) {
   return c->GE < c->WE || HasClassNamed(c, "OrderOfTheBow", 0);
 }
-bool FamiliarSpellAllowed(const Character* c) {
+bool FamiliarSpellAllowed(const Character* c, int32_t) {
   return c->IN >= FAMILIAR_SPELL_SCORE || c->WE >= FAMILIAR_SPELL_SCORE;
 }
-bool AlignmentCastingAllowed(const Character* c) {
+bool AlignmentCastingAllowed(const Character* c, int32_t) {
   return c->MaxSpellLevel >= TOP_SPELL_LEVEL &&
          (HasDomain(c, NamedDomain(&Good)) || HasDomain(c, NamedDomain(&Evil)) ||
           HasDomain(c, NamedDomain(&Chaos)) || HasDomain(c, NamedDomain(&Law)));
 }
-bool ArrowOfDeathAllowed(const Character* c) {
+bool ArrowOfDeathAllowed(const Character* c, int32_t) {
   return c->GE >= ARROW_OF_DEATH_SCORE || c->WE >= ARROW_OF_DEATH_SCORE;
 }
-bool TopCasterAllowed(const Character* c) {
+bool TopCasterAllowed(const Character* c, int32_t) {
   return IsBardFrom(c, BARD_EPIC_LEVEL) || c->MaxSpellLevel >= TOP_SPELL_LEVEL;
 }
-bool InstantReloadAllowed(const Character* c) {
+bool InstantReloadAllowed(const Character* c, int32_t) {
   for (int32_t k = 0; k < c->EquipCount; k++)
     if (TheSource.Equipment[c->Equipment[k].Item].SpecialType == SPECIAL_TYPE_CROSSBOW) return true;
   return false;
 }
 
-// Feats that only a character of a certain make may take, beyond their requirement codes.
+// Augment Summoning strengthens summoned creatures: it needs focus in the summoning school.
+bool AugmentSummoningAllowed(const Character* c, int32_t n) {
+  return HasFeat(c, NamedFeat(&SpellFocus), n, NamedSchool(&Conjuration));
+}
+
+// Feats that only a character of a certain make may take, beyond their requirement codes; n
+// leading feat entries count as held.
 struct NamedFeatRule {
   const char* feat;
-  bool (*allowed)(const Character* c);
+  bool (*allowed)(const Character* c, int32_t n);
 };
 
 const NamedFeatRule NamedFeatRules[] = {
@@ -219,13 +227,14 @@ const NamedFeatRule NamedFeatRules[] = {
     {"ImprovedSpellCasting", TopCasterAllowed},
     {"InstantReload", InstantReloadAllowed},
     {"SpellKnowledge", TopCasterAllowed},
+    {"HerbeizauberungVerstärken"_cp, AugmentSummoningAllowed},
 };
 
 // Compared by name, so that a database without one of these feats simply has no such rule.
-bool NamedRulesAllow(const Character* c, int32_t feat) {
+bool NamedRulesAllow(const Character* c, int32_t feat, int32_t n) {
   const String& name = TheSource.Feats[feat].Name;
   for (const NamedFeatRule& rule : NamedFeatRules)
-    if (name.Equals(rule.feat)) return rule.allowed(c);
+    if (name.Equals(rule.feat)) return rule.allowed(c, n);
   return true;
 }
 
@@ -425,7 +434,7 @@ bool IsFeatAllowed(Character* c, int32_t feat, int32_t n, int32_t* weights) {
     return false;
   }
   if (!SkillReqAvailable(c, CodeOf(record.SkillReq))) return false;
-  return NamedRulesAllow(c, feat);
+  return NamedRulesAllow(c, feat, n);
 }
 
 void RaiseRequiredSkills(Character* c, const int32_t* code) {

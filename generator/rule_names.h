@@ -46,6 +46,9 @@ inline int32_t NamedRace(RuleName* rule) {
 inline int32_t NamedDomain(RuleName* rule) {
   return CachedIndex(rule, TheSource.Domains, TheSource.DomainsCount, FindDomain);
 }
+inline int32_t NamedSchool(RuleName* rule) {
+  return CachedIndex(rule, TheSource.Schools, TheSource.SchoolsCount, FindSchool);
+}
 inline int32_t NamedEffect(RuleName* rule) {
   return CachedIndex(rule, TheSource.Effects, TheSource.EffectsCount, FindEffect);
 }

@@ -2,7 +2,6 @@
 // from the classes' progression tables, and the chosen spells.
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
@@ -19,14 +18,7 @@ namespace ZUV_RT {
 namespace {
 
 RuleName General{"Allgemein"};
-RuleName Abjuration{"Bannzauber"};
-RuleName Conjuration{"Beschwörung"_cp};
 RuleName Divination{"Erkenntnis"};
-RuleName Evocation{"Hervorrufung"};
-RuleName Illusion{"Illusion"};
-RuleName Necromancy{"Nekromantie"};
-RuleName Transmutation{"Verwandlung"};
-RuleName Enchantment{"Verzauberung"};
 RuleName Good{"Gutes"};
 RuleName Evil{"Böses"_cp};
 RuleName Chaos{"Chaos"};
@@ -67,18 +59,10 @@ void DoDomains(Character* c, int32_t* weights) {
 
 // --- Schools ---
 
-// The kinds of forbidden-school rule of the group with the most of them.
-constexpr int32_t MAX_FORBID_KINDS = 4;
-
-int32_t NamedSchool(RuleName* rule) {
-  return CachedIndex(rule, TheSource.Schools, TheSource.SchoolsCount, FindSchool);
-}
-
-bool IsSchool(int32_t school, std::initializer_list<RuleName*> names) {
-  for (RuleName* name : names)
-    if (school == NamedSchool(name)) return true;
-  return false;
-}
+// A specialist gives up this many other schools, a diviner fewer; divination, which every
+// wizard needs, is never given up.
+constexpr int32_t FORBIDDEN_SCHOOLS = 2;
+constexpr int32_t DIVINER_FORBIDDEN_SCHOOLS = 1;
 
 bool UsesPreferedSchool(const Character* c) {
   return c->UseProfile && TheSource.Profiles[c->Profile].PreferedSchool != NamedSchool(&General);
@@ -89,80 +73,19 @@ int32_t ChooseSchool(Character* c, const int32_t* weights, int32_t count, const 
                       int32_t(sizeof(SchoolSource)), prompt, 0, 1, CallSite(), 1);
 }
 
-// One school of those with weight becomes forbidden for each pick; each loses its weight.
-void ForbidChosen(Character* c, int32_t* weights, int32_t count, int32_t picks,
-                  const char* prompt) {
+// The forbidden schools, drawn among those that may be specialised in other than the specialist
+// school, "Allgemein" and "Erkenntnis"; each drawn school loses its weight.
+void ForbidSchools(Character* c, int32_t* weights) {
+  int32_t divination = NamedSchool(&Divination);
+  for (int32_t s = 0; s < TheSource.SchoolsCount - 1; s++)
+    weights[s] = s != c->School && s != NamedSchool(&General) && s != divination;
+  int32_t picks = c->School == divination ? DIVINER_FORBIDDEN_SCHOOLS : FORBIDDEN_SCHOOLS;
   for (int32_t p = 0; p < picks; p++) {
-    int32_t school = ChooseSchool(c, weights, count, prompt);
+    int32_t school = ChooseSchool(c, weights, TheSource.SchoolsCount - 1,
+                                  "Verbotene Schule wählen!\n"_cp);
     c->Forbidden[school] = 1;
     weights[school] = 0;
   }
-}
-
-// Weight 1 for the schools named, 0 for all others.
-void WeighSchools(int32_t* weights, std::initializer_list<RuleName*> names) {
-  for (int32_t s = 0; s < TheSource.SchoolsCount; s++) weights[s] = 0;
-  for (RuleName* name : names) weights[NamedSchool(name)] = 1;
-}
-
-// Weight 1 for the schools that may be specialised in, except the specialist school, "Allgemein"
-// and the schools forbidden already.
-void WeighOtherSchools(const Character* c, int32_t* weights) {
-  for (int32_t s = 0; s < TheSource.SchoolsCount - 1; s++)
-    weights[s] = s != c->School && s != NamedSchool(&General) && !c->Forbidden[s];
-}
-
-// A kind among k not used by an earlier pass, or 0 when every kind is used.
-int32_t PickKind(Character* c, int32_t k, int32_t* used) {
-  int32_t kind = int32_t(RandRange(Generator(c), 1, uint32_t(k),
-                                   "Art der zu Streichenden Schule Wählen\n"_cp, 0));
-  for (int32_t tries = 0; used[kind - 1]; tries++) {
-    if (tries == k) return 0;
-    kind = kind % k + 1;
-  }
-  used[kind - 1] = 1;
-  return kind;
-}
-
-// One specialising class's forbidden schools; false when every kind is used.
-bool ForbidSchools(Character* c, int32_t* weights, int32_t* used) {
-  int32_t school = c->School;
-  if (IsSchool(school, {&Abjuration, &Illusion, &Enchantment})) {
-    int32_t kind = PickKind(c, 2, used);
-    if (kind == 1) {
-      WeighSchools(weights, {&Abjuration, &Conjuration, &Evocation, &Illusion, &Transmutation,
-                             &Enchantment});
-      weights[school] = 0;
-      ForbidChosen(c, weights, TheSource.SchoolsCount, 1, "Schule wählen!\n"_cp);
-    } else if (kind == 2) {
-      c->Forbidden[NamedSchool(&Divination)] = 1;
-      c->Forbidden[NamedSchool(&Necromancy)] = 1;
-    }
-    return kind != 0;
-  }
-  if (IsSchool(school, {&Conjuration, &Evocation, &Transmutation})) {
-    int32_t kind = PickKind(c, 4, used);
-    if (kind == 1) {
-      c->Forbidden[NamedSchool(school == NamedSchool(&Conjuration) ? &Evocation : &Conjuration)] = 1;
-    } else if (kind == 2) {
-      WeighSchools(weights, {&Abjuration, &Illusion, &Enchantment});
-      ForbidChosen(c, weights, TheSource.SchoolsCount, 2, "Verbotene Schule wählen!\n"_cp);
-    } else if (kind == 3) {
-      c->Forbidden[NamedSchool(school == NamedSchool(&Transmutation) ? &Evocation
-                                                                     : &Transmutation)] = 1;
-    } else if (kind == 4) {
-      WeighOtherSchools(c, weights);
-      ForbidChosen(c, weights, TheSource.SchoolsCount - 1, 3, "Verbotene Schule wählen!\n"_cp);
-    }
-    return kind != 0;
-  }
-  if (IsSchool(school, {&Divination, &Necromancy})) {
-    WeighOtherSchools(c, weights);
-    ForbidChosen(c, weights, TheSource.SchoolsCount - 1, 1, "Verbotene Schule wählen!\n"_cp);
-    return true;
-  }
-  Print("Error in School: %s\n", TheSource.Schools[school].Name.text);
-  FatalQuitRep(1, c->Record);
 }
 
 bool Specialises(const Character* c, int32_t slot) {
@@ -199,9 +122,7 @@ void DoSchools(Character* c, int32_t* weights) {
   bool any = false;
   for (int32_t slot = 0; slot < c->ClassCount; slot++) any = any || Specialises(c, slot);
   if (!any || !ChooseSpecialistSchool(c)) return;
-  int32_t used[MAX_FORBID_KINDS] = {};
-  for (int32_t slot = 0; slot < c->ClassCount; slot++)
-    if (Specialises(c, slot) && !ForbidSchools(c, weights, used)) return;
+  ForbidSchools(c, weights);
 }
 
 // --- Spells per day and known ---

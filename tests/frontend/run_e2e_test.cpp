@@ -442,7 +442,8 @@ TEST(CharTool, TheSameSeedGivesTheSameCharacter) {
 TEST(CharTool, PrintsTheCreatureTypesRecord) {
   ShellRun npc = CharTool("4", "9", "0");
   ASSERT_EQ(npc.status, 0) << npc.output;
-  EXPECT_NE(npc.output.find("\nLevel=13\n"), std::string::npos);
+  // NPC classes get the level of their HG as the standard classes do.
+  EXPECT_NE(npc.output.find("\nLevel=10\n"), std::string::npos);
   EXPECT_NE(npc.output.find("\nNPCClasses=1\n"), std::string::npos);
   ShellRun treasure = CharTool("3", "9", "0");
   ASSERT_EQ(treasure.status, 0) << treasure.output;

@@ -94,7 +94,47 @@ void ExpectTotalsAreTheirParts(const Character* c, const std::string& at) {
   EXPECT_GE(c->MoneyLeft, 0) << at;
 }
 
+// By the rules a character of NPC classes has HG level - 1, as one of the standard classes;
+// only its race's HG lowers its level.
+void ExpectTheLevelOfItsHG(const Character* c, int32_t hg, const std::string& at) {
+  const RaceSource& race = TheSource.Races[c->SubRace >= 0 ? c->SubRace : c->Race];
+  EXPECT_EQ(c->Level + race.HGMod, hg + 1) << at;
+}
+
+// Mindless undead keep no classes: no character is a skeleton or a zombie.
+void ExpectNoMindlessUndead(const Character* c, const std::string& at) {
+  const String& name = TheSource.Templates[c->Template].Name;
+  EXPECT_FALSE(name.Equals("Skelleton") || name.Equals("Zombie")) << at << " " << name.text;
+}
+
+// The companion's creature as its record makes it, without its master's gains.
+const Character* PlainCompanion(const Character& companion) {
+  static CreationRecord record;
+  static Character* plain = new Character;
+  record = *companion.Record;
+  plain->Record = &record;
+  plain->Context = CharContexts[0];
+  plain->IsCompanion = 1;
+  CreateCharacter(plain, 1);
+  return plain;
+}
+
+// One animal companion at most; it has the druid-level table's natural armour, Strength and
+// Dexterity: 2, 1 and 1 every three effective druid levels. Whether it has one.
+bool ExpectOneAnimalCompanionWithItsGains(const Character* c, const std::string& at) {
+  EXPECT_LE(c->CompanionCount, 1) << at;
+  if (c->CompanionCount != 1) return false;
+  const Character& companion = c->Companions[0];
+  int32_t gains = c->AnimalCompanion / 3;
+  const Character* plain = PlainCompanion(companion);
+  EXPECT_EQ(companion.AC - plain->AC, 2 * gains) << at;
+  EXPECT_EQ(companion.ST - plain->ST, gains) << at;
+  EXPECT_EQ(companion.GE - plain->GE, gains) << at;
+  return true;
+}
+
 TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
+  int32_t withCompanion = 0;
   for (Band band : shipped::HG_BANDS) {
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
@@ -105,9 +145,13 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
       ExpectScoresInRange(c, at);
       ExpectHitPointsWithinTheDice(c, at);
       ExpectTotalsAreTheirParts(c, at);
+      if (kind == shipped::NPC) ExpectTheLevelOfItsHG(c, hg, at);
+      ExpectNoMindlessUndead(c, at);
+      withCompanion += ExpectOneAnimalCompanionWithItsGains(c, at);
       if (HasFailure()) return;
     }
   }
+  EXPECT_GT(withCompanion, 0);
 }
 
 // The budget that the equipment stage draws first, read from a copy of the generator.

@@ -144,29 +144,25 @@ class CompanionReplay : public shipped::ShippedCharacters {
   std::vector<Character*> characters_;
 };
 
-TEST_F(CompanionReplay, ADruidWhoSaysYesGetsAnimalCompanionsOfTheirOwn) {
+TEST_F(CompanionReplay, ADruidWhoSaysYesGetsOneAnimalCompanionOfHisOwn) {
   std::vector<int32_t> before = DecisionsBefore("Druide", ANIMAL_COMPANION_QUESTION);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(Answered(before, NO)->CompanionCount, 0);
   Character* druid = Answered(before, YES);
   ASSERT_TRUE(HasClass(druid, "Druide"));
   ASSERT_GE(druid->AnimalCompanion, 1);
-  ASSERT_GE(druid->CompanionCount, 1);
+  ASSERT_EQ(druid->CompanionCount, 1);
   int32_t animal = FindMonsterType("Animal");
-  int32_t hd = 0;
-  for (int32_t i = 0; i < druid->CompanionCount; i++) {
-    const Character& companion = druid->Companions[i];
-    EXPECT_EQ(companion.IsCompanion, 1) << i;
-    EXPECT_EQ(companion.IsMonster, 1) << i;
-    ASSERT_GE(companion.Monster, 0) << i;
-    EXPECT_EQ(TheSource.Monsters[companion.Monster].Type, animal) << i;
-    EXPECT_EQ(companion.CR, TheSource.Monsters[companion.Monster].CR) << i;
-    EXPECT_EQ(companion.Record, companion.CompanionRecord) << i;
-    EXPECT_NE(companion.Record, druid->Context.ScratchRecord) << i;
-    hd += companion.HD;
-  }
-  // The shares split the hit dice drawn, at most the druid's companion level.
-  EXPECT_LE(hd, druid->AnimalCompanion);
+  const Character& companion = druid->Companions[0];
+  EXPECT_EQ(companion.IsCompanion, 1);
+  EXPECT_EQ(companion.IsMonster, 1);
+  ASSERT_GE(companion.Monster, 0);
+  EXPECT_EQ(TheSource.Monsters[companion.Monster].Type, animal);
+  EXPECT_EQ(companion.CR, TheSource.Monsters[companion.Monster].CR);
+  EXPECT_EQ(companion.Record, companion.CompanionRecord);
+  EXPECT_NE(companion.Record, druid->Context.ScratchRecord);
+  // At most one hit die more than the druid's effective level.
+  EXPECT_LE(companion.HD, druid->AnimalCompanion + 1);
 }
 
 TEST_F(CompanionReplay, TheDruidsCreationEndsWithHisOwnArraysAfterHisCompanions) {

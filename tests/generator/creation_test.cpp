@@ -140,8 +140,8 @@ struct LevelCase {
 };
 
 TEST_F(Creation, LevelFollowsHGAndNPCClasses) {
-  // NPC classes add a level per five and one: HG 9 gives Level 10, then 10 + 10 / 5 + 1.
-  const LevelCase cases[] = {{NPC, 9, 13}, {CLASSES, 9, 10}, {NPC, 0, 2}, {NPC, 50, 62}};
+  // NPC classes have the level of their HG as the standard classes do: HG 9 gives Level 10.
+  const LevelCase cases[] = {{NPC, 9, 10}, {CLASSES, 9, 10}, {NPC, 0, 1}, {NPC, 50, 51}};
   for (const LevelCase& k : cases) {
     Character* c = NewCharacter(k.type, k.hg, k.hg);
     CreateCharacter(c, 0);
@@ -167,7 +167,7 @@ TEST_F(Creation, RandomKindAsksForCharacterAndNPCClasses) {
   EXPECT_EQ(c->IsMonster, 0);
   EXPECT_EQ(c->CR, 4);
   EXPECT_EQ(c->NPCClasses, 1);
-  EXPECT_EQ(c->Level, 5 + 5 / 5 + 1);
+  EXPECT_EQ(c->Level, 5);
   EXPECT_EQ(c->TreasureBudget, 2 * (100 * 4000 / 100));
 }
 

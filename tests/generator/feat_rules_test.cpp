@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/allocator.h"
+#include "base/cp1252_literal.h"
 #include "generator/generator.h"
 #include "ruledb/codes.h"
 #include "tests/generator/generator_test_support.h"
@@ -68,6 +69,31 @@ TEST_F(FeatRulesTest, NamedFeatsAskForTheirMake) {
     // A failed named rule neither zeroes the weight nor marks the feat.
     EXPECT_EQ(weights[ALERTNESS], 5) << k.name;
     EXPECT_EQ(c->Context.FeatNotAgain[ALERTNESS], 0) << k.name;
+  }
+}
+
+// Augment Summoning needs Spell Focus in conjuration among the feats taken before it.
+TEST_F(FeatRulesTest, AugmentSummoningNeedsAnEarlierSpellFocusInConjuration) {
+  const int32_t CONJURATION = ILLUSION;
+  TheSource.Schools[CONJURATION].Name.Assign("Beschwörung"_cp);
+  TheSource.Feats[ALERTNESS].Name.Assign("HerbeizauberungVerstärken"_cp);
+  struct Case {
+    std::vector<int32_t> focusSchools;
+    int32_t counted;
+    bool allowed;
+  } cases[] = {{{}, 0, false},
+               {{CONJURATION}, 1, true},
+               {{EVOCATION}, 1, false},
+               {{PARAM_ALL}, 1, true},
+               {{EVOCATION, CONJURATION}, 2, true},
+               {{EVOCATION, CONJURATION}, 1, false}};
+  for (const Case& k : cases) {
+    ResetCharacter(c);
+    for (int32_t school : k.focusSchools) AddFeat(c, SPELL_FOCUS, nullptr, school);
+    int32_t weights[7] = {5, 5, 5, 5, 5, 5, 5};
+    EXPECT_EQ(IsFeatAllowed(c, ALERTNESS, k.counted, weights), k.allowed)
+        << k.focusSchools.size() << " " << k.counted;
+    EXPECT_EQ(weights[ALERTNESS], 5);
   }
 }
 

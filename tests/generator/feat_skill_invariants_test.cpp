@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/cp1252_literal.h"
+#include "ruledb/lookup.h"
 #include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
@@ -49,6 +51,15 @@ void ExpectSkillsWithinTheirCaps(const Character* c, const std::string& at) {
   EXPECT_LE(spent, c->SkillPoints) << at;
 }
 
+// Augment Summoning is held only with Spell Focus in conjuration.
+void ExpectAugmentSummoningWithItsFocus(const Character* c, const std::string& at) {
+  if (!HasFeat(c, FindFeatExactly("HerbeizauberungVerstärken"_cp), c->FeatCount, PARAM_NONE))
+    return;
+  EXPECT_TRUE(HasFeat(c, FindFeatExactly("Zauberfokus"), c->FeatCount,
+                      FindSchool("Beschwörung"_cp)))
+      << at;
+}
+
 TEST_F(FeatSkillInvariants, ChosenFeatsMeetTheirRequirementsAndSkillsKeepTheirCaps) {
   FeatChoiceWatch = CheckChosenFeat;
   for (shipped::Band band : shipped::HG_BANDS) {
@@ -60,10 +71,23 @@ TEST_F(FeatSkillInvariants, ChosenFeatsMeetTheirRequirementsAndSkillsKeepTheirCa
       std::string at = Where(kind, hg, i);
       EXPECT_EQ(refusedChoices, "") << at;
       ExpectSkillsWithinTheirCaps(c, at);
+      ExpectAugmentSummoningWithItsFocus(c, at);
       if (HasFailure()) break;
     }
   }
   FeatChoiceWatch = nullptr;
+}
+
+TEST_F(FeatSkillInvariants, AddedLevelsGiveAugmentSummoningOnlyWithItsFocus) {
+  for (shipped::Band band : shipped::HG_BANDS) {
+    for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
+      int32_t hg = band.low + i % (band.high - band.low + 1);
+      Character* c = Create(shipped::CLASSES, hg, i);
+      AddLevels(c, 1 + i % 4, 0);
+      ExpectAugmentSummoningWithItsFocus(c, Where(shipped::CLASSES, hg, i));
+      if (HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace

@@ -1073,23 +1073,71 @@ TEST_F(Companions, TheSpellResistanceAMasterGivesIsShown) {
   }
 }
 
-TEST_F(Companions, AnimalCompanionsShareTheHitDiceAndLearnSixTricks) {
-  Character* c = Master(0, 0, 0);
-  c->AnimalCompanion = 2;
-  // Yes; 2 hit dice; no cat has 2, so the share is split into two cats of one.
-  ReplayNow(c->Record, {1, 2, 0});
-  DoCompanions(c);
-  ASSERT_EQ(c->CompanionCount, 2);
-  for (int32_t i = 0; i < 2; i++) {
-    const Character& cat = c->Companions[i];
-    EXPECT_EQ(cat.Monster, CAT);
-    EXPECT_EQ(cat.HD, 1);
-    EXPECT_EQ(cat.CR, 1);
-    EXPECT_EQ(cat.IsCompanion, 1);
-    std::string notes = cat.Notes.Text();
-    ASSERT_NE(notes.find("Gelernte Tricks:\n"), std::string::npos);
+TEST_F(Companions, OneAnimalCompanionOfTheMostHitDiceThatFitLearnsSixTricks) {
+  // The bugbear stands for an animal of 5 hit dice and no more, the cat has 1. Hit dice drawn
+  // that no animal has give the largest animal below them, alone.
+  struct Case {
+    int32_t drawn, monster, hd;
+  } cases[] = {{1, CAT, 1}, {2, CAT, 1}, {4, CAT, 1}, {5, BUGBEAR, 5}, {7, BUGBEAR, 5}};
+  TheSource.Monsters[BUGBEAR].Type = ANIMAL;
+  for (const Case& k : cases) {
+    Character* c = Master(0, 0, 0);
+    c->AnimalCompanion = 6;
+    ReplayNow(c->Record, {1, k.drawn});
+    DoCompanions(c);
+    ASSERT_EQ(c->CompanionCount, 1) << k.drawn;
+    const Character& animal = c->Companions[0];
+    EXPECT_EQ(animal.Monster, k.monster) << k.drawn;
+    EXPECT_EQ(animal.HD, k.hd) << k.drawn;
+    EXPECT_EQ(animal.CR, TheSource.Monsters[k.monster].CR) << k.drawn;
+    EXPECT_EQ(animal.IsCompanion, 1) << k.drawn;
+    std::string notes = animal.Notes.Text();
+    ASSERT_NE(notes.find("Gelernte Tricks:\n"), std::string::npos) << k.drawn;
     for (const char* trick : {"Apport: ", "Bleib: ", "Fass: ", "Komm: ", "Platz: ", "Such: "})
       EXPECT_NE(notes.find(trick), std::string::npos) << trick;
+  }
+}
+
+// The druid-level table: +2 natural armour, +1 Strength and Dexterity every three levels, and
+// the abilities from their levels, on a cat of Str 3 and Dex 15 (+2).
+TEST_F(Companions, AnAnimalCompanionGainsByItsMastersDruidLevel) {
+  struct Case {
+    int32_t level, gains, dexterityModifier, evasion;
+    std::vector<const char*> notes;
+  } cases[] = {{2, 0, 2, 0, {}},
+               {3, 1, 3, 1, {"Entrinnen:"}},
+               {6, 2, 3, 1, {"Entrinnen:", "Ergebenheit"}},
+               {9, 3, 4, 1, {"Entrinnen:", "Ergebenheit", "Mehrfachangriff"}},
+               {15, 5, 5, 2, {"Entrinnen:", "Ergebenheit", "Mehrfachangriff", "Verbessertes"}}};
+  Character* plain = nullptr;
+  for (const Case& k : cases) {
+    Character* c = Master(0, 0, 0);
+    c->AnimalCompanion = k.level;
+    ReplayNow(c->Record, {1, 1});
+    DoCompanions(c);
+    ASSERT_EQ(c->CompanionCount, 1) << k.level;
+    const Character& cat = c->Companions[0];
+    if (!plain) plain = c;
+    const Character& base = plain->Companions[0];
+    EXPECT_EQ(cat.ST, 3 + k.gains) << k.level;
+    EXPECT_EQ(cat.GE, 15 + k.gains) << k.level;
+    int32_t dexterity = k.dexterityModifier - 2;
+    EXPECT_EQ(cat.AC - base.AC, 2 * k.gains) << k.level;
+    EXPECT_EQ(cat.ACTotal - base.ACTotal, 2 * k.gains + dexterity) << k.level;
+    EXPECT_EQ(cat.ACDex, base.ACDex + dexterity) << k.level;
+    EXPECT_EQ(cat.RWRef - base.RWRef, dexterity) << k.level;
+    EXPECT_EQ(cat.RangedAttack - base.RangedAttack, dexterity) << k.level;
+    EXPECT_EQ(cat.Initiative - base.Initiative, dexterity) << k.level;
+    EXPECT_EQ(cat.NatDmgBonus[0] - base.NatDmgBonus[0], cat.MST - base.MST) << k.level;
+    EXPECT_EQ(cat.Evasion, k.evasion) << k.level;
+    EXPECT_EQ(cat.ShareSpells, 1) << k.level;
+    EXPECT_EQ(cat.EmpathicLink, 1) << k.level;
+    std::string notes = cat.Notes.Text();
+    for (const char* note : {"Entrinnen:", "Ergebenheit", "Mehrfachangriff", "Verbessertes"}) {
+      bool expected = false;
+      for (const char* n : k.notes) expected = expected || std::string(n) == note;
+      EXPECT_EQ(notes.find(note) != std::string::npos, expected) << k.level << " " << note;
+    }
   }
 }
 
@@ -1097,7 +1145,7 @@ TEST_F(Companions, AOneHitDieShareWithoutAnAnimalIsDropped) {
   Character* c = Master(0, 0, 0);
   c->AnimalCompanion = 1;
   TheSource.Monsters[CAT].Type = HUMANOID;
-  ReplayNow(c->Record, {1, 1, 0});
+  ReplayNow(c->Record, {1, 1});
   DoCompanions(c);
   EXPECT_EQ(c->CompanionCount, 0);
   EXPECT_EQ(c->Companions, nullptr);

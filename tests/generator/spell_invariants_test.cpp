@@ -92,6 +92,20 @@ void ExpectDomainSpellsWithinTheClassLevel(const Character* c, const std::string
     EXPECT_EQ(TheSource.Spells[c->DomainSpells[j - 1]].DomaeneL, j) << at << " level " << j;
 }
 
+// By the 3.5 rules a specialist forbids two schools, a diviner one, never divination.
+void ExpectForbiddenSchools(const Character* c, const std::string& at) {
+  int32_t divination = FindSchool("Erkenntnis");
+  int32_t forbidden = 0;
+  for (int32_t s = 0; s < TheSource.SchoolsCount; s++) forbidden += c->Forbidden[s];
+  if (!c->Specialist) {
+    EXPECT_EQ(forbidden, 0) << at;
+    return;
+  }
+  EXPECT_EQ(forbidden, c->School == divination ? 1 : 2) << at;
+  EXPECT_EQ(c->Forbidden[divination], 0) << at;
+  EXPECT_EQ(c->Forbidden[c->School], 0) << at;
+}
+
 TEST_F(SpellInvariants, CastersKeepTheSpellRules) {
   int32_t wizard = FindChar("Magier");
   ASSERT_GE(wizard, 0);
@@ -104,6 +118,7 @@ TEST_F(SpellInvariants, CastersKeepTheSpellRules) {
       for (int32_t slot = 0; slot < c->ClassCount; slot++) ExpectSlotSpellsFit(c, slot, at);
       ExpectWizardReachesNinth(c, wizard, at);
       ExpectDomainSpellsWithinTheClassLevel(c, at);
+      ExpectForbiddenSchools(c, at);
       if (HasFailure()) return;
     }
   }

@@ -191,22 +191,31 @@ class Schools : public SmallRules {
   }
 };
 
-// More specialising classes than kinds of forbidden schools: the choice ends, and the
-// specialist school is never forbidden.
-TEST_F(Schools, ManySpecialisingClassesEndTheirChoice) {
+// The schools of the fixture by index; the last stands for no specialisation.
+constexpr int32_t DIVINATION = 2;
+constexpr int32_t GENERAL = 8;
+
+// By the 3.5 rules: two forbidden schools, one for a diviner, never divination, "Allgemein" or
+// the specialist school; once per character, however many of its classes specialise.
+TEST_F(Schools, ASpecialistForbidsTwoOtherSchoolsOnceADivinerOne) {
   TheSource.Chars[WIZARD].Specialize = 2;
-  for (int32_t run = 0; run < 40; run++) {
+  bool seen[GENERAL] = {};
+  for (int32_t run = 0; run < 400; run++) {
     ResetCharacter(c);
-    for (int32_t k = 0; k < 6; k++) GiveClass(WIZARD, 1);
+    for (int32_t k = 0; k <= run % 3; k++) GiveClass(WIZARD, 1);
     DoDomainsSpecial(c);
     ASSERT_EQ(c->Specialist, 1);
     ASSERT_GE(c->School, 0);
-    ASSERT_LT(c->School, 8);
-    EXPECT_EQ(c->Forbidden[c->School], 0);
+    ASSERT_LT(c->School, GENERAL);
+    seen[c->School] = true;
     int32_t forbidden = 0;
-    for (int32_t s = 0; s < 9; s++) forbidden += c->Forbidden[s];
-    EXPECT_GE(forbidden, 1);
+    for (int32_t s = 0; s <= GENERAL; s++) forbidden += c->Forbidden[s];
+    EXPECT_EQ(forbidden, c->School == DIVINATION ? 1 : 2) << c->School;
+    EXPECT_EQ(c->Forbidden[c->School], 0);
+    EXPECT_EQ(c->Forbidden[DIVINATION], 0);
+    EXPECT_EQ(c->Forbidden[GENERAL], 0);
   }
+  for (int32_t s = 0; s < GENERAL; s++) EXPECT_TRUE(seen[s]) << s;
 }
 
 // Six spells of the first level on the wizard's list, three of abjuration, three of evocation.

@@ -26,6 +26,8 @@ constexpr int32_t YES = 1;
 constexpr int32_t NO = 0;
 constexpr int32_t HALF_DRAGON = 1;
 constexpr int32_t SKELETON = 2;
+constexpr int32_t ZOMBIE = 3;
+constexpr int32_t TEMPLATES = 4;
 constexpr int32_t CONSTITUTION = 2;
 // The register that the templates' own scripts set.
 constexpr int32_t REGISTER_V = 'v' - 'a';
@@ -35,10 +37,10 @@ class Templates : public CreationWorld {
   void SetUp() override {
     CreationWorld::SetUp();
     ASSERT_EQ(LoadScriptGrammarOnce(), 0);
-    TheSource.Templates = NewCountedArray<TemplateSource>(3, "Templates-list");
-    TheSource.TemplatesCount = 3;
-    const char* names[] = {"Keins", "HalbDrache", "Skelleton"};
-    for (int32_t t = 0; t < 3; t++) {
+    TheSource.Templates = NewCountedArray<TemplateSource>(TEMPLATES, "Templates-list");
+    TheSource.TemplatesCount = TEMPLATES;
+    const char* names[] = {"Keins", "HalbDrache", "Skelleton", "Zombie"};
+    for (int32_t t = 0; t < TEMPLATES; t++) {
       TemplateSource& k = TheSource.Templates[t];
       k.Name.Assign(names[t]);
       ASSERT_EQ(CompileScriptField("a = a + 2;", &k.CRScript), 0);
@@ -89,11 +91,14 @@ TEST_F(Templates, AnHGScriptRaisingRegisterAByTwoCostsTwoLevelsAndATemplateDeare
   }
 }
 
-TEST_F(Templates, TheEmptyTemplateAndTheSkeletonAreNoTemplate) {
-  for (int32_t t : {0, SKELETON}) {
+// Mindless undead keep no classes: a character is never made a skeleton or a zombie.
+TEST_F(Templates, TheEmptyTemplateAndTheMindlessUndeadAreNoTemplate) {
+  for (int32_t t : {0, SKELETON, ZOMBIE}) {
+    ScriptRegisters[REGISTER_V] = 0;
     Character* c = Choose(5, 6, {NO, YES, t});
     EXPECT_EQ(c->Template, 0) << t;
     EXPECT_EQ(c->Level, 6) << t;
+    EXPECT_EQ(ScriptRegisters[REGISTER_V], 0) << t;
   }
 }
 

@@ -202,11 +202,19 @@ TEST(RuleDataOne, NamesThatScriptsPassToBuiltInsExist) {
                {"func_addfeat_c", &feats},    {"func_featpresent", &feats},
                {"func_boostskill_a", &skills}, {"func_getskilllevel", &skills}};
   const Table& equipment = Data("Equipment.txt");
+  const Table& featTable = Data("Feats.txt");
+  auto schools = Data("Schools.txt").Names();
   for (const auto& s : MyScripts()) {
     for (const auto& c : calls) {
       std::regex first(std::string(c.call) + "\\('([^']*)'(, '([^']*)')?");
       for (auto it = std::sregex_iterator(s.text.begin(), s.text.end(), first); it != std::sregex_iterator(); ++it) {
         EXPECT_TRUE(Has(*c.list, (*it)[1].str())) << s.owner << ": " << it->str();
+        int feat = featTable.Find((*it)[1].str());
+        // a school named as a school feat's parameter must exist
+        if ((*it)[3].matched && feat >= 0 && Num(featTable.At(size_t(feat), "Dep")) == 2) {
+          EXPECT_TRUE(Has(schools, (*it)[3].str())) << s.owner << ": " << it->str();
+          continue;
+        }
         // a weapon named as a proficiency's parameter must exist and belong to that proficiency
         if ((*it)[3].matched && equipment.present) {
           int r = equipment.Find((*it)[3].str());
@@ -219,6 +227,17 @@ TEST(RuleDataOne, NamesThatScriptsPassToBuiltInsExist) {
     }
     EXPECT_EQ(s.text.find("func_boostskill_d"), std::string::npos) << s.owner;
     EXPECT_EQ(s.text.find("func_boostskill_e"), std::string::npos) << s.owner;
+  }
+}
+
+// Augment Summoning needs Spell Focus in conjuration, a school that no requirement code can
+// name: a script that gives the one gives the other with it.
+TEST(RuleDataOne, ScriptsGiveAugmentSummoningWithSpellFocusInConjuration) {
+  const std::string augment = "'HerbeizauberungVerstärken'"_cp;
+  const std::string focus = "func_addfeat_c('Zauberfokus', 'Beschwörung')"_cp;
+  for (const auto& s : MyScripts()) {
+    if (s.text.find(augment) == std::string::npos) continue;
+    EXPECT_NE(s.text.find(focus), std::string::npos) << s.owner;
   }
 }
 

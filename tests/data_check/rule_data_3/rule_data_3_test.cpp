@@ -256,8 +256,8 @@ TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
   }
 }
 
-// A druid's animal companions are animals whose hit-dice range holds the share of hit dice;
-// a share of one hit die cannot be split any further.
+// A druid's animal companion is an animal whose hit-dice range holds the hit dice drawn; with
+// one for every count, the companion is as large as drawn.
 TEST(RuleDataThree, EveryAnimalCompanionShareHasAnAnimal) {
   for (int share = 1; share <= 20; share++) {
     int fitting = 0;
