@@ -324,11 +324,13 @@ void ExpectMonksAndBarbariansSlowedByArmour(Character* c, const std::string& at)
 }
 
 // A mighty bow rated above the strength modifier is drawn at -2: rated down to the modifier it
-// hits 2 better and harms the same.
+// hits 2 better and harms the same. The figures are computed again first, as a mixed creature's
+// are put together from its two parts.
 void ExpectOverstrongBowsAtMinusTwo(Character* c, const std::string& at) {
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     EquipSlot& s = c->Equipment[slot];
     if (s.EquipType != EQUIP_WEAPON || s.MaxStr <= c->MST || s.MaxStr == 0) continue;
+    CalculateFinalValues(c, 0);
     int32_t attack = s.AttackTotal, damage = s.DamageTotal;
     s.MaxStr = std::max(c->MST, 0);
     CalculateFinalValues(c, 0);
@@ -358,6 +360,22 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandFollowTheArmourClassAndBowRule
     }
   }
   printf("Monks without flurry %d, overstrong bows %d\n", armouredMonks, overstrongBows);
+}
+
+// The class part's items move onto the monster with their rules.
+TEST_F(ClassInvariants, AThousandMixedCreaturesFollowTheArmourAndBowRules) {
+  int32_t overstrongBows = 0;
+  for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
+    int32_t hg = 1 + i % 30;
+    Character* c = Create(shipped::MIXED, hg, i);
+    std::string at = Where(shipped::MIXED, hg, i);
+    ExpectAdamantineAddsNoArmourClass(c, at);
+    for (int32_t slot = 0; slot < c->EquipCount; slot++)
+      overstrongBows += c->Equipment[slot].MaxStr > std::max(c->MST, 0);
+    ExpectOverstrongBowsAtMinusTwo(c, at);
+    if (HasFailure()) return;
+  }
+  printf("Overstrong bows of mixed creatures %d\n", overstrongBows);
 }
 
 // A treasure's value is the one drawn, 75 to 125 percent of the treasure table at its HG:
