@@ -551,7 +551,7 @@ void BuyMithril(Character* c, EquipSlot* s) {
 }
 
 // Adamantine armour reduces damage by one point a grade instead of adding armour class; a
-// shield of it gains nothing the sheet shows.
+// shield of it gains no armour class either.
 void BuyAdamantine(Character* c, EquipSlot* s) {
   s->Adamantine = s->Mithril = 0;
   int32_t price = ADAMANTINE_SHIELD_PRICE, damage = 0;

@@ -96,6 +96,9 @@ void ExpectTotalsAreTheirParts(const Character* c, const std::string& at) {
   EXPECT_EQ(c->ACDex, c->MaxDex < c->MGE ? c->MaxDex : c->MGE) << at;
   EXPECT_EQ(c->ACTotal, c->ACArmor + c->ACDex + c->AC + c->ACShield + c->ACSize + 10) << at;
   EXPECT_GE(c->HPTotal, c->Level) << at;
+  // The remaining hit points start at the total, with what is added on top of the roll.
+  EXPECT_EQ(c->HPShown, c->HPTotal) << at;
+  EXPECT_EQ(c->Record->HitPoints, c->HPTotal) << at;
   EXPECT_GE(c->MoneyLeft, 0) << at;
 }
 
