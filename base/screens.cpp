@@ -57,9 +57,11 @@ int WriteWhole(ConsoleHandle handle, const char* text, int32_t length) {
   ThrowError(routine);
 }
 
-// Lowers the shown hit points, saturating at the ends of their range; returns by how much.
-int32_t LowerShownHP(int32_t buffer, int32_t damage) {
+// Lowers the shown hit points, saturating at the ends of their range; healing stops at the most
+// and never lowers them. Returns by how much they went down.
+int32_t LowerShownHP(int32_t buffer, int32_t damage, int32_t most) {
   int64_t lowered = int64_t(ShownHP[buffer]) - damage;
+  if (damage < 0 && lowered > most) lowered = ShownHP[buffer] > most ? ShownHP[buffer] : most;
   if (lowered < INT32_MIN) lowered = INT32_MIN;
   if (lowered > INT32_MAX) lowered = INT32_MAX;
   int32_t applied = int32_t(ShownHP[buffer] - lowered);
@@ -129,7 +131,7 @@ void DoConsoleTP(int32_t buffer) {
   if (!WriteWhole(handle, line, n)) WriteFailed("DoConsoleTP");
 }
 
-int32_t DoConsoleDamage(int32_t buffer) {
+int32_t DoConsoleDamage(int32_t buffer, int32_t most) {
   static const char PROMPT[] = "Schaden eingeben!: ";
   ConsoleHandle handle = Screen[buffer];
   ConsoleSetCursor(handle, DAMAGE_PROMPT_COLUMN, BufferRow(buffer));
@@ -151,7 +153,7 @@ int32_t DoConsoleDamage(int32_t buffer) {
     ConsoleWrite(handle, &echo, 1, CODE_PAGE_1252);
     if (enter) break;
   }
-  return LowerShownHP(buffer, sign * value);
+  return LowerShownHP(buffer, sign * value, most);
 }
 
 }  // namespace ZUV_RT

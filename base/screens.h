@@ -29,8 +29,9 @@ void SetConsole(int32_t buffer, int32_t writeMenu);
 // Writes the hit-point line at the start of the buffer's BufferLine.
 void DoConsoleTP(int32_t buffer);
 
-// Asks for a damage number in the buffer, lowers its ShownHP by it (a negative number heals)
-// and returns the signed amount by which ShownHP went down, for the character's record.
-int32_t DoConsoleDamage(int32_t buffer);
+// Asks for a damage number in the buffer, lowers its ShownHP by it (a negative number heals,
+// up to most: the character's total) and returns the signed amount by which ShownHP went down,
+// for the character's record.
+int32_t DoConsoleDamage(int32_t buffer, int32_t most);
 
 }  // namespace ZUV_RT

@@ -203,10 +203,12 @@ void Save(int32_t cur) {
   DoTable();
 }
 
-// The damage counts on the record too, so that a saved character comes back with its wounds.
+// The damage counts on the record too, so that a saved character comes back with its wounds;
+// healing stops at the character's total.
 void EnterDamage(int32_t cur) {
-  CreationRecord* r = CharacterOf(cur)->Record;
-  r->HitPoints = SaturateInt32(int64_t(r->HitPoints) - DoConsoleDamage(cur));
+  const Character* c = CharacterOf(cur);
+  CreationRecord* r = c->Record;
+  r->HitPoints = SaturateInt32(int64_t(r->HitPoints) - DoConsoleDamage(cur, c->HPTotal));
   DoConsoleTP(cur);
 }
 

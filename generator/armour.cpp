@@ -40,6 +40,7 @@ RuleName Dwarf{"Zwerg"};
 RuleName LightProficiency{"LeichteRüstung"_cp};
 RuleName MediumProficiency{"MittelschwereRüstung"_cp};
 RuleName HeavyProficiency{"SchwereRüstung"_cp};
+RuleName ArmourBonus{"Rüstung"_cp};
 
 constexpr int32_t ARMOUR_GRADES = 3;  // Type 0 light, 1 medium, 2 heavy
 constexpr int32_t MEDIUM = 1, HEAVY = 2;
@@ -520,7 +521,8 @@ void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   s->Item = NamedEquipment(&Bracers);
   FormatText(c->Context.Line, sizeof c->Context.Line, "RK-Armbänder +%d"_cp, b);
   s->Description.Assign(c->Context.Line);
-  c->AC += b;
+  // Of the armour bonuses only the best counts.
+  AddBonus(c, &c->AC, b, NamedBonus(&ArmourBonus), c->Context.Line);
 }
 
 void SlowInArmour(Character* c, const EquipSlot* s) {
@@ -548,25 +550,28 @@ void BuyMithril(Character* c, EquipSlot* s) {
   PayMoney(c, price);
 }
 
+// Adamantine armour reduces damage by one point a grade instead of adding armour class; a
+// shield of it gains no armour class either.
 void BuyAdamantine(Character* c, EquipSlot* s) {
   s->Adamantine = s->Mithril = 0;
-  int32_t price = ADAMANTINE_SHIELD_PRICE, armourClass = 1, damage = 0;
+  int32_t price = ADAMANTINE_SHIELD_PRICE, damage = 0;
   if (s->EquipType == EQUIP_WEAPON) {
     // The price goes by the weapon, not by the size it was made in.
     const EquipmentSource& e = TheSource.Equipment[s->Item];
     bool heavy = e.Damage1 * e.Damage2 > LIGHT_WEAPON_DAMAGE;
     price = ADAMANTINE_WEAPON_PRICE + (heavy ? ADAMANTINE_HEAVY_WEAPON_PRICE : 0);
     damage = heavy ? 2 : 1;
-    armourClass = 0;
   } else if (s->EquipType == EQUIP_ARMOUR) {
     if (!IsGrade(s->Type)) return;
     price = ADAMANTINE_ARMOUR_PRICES[s->Type];
-    // An enhancement above the armour's grade already gives all that adamantine would.
-    armourClass = Max(0, 1 + s->Type - s->Enhencement);
   }
   if (c->MoneyLeft < price) return;
   s->Damage3 += damage;
-  s->EqAC += armourClass;
+  if (s->EquipType == EQUIP_ARMOUR) {
+    FormatText(c->Context.Line, sizeof c->Context.Line, "Schadensreduzierung %d/-",
+               1 + s->Type);
+    s->Description.Append(c->Context.Line);
+  }
   s->PricePaid = SaturateInt32(int64_t(s->PricePaid) + price);
   PayMoney(c, price);
   s->Adamantine = 1;

@@ -552,7 +552,7 @@ void CreateCharacter(Character* c, int32_t skipReproduction) {
   ComputeSaleValue(c);
   if (!skipReproduction) {
     if (c->Record->OrderCount) ReplayConsoleOrders(c);
-    c->HPShown = EndReproduction(c->Record, c->HP);
+    c->HPShown = EndReproduction(c->Record, c->HPTotal);
   }
   c->CreateTime = MicrosecondsSince(start);
 }

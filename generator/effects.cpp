@@ -84,6 +84,14 @@ constexpr int32_t REGISTER_V = 'v' - 'a';
 
 RuleName ExtraSpell{"ZusatzZauber"};
 RuleName SkillBonus{"FertigkeitsBon"};
+RuleName DeflectionBonus{"Ablenkung"};
+RuleName NaturalArmourBonus{"NatürlicheRüstung"_cp};
+
+// An amulet of protection enhances natural armour; a ring or cloak deflects. Of each type only
+// the best item counts.
+int32_t ProtectionBonusType(int32_t equipType) {
+  return NamedBonus(equipType == EQUIP_AMULET ? &NaturalArmourBonus : &DeflectionBonus);
+}
 
 // A choice over a list of records by their weights, -1 when none has weight. The front end
 // takes the only record of a one-record list whatever its weight; here a record without
@@ -396,10 +404,10 @@ bool MakeProtection(Character* c, EquipSlot* slot) {
   PayMoney(c, price);
   Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
   slot->Value = int32_t(price);
-  c->AC += int32_t(bonus);
   FormatText(c->Context.Line, sizeof c->Context.Line, " Schutz%s +%d", ItemName(slot),
            int32_t(bonus));
   slot->Description.Assign(c->Context.Line);
+  AddBonus(c, &c->AC, int32_t(bonus), ProtectionBonusType(slot->EquipType), c->Context.Line);
   slot->EffectCount = 0;
   return true;
 }

@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t BASE_AC = 10;
 // eAttackType of a ranged weapon.
 constexpr int32_t RANGED_ATTACK = 4;
+// Attack penalty of a mighty bow whose strength rating is above the wielder's modifier.
+constexpr int32_t OVERSTRONG_BOW_PENALTY = 2;
 
 // One kind of healing potion. A potion purchase buys at most as many as ChooseEnhancement
 // draws, so a kind is offered only above that many times its price and never overspends.
@@ -62,6 +64,11 @@ void AddRangedStrength(const Character* c, EquipSlot* s) {
   int32_t strength = Min(c->MST, s->MaxStr);
   Trace(2, "+%d Dmg (Bow Str) - ", strength);
   s->DamageTotal += strength;
+  // A mighty bow rated above the wielder's strength is hard to draw.
+  if (s->MaxStr > 0 && s->MaxStr > c->MST) {
+    Trace(2, "-%d Att (Bow too strong) - ", OVERSTRONG_BOW_PENALTY);
+    s->AttackTotal -= OVERSTRONG_BOW_PENALTY;
+  }
 }
 
 void AddRangedParts(const Character* c, EquipSlot* s) {

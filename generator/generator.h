@@ -438,8 +438,8 @@ int32_t BuyEnhancement(Character* character, int32_t slot, int32_t masterworkPri
 void PayMoney(Character* character, int64_t amount);
 // Applies a NATURAL_ mode to the slot's enhancement and keeps the result in KeptEnh.
 void TakeNaturalEnhancement(EquipSlot* slot, int32_t mode);
-// The attack penalties of one of two weapons; the second also relieves the first when their
-// sizes differ.
+// The attack penalties of one of two weapons; a light second weapon (its record's Size below 0)
+// also relieves the first.
 void ApplyTwoWeaponPenalties(EquipSlot* first, EquipSlot* weapon, bool second);
 
 // generator/effects.cpp: magic effects and specific items.

@@ -55,5 +55,8 @@ inline int32_t NamedEffect(RuleName* rule) {
 inline int32_t NamedEquipment(RuleName* rule) {
   return CachedIndex(rule, TheSource.Equipment, TheSource.EquipmentCount, FindEquipment);
 }
+inline int32_t NamedBonus(RuleName* rule) {
+  return CachedIndex(rule, TheSource.Bonuses, TheSource.BonusesCount, FindBonus);
+}
 
 }  // namespace ZUV_RT

@@ -54,7 +54,8 @@ constexpr int32_t MOST_BOW_RATING = 5;
 
 constexpr int32_t TWO_WEAPON_PENALTY = 6;
 constexpr int32_t OFF_HAND_PENALTY = 4;
-constexpr int32_t UNEQUAL_SIZE_RELIEF = 2;
+// A light weapon in the off hand eases both hands' penalties.
+constexpr int32_t LIGHT_OFF_HAND_RELIEF = 2;
 constexpr int32_t DOUBLE_WEAPON_PENALTY = 4;
 
 RuleName ShortBow{"Kurzbogen"};
@@ -426,9 +427,10 @@ void ApplyTwoWeaponPenalties(EquipSlot* first, EquipSlot* s, bool second) {
   if (!second) return;
   s->eTwoWeaponSecond = 1;
   s->eAttackBonus -= OFF_HAND_PENALTY;
-  if (first->Size == s->Size) return;
-  first->eAttackBonus += UNEQUAL_SIZE_RELIEF;
-  s->eAttackBonus += UNEQUAL_SIZE_RELIEF;
+  // The record's size is the weapon's category for a wielder of its size: below 0 it is light.
+  if (TheSource.Equipment[s->Item].Size >= 0) return;
+  first->eAttackBonus += LIGHT_OFF_HAND_RELIEF;
+  s->eAttackBonus += LIGHT_OFF_HAND_RELIEF;
 }
 
 void GenerateEquipment(Character* c) {

@@ -144,6 +144,7 @@ TEST_F(ScreensTest, DamageInput) {
     int32_t shown;
     int32_t applied;
     const char* echo;
+    int32_t most = 40;  // the character's total, where healing stops
   } cases[] = {
       {"12\n", 18, 12, "Schaden eingeben!: 12"},
       {"-5\n", 35, -5, "Schaden eingeben!: -5"},
@@ -153,13 +154,17 @@ TEST_F(ScreensTest, DamageInput) {
       {"a7x+\r", 23, 7, "Schaden eingeben!: 7"},
       {"1234567891\n", 30 - 123456789, 123456789, "Schaden eingeben!: 123456789"},
       {"12", 30, 0, "Schaden eingeben!: 12"},  // input ended: nothing is applied
+      {"-15\n", 40, -10, "Schaden eingeben!: -15"},      // healed up to the total
+      {"-5\n", 30, 0, "Schaden eingeben!: -5", 30},      // already whole
+      {"-5\n", 30, 0, "Schaden eingeben!: -5", 25},      // above a lowered total: kept
+      {"6\n", 24, 6, "Schaden eingeben!: 6", 25},        // damage is never capped
   };
   for (const Case& c : cases) {
     ClearConsole(2);
     BufferLine[2] = 20;
     ShownHP[2] = 30;
     ASSERT_TRUE(FeedInput(c.keys));
-    EXPECT_EQ(DoConsoleDamage(2), c.applied) << c.keys;
+    EXPECT_EQ(DoConsoleDamage(2, c.most), c.applied) << c.keys;
     EXPECT_EQ(ShownHP[2], c.shown) << c.keys;
     EXPECT_EQ(RowText(Screen[2], 20, 30), c.echo);
   }
@@ -168,7 +173,7 @@ TEST_F(ScreensTest, DamageInput) {
 TEST_F(ScreensTest, HealingStopsAtTheLargestHitPoints) {
   ShownHP[1] = INT32_MAX - 5;
   ASSERT_TRUE(FeedInput("-999999999\n"));
-  EXPECT_EQ(DoConsoleDamage(1), -5);
+  EXPECT_EQ(DoConsoleDamage(1, INT32_MAX), -5);
   EXPECT_EQ(ShownHP[1], INT32_MAX);
 }
 

@@ -223,6 +223,24 @@ TEST(MenuDamage, TheRecordTakesTheDamageUpToTheLimit) {
   EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2);
 }
 
+// The remaining hit points start at the sheet's total; healing stops there, and the record keeps
+// what the screen shows, so that a save brings back the same remaining hit points.
+TEST(MenuDamage, HealingStopsAtTheTotalAndTheRecordKeepsWhatIsShown) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 8 8 1 1 0 0 0 0 0\nxa\nvfull\nt-5\nvhealed\nt12\nt-5\nvhurt\n"
+                               "t-99\nvwhole\nq");
+  ExpectCleanEnd(r);
+  int32_t total = std::stoi(ValueOf(run.ReadFile("export/a.exp"), "TP"));
+  auto remaining = [&](const std::string& name) {
+    return Int32At(run.ReadFile("save/" + name + ".rep"), RecordAt(0) + HIT_POINTS_AT);
+  };
+  EXPECT_EQ(remaining("full"), total);
+  EXPECT_EQ(remaining("healed"), total);
+  EXPECT_EQ(remaining("hurt"), total - 7);
+  EXPECT_EQ(remaining("whole"), total);
+}
+
 // R makes the character of the buffer again from its record, outside the manual mode a new one,
 // and its hit points start full: the damage entered before is not carried over.
 TEST(MenuRecreate, RAfterDamageMakesTheCharacterAgainWithFullHitPoints) {

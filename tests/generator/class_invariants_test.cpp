@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/cp1252_literal.h"
+#include "ruledb/lookup.h"
+#include "script/interpreter.h"
 #include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
@@ -91,6 +96,9 @@ void ExpectTotalsAreTheirParts(const Character* c, const std::string& at) {
   EXPECT_EQ(c->ACDex, c->MaxDex < c->MGE ? c->MaxDex : c->MGE) << at;
   EXPECT_EQ(c->ACTotal, c->ACArmor + c->ACDex + c->AC + c->ACShield + c->ACSize + 10) << at;
   EXPECT_GE(c->HPTotal, c->Level) << at;
+  // The remaining hit points start at the total, with what is added on top of the roll.
+  EXPECT_EQ(c->HPShown, c->HPTotal) << at;
+  EXPECT_EQ(c->Record->HitPoints, c->HPTotal) << at;
   EXPECT_GE(c->MoneyLeft, 0) << at;
 }
 
@@ -161,6 +169,21 @@ int64_t DrawnBudget(const Character* c) {
          IsaacRange(&copy, BUDGET_PERCENT_MIN, BUDGET_PERCENT_MAX) / 100;
 }
 
+// Two weapons cost -6/-10, or -4/-8 when the off-hand weapon is light (its record's Size below
+// 0); nothing else of the purchase touches these penalties.
+void ExpectTwoWeaponPenaltiesByTheOffHand(const Character* c, const std::string& at) {
+  const EquipSlot *main = nullptr, *off = nullptr;
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    if (s.EquipType != EQUIP_WEAPON || !s.eTwoWeapon) continue;
+    (s.eTwoWeaponSecond ? off : main) = &s;
+  }
+  if (!main || !off) return;
+  bool light = TheSource.Equipment[off->Item].Size < 0;
+  EXPECT_EQ(main->eAttackBonus, light ? -4 : -6) << at;
+  EXPECT_EQ(off->eAttackBonus, light ? -8 : -10) << at;
+}
+
 // What the characters of a band spent: how many went beyond their budget, and their totals in
 // start money.
 struct Spending {
@@ -202,6 +225,7 @@ void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at, Spe
   }
   EXPECT_GE(c->MoneyLeft, 0) << at;
   EXPECT_EQ(int64_t(c->Money) - c->MoneyLeft, paid) << at;
+  ExpectTwoWeaponPenaltiesByTheOffHand(c, at);
   EXPECT_GE(c->Money, budget) << at;
   EXPECT_LE(c->Money - budget, basePrices) << at;
   spending->overspent += c->Money > budget;
@@ -229,6 +253,176 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandPayForTheirEquipment) {
       EXPECT_LE(spending.overspent, shipped::CHARACTERS_PER_BAND / 100) << band.low;
     }
   }
+}
+
+// --- Armour class and weapons by the 3.5 rules
+
+// The counted part of a bonus type on the armour class: its largest amount, at least 0.
+int32_t CountedOnArmourClass(const Character* c, int32_t type) {
+  int32_t best = 0;
+  for (const BonusNode* n = c->Bonuses; n; n = n->Next)
+    if (n->Target == FieldOffset(c, &c->AC) && n->BonusType == type && n->Amount > best)
+      best = n->Amount;
+  return best;
+}
+
+bool HoldsArmourClassBonus(const Character* c, int32_t type, int32_t amount) {
+  for (const BonusNode* n = c->Bonuses; n; n = n->Next)
+    if (n->Target == FieldOffset(c, &c->AC) && n->BonusType == type && n->Amount == amount)
+      return true;
+  return false;
+}
+
+// The number after the last '+' of an item's description.
+int32_t DescribedBonus(const EquipSlot& s) {
+  const char* plus = strrchr(s.Description.Text(), '+');
+  return plus ? atoi(plus + 1) : 0;
+}
+
+// Rings and cloaks of protection deflect and amulets enhance natural armour, through the bonus
+// list: of each type only the best counts.
+void ExpectProtectionByItsType(const Character* c, const std::string& at) {
+  int32_t deflection = FindBonus("Ablenkung"), natural = FindBonus("NatürlicheRüstung"_cp);
+  int32_t best[2] = {0, 0};
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    if (strncmp(s.Description.Text(), " Schutz", 7) != 0) continue;
+    bool amulet = s.EquipType == EQUIP_AMULET;
+    int32_t bonus = DescribedBonus(s);
+    EXPECT_TRUE(HoldsArmourClassBonus(c, amulet ? natural : deflection, bonus))
+        << at << " " << s.Description.Text();
+    best[amulet] = std::max(best[amulet], bonus);
+  }
+  EXPECT_GE(CountedOnArmourClass(c, deflection), best[0]) << at;
+  EXPECT_GE(CountedOnArmourClass(c, natural), best[1]) << at;
+}
+
+// Of the worn armour, AC bracers and armour-bonus effects only the best armour bonus counts.
+void ExpectOnlyTheBestArmourBonus(const Character* c, const std::string& at) {
+  int32_t worn = 0, items = 0;
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    if (s.EquipType == EQUIP_ARMOUR) worn = std::max(worn, s.EqAC + s.Enhencement);
+    if (strncmp(s.Description.Text(), "RK-Armb"_cp, 7) == 0)
+      items = std::max(items, DescribedBonus(s));
+    for (int32_t k = 0; k < s.EffectCount; k++)
+      if (TheSource.Effects[s.Effects[k]].Name.Equals("Rüstungsbonus"_cp))
+        items = std::max(items, s.EffectMult[k]);
+  }
+  EXPECT_EQ(worn + CountedOnArmourClass(c, FindBonus("Rüstung"_cp)), std::max(worn, items)) << at;
+  EXPECT_EQ(c->ACArmor, worn) << at;
+}
+
+// Adamantine armour reduces damage by 1, 2 or 3 by its grade and adds no armour class, nor does
+// an adamantine shield.
+void ExpectAdamantineAddsNoArmourClass(const Character* c, const std::string& at) {
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    if (!s.Adamantine || (s.EquipType != EQUIP_ARMOUR && s.EquipType != EQUIP_SHIELD)) continue;
+    EXPECT_EQ(s.EqAC, TheSource.Equipment[s.Item].Armor) << at << " slot " << slot;
+    if (s.EquipType != EQUIP_ARMOUR) continue;
+    std::string note = "Schadensreduzierung " + std::to_string(1 + s.Type) + "/-";
+    EXPECT_TRUE(s.Description.Contains(note.c_str())) << at << " " << s.Description.Text();
+  }
+}
+
+// What the class's own script adds to the armour class and the speed when it runs once more.
+struct ScriptGain {
+  int32_t ac;
+  float range;
+};
+ScriptGain RunClassScriptAgain(Character* c, int32_t slot) {
+  const CharSource& cls = TheSource.Chars[c->Classes[slot]];
+  int32_t ac = c->AC;
+  float range = c->Range;
+  c->ClassLevel = c->ClassLevels[slot];
+  run_script(c, nullptr, &c->Notes, cls.EffectScript, cls.Name.Text(), -1, nullptr);
+  c->ClassLevel = 0;
+  return {c->AC - ac, c->Range - range};
+}
+
+// A monk in armour (not a robe or clothes, MaxDex 100) or with a shield has no armour bonus of
+// its class and no flurry; in armour no fast movement. A barbarian in heavy armour has no fast
+// movement. The class scripts are run once more to see what they give.
+void ExpectMonksAndBarbariansSlowedByArmour(Character* c, const std::string& at) {
+  bool armour = false, shield = false;
+  int32_t grade = -1;
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    if (s.EquipType == EQUIP_ARMOUR) grade = std::max(grade, s.Type);
+    armour |= s.EquipType == EQUIP_ARMOUR && s.EqMaxDex < 100;
+    shield |= s.EquipType == EQUIP_SHIELD;
+  }
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    const String& name = TheSource.Chars[c->Classes[slot]].Name;
+    if (name.Equals("Mönch"_cp) && (armour || shield)) {
+      EXPECT_EQ(c->MonkAttacks, 0) << at;
+      EXPECT_FALSE(c->Notes.Contains("Schlaghagel")) << at;
+      ScriptGain gain = RunClassScriptAgain(c, slot);
+      EXPECT_EQ(gain.ac, 0) << at;
+      if (armour) {
+        EXPECT_EQ(gain.range, 0.0f) << at;
+      }
+    }
+    if (name.Equals("Barbar") && grade == 2) {
+      EXPECT_EQ(RunClassScriptAgain(c, slot).range, 0.0f) << at;
+    }
+  }
+}
+
+// A mighty bow rated above the strength modifier is drawn at -2: rated down to the modifier it
+// hits 2 better and harms the same. The figures are computed again first, as a mixed creature's
+// are put together from its two parts.
+void ExpectOverstrongBowsAtMinusTwo(Character* c, const std::string& at) {
+  for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+    EquipSlot& s = c->Equipment[slot];
+    if (s.EquipType != EQUIP_WEAPON || s.MaxStr <= c->MST || s.MaxStr == 0) continue;
+    CalculateFinalValues(c, 0);
+    int32_t attack = s.AttackTotal, damage = s.DamageTotal;
+    s.MaxStr = std::max(c->MST, 0);
+    CalculateFinalValues(c, 0);
+    EXPECT_EQ(s.AttackTotal, attack + 2) << at << " slot " << slot;
+    EXPECT_EQ(s.DamageTotal, damage) << at << " slot " << slot;
+  }
+}
+
+TEST_F(ClassInvariants, AThousandCharactersPerBandFollowTheArmourClassAndBowRules) {
+  int32_t armouredMonks = 0, overstrongBows = 0;
+  for (Band band : shipped::HG_BANDS) {
+    for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
+      int32_t hg = band.low + i % (band.high - band.low + 1);
+      int32_t kind = i % 4 == 3 ? shipped::NPC : shipped::CLASSES;
+      Character* c = Create(kind, hg, i);
+      std::string at = Where(kind, hg, i);
+      ExpectProtectionByItsType(c, at);
+      ExpectOnlyTheBestArmourBonus(c, at);
+      ExpectAdamantineAddsNoArmourClass(c, at);
+      armouredMonks += c->MonkAttacks == 0 && c->Notes.Contains("Ganzheit");
+      for (int32_t slot = 0; slot < c->EquipCount; slot++)
+        overstrongBows += c->Equipment[slot].MaxStr > std::max(c->MST, 0);
+      // These two change the character.
+      ExpectOverstrongBowsAtMinusTwo(c, at);
+      ExpectMonksAndBarbariansSlowedByArmour(c, at);
+      if (HasFailure()) return;
+    }
+  }
+  printf("Monks without flurry %d, overstrong bows %d\n", armouredMonks, overstrongBows);
+}
+
+// The class part's items move onto the monster with their rules.
+TEST_F(ClassInvariants, AThousandMixedCreaturesFollowTheArmourAndBowRules) {
+  int32_t overstrongBows = 0;
+  for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
+    int32_t hg = 1 + i % 30;
+    Character* c = Create(shipped::MIXED, hg, i);
+    std::string at = Where(shipped::MIXED, hg, i);
+    ExpectAdamantineAddsNoArmourClass(c, at);
+    for (int32_t slot = 0; slot < c->EquipCount; slot++)
+      overstrongBows += c->Equipment[slot].MaxStr > std::max(c->MST, 0);
+    ExpectOverstrongBowsAtMinusTwo(c, at);
+    if (HasFailure()) return;
+  }
+  printf("Overstrong bows of mixed creatures %d\n", overstrongBows);
 }
 
 // A treasure's value is the one drawn, 75 to 125 percent of the treasure table at its HG:

@@ -6,12 +6,14 @@
 #include <climits>
 #include <vector>
 
+#include "base/allocator.h"
 #include "base/fatal.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/profiling_run.h"
 #include "random/creation_record.h"
 #include "ruledb/counted_array.h"
+#include "ruledb/script_fields.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 #include "tests/generator/creation_world.h"
@@ -204,8 +206,26 @@ TEST_F(Creation, ZeroesTheScriptRegistersAndMeasuresItsTime) {
   EXPECT_EQ(ScriptRegisters[0], 0);
   EXPECT_EQ(ScriptRegisters[25], 0);
   EXPECT_GE(c->CreateTime, 1);
-  EXPECT_EQ(c->HPShown, c->HP);
-  EXPECT_EQ(c->Record->HitPoints, c->HP);
+  EXPECT_EQ(c->HPShown, c->HPTotal);
+  EXPECT_EQ(c->Record->HitPoints, c->HPTotal);
+}
+
+// The remaining hit points start at the total, with the hit points added on top of the roll (by
+// the race's script here), on the sheet and on the record that a save keeps.
+TEST_F(Creation, TheRemainingHitPointsStartAtTheTotalWithTheAddedHitPoints) {
+  ASSERT_EQ(LoadScriptGrammarOnce(), 0);
+  CompiledScript toughness = nullptr;
+  ASSERT_EQ(CompileScriptField("TP += 3;", &toughness), 0);
+  CompiledScript kept = TheSource.Races[0].EffectScript;
+  TheSource.Races[0].EffectScript = toughness;
+  Character* c = NewCharacter(CLASSES, 1, 1);
+  CreateCharacter(c, 0);
+  TheSource.Races[0].EffectScript = kept;
+  freeloga(toughness);
+  EXPECT_EQ(c->HPBonus, 3);
+  EXPECT_EQ(c->HPTotal, c->HP + 3);
+  EXPECT_EQ(c->HPShown, c->HPTotal);
+  EXPECT_EQ(c->Record->HitPoints, c->HPTotal);
 }
 
 // A creation at a dead end of the generator (this world has no monster; a class choice where

@@ -196,6 +196,9 @@ void CreationWorld::SetUp() {
     feat.DepFeat = -1;
   }
   TheSource.Feats[1].Multi = 2;
+  // The types that protection items and bracers add their armour class by.
+  SetNames(&TheSource.Bonuses, &TheSource.BonusesCount,
+           {"Rüstung"_cp, "Ablenkung", "NatürlicheRüstung"_cp});
   for (int32_t hg = 0; hg < MONEY_TABLE_SIZE; hg++) TheSource.Treasure[hg] = 1000 * hg;
   SetEquipment();
 
@@ -225,6 +228,7 @@ void CreationWorld::TearDown() {
   Unset(&TheSource.Races, &TheSource.RacesCount);
   for (int32_t f = 0; f < TheSource.FeatsCount; f++) freeloga(TheSource.Feats[f].Probability);
   Unset(&TheSource.Feats, &TheSource.FeatsCount);
+  Unset(&TheSource.Bonuses, &TheSource.BonusesCount);
   for (StringEx& name : TheSource.AttributeNames) name.Clear();
   ResetRunState();
   std::filesystem::current_path(previous_);

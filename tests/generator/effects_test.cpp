@@ -472,6 +472,38 @@ TEST_F(Effects, ATreasureRingBecomesAProtectionItemOnlyOnAOneIn11Draw) {
   }
 }
 
+// Rings and cloaks of protection deflect, amulets enhance natural armour: of each type only the
+// best counts, and the two types add to each other and to the untyped armour class.
+TEST_F(Effects, ProtectionItemsCountTheBestOfEachType) {
+  struct Case {
+    const char* what;
+    int32_t item, equipType, bonus, ac;
+  } cases[] = {
+      {"a ring", RING, EQUIP_RING, 2, 3},
+      {"a second ring as good", RING, EQUIP_RING, 2, 3},
+      {"an amulet adds", AMULET, EQUIP_AMULET, 1, 4},
+      {"a better cloak adds what it is better", RING, EQUIP_CLOAK, 3, 5},
+      {"a weaker ring adds nothing", RING, EQUIP_RING, 1, 5},
+      {"a better amulet", AMULET, EQUIP_AMULET, 2, 6},
+  };
+  // A treasure's item becomes a protection item on yes; then its bonus is drawn.
+  std::vector<int32_t> decisions;
+  for (const Case& k : cases) decisions.insert(decisions.end(), {YES, k.bonus});
+  Character* c = Hero(8, 1000000, {});
+  ReplayNow(c->Record, decisions);
+  c->TreasureOnly = 1;
+  c->AC = 1;
+  for (const Case& k : cases) {
+    EquipSlot& slot = c->Equipment[c->EquipCount];
+    slot.Item = k.item;
+    slot.EquipType = k.equipType;
+    ASSERT_TRUE(AddItemEffects(c)) << k.what;
+    c->EquipCount++;
+    EXPECT_EQ(slot.Value, 2000 * k.bonus * k.bonus) << k.what;
+    EXPECT_EQ(c->AC, k.ac) << k.what;
+  }
+}
+
 TEST_F(Effects, AProtectionItemCostsAtMostAThirdOfTheMoneyLeftAndNeverMoreThanItAll) {
   // Bonus 0: even +1 costs more than the money left, and the amulet is not bought.
   struct Case {

@@ -51,6 +51,7 @@ class EquipmentTest : public SmallRules {
  protected:
   void SetUp() override {
     SmallRules::SetUp();
+    AddItemBonusTypes();
     DeleteOwnContextCharacter(c);
     Unset(&TheSource.Equipment, &TheSource.EquipmentCount);
     SetList(&TheSource.Equipment, &TheSource.EquipmentCount,
@@ -200,18 +201,29 @@ TEST_F(EquipmentTest, StyleNamesAndAnUnknownStyle) {
   EXPECT_STREQ(AttackStyleName(-1, name), "");
 }
 
-TEST_F(EquipmentTest, TwoWeaponsPayForBothHandsAndLessForDifferentSizes) {
+// -6/-10, or -4/-8 when the off-hand weapon is light (its record's Size below 0), whatever the
+// main hand holds; the slot's own Size does not decide it.
+TEST_F(EquipmentTest, TwoWeaponsPayForBothHandsAndLessForALightOffHand) {
   struct Case {
-    int32_t firstSize, secondSize, first, second;
-  } cases[] = {{0, 0, -6, -10}, {0, -1, -4, -8}};
+    const char* what;
+    int32_t firstItem, secondItem, first, second;
+  } cases[] = {
+      {"two one-handed weapons", LONGSWORD_ITEM, LONGSWORD_ITEM, -6, -10},
+      {"a light off hand", LONGSWORD_ITEM, DAGGER_ITEM, -4, -8},
+      {"two light weapons", DAGGER_ITEM, DAGGER_ITEM, -4, -8},
+      {"a light main hand only", DAGGER_ITEM, LONGSWORD_ITEM, -6, -10},
+  };
+  TheSource.Equipment[DAGGER_ITEM].Size = -1;
   for (const Case& k : cases) {
     EquipSlot first, second;
-    first.Size = k.firstSize;
-    second.Size = k.secondSize;
+    first.Item = k.firstItem;
+    second.Item = k.secondItem;
+    // Sizes of the slots that would mislead a rule reading them.
+    first.Size = second.Size = k.secondItem == DAGGER_ITEM ? 0 : -1;
     ApplyTwoWeaponPenalties(&first, &first, false);
     ApplyTwoWeaponPenalties(&first, &second, true);
-    EXPECT_EQ(first.eAttackBonus, k.first);
-    EXPECT_EQ(second.eAttackBonus, k.second);
+    EXPECT_EQ(first.eAttackBonus, k.first) << k.what;
+    EXPECT_EQ(second.eAttackBonus, k.second) << k.what;
     EXPECT_EQ(first.eTwoWeapon + second.eTwoWeapon, 2);
     EXPECT_EQ(first.eTwoWeaponSecond, 0);
     EXPECT_EQ(second.eTwoWeaponSecond, 1);
@@ -278,7 +290,7 @@ TEST_F(EquipmentTest, BracersAreCappedAtPlus8AndLoweredToTheMoneyLeft) {
     int32_t left, bonus;
   } cases[] = {{64000, 8}, {63999, 7}, {999, 0}};
   for (const Case& k : cases) {
-    c->EquipCount = 0;
+    ResetCharacter(c);
     SetMoney(100000, k.left);
     c->AC = 1;
     EquipSlot* s = &c->Equipment[c->EquipCount++];
@@ -292,6 +304,19 @@ TEST_F(EquipmentTest, BracersAreCappedAtPlus8AndLoweredToTheMoneyLeft) {
     EXPECT_EQ(c->MoneyLeft, k.left - s->Value) << k.left;
     EXPECT_EQ(c->Money, 100000);
   }
+}
+
+// The bracers' bonus is an armour bonus: another one counts only with what it adds above it,
+// while untyped armour class adds in full.
+TEST_F(EquipmentTest, BracersAndOtherArmourBonusesCountOnlyTheBest) {
+  SetMoney(100000, 100000);
+  c->AC = 2;
+  GiveACBracers(c, &c->Equipment[c->EquipCount++], 3);
+  EXPECT_EQ(c->AC, 5);
+  AddBonus(c, &c->AC, 2, ARMOUR_BONUS, "Armreif");
+  EXPECT_EQ(c->AC, 5);
+  AddBonus(c, &c->AC, 5, ARMOUR_BONUS, "Weste");
+  EXPECT_EQ(c->AC, 7);
 }
 
 TEST_F(EquipmentTest, MithrilHeavyArmourCostsNineThousandAndCountsAsMedium) {
@@ -343,28 +368,35 @@ TEST_F(EquipmentTest, MediumArmourSlowsAllButDwarvesAndMithrilGivesTheSpeedBack)
   }
 }
 
+// Adamantine armour reduces damage by 1, 2 or 3 points by its grade and adds no armour class;
+// a shield of it gains nothing.
 TEST_F(EquipmentTest, AdamantineByItemAndMoney) {
   struct Case {
     const char* what;
     int32_t item, enhancement, money;
-    int32_t paid, damage, armourClass;
+    int32_t paid, damage;
+    const char* note;
   } cases[] = {
-      {"a longsword needs 9000", LONGSWORD_ITEM, 0, 9000, 9000, 2, 0},
-      {"a longsword with 8999 gets none", LONGSWORD_ITEM, 0, 8999, 0, 0, 0},
-      {"a dagger needs 3000", DAGGER_ITEM, 0, 3000, 3000, 1, 0},
-      {"heavy armour +1", FULL_PLATE, 1, 10000, 10000, 0, 2},
-      {"an enhancement above the grade gives no armour class", FULL_PLATE, 5, 10000, 10000, 0, 0},
-      {"a shield", SHIELD, 0, 2000, 2000, 0, 1},
+      {"a longsword needs 9000", LONGSWORD_ITEM, 0, 9000, 9000, 2, ""},
+      {"a longsword with 8999 gets none", LONGSWORD_ITEM, 0, 8999, 0, 0, ""},
+      {"a dagger needs 3000", DAGGER_ITEM, 0, 3000, 3000, 1, ""},
+      {"light armour", CHAIN_SHIRT_ITEM, 0, 2000, 2000, 0, "Schadensreduzierung 1/-"},
+      {"medium armour", BREASTPLATE, 0, 5000, 5000, 0, "Schadensreduzierung 2/-"},
+      {"heavy armour +1", FULL_PLATE, 1, 10000, 10000, 0, "Schadensreduzierung 3/-"},
+      {"heavy armour with 9999 gets none", FULL_PLATE, 0, 9999, 0, 0, ""},
+      {"a shield", SHIELD, 0, 2000, 2000, 0, ""},
   };
   for (const Case& k : cases) {
     SetMoney(k.money, k.money);
     EquipSlot* s = Bought(k.item);
+    s->EqAC = 4;
     s->Enhencement = k.enhancement;
     BuyAdamantine(c, s);
     EXPECT_EQ(s->PricePaid, k.paid) << k.what;
     EXPECT_EQ(c->MoneyLeft, k.money - k.paid) << k.what;
     EXPECT_EQ(s->Damage3, k.damage) << k.what;
-    EXPECT_EQ(s->EqAC, k.armourClass) << k.what;
+    EXPECT_EQ(s->EqAC, 4) << k.what;
+    EXPECT_STREQ(s->Description.Text(), k.note) << k.what;
     EXPECT_EQ(s->Adamantine, k.paid != 0) << k.what;
   }
 }
@@ -414,14 +446,14 @@ TEST_F(EquipmentTest, AnArcaneClassTakesARobeBracersOrTheElvenChain) {
       {"a human's chain on a 4", HUMAN, 0, {2, 4}, ELVEN_CHAIN, EQUIP_ARMOUR},
       {"a human's bracers on a 3", HUMAN, 64000, {2, 3, 5, 5}, BRACERS, EQUIP_BRACERS},
   };
-  GiveClass(WIZARD, 5);
   TheSource.Chars[WIZARD].NoEq = NOEQ_ARCANE;
-  c->Level = 5;
-  c->CR = 5;
   for (const Case& k : cases) {
-    for (int32_t slot = 0; slot < c->EquipCount; slot++) c->Equipment[slot].Clear();
+    // A fresh character each time: the bracers' armour bonus of the last case is gone.
+    ResetCharacter(c);
+    GiveClass(WIZARD, 5);
+    c->Level = 5;
+    c->CR = 5;
     c->Race = k.race;
-    c->AC = 0;
     // Enough protection items taken: no wondrous item adds to the AC the bracers give.
     c->ProtectionTaken = 4;
     TheSource.StartMoney[5] = k.money;

@@ -30,6 +30,8 @@ enum SmallFeat {
 enum SmallSkill { CLIMB, JUMP, SWIM };
 enum SmallSchool { ABJURATION, EVOCATION, ILLUSION };
 enum SmallBonus { MORALE, DODGE, COMPETENCE };  // only Ausweichen stacks
+// The types that protection items and armour bonuses add by, after the small database's.
+enum ItemBonus { ARMOUR_BONUS = COMPETENCE + 1, DEFLECTION, NATURAL_ARMOUR };
 enum SmallItem { DAGGER, LONGSWORD, CHAIN_SHIRT, TOWER_SHIELD };
 
 // The size of the elves, so that a test tells a race's size from 0.
@@ -93,6 +95,14 @@ class SmallRules : public ::testing::Test {
   void ListsChanged() {
     debugspace::DeleteOwnContextCharacter(c);
     c = debugspace::NewOwnContextCharacter(0);
+  }
+
+  // Lists the bonus types of items after the small database's own.
+  void AddItemBonusTypes() {
+    Unset(&TheSource.Bonuses, &TheSource.BonusesCount);
+    SetList(&TheSource.Bonuses, &TheSource.BonusesCount,
+            {"Moral", "Ausweichen", "Kompetenz", "Rüstung"_cp, "Ablenkung", "NatürlicheRüstung"_cp});
+    TheSource.Bonuses[DODGE].Stack = 1;
   }
 
   // Gives the character these feats with their parameters, in order.

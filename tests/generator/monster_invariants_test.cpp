@@ -145,6 +145,8 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
         ExpectTheWantedHGWhereTheStepReachesIt(c, at);
         ExpectTheListedDamageAtItsSize(c, at);
         ExpectAddedHitDiceWithConstitution(c, at);
+        // The remaining hit points start at the total.
+        EXPECT_EQ(c->HPShown, c->HPTotal) << at;
         if (HasFailure()) return;
       }
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/cp1252_literal.h"
+#include "ruledb/lookup.h"
 #include "script/interpreter.h"
 #include "tests/generator/shipped_characters.h"
 
@@ -151,6 +152,89 @@ TEST_F(RulesInvariants, FeatsFollowTheLevelsAdeptsTakeNoArmourProficiencyAndTemp
   delete scratch;
   FeatSlotWatch = nullptr;
   watched = nullptr;
+}
+
+// The character made fresh, wearing the armour and shield named (null: none), the armour made of
+// mithril when asked.
+Character* Wearing(Character* c, const char* armour, const char* shield, bool mithril = false) {
+  ResetCharacter(c);
+  for (const char* item : {armour, shield}) {
+    if (!item) continue;
+    FillEquipSlot(c, FindEquipment(item), c->EquipCount, 0);
+    c->EquipCount++;
+  }
+  if (mithril) {
+    c->Money = c->MoneyLeft = 100000;
+    BuyMithril(c, &c->Equipment[0]);
+  }
+  c->WE = 14;
+  c->MWE = 2;
+  c->Range = 9;
+  return c;
+}
+
+void RunClassScript(Character* c, const char* name, int32_t level) {
+  const CharSource& cls = TheSource.Chars[FindChar(name)];
+  c->ClassLevel = level;
+  run_script(c, nullptr, &c->Notes, cls.EffectScript, cls.Name.Text(), -1, nullptr);
+  c->ClassLevel = 0;
+}
+
+// The shipped scripts of the monk, the barbarian and the armour-bonus effect, on characters in
+// each kind of armour: the monk's armour bonus and flurry need no armour (a robe or clothes do
+// not count) and no shield, its fast movement no armour; the barbarian's fast movement needs
+// no heavy armour (mithril counts one grade lighter); the effect adds only what it gives above
+// the worn armour.
+TEST_F(RulesInvariants, TheArmourBoundScriptsFollowTheArmourWorn) {
+  Character* c = Create(shipped::CLASSES, 5, 0);
+  struct MonkCase {
+    const char *armour, *shield;
+    int32_t ac, flurry;
+    float range;
+  } monks[] = {
+      {nullptr, nullptr, 4, 1, 9},           {"Magierrobe", nullptr, 4, 1, 9},
+      {"Kleidung", nullptr, 4, 1, 9},        {"Kettenhemd", nullptr, 0, 0, 0},
+      {nullptr, "GroßerHolzschild"_cp, 0, 0, 9},
+  };
+  for (const MonkCase& k : monks) {
+    std::string at = std::string(k.armour ? k.armour : "-") + " " + (k.shield ? k.shield : "-");
+    Wearing(c, k.armour, k.shield);
+    RunClassScript(c, "Mönch"_cp, 10);
+    EXPECT_EQ(c->AC, k.ac) << at;
+    EXPECT_EQ(c->MonkAttacks, k.flurry) << at;
+    EXPECT_EQ(c->Notes.Contains("Schlaghagel") != nullptr, k.flurry == 1) << at;
+    EXPECT_FLOAT_EQ(c->Range, 9 + k.range) << at;
+  }
+  struct BarbarianCase {
+    const char* armour;
+    bool mithril;
+    float range;
+  } barbarians[] = {{nullptr, false, 3},          {"Kettenhemd", false, 3},
+                    {"Brustplatte", false, 3},    {"Ritterrüstung"_cp, false, 0},
+                    {"Ritterrüstung"_cp, true, 3}};
+  for (const BarbarianCase& k : barbarians) {
+    Wearing(c, k.armour, nullptr, k.mithril);
+    float before = c->Range;
+    RunClassScript(c, "Barbar", 5);
+    EXPECT_FLOAT_EQ(c->Range - before, k.range) << (k.armour ? k.armour : "-") << k.mithril;
+  }
+  // Bracers with an armour bonus of 5 beside each armour (+1 or plain).
+  struct BonusCase {
+    const char* armour;
+    int32_t enhancement, ac;
+  } bonuses[] = {{nullptr, 0, 5},     {"Kettenhemd", 0, 1}, {"Kettenhemd", 1, 0},
+                 {"Kettenhemd", 3, 0}, {"Magierrobe", 0, 0}};
+  const EffectSource& effect = TheSource.Effects[FindEffect("Rüstungsbonus"_cp)];
+  for (const BonusCase& k : bonuses) {
+    Wearing(c, k.armour, nullptr);
+    if (k.armour) c->Equipment[0].Enhencement = k.enhancement;
+    EquipSlot* bracers = &c->Equipment[c->EquipCount++];
+    bracers->Item = FindEquipment("Armreif");
+    bracers->EquipType = EQUIP_BRACERS;
+    ScriptRegisters['v' - 'a'] = 5;
+    run_script(c, bracers, &c->Notes, effect.EffectScript, effect.Name.Text(), 0, nullptr);
+    EXPECT_EQ(c->AC, k.ac) << (k.armour ? k.armour : "-") << " +" << k.enhancement;
+  }
 }
 
 TEST_F(RulesInvariants, TheSkillsAreThoseOf35AndTheScryingSpellsStay) {

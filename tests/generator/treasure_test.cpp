@@ -60,6 +60,7 @@ class Treasure : public SmallRules {
 
   void SetUp() override {
     SmallRules::SetUp();
+    AddItemBonusTypes();
     Source& s = TheSource;
     Unset(&s.Equipment, &s.EquipmentCount);
     SetList(&s.Equipment, &s.EquipmentCount,
@@ -563,7 +564,11 @@ TEST_F(Treasure, WeaponTotalsAddTheirParts) {
       {"second hand, weak", LONGSWORD, 1, 0, 0, 1, 0, 0, -3, 9 + 1, -1 + 2},
       {"two-handed", LONGSWORD, 1, 0, 0, 0, 1, 0, 3, 9 + 1, 3 + 1 + 2},
       {"bow", LONGBOW, RANGED, 2, 0, 0, 0, 1, 3, 7 + 2 + 1, 2 + 1 + 2},
-      {"bow, weak", LONGBOW, RANGED, 0, 0, 0, 0, 1, -3, 7 + 1, -3 + 2},
+      // A mighty bow rated above the strength modifier is drawn at -2; a plain bow never is.
+      {"bow, weak", LONGBOW, RANGED, 0, 0, 0, 0, 1, -3, 7 + 1 - 2, -3 + 2},
+      {"bow rated above the strength", LONGBOW, RANGED, 0, 0, 0, 0, 4, 3, 7 + 1 - 2, 3 + 2},
+      {"bow rated at the strength", LONGBOW, RANGED, 0, 0, 0, 0, 3, 3, 7 + 1, 3 + 2},
+      {"plain bow, weak", LONGBOW, RANGED, 0, 0, 0, 0, 0, -3, 7 + 1, -3 + 2},
       {"crossbow", CROSSBOW, RANGED, 0, 0, 0, 0, 0, 3, 7 + 1, 2},
       {"thrown", DAGGER, RANGED, 0, 0, 0, 0, 0, 3, 7 + 1, 3 + 2},
       {"thrown, weak", DAGGER, RANGED, 0, 0, 0, 0, 0, -3, 7 + 1, -3 + 2},

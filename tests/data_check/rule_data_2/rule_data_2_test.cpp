@@ -60,7 +60,7 @@ struct NamedList {
 const NamedList LISTS[] = {
     {"equipment", "Equipment.txt", "Name"}, {"effect", "Effects.txt", "Effect"},
     {"spell", "Spells.txt", "Name"},        {"power", "Powers.txt", "Name"},
-    {"specific", "Specific.txt", "Name"},
+    {"specific", "Specific.txt", "Name"},   {"bonus", "Boni.txt", "Name"},
 };
 
 TEST(RuleDataTwo, EveryNameTheRulesLookUpExists) {
