@@ -297,6 +297,9 @@ void SetMonsterSpellChar(Character* character);
 void StepUpDamageDie(int32_t* dice, int32_t* die);
 // One size up by the size table's row; nothing at the last row.
 void IncreaseSize(Character* character);
+// One size up for a finished monster, whose final figures are summed from their parts: the
+// size's natural armour and the new size's modifiers go into those parts too.
+void GrowSize(Character* character);
 // Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
 void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
                          int32_t skillPointsPerHD, int32_t hdPerFeat);

@@ -527,6 +527,14 @@ void IncreaseSize(Character* c) {
   c->SizeShown++;
 }
 
+void GrowSize(Character* c) {
+  int32_t size = c->Size;
+  IncreaseSize(c);
+  if (c->Size == size) return;
+  c->AC += TheSource.Sizes[size].AC;
+  c->SizeAttack = c->ACSize = SizeModifier(c->Size);
+}
+
 void IncreaseHDFeatSkill(Character* c, int32_t oldHD, int32_t newHD, int32_t skillPointsPerHD,
                          int32_t hdPerFeat) {
   if (hdPerFeat != 0) {

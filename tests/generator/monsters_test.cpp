@@ -691,6 +691,28 @@ TEST_F(Monsters, FeatsOfAddedHitDiceKnowTheirBaseAttack) {
   EXPECT_EQ(c->BAB, 6);
 }
 
+// Hit dice and size changed in the result menu move the orc's HG by the advancement rule,
+// counted from its listed 4 hit dice and Medium size: a change undone gives the HG back.
+TEST_F(Monsters, ResultMenuChangesMoveTheHGByTheRule) {
+  struct Step {
+    int32_t key, hd, size, cr;
+  } steps[] = {{'+', 5, MEDIUM, 3},     {'+', 6, MEDIUM, 3},     {'+', 7, MEDIUM, 3},
+               {'+', 8, MEDIUM, 4},     {'*', 8, MEDIUM + 1, 5}, {'-', 7, MEDIUM + 1, 4},
+               {'*', 7, MEDIUM + 2, 4}, {'-', 6, MEDIUM + 2, 4}, {'-', 5, MEDIUM + 2, 4},
+               {'-', 4, MEDIUM + 2, 4}, {'-', 3, MEDIUM + 2, 4}, {'-', 2, MEDIUM + 2, 4},
+               {'-', 1, MEDIUM + 2, 4}, {'+', 2, MEDIUM + 2, 4}};
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  // Every hit-point roll of a change takes 4.
+  ReplayNow(c->Record, std::vector<int32_t>(16, 4));
+  for (const Step& k : steps) {
+    ChangeHD(c, k.key, 0);
+    std::string at = std::string(1, char(k.key)) + " to " + std::to_string(k.hd);
+    ASSERT_EQ(c->HD, k.hd) << at;
+    ASSERT_EQ(c->Size, k.size) << at;
+    EXPECT_EQ(c->CR, k.cr) << at;
+  }
+}
+
 // A hit die added in the result menu gives feats at the rate of the set-up's added hit dice:
 // one at every third hit die of the monster.
 TEST_F(Monsters, AHitDieAddedLaterGivesFeatsAtTheSetUpsRate) {
