@@ -111,7 +111,12 @@ int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, in
     cr += IMPOSSIBLE_CR;
   if (cr < IMPOSSIBLE_CR) cr = TemplateCR(scratch, m, t, cr);
   HitDiceRange range = HitDiceOfStep(monster, step);
-  if (range.impossible) cr += IMPOSSIBLE_CR;
+  // An impossible step may have no hit dice (0): it counts from the listed ones, so that its HG
+  // stays at least IMPOSSIBLE_CR.
+  if (range.impossible) {
+    cr += IMPOSSIBLE_CR;
+    range.lowest = range.highest = m.HD;
+  }
   *high = cr + HitDiceCR(monster, range.highest);
   return cr + HitDiceCR(monster, range.lowest);
 }

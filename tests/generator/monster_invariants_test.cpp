@@ -136,6 +136,33 @@ void ExpectAddedHitDiceWithConstitution(const Character* c, const std::string& a
   EXPECT_LE(rolled, added * std::max(1, m.HDT + grown)) << at;
 }
 
+// Every step of every shipped monster without a template has in the MonsterCR table the HG of
+// the rule at its lowest and at its highest hit dice; a step without hit dice, or one that a
+// monster growing at its first advanced hit die cannot have, is impossible.
+TEST_F(MonsterInvariants, TheMonsterCRTableGivesEveryStepTheHGOfTheRule) {
+  int32_t advanced = 0;
+  for (int32_t monster = 0; monster < TheSource.MonstersCount; monster++) {
+    const MonsterSource& m = TheSource.Monsters[monster];
+    bool possible[MONSTER_CR_STEPS] = {true, m.HDMin > 0 && !(m.HDInc > 0 && m.HDMin >= m.HDInc),
+                                       m.HDInc > 0 && m.HDInc != m.HDInc2, m.HDInc2 > 0};
+    for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
+      std::string at = std::string(m.Name.Text()) + " step " + std::to_string(step);
+      int32_t high;
+      int32_t low = DetermineCR(monster, step, 0, &high, 0, 0);
+      if (!possible[step]) {
+        EXPECT_GE(low, IMPOSSIBLE_CR) << at;
+        continue;
+      }
+      HitDiceRangeOfStep range = StepRange(m, step);
+      ASSERT_LE(range.lowest, range.highest) << at;
+      EXPECT_EQ(low, m.CR + HitDiceShare(m, range.lowest)) << at;
+      EXPECT_EQ(high, m.CR + HitDiceShare(m, range.highest)) << at;
+      advanced += step > 0;
+    }
+  }
+  EXPECT_GT(advanced, TheSource.MonstersCount);
+}
+
 TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRanges) {
   for (shipped::Band band : shipped::HG_BANDS) {
     for (int32_t kind : {shipped::MONSTER, shipped::MIXED}) {
