@@ -498,7 +498,16 @@ void ChangeHitPoints(Character* c, int32_t change) {
 }
 
 void GrowOneSize(Character* c) {
-  if (c->Size < FindSize(LARGEST_SIZE_NAME)) IncreaseSize(c);
+  if (c->Size < FindSize(LARGEST_SIZE_NAME)) GrowSize(c);
+}
+
+// The monster's HG follows its hit dice and size by the advancement rule, counted from its
+// listed hit dice and size: a change and its undoing leave the HG as it was.
+void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  int32_t hdPerCR = TheSource.MonsterTypes[m.Type].HDPerCR;
+  c->CR += AdvancementCR(hdPerCR, c->HD - m.HD, m.Size, c->Size) -
+           AdvancementCR(hdPerCR, oldHD - m.HD, m.Size, oldSize);
 }
 
 void ReplayOrder(Character* c, const ConsoleOrder& order) {
@@ -583,8 +592,10 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   // Hit dice and size are a monster's; a character's levels are its classes', which only added
   // levels change. The order stays recorded and replays as no change.
   if (!c->IsMonster) return;
+  int32_t oldHD = c->HD, oldSize = c->Size;
   if (key == '*') {
     GrowOneSize(c);
+    FollowAdvancementCR(c, oldHD, oldSize);
     return;
   }
   if (key == '-' && c->HD == 1) return;
@@ -595,6 +606,7 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   c->HD += change;
   ApplyBaseChange(c, before, MonsterBaseValues(c));
   ChangeHitPoints(c, change);
+  FollowAdvancementCR(c, oldHD, oldSize);
 }
 
 void RecordConsoleOrder(Character* c, int32_t order, int32_t argument, int32_t replaying) {

@@ -256,9 +256,17 @@ struct HitDiceRange {
   bool impossible;
 };
 HitDiceRange HitDiceOfStep(int32_t monster, int32_t step);
-// The HG that hd hit dice add to a monster of listedHD: 4 for every doubling, at least the
-// step's number.
-int32_t HitDicePart(int32_t step, int32_t hd, int32_t listedHD);
+// The advancement rule: the HG that hdAdded hit dice add to a monster of a type that adds one HG
+// per hdPerCR hit dice, rounded toward zero (so hit dice taken away count the same way), and 1
+// more once its size is above the listed one and Large or larger.
+int32_t AdvancementCR(int32_t hdPerCR, int32_t hdAdded, int32_t listedSize, int32_t size);
+// The monster's size at hd hit dice: one step up past each of HDInc and HDInc2.
+int32_t SizeAtHitDice(int32_t monster, int32_t hd);
+// The HG that the advancement rule adds to the monster at hd hit dice of the size they give.
+int32_t HitDiceCR(int32_t monster, int32_t hd);
+// The hit dice of the step at which a variant of HG variantCR (that of the step's lowest hit
+// dice) has HG cr; impossible when none has.
+HitDiceRange HitDiceGivingCR(int32_t monster, int32_t step, int32_t variantCR, int32_t cr);
 // With build: fills the rule database's MonsterCR table and returns 0. Otherwise the lowest HG
 // of the variant (raised by a mixed creature's penalties when mixed is set), its highest in
 // *high.
@@ -286,6 +294,9 @@ void ChangeAttributes(Character* character, const int32_t* changes, int32_t coun
 void SetMonsterSpellChar(Character* character);
 // One size up by the size table's row; nothing at the last row.
 void IncreaseSize(Character* character);
+// One size up for a finished monster, whose final figures are summed from their parts: the
+// size's natural armour and the new size's modifiers go into those parts too.
+void GrowSize(Character* character);
 // Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
 void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
                          int32_t skillPointsPerHD, int32_t hdPerFeat);

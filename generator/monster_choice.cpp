@@ -1,7 +1,6 @@
 // Monster choice: the HG range of every monster variant (hit-dice step and template), kept in
 // the rule database's MonsterCR table, and the monster, template and step that fit a wanted HG.
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +33,10 @@ constexpr int32_t LISTED_HD_WEIGHT = 5;
 // A party keeps to its first monster and its kind.
 constexpr int32_t FIRST_MONSTER_FACTOR = 30;
 constexpr int32_t FIRST_TYPE_FACTOR = 20;
+
+// The advancement rule's size term starts at this size (sizes count from Fine, 0; Large is the
+// sixth).
+constexpr int32_t LARGE_SIZE = 5;
 
 // A variant whose lowest HG lies above this cannot be (its HG holds IMPOSSIBLE_CR), so a wanted
 // HG up to it never fits one: the monster bounds leave such variants out.
@@ -108,9 +111,14 @@ int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, in
     cr += IMPOSSIBLE_CR;
   if (cr < IMPOSSIBLE_CR) cr = TemplateCR(scratch, m, t, cr);
   HitDiceRange range = HitDiceOfStep(monster, step);
-  if (range.impossible) cr += IMPOSSIBLE_CR;
-  *high = cr + HitDicePart(step, range.highest, m.HD);
-  return cr + HitDicePart(step, range.lowest, m.HD);
+  // An impossible step may have no hit dice (0): it counts from the listed ones, so that its HG
+  // stays at least IMPOSSIBLE_CR.
+  if (range.impossible) {
+    cr += IMPOSSIBLE_CR;
+    range.lowest = range.highest = m.HD;
+  }
+  *high = cr + HitDiceCR(monster, range.highest);
+  return cr + HitDiceCR(monster, range.lowest);
 }
 
 void FillMonsterCR() {
@@ -144,6 +152,8 @@ int32_t FitVariants(Character* c, int32_t monster, int32_t templates, bool keep)
       int32_t high;
       int32_t low = DetermineCR(monster, step, t, &high, c->IsMixed, 0);
       if (c->CR < low || c->CR > high) continue;
+      // Where one hit die adds both a step of hit dice and the size, the HG between is missed.
+      if (HitDiceGivingCR(monster, step, low, c->CR).impossible) continue;
       weight += VARIANT_WEIGHT + (t == 0 ? NO_TEMPLATE_WEIGHT : 0) +
                 (step == 0 ? LISTED_HD_WEIGHT : 0);
       if (!keep || c->VariantCount == MAX_VARIANTS) continue;
@@ -249,27 +259,63 @@ int32_t ChooseMonster(Character* c, int32_t templates) {
 
 }  // namespace
 
+// A step without hit dice is impossible: so is the first step of a monster that grows at its
+// first advanced hit die (HDInc, the end of its listed size, below HDMin), whose second step
+// then starts at HDMin.
 HitDiceRange HitDiceOfStep(int32_t monster, int32_t step) {
   const MonsterSource& m = TheSource.Monsters[monster];
+  HitDiceRange range;
   switch (step) {
     case 0:
       return {m.HD, m.HD, false};
     case 1:
-      return {m.HDMin, m.HDInc > 0 ? m.HDInc - 1 : m.HDMax, m.HDMin <= 0 || m.HDMin == m.HDInc};
+      range = {m.HDMin, m.HDInc > 0 ? m.HDInc - 1 : m.HDMax, m.HDMin <= 0};
+      break;
     case 2:
-      return {m.HDInc, m.HDInc2 > 0 ? m.HDInc2 - 1 : m.HDMax,
-              m.HDInc <= 0 || m.HDInc == m.HDInc2};
+      range = {Max(m.HDInc, m.HDMin), m.HDInc2 > 0 ? m.HDInc2 - 1 : m.HDMax,
+               m.HDInc <= 0 || m.HDInc == m.HDInc2};
+      break;
     default:
-      return {m.HDInc2, m.HDMax, m.HDInc2 <= 0};
+      range = {m.HDInc2, m.HDMax, m.HDInc2 <= 0};
+      break;
   }
+  range.impossible = range.impossible || range.lowest > range.highest;
+  return range;
 }
 
-int32_t HitDicePart(int32_t step, int32_t hd, int32_t listedHD) {
-  // A hit-dice count of 0 or below (an impossible step's) is taken as 1: the logarithm of 0
-  // is no number.
-  double ratio = double(Max(1, hd)) / double(Max(1, listedHD));
-  double part = std::trunc(4.0 * (std::log(ratio) / std::log(2.0)) + 0.5);
-  return Max(step, int32_t(part));
+int32_t AdvancementCR(int32_t hdPerCR, int32_t hdAdded, int32_t listedSize, int32_t size) {
+  // A type without a rate adds nothing for hit dice rather than divide by zero.
+  int32_t cr = hdPerCR > 0 ? hdAdded / hdPerCR : 0;
+  if (size > listedSize && size >= LARGE_SIZE) cr++;
+  return cr;
+}
+
+int32_t SizeAtHitDice(int32_t monster, int32_t hd) {
+  const MonsterSource& m = TheSource.Monsters[monster];
+  int32_t size = m.Size;
+  if (m.HDInc > 0 && m.HDInc < hd) size++;
+  if (m.HDInc2 > 0 && m.HDInc2 < hd) size++;
+  return size;
+}
+
+int32_t HitDiceCR(int32_t monster, int32_t hd) {
+  const MonsterSource& m = TheSource.Monsters[monster];
+  return AdvancementCR(TheSource.MonsterTypes[m.Type].HDPerCR, hd - m.HD, m.Size,
+                       SizeAtHitDice(monster, hd));
+}
+
+// The rule never lowers the HG as hit dice rise, so the hit dice that give one HG lie together.
+HitDiceRange HitDiceGivingCR(int32_t monster, int32_t step, int32_t variantCR, int32_t cr) {
+  HitDiceRange range = HitDiceOfStep(monster, step);
+  HitDiceRange giving = {0, 0, true};
+  if (range.impossible) return giving;
+  int32_t withoutHitDice = variantCR - HitDiceCR(monster, range.lowest);
+  for (int32_t hd = range.lowest; hd <= range.highest; hd++) {
+    if (withoutHitDice + HitDiceCR(monster, hd) != cr) continue;
+    if (giving.impossible) giving = {hd, hd, false};
+    giving.highest = hd;
+  }
+  return giving;
 }
 
 int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, int32_t mixed,

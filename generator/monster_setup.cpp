@@ -28,9 +28,6 @@ constexpr int32_t VARIANT_WEIGHT = 1;
 constexpr int32_t NO_TEMPLATE_WEIGHT = 15;
 constexpr int32_t LISTED_HD_WEIGHT = 5;
 
-// Tries of the hit-dice draw to meet the wanted HG before the last draw is kept.
-constexpr int32_t HD_TRIES = 1000;
-
 // Money drawn, in percent of the monster's treasure.
 constexpr uint32_t MONEY_PERCENT_MIN = 75;
 constexpr uint32_t MONEY_PERCENT_MAX = 175;
@@ -248,20 +245,15 @@ void SetNaturalAttacks(Character* c, const MonsterSource& m) {
   c->Size = m.Size;
 }
 
-// The hit dice of the variant's step, drawn until they give the wanted HG. The variant's HG
-// holds the part of the step's lowest hit dice already: a draw adds what it gives beyond that.
+// The hit dice of the variant's step, drawn among those that give the wanted HG.
 int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
   if (c->Record->PresetHD > 0) return c->Record->PresetHD;
-  HitDiceRange range = HitDiceOfStep(c->Monster, step);
-  int32_t withoutHitDice = variantCR - HitDicePart(step, range.lowest, m.HD);
-  int32_t hd = m.HD;
-  for (int32_t k = 0; k < HD_TRIES; k++) {
-    if (step > 0)
-      hd = int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
-                             "Trefferwürfel:"_cp, 0));
-    if (HitDicePart(step, hd, m.HD) + withoutHitDice == c->CR) break;
-  }
-  return hd;
+  if (step == 0) return m.HD;
+  HitDiceRange range = HitDiceGivingCR(c->Monster, step, variantCR, c->CR);
+  // A variant not chosen for the wanted HG takes any hit dice of its step.
+  if (range.impossible) range = HitDiceOfStep(c->Monster, step);
+  return int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
+                           "Trefferwürfel:"_cp, 0));
 }
 
 // Feats and skill points of the added hit dice. Their feats ask for the base attack that the
@@ -278,8 +270,7 @@ void GiveAddedHitDice(Character* c, const MonsterSource& m, int32_t hd) {
 void SetHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
   int32_t hd = DrawHitDice(c, m, step, variantCR);
   if (hd != m.HD) GiveAddedHitDice(c, m, hd);
-  if (m.HDInc > 0 && m.HDInc < hd) IncreaseSize(c);
-  if (m.HDInc2 > 0 && m.HDInc2 < hd) IncreaseSize(c);
+  for (int32_t size = m.Size; size < SizeAtHitDice(c->Monster, hd); size++) IncreaseSize(c);
   c->HD = c->Level = hd;
   for (int32_t die = m.HD; die < hd; die++) {
     uint32_t sides = uint32_t(c->MonsterTWType);
@@ -547,6 +538,14 @@ void IncreaseSize(Character* c) {
   ChangeAttributes(c, changes, 3, 0);
   c->Size++;
   c->SizeShown++;
+}
+
+void GrowSize(Character* c) {
+  int32_t size = c->Size;
+  IncreaseSize(c);
+  if (c->Size == size) return;
+  c->AC += TheSource.Sizes[size].AC;
+  c->SizeAttack = c->ACSize = SizeModifier(c->Size);
 }
 
 void IncreaseHDFeatSkill(Character* c, int32_t oldHD, int32_t newHD, int32_t skillPointsPerHD,

@@ -38,6 +38,7 @@ const ColumnSpec MONSTER_TYPE_COLUMNS[] = {
     COLUMN(MonsterTypeSource, MixedEq, FIELD_NUMBER),
     COLUMN(MonsterTypeSource, Skills, FIELD_NUMBER),
     COLUMN(MonsterTypeSource, Feats, FIELD_NUMBER),
+    COLUMN(MonsterTypeSource, HDPerCR, FIELD_NUMBER),
 };
 
 const ColumnSpec ABBILITY_COLUMNS[] = {

@@ -58,6 +58,8 @@ struct MonsterTypeSource {
   int32_t MixedEq;
   int32_t Skills;
   int32_t Feats;
+  // Hit dice added for each HG an advanced monster of the type gains.
+  int32_t HDPerCR;
 };
 
 struct AbbilitySource {
@@ -435,7 +437,7 @@ ZUV_RECORD_TYPES(ZUV_NAME_FIRST)
 #define ZUV_FIELDS_SchoolSource(F) F(Name)
 #define ZUV_FIELDS_SizeSource(F) F(Name) F(St) F(Ge) F(Ko) F(AC) F(SizeMod)
 #define ZUV_FIELDS_MonsterTypeSource(F) F(Name) F(GA) F(RWRef) F(RWWil) F(RWZaeh) F(Mixed)        \
-  F(MixedEq) F(Skills) F(Feats)
+  F(MixedEq) F(Skills) F(Feats) F(HDPerCR)
 #define ZUV_FIELDS_AbbilitySource(F) F(Name) F(Text) F(Script)
 #define ZUV_FIELDS_TemplateSource(F) F(Name) F(CRScript) F(Mixed) F(ForceType) F(ForbitType)      \
   F(Script) F(AttrMod) F(NewType) F(description)

@@ -95,6 +95,108 @@ TEST_F(ChangeInvariants, LevelsAddedToMixedCreaturesKeepTheirHitDiceValues) {
   EXPECT_EQ(checked, CREATURES);
 }
 
+// The 3.5 advancement rule from the monster's listed hit dice and size: one HG for every
+// HDPerCR hit dice added (toward zero, for hit dice taken away), one more once it is larger
+// than listed and Large or larger.
+constexpr int32_t LARGE = 5;
+int32_t AdvancementOf(const MonsterSource& m, int32_t hd, int32_t size) {
+  return (hd - m.HD) / TheSource.MonsterTypes[m.Type].HDPerCR +
+         (size > m.Size && size >= LARGE ? 1 : 0);
+}
+
+// The size modifier of attack and armour class: +8 for Fine to -8 for Colossal and beyond.
+int32_t SizeModifierOf(int32_t size) {
+  const int32_t modifiers[] = {8, 4, 2, 1, 0, -1, -2, -4, -8};
+  return modifiers[std::min(size, 8)];
+}
+
+// What the result menu shows of a monster, before and after a change.
+struct MonsterFigures {
+  int32_t cr, hd, size, ac, natural, acDex, melee, ranged, bab, st, ge, natCount, firstAttack;
+};
+
+MonsterFigures FiguresOf(const Character* c) {
+  return {c->CR,         c->HD,    c->Size, c->ACTotal, c->AC,  c->ACDex,
+          c->MeleeAttack, c->RangedAttack, c->BAB, c->MST, c->MGE, c->NatCount,
+          c->NatCount ? c->NatAttack[0] : 0};
+}
+
+// One change of the result menu, with its recomputation: the HG is the made monster's, moved by
+// the rule from the hit dice and size as made to those now; hit dice move the attacks by the
+// base attack and leave the armour class; a size grown adds its natural armour and the change
+// of the size modifier (with the Dexterity the size leaves) to the armour class, and the change
+// of the size modifier (with the Strength) to the attacks.
+void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& made,
+                              const std::string& at) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  MonsterFigures before = FiguresOf(c);
+  ChangeHD(c, key, 0);
+  CalculateFinalValues(c, 0);
+  MonsterFigures now = FiguresOf(c);
+  EXPECT_EQ(now.cr, made.cr + AdvancementOf(m, now.hd, now.size) -
+                        AdvancementOf(m, made.hd, made.size)) << at;
+  EXPECT_EQ(c->SizeAttack, SizeModifierOf(now.size)) << at;
+  EXPECT_EQ(c->ACSize, SizeModifierOf(now.size)) << at;
+  if (key != '*') {
+    EXPECT_EQ(now.size, before.size) << at;
+    EXPECT_EQ(now.ac, before.ac) << at;
+    EXPECT_EQ(now.melee - before.melee, now.bab - before.bab) << at;
+    if (now.natCount > 0) {
+      EXPECT_EQ(now.firstAttack - before.firstAttack, now.bab - before.bab) << at;
+    }
+    return;
+  }
+  EXPECT_EQ(now.hd, before.hd) << at;
+  if (now.size == before.size) {
+    EXPECT_EQ(now.ac, before.ac) << at;
+    return;
+  }
+  ASSERT_EQ(now.size, before.size + 1) << at;
+  int32_t sizeChange = SizeModifierOf(now.size) - SizeModifierOf(before.size);
+  EXPECT_EQ(now.natural, before.natural + TheSource.Sizes[before.size].AC) << at;
+  EXPECT_EQ(now.ac, before.ac + TheSource.Sizes[before.size].AC + sizeChange +
+                        (now.acDex - before.acDex)) << at;
+  EXPECT_EQ(now.melee, before.melee + sizeChange + (now.st - before.st)) << at;
+  EXPECT_EQ(now.ranged, before.ranged + sizeChange + (now.ge - before.ge)) << at;
+  if (now.natCount > 0) {
+    EXPECT_EQ(now.firstAttack, before.firstAttack + sizeChange + (now.st - before.st)) << at;
+  }
+}
+
+// Monsters and mixed creatures taken through a run of hit-dice and size changes follow the
+// advancement rule after each; their record, replayed as a saved .rep file replays it, gives
+// the same export byte for byte.
+TEST_F(ChangeInvariants, HitDiceAndSizeChangesFollowTheRuleAndReplay) {
+  const char* const runs[] = {"+*-", "*++", "--*", "++++*", "*-*", "-+-"};
+  for (int32_t seed = 0; seed < CREATURES; seed++) {
+    int32_t kind = seed % 2 ? shipped::MIXED : shipped::MONSTER;
+    int32_t hg = 1 + seed % 20;
+    Character* c = Create(kind, hg, seed);
+    const char* run = runs[seed % (sizeof runs / sizeof *runs)];
+    std::string at = Where(kind, hg, seed) + " " + TheSource.Monsters[c->Monster].Name.Text();
+    ASSERT_EQ(c->IsMonster, 1) << at;
+    const MonsterFigures made = FiguresOf(c);
+    for (const char* key = run; *key; key++) {
+      ExpectTheChangeByTheRule(c, *key, made, at + " after " + std::string(run, key + 1));
+      if (HasFailure()) return;
+    }
+    // Companions keep the best hit points and saves their master's ever gave them, taken after
+    // each change in the menu but once in a replay: their exports are left out.
+    if (c->FamiliarChar || c->MountChar || c->ServantChar || c->CompanionCount) continue;
+    std::string changed = shipped::ExportOf(c);
+    CreationRecord saved = *c->Record;
+    saved.ReplayFlag = 1;
+    saved.HitPoints = HIT_POINTS_UNSET;
+    *c->Record = saved;
+    CreateCharacter(c, 0);
+    // The shipped characters seed their generators themselves.
+    GeneratorsSeeded = 1;
+    ReproduceMode = 0;
+    EXPECT_EQ(shipped::ExportOf(c), changed) << at << " replayed";
+    if (HasFailure()) return;
+  }
+}
+
 // The figures that worn armour and shields give.
 struct ArmourFigures {
   int32_t armour, shield, maxDex, spellFailure, total;

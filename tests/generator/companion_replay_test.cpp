@@ -59,16 +59,6 @@ std::string ContextArrays() {
          std::string(feats, size_t(TheSource.FeatsCount));
 }
 
-std::string ExportOf(Character* c) {
-  FILE* file = tmpfile();
-  ShowCharacter(c, 1, 1, file, nullptr);
-  std::string bytes(size_t(ftell(file)), '\0');
-  rewind(file);
-  size_t read = fread(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-  return bytes.substr(0, read);
-}
-
 class CompanionReplay : public shipped::ShippedCharacters {
  protected:
   void TearDown() override {
@@ -193,7 +183,7 @@ TEST_F(CompanionReplay, AWizardWhoSaysYesGetsAFamiliarShownInHisSheet) {
   EXPECT_NE(sheet.find("Vertrauter:"), std::string::npos);
   EXPECT_NE(sheet.find(own), std::string::npos) << sheet;
 
-  std::string exported = ExportOf(wizard);
+  std::string exported = shipped::ExportOf(wizard);
   EXPECT_NE(exported.find("STARTFAMILIAR\r\nSTARTCHARACTER\r\n"), std::string::npos);
   EXPECT_NE(exported.find("ENDCHARACTER\r\nENDFAMILIAR\r\n"), std::string::npos);
 }

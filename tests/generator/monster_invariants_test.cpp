@@ -1,12 +1,12 @@
 // Monsters and mixed creatures of the shipped data, a thousand of each per HG band, seeded as the
 // benchmark seeds its threads: whatever the draws, the hit dice and the class part keep the
-// rules' bounds, advanced hit dice meet the wanted HG wherever their step can, natural attacks
-// keep their listed damage at the listed size, and added hit dice bring their Constitution. Every
-// skeleton and zombie that the data allows is mindless and keeps only its template's feat.
+// rules' bounds, every monster has the HG it was made for by the 3.5 advancement rule, natural
+// attacks keep their listed damage at the listed size, and added hit dice bring their
+// Constitution. Every skeleton and zombie that the data allows is mindless and keeps only its
+// template's feat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,24 +52,32 @@ int32_t ChosenStep(const Character* c) {
   return step;
 }
 
-// The HG that hit dice add to a variant of the step: 4 for every doubling of the listed hit
-// dice, at least the step.
-int32_t HitDiceShare(int32_t step, int32_t hd, int32_t listed) {
-  double ratio = double(std::max(1, hd)) / double(std::max(1, listed));
-  int32_t share = int32_t(std::trunc(4.0 * (std::log(ratio) / std::log(2.0)) + 0.5));
-  return std::max(step, share);
+// The size at hd hit dice: one step up past HDInc and past HDInc2.
+int32_t SizeAt(const MonsterSource& m, int32_t hd) {
+  return m.Size + (m.HDInc > 0 && hd > m.HDInc) + (m.HDInc2 > 0 && hd > m.HDInc2);
+}
+
+// The 3.5 advancement rule: one HG for every HDPerCR hit dice added (rounded down), and one more
+// once the size grown is Large or larger.
+constexpr int32_t LARGE = 5;
+int32_t HitDiceShare(const MonsterSource& m, int32_t hd) {
+  int32_t size = SizeAt(m, hd);
+  return (hd - m.HD) / TheSource.MonsterTypes[m.Type].HDPerCR +
+         (size > m.Size && size >= LARGE ? 1 : 0);
 }
 
 struct HitDiceRangeOfStep {
   int32_t lowest, highest;
 };
 
+// A monster that grows at its first advanced hit die (HDInc below HDMin) has no first step; its
+// second starts at HDMin.
 HitDiceRangeOfStep StepRange(const MonsterSource& m, int32_t step) {
   switch (step) {
     case 1:
       return {m.HDMin, m.HDInc > 0 ? m.HDInc - 1 : m.HDMax};
     case 2:
-      return {m.HDInc, m.HDInc2 > 0 ? m.HDInc2 - 1 : m.HDMax};
+      return {std::max(m.HDInc, m.HDMin), m.HDInc2 > 0 ? m.HDInc2 - 1 : m.HDMax};
     case 3:
       return {m.HDInc2, m.HDMax};
   }
@@ -82,21 +90,20 @@ int32_t HGWith(const Character* c, int32_t step, int32_t hd) {
   const MonsterSource& m = TheSource.Monsters[c->Monster];
   int32_t high;
   int32_t low = DetermineCR(c->Monster, step, c->Template, &high, 0, 0);
-  return low - HitDiceShare(step, StepRange(m, step).lowest, m.HD) + HitDiceShare(step, hd, m.HD);
+  return low - HitDiceShare(m, StepRange(m, step).lowest) + HitDiceShare(m, hd);
 }
 
-// An advanced monster whose step has hit dice that give the wanted HG has such hit dice.
-void ExpectTheWantedHGWhereTheStepReachesIt(const Character* c, const std::string& at) {
+// A monster made for an HG has it: its hit dice lie in its step and give that HG by the rule,
+// and its size is the one they give.
+void ExpectTheWantedHG(const Character* c, const std::string& at) {
   int32_t step = ChosenStep(c);
   ASSERT_GE(step, 0) << at;
-  if (step == 0) return;
-  HitDiceRangeOfStep range = StepRange(TheSource.Monsters[c->Monster], step);
-  bool reachable = false;
-  for (int32_t hd = range.lowest; hd <= range.highest && !reachable; hd++)
-    reachable = HGWith(c, step, hd) == c->CR;
-  if (reachable) {
-    EXPECT_EQ(HGWith(c, step, c->HD), c->CR) << at << " step " << step;
-  }
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  HitDiceRangeOfStep range = StepRange(m, step);
+  EXPECT_GE(c->HD, range.lowest) << at << " step " << step;
+  EXPECT_LE(c->HD, range.highest) << at << " step " << step;
+  EXPECT_EQ(HGWith(c, step, c->HD), c->CR) << at << " step " << step << " HD " << c->HD;
+  EXPECT_EQ(c->Size, SizeAt(m, c->HD)) << at << " HD " << c->HD;
 }
 
 // Every listed natural attack has its listed damage at the listed size and one step more per
@@ -132,6 +139,33 @@ void ExpectAddedHitDiceWithConstitution(const Character* c, const std::string& a
   EXPECT_LE(rolled, added * std::max(1, m.HDT + grown)) << at;
 }
 
+// Every step of every shipped monster without a template has in the MonsterCR table the HG of
+// the rule at its lowest and at its highest hit dice; a step without hit dice, or one that a
+// monster growing at its first advanced hit die cannot have, is impossible.
+TEST_F(MonsterInvariants, TheMonsterCRTableGivesEveryStepTheHGOfTheRule) {
+  int32_t advanced = 0;
+  for (int32_t monster = 0; monster < TheSource.MonstersCount; monster++) {
+    const MonsterSource& m = TheSource.Monsters[monster];
+    bool possible[MONSTER_CR_STEPS] = {true, m.HDMin > 0 && !(m.HDInc > 0 && m.HDMin >= m.HDInc),
+                                       m.HDInc > 0 && m.HDInc != m.HDInc2, m.HDInc2 > 0};
+    for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
+      std::string at = std::string(m.Name.Text()) + " step " + std::to_string(step);
+      int32_t high;
+      int32_t low = DetermineCR(monster, step, 0, &high, 0, 0);
+      if (!possible[step]) {
+        EXPECT_GE(low, IMPOSSIBLE_CR) << at;
+        continue;
+      }
+      HitDiceRangeOfStep range = StepRange(m, step);
+      ASSERT_LE(range.lowest, range.highest) << at;
+      EXPECT_EQ(low, m.CR + HitDiceShare(m, range.lowest)) << at;
+      EXPECT_EQ(high, m.CR + HitDiceShare(m, range.highest)) << at;
+      advanced += step > 0;
+    }
+  }
+  EXPECT_GT(advanced, TheSource.MonstersCount);
+}
+
 TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRanges) {
   for (shipped::Band band : shipped::HG_BANDS) {
     for (int32_t kind : {shipped::MONSTER, shipped::MIXED}) {
@@ -142,7 +176,7 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
         ExpectMonsterWithinItsRanges(c, at);
         if (HasFailure()) return;
         at += std::string(" ") + TheSource.Monsters[c->Monster].Name.Text();
-        ExpectTheWantedHGWhereTheStepReachesIt(c, at);
+        ExpectTheWantedHG(c, at);
         ExpectTheListedDamageAtItsSize(c, at);
         ExpectAddedHitDiceWithConstitution(c, at);
         // The remaining hit points start at the total.

@@ -102,6 +102,7 @@ class Monsters : public CreationWorld {
 
   static void SetTypes() {
     const char* names[] = {"Menschenartig", "Undead", "Animal", "MagicalBeast", "Dragon"};
+    const int32_t hdPerCR[] = {4, 4, 3, 3, 2};
     TheSource.MonsterTypes = NewCountedArray<MonsterTypeSource>(5, "Monsters-types");
     TheSource.MonsterTypesCount = 5;
     for (int32_t t = 0; t < 5; t++) {
@@ -111,6 +112,7 @@ class Monsters : public CreationWorld {
       type.RWRef = type.RWWil = 2;
       type.RWZaeh = 1;
       type.Mixed = t != UNDEAD;
+      type.HDPerCR = hdPerCR[t];
     }
   }
 
@@ -269,13 +271,14 @@ constexpr int32_t INTELLIGENCE = 3;
 constexpr int32_t WIS = 4;
 constexpr int32_t CHARISMA = 5;
 
-// The part of a variant's HG that the hit dice give, and the table's pairs for the orc.
+// The part of a variant's HG that the hit dice give, and the table's pairs for the orc: one HG
+// for every four hit dice added, one more once it grows to Large (from 9 hit dice).
 TEST_F(Monsters, TheTableHoldsTheRangesOfEveryStepAndTemplate) {
   struct Case {
     int32_t tmpl, step, low, high;
   } cases[] = {
-      {NO_TEMPLATE, 0, 3, 3}, {NO_TEMPLATE, 1, 4, 6}, {NO_TEMPLATE, 2, 7, 9},
-      {HALF_DRAGON, 0, 5, 5}, {HALF_DRAGON, 1, 6, 8}, {HALF_DRAGON, 2, 9, 11},
+      {NO_TEMPLATE, 0, 3, 3}, {NO_TEMPLATE, 1, 3, 3}, {NO_TEMPLATE, 2, 4, 6},
+      {HALF_DRAGON, 0, 5, 5}, {HALF_DRAGON, 1, 5, 5}, {HALF_DRAGON, 2, 6, 8},
   };
   for (const Case& k : cases) {
     int32_t high;
@@ -323,11 +326,39 @@ TEST_F(Monsters, AMixedCreatureCannotTakeATemplateOrTypeWithoutClasses) {
   EXPECT_EQ(DetermineCR(ORC, 0, ZOMBIE, &high, 1, 0), 3 + 2 * IMPOSSIBLE_CR);
 }
 
-TEST_F(Monsters, TheHitDicePartNeverTakesTheLogarithmOfZero) {
-  EXPECT_EQ(HitDicePart(1, 0, 0), 1);
-  EXPECT_EQ(HitDicePart(3, 0, 5), 3);
-  EXPECT_EQ(HitDicePart(0, 8, 4), 4);
-  EXPECT_EQ(HitDicePart(2, 12, 4), 6);
+// The advancement rule by the type's hit dice per HG, the hit dice added and the size grown:
+// rounded toward zero, so that hit dice taken away count as added ones do; the size adds 1 once,
+// and only from Large on.
+TEST_F(Monsters, TheAdvancementRuleGoesByTypeHitDiceAndGrowth) {
+  constexpr int32_t TINY = 2, SMALL = 3, LARGE = 5, HUGE = 6, GARGANTUAN = 7;
+  struct Case {
+    const char* what;
+    int32_t hdPerCR, added, listed, size, cr;
+  } cases[] = {
+      {"construct: a homunculus of 3 hit dice", 4, 1, TINY, TINY, 0},
+      {"construct: an anaxim of 140 hit dice", 4, 102, MEDIUM, LARGE, 26},
+      {"giant: a stone giant of 18 hit dice", 4, 4, LARGE, LARGE, 1},
+      {"giant: 3 hit dice added", 4, 3, LARGE, LARGE, 0},
+      {"animal: 3 hit dice added", 3, 3, MEDIUM, MEDIUM, 1},
+      {"animal: 5 hit dice added", 3, 5, MEDIUM, MEDIUM, 1},
+      {"outsider: 5 hit dice added", 2, 5, MEDIUM, MEDIUM, 2},
+      {"dragon: 1 hit die added, grown to Large", 2, 1, MEDIUM, LARGE, 1},
+      {"grown from Small to Medium", 4, 4, SMALL, MEDIUM, 1},
+      {"grown twice, from Large to Gargantuan", 4, 8, LARGE, GARGANTUAN, 3},
+      {"listed Huge, not grown", 3, 6, HUGE, HUGE, 2},
+      {"one hit die taken away", 4, -1, MEDIUM, MEDIUM, 0},
+      {"four hit dice taken away", 4, -4, MEDIUM, MEDIUM, -1},
+      {"a type without a rate", 0, 7, MEDIUM, MEDIUM, 0},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(AdvancementCR(k.hdPerCR, k.added, k.listed, k.size), k.cr) << k.what;
+  // The orc's size and HG at each of its hit dice: 4 listed, Large past HDInc (8).
+  const int32_t sizes[] = {MEDIUM, MEDIUM, MEDIUM, MEDIUM, MEDIUM, LARGE, LARGE, LARGE, LARGE};
+  const int32_t crs[] = {0, 0, 0, 0, 1, 2, 2, 2, 3};
+  for (int32_t hd = 4; hd <= 12; hd++) {
+    EXPECT_EQ(SizeAtHitDice(ORC, hd), sizes[hd - 4]) << hd;
+    EXPECT_EQ(HitDiceCR(ORC, hd), crs[hd - 4]) << hd;
+  }
 }
 
 // The 3.5 size table: a Medium attack one size up and one size down (a weapon's small column).
@@ -625,9 +656,12 @@ TEST_F(Monsters, TheClawStepsUpOncePerSizeGrownAndOnlyThen) {
   for (const Case& k : cases) {
     int32_t high;
     int32_t variantCR = DetermineCR(ORC, k.step, k.tmpl, &high, 0, 0);
-    int32_t cr = variantCR + HitDicePart(k.step, k.hd, 4) -
-                 HitDicePart(k.step, HitDiceOfStep(ORC, k.step).lowest, 4);
-    Character* c = SetUpVariant(ORC, k.tmpl, k.step, cr, {100, k.hd});
+    int32_t cr = variantCR + HitDiceCR(ORC, k.hd) - HitDiceCR(ORC, HitDiceOfStep(ORC, k.step).lowest);
+    // The hit dice are drawn only where more than one gives the HG.
+    HitDiceRange giving = HitDiceGivingCR(ORC, k.step, variantCR, cr);
+    std::vector<int32_t> decisions = {100};
+    if (k.step > 0 && giving.lowest < giving.highest) decisions.push_back(k.hd);
+    Character* c = SetUpVariant(ORC, k.tmpl, k.step, cr, decisions);
     ASSERT_EQ(c->HD, k.hd) << k.tmpl << " " << k.hd;
     EXPECT_EQ(c->Size, k.size) << k.tmpl << " " << k.hd;
     EXPECT_EQ(c->NatDice[0], k.dice) << k.tmpl << " " << k.hd;
@@ -635,23 +669,59 @@ TEST_F(Monsters, TheClawStepsUpOncePerSizeGrownAndOnlyThen) {
   }
 }
 
-// The step's HG holds the part of its lowest hit dice: a draw is kept when what it adds beyond
-// that meets the wanted HG. The orc's second step (8 to 12 hit dice) starts at HG 7; 9 and 10
-// hit dice give 8, 11 and 12 give 9. Its first step (5 to 7) starts at 4; 7 gives 6.
-TEST_F(Monsters, AdvancedHitDiceAreDrawnUntilTheyGiveTheWantedHG) {
+// The step's HG holds the part of its lowest hit dice; the hit dice are drawn among those that
+// give the wanted HG. The orc's second step (8 to 12 hit dice) starts at HG 4; it is Large from
+// 9 hit dice, which give 5 as 10 and 11 do; 12 give 6. Its first step (5 to 7) stays at 3.
+TEST_F(Monsters, AdvancedHitDiceAreDrawnAmongThoseOfTheWantedHG) {
   struct Case {
-    int32_t step, cr;
-    std::vector<int32_t> draws;
-    int32_t hd;
-  } cases[] = {{2, 7, {8}, 8},          {2, 8, {12, 8, 10}, 10}, {2, 9, {8, 9, 10, 12}, 12},
-               {2, 9, {11}, 11},        {1, 6, {5, 6, 7}, 7},    {1, 4, {6, 5}, 5}};
+    int32_t step, cr, lowest, highest;
+    bool impossible;
+  } cases[] = {{2, 4, 8, 8, false},  {2, 5, 9, 11, false}, {2, 6, 12, 12, false},
+               {2, 3, 0, 0, true},   {2, 7, 0, 0, true},   {1, 3, 5, 7, false},
+               {1, 4, 0, 0, true},   {3, 3, 0, 0, true}};
   for (const Case& k : cases) {
-    std::vector<int32_t> decisions = {100};
-    decisions.insert(decisions.end(), k.draws.begin(), k.draws.end());
-    Character* c = SetUpVariant(ORC, NO_TEMPLATE, k.step, k.cr, decisions);
-    EXPECT_EQ(c->HD, k.hd) << k.step << " HG " << k.cr;
-    EXPECT_EQ(c->Level, k.hd) << k.step << " HG " << k.cr;
+    int32_t high;
+    int32_t variantCR = DetermineCR(ORC, k.step, NO_TEMPLATE, &high, 0, 0);
+    HitDiceRange giving = HitDiceGivingCR(ORC, k.step, variantCR, k.cr);
+    std::string where = "step " + std::to_string(k.step) + " HG " + std::to_string(k.cr);
+    ASSERT_EQ(giving.impossible, k.impossible) << where;
+    if (k.impossible) continue;
+    EXPECT_EQ(giving.lowest, k.lowest) << where;
+    EXPECT_EQ(giving.highest, k.highest) << where;
+    // Either end of the range is drawn; a range of one hit die draws nothing.
+    for (int32_t hd : {k.lowest, k.highest}) {
+      std::vector<int32_t> decisions = {100};
+      if (k.lowest < k.highest) decisions.push_back(hd);
+      Character* c = SetUpVariant(ORC, NO_TEMPLATE, k.step, k.cr, decisions);
+      EXPECT_EQ(c->HD, hd) << where;
+      EXPECT_EQ(c->Level, hd) << where;
+    }
   }
+}
+
+// An orc that grows to Large at its ninth hit die (HDInc 7, one fewer than the listed end of its
+// size) jumps from HG 3 at 7 hit dice to 5 at 8: no variant of it is offered for HG 4, though HG 4
+// lies inside its second step's range.
+TEST_F(Monsters, AnHGThatNoHitDiceGiveIsNotOffered) {
+  TheSource.Monsters[ORC].HDInc = 7;
+  freeloga(TheSource.MonsterCR);
+  int32_t high;
+  ASSERT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
+  FreeCharContexts();
+  CreateCharContexts();
+  int32_t low = DetermineCR(ORC, 2, NO_TEMPLATE, &high, 0, 0);
+  ASSERT_LE(low, 4);
+  ASSERT_GE(high, 4);
+  EXPECT_TRUE(HitDiceGivingCR(ORC, 2, low, 4).impossible);
+  Character* c = NewCharacter(MONSTER_KIND, 4, 4);
+  ResetCharacter(c);
+  c->IsMonster = 1;
+  c->CR = 4;
+  c->Monster = -1;
+  ReplayNow(c->Record, {0});
+  EXPECT_EQ(DetermineMonster(c), 1);
+  EXPECT_EQ(c->Monster, -1);
+  EXPECT_EQ(HitDiceGivingCR(ORC, 2, low, 5).lowest, 8);
 }
 
 // Each added hit die gives its roll and the Constitution modifier that the size left, at least
@@ -692,6 +762,28 @@ TEST_F(Monsters, FeatsOfAddedHitDiceKnowTheirBaseAttack) {
   EXPECT_EQ(c->Feats[0], ZEN_ARCHERY);
   EXPECT_EQ(c->Context.FeatNotAgain[ZEN_ARCHERY], 0);
   EXPECT_EQ(c->BAB, 6);
+}
+
+// Hit dice and size changed in the result menu move the orc's HG by the advancement rule,
+// counted from its listed 4 hit dice and Medium size: a change undone gives the HG back.
+TEST_F(Monsters, ResultMenuChangesMoveTheHGByTheRule) {
+  struct Step {
+    int32_t key, hd, size, cr;
+  } steps[] = {{'+', 5, MEDIUM, 3},     {'+', 6, MEDIUM, 3},     {'+', 7, MEDIUM, 3},
+               {'+', 8, MEDIUM, 4},     {'*', 8, MEDIUM + 1, 5}, {'-', 7, MEDIUM + 1, 4},
+               {'*', 7, MEDIUM + 2, 4}, {'-', 6, MEDIUM + 2, 4}, {'-', 5, MEDIUM + 2, 4},
+               {'-', 4, MEDIUM + 2, 4}, {'-', 3, MEDIUM + 2, 4}, {'-', 2, MEDIUM + 2, 4},
+               {'-', 1, MEDIUM + 2, 4}, {'+', 2, MEDIUM + 2, 4}};
+  Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
+  // Every hit-point roll of a change takes 4.
+  ReplayNow(c->Record, std::vector<int32_t>(16, 4));
+  for (const Step& k : steps) {
+    ChangeHD(c, k.key, 0);
+    std::string at = std::string(1, char(k.key)) + " to " + std::to_string(k.hd);
+    ASSERT_EQ(c->HD, k.hd) << at;
+    ASSERT_EQ(c->Size, k.size) << at;
+    EXPECT_EQ(c->CR, k.cr) << at;
+  }
 }
 
 // A hit die added in the result menu gives feats at the rate of the set-up's added hit dice:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "base/print.h"
@@ -19,6 +20,7 @@
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
 #include "script/symbols.h"
+#include "sheet/sheet.h"
 #include "tools/grammar_dev.h"
 
 namespace shipped {
@@ -39,6 +41,17 @@ struct Band {
   int32_t low, high;
 };
 constexpr Band HG_BANDS[] = {{0, 5}, {6, 15}, {16, 50}};
+
+// The character's export block, as the result menu's export writes it.
+inline std::string ExportOf(Character* c) {
+  FILE* file = tmpfile();
+  ShowCharacter(c, 1, 1, file, nullptr);
+  std::string bytes(size_t(ftell(file)), '\0');
+  rewind(file);
+  size_t read = fread(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+  return bytes.substr(0, read);
+}
 
 // The database is built once from the build folder's tables, for every suite of the program.
 class ShippedCharacters : public ::testing::Test {

@@ -42,8 +42,8 @@ TEST_F(SmallListsTest, NumbersOfSizesTypesBonusesAndPowers) {
             std::vector<int32_t>({8, -2, 4, 2, -1}));
   const MonsterTypeSource& type = s.MonsterTypes[1];
   EXPECT_EQ(std::vector<int32_t>({type.GA, type.RWRef, type.RWWil, type.RWZaeh, type.Mixed,
-                                  type.MixedEq, type.Skills, type.Feats}),
-            std::vector<int32_t>({1, 1, 1, 2, 1, 0, 2, 4}));
+                                  type.MixedEq, type.Skills, type.Feats, type.HDPerCR}),
+            std::vector<int32_t>({1, 1, 1, 2, 1, 0, 2, 4, 3}));
   EXPECT_EQ(s.Bonuses[0].Stack, 0);
   EXPECT_EQ(s.Bonuses[1].Stack, 1);
   const PowerSource& power = s.Powers[1];
@@ -188,8 +188,9 @@ TEST_F(BrokenTableTest, AWrongFieldCountNamesTheListAndTheRecord) {
        "Invalid Number in Database (2 instead of 1)\n"
        "Build/Data/Domains.txt:3\n"
        "Invalid Number of Arguments in DomainSource Database (Feuer)\n"},
-      {"MonsterTypes.txt", "Name GA RWRef RWWil RWZaeh Mixed MixedEq Skills Feats\n-\nTier 1 1\n",
-       "Invalid Number in Database (3 instead of 9)\n"
+      {"MonsterTypes.txt",
+       "Name GA RWRef RWWil RWZaeh Mixed MixedEq Skills Feats HDPerCR\n-\nTier 1 1\n",
+       "Invalid Number in Database (3 instead of 10)\n"
        "Build/Data/MonsterTypes.txt:3\n"
        "Invalid Number of Arguments in MonsterTypeSource Database (Tier)\n"},
       {"Regions.txt", "Name\n-\n\"Nord\" land\n",

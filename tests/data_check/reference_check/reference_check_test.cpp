@@ -492,6 +492,38 @@ int WornArmour(const Kit& kit) {
   return armour;
 }
 
+// Monsters that the reference grows three sizes or more: the record holds two size steps, so
+// their advancement ends with the second growth's range.
+const std::set<std::string>& ThirdSizeStepLeftOut() {
+  static const std::set<std::string> names = {"Moerderranke", "Anaxim", "Brachyurus",
+                                              "Schattenklecks", "Hunefer"};
+  return names;
+}
+
+// The reference lists the last hit die of each size range, from the listed size on, the last
+// being the most hit dice. Ours grows past HDInc and past HDInc2: at every hit-dice count the
+// size steps grown are the reference's, and HDMax is its last hit die.
+void ExpectTheReferenceAdvancement(const Mapping& map, const OurMonster& ours,
+                                   const RefMonster& ref) {
+  std::string name = Shown(map.ours) + " (" + map.theirs + "): advancement " + ref.advancement;
+  std::vector<std::string> ends = Split(ref.advancement, ',');
+  if (ends.empty() || ends[0].empty()) return;
+  int hdMax = ours["HDMax"];
+  bool cut = ThirdSizeStepLeftOut().count(map.ours) > 0;
+  if (cut) {
+    ASSERT_GE(ends.size(), 4u) << name;
+    EXPECT_EQ(hdMax, Num(ends[2])) << name;
+  } else if (ends.back() != "*") {
+    EXPECT_EQ(hdMax, Num(ends.back())) << name;
+  }
+  for (int hd = ours["HD"]; hd <= hdMax; hd++) {
+    int grown = (ours["HDInc"] > 0 && hd > ours["HDInc"]) + (ours["HDInc2"] > 0 && hd > ours["HDInc2"]);
+    int theirs = 0;
+    for (size_t k = 0; k + 1 < ends.size(); k++) theirs += hd > Num(ends[k]);
+    EXPECT_EQ(grown, theirs) << name << ": size steps at " << hd << " hit dice";
+  }
+}
+
 void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMonster& ref,
                        bool dragon) {
   std::string name = Shown(map.ours) + " (" + map.theirs + ")";
@@ -516,10 +548,7 @@ void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMons
     EXPECT_EQ(score[i], base + ref.bonus[i]) << name << ": " << SCORES[i];
     EXPECT_TRUE(base == 10 || base == 11) << name << ": " << SCORES[i];
   }
-  std::string advancement = Split(ref.advancement, ',').back();
-  if (!advancement.empty() && advancement != "*") {
-    EXPECT_EQ(ours["HDMax"], Num(advancement)) << name << ": advancement " << ref.advancement;
-  }
+  ExpectTheReferenceAdvancement(map, ours, ref);
   if (dragon) return;
 
   bool incorporeal = ref.subtypes.find("Incorporeal") != std::string::npos;

@@ -86,26 +86,23 @@ const std::vector<Monster>& Monsters() {
   return monsters;
 }
 
-// The hit-dice steps of a monster as the challenge-rating table knows them.
+// The hit-dice steps of a monster as the challenge-rating table knows them. A monster that grows
+// at its first advanced hit die (HDInc, the last hit die of its listed size, below HDMin) has no
+// first step; its second starts at HDMin.
 struct Step {
   int step, lowHD, highHD;
   bool possible;
 };
 
 std::vector<Step> Steps(const Monster& m) {
+  bool growsAtOnce = m.hdInc > 0 && m.hdMin >= m.hdInc;
   return {
       {0, m.hd, m.hd, true},
-      {1, m.hdMin, m.hdInc > 0 ? m.hdInc - 1 : m.hdMax, !(m.hdMin <= 0 || m.hdMin == m.hdInc)},
-      {2, m.hdInc, m.hdInc2 > 0 ? m.hdInc2 - 1 : m.hdMax, !(m.hdInc <= 0 || m.hdInc == m.hdInc2)},
+      {1, m.hdMin, m.hdInc > 0 ? m.hdInc - 1 : m.hdMax, m.hdMin > 0 && !growsAtOnce},
+      {2, std::max(m.hdInc, m.hdMin), m.hdInc2 > 0 ? m.hdInc2 - 1 : m.hdMax,
+       !(m.hdInc <= 0 || m.hdInc == m.hdInc2)},
       {3, m.hdInc2, m.hdMax, !(m.hdInc2 <= 0)},
   };
-}
-
-// The challenge-rating part of h hit dice: 4 per doubling of the listed hit dice, at least the
-// step.
-int HitDicePart(int h, int hd, int step) {
-  double doublings = std::log(double(h) / double(std::max(1, hd))) / std::log(2.0);
-  return std::max(step, int(std::trunc(4.0 * doublings + 0.5)));
 }
 
 // The files of MonsterText by their names in lower case (file names match creature names
@@ -196,6 +193,17 @@ int MonsterTypeIndex(const std::string& name) {
   return Data("MonsterTypes.txt").Find(name, NameMatch::Contained);
 }
 
+// The 3.5 advancement rule: the HG that h hit dice add to the monster, one for every HDPerCR
+// of its type added (rounded down) and one more once it has grown to Large or larger, past
+// HDInc and HDInc2.
+int AdvancementHG(const Monster& m, int h) {
+  const Table& sizes = Data("Size.txt");
+  int listed = sizes.Find(m.size, NameMatch::Contained);
+  int size = listed + (m.hdInc > 0 && h > m.hdInc) + (m.hdInc2 > 0 && h > m.hdInc2);
+  int hdPerCR = Num(Data("MonsterTypes.txt").At(size_t(MonsterTypeIndex(m.type)), "HDPerCR"));
+  return (h - m.hd) / hdPerCR + (size > listed && size >= sizes.Find("Large") ? 1 : 0);
+}
+
 std::vector<int> MonsterTypeIndexes(const std::string& list) {
   std::vector<int> indexes;
   for (const std::string& item : Items(list)) indexes.push_back(MonsterTypeIndex(item));
@@ -223,11 +231,13 @@ bool Allows(const TemplateRaise& t, int type) {
   return !has(t.forbidden) && (t.forced.empty() || has(t.forced));
 }
 
-// The monster choice finds a monster for every wanted HG: up to 20 without epic monsters
-// (which a run up to HG 20 never offers) and without templates, above 20 with epic or
-// advanced ones, or with a monster template that raises the HG by a constant.
+// The monster choice finds a monster for every wanted HG, some hit dice of whose step give that
+// HG: up to 20 without epic monsters (which a run up to HG 20 never offers) and without
+// templates, above 20 with epic or advanced ones, or with a monster template that raises the HG
+// by a constant.
 TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
   REQUIRE_TABLE("MonsterTypes.txt");
+  REQUIRE_TABLE("Size.txt");
   REQUIRE_TABLE("Templates.txt");
   const std::vector<TemplateRaise> templates = ConstantMonsterTemplates();
   const struct {
@@ -244,11 +254,12 @@ TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
           if (c.templatesAllowed && Allows(t, MonsterTypeIndex(m.type))) raises.push_back(t.raise);
         for (const Step& s : Steps(m)) {
           if (!s.possible) continue;
-          for (int raise : raises) {
-            int low = m.cr + raise + HitDicePart(s.lowHD, m.hd, s.step);
-            int high = m.cr + raise + HitDicePart(s.highHD, m.hd, s.step);
-            if (low <= hg && hg <= high) fitting++;
-          }
+          for (int raise : raises)
+            for (int h = s.lowHD; h <= s.highHD; h++)
+              if (m.cr + raise + AdvancementHG(m, h) == hg) {
+                fitting++;
+                break;
+              }
         }
       }
       EXPECT_GT(fitting, 0) << "HG " << hg;
@@ -461,6 +472,24 @@ TEST(RuleDataThree, EveryMonsterHasADescription) {
         EXPECT_TRUE(after >= '0' && after <= '9') << file.second;
       }
     }
+  }
+}
+
+// Every monster type adds one HG for the hit dice the 3.5 advancement gives its kind.
+TEST(RuleDataThree, EveryMonsterTypeAdvancesAtItsRate) {
+  REQUIRE_TABLE("MonsterTypes.txt");
+  const std::map<std::string, int> hdPerCR = {
+      {"Aberration", 4}, {"Construct", 4},     {"Elemental", 4},    {"AirFireElemental", 4},
+      {"Fey", 4},        {"Giant", 4},         {"Menschenartig", 4}, {"Ooze", 4},
+      {"Plant", 4},      {"Undead", 4},        {"Vermin", 4},       {"Animal", 3},
+      {"Beast", 3},      {"MagicalBeast", 3},  {"MonstrousHumanoid", 3},
+      {"Dragon", 2},     {"Outsider", 2}};
+  const Table& types = Data("MonsterTypes.txt");
+  for (size_t r = 0; r < types.rows.size(); r++) {
+    const std::string& name = types.At(r, "Name");
+    auto rate = hdPerCR.find(name);
+    ASSERT_NE(rate, hdPerCR.end()) << "no advancement rate known for " << Shown(name);
+    EXPECT_EQ(Num(types.At(r, "HDPerCR")), rate->second) << Shown(name);
   }
 }
 
