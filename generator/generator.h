@@ -141,6 +141,11 @@ bool CheckRequirements(Character* character, int32_t feat, int32_t n, const int3
                        int32_t level, int32_t* weights);
 // Every (skill, ranks) pair of the SkillReq code asks for at most levels + 3 ranks.
 bool SkillReqReachable(int32_t levels, const int32_t* code);
+// The character holds the ranks of every (skill, ranks) pair of the SkillReq code.
+bool SkillReqHeld(const Character* character, const int32_t* code);
+// The character holds every feat of a class's FeatReq code, and of each feat group at least its
+// number of feats of that type.
+bool FeatReqHeld(const Character* character, const int32_t* code);
 // The feat's requirement code, its reachable skill ranks and the rules of a few named feats,
 // with the first n entries; LV compares with the class-level total.
 bool IsFeatAllowed(Character* character, int32_t feat, int32_t n, int32_t* weights);
@@ -240,9 +245,11 @@ void BuyInherentBonuses(Character* character);
 void ChooseProfile(Character* character);
 // The class of the slot, chosen by weight, fit and requirements; -1 when no class weighs
 // anything. outCount (when given) receives the classes of some weight before the requirement
-// filters, minus 1.
+// filters, minus 1. With requirementsHeld (levels added to a finished character) a class's
+// ranks and feats must be held already; at creation they need only be reachable, since the
+// skill and feat stages still follow.
 int32_t RandClass(Character* character, int32_t diceMethod, int32_t slot, int32_t* outCount,
-                  int32_t levelsLeft);
+                  int32_t levelsLeft, int32_t requirementsHeld);
 // Classes and levels; levelsGiven is 0 at creation, the class-level total reached so far when
 // AddLevels asks for a new class.
 void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);

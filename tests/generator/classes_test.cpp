@@ -90,7 +90,7 @@ TEST_F(Classes, APrestigeClassIsNeverTheFirstClass) {
   TheSource.Chars[KNIGHT].Probability = 100000;
   for (int32_t k = 0; k < 50; k++) {
     Character* c = Fresh(10);
-    ASSERT_EQ(RandClass(c, 0, 0, nullptr, 10), 0);
+    ASSERT_EQ(RandClass(c, 0, 0, nullptr, 10, 0), 0);
     EXPECT_NE(c->Classes[0], KNIGHT);
   }
 }
@@ -134,7 +134,7 @@ TEST_F(Classes, NPCClassesOnlyForNPCs) {
     Character* c = Fresh(5);
     c->NPCClasses = npc;
     int32_t out = -5;
-    ASSERT_EQ(RandClass(c, 0, 0, &out, 5), 0);
+    ASSERT_EQ(RandClass(c, 0, 0, &out, 5, 0), 0);
     EXPECT_EQ(c->Classes[0] == WARRIOR, npc == 1);
     // Fighter and mage, or the warrior alone.
     EXPECT_EQ(out, npc ? 0 : 1);
@@ -151,7 +151,7 @@ TEST_F(Classes, AHeavyPrestigeClassKeepsAValidWeight) {
   c->Classes[0] = FIGHTER;
   c->ClassLevels[0] = c->PreEpicLevels[0] = 5;
   c->ClassCount = 1;
-  ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5), 0);
+  ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5, 0), 0);
   EXPECT_EQ(c->Classes[1], KNIGHT);
 }
 

@@ -224,7 +224,7 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // the shipped data's lists before the scratch character's reset was narrowed: a change of the
 // data changes it.
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 18420932173102057048ull;
+  constexpr uint64_t SHIPPED_LISTS = 9657703455702413469ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
