@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
+#include "base/allocator.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
@@ -51,6 +53,18 @@ struct Slot {
 
 std::ostream& operator<<(std::ostream& out, const Slot& s) {
   return out << "{" << s.cls << ", " << s.levels << ", " << s.preEpic << "}";
+}
+
+// A code of these words behind their count, in a block of the logged allocator as the resolver
+// makes one; the block held before is freed.
+void SetCode(CodeBlock* block, std::initializer_list<int32_t> words) {
+  block->Free();
+  int32_t* code = static_cast<int32_t*>(
+      mallocloga((words.size() + 1) * sizeof(int32_t), "ClassesTest-code"));
+  code[0] = int32_t(words.size());
+  int32_t k = 1;
+  for (int32_t word : words) code[k++] = word;
+  block->Set(code);
 }
 
 std::vector<Slot> SlotsOf(const Character* c) {
@@ -153,6 +167,46 @@ TEST_F(Classes, AHeavyPrestigeClassKeepsAValidWeight) {
   c->ClassCount = 1;
   ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5, 0), 0);
   EXPECT_EQ(c->Classes[1], KNIGHT);
+}
+
+// At creation a further class's ranks need only be reachable, since the skill and feat stages
+// follow; a class added to a finished character must find its ranks, its feats and its feat
+// groups held already. The knight is the only class left to choose, so the choice either takes
+// it or finds none.
+TEST_F(Classes, AClassAddedLaterNeedsItsRanksAndFeatsHeld) {
+  constexpr int32_t SKILL = 0, RANKS = 4, TOUGHNESS = 1, METAMAGIC_GROUP = -1, METAMAGIC = 1;
+  const struct {
+    const char* what;
+    int32_t requirementsHeld, ranks, feat, metamagicFeats;
+    bool knight;
+  } cases[] = {
+      {"at creation, reachable ranks", 0, 0, 0, 0, true},
+      {"later, nothing held", 1, 0, 0, 0, false},
+      {"later, ranks short by one", 1, RANKS - 1, 1, 1, false},
+      {"later, the feat missing", 1, RANKS, 0, 1, false},
+      {"later, the group's feat missing", 1, RANKS, 1, 0, false},
+      {"later, everything held", 1, RANKS, 1, 1, true},
+  };
+  for (const auto& k : cases) {
+    TheSource.Chars[KNIGHT].Prest = 1;
+    TheSource.Chars[KNIGHT].Probability = 10;
+    TheSource.Chars[MAGE].Probability = 0;
+    SetCode(&TheSource.Chars[KNIGHT].SkillReq, {SKILL, RANKS});
+    SetCode(&TheSource.Chars[KNIGHT].FeatReq, {TOUGHNESS, METAMAGIC_GROUP, 1});
+    TheSource.Feats[0].FeatType = METAMAGIC;
+    Character* c = Fresh(10);
+    c->Classes[0] = FIGHTER;
+    c->ClassLevels[0] = c->PreEpicLevels[0] = 5;
+    c->ClassCount = 1;
+    c->Skills[0] = SKILL;
+    c->SkillRanks[0] = k.ranks;
+    c->SkillCount = 1;
+    if (k.feat) AddFeat(c, TOUGHNESS, nullptr, PARAM_NONE);
+    if (k.metamagicFeats) AddFeat(c, 0, nullptr, PARAM_NONE);
+    int32_t chosen = RandClass(c, 0, 1, nullptr, 5, k.requirementsHeld);
+    EXPECT_EQ(chosen == 0 && c->Classes[1] == KNIGHT, k.knight) << k.what;
+    EXPECT_EQ(chosen, k.knight ? 0 : -1) << k.what;
+  }
 }
 
 // Classes given in advance take slot 0 on without a choice; the levels are handed out from
