@@ -254,6 +254,24 @@ int32_t RandClass(Character* character, int32_t diceMethod, int32_t slot, int32_
 // AddLevels asks for a new class.
 void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);
 
+// generator/class_growth.cpp: what the classes bring to a finished character that gains levels.
+// A class is new in slots from oldClassCount on, raised where its levels exceed oldLevels.
+// The feature texts that WriteFeatureTexts gives the character as it stands, into texts.
+void KeepFeatureTexts(Character* character, StringEx* texts);
+// Replaces the feature texts kept before a change, where they stand in the notes as whole lines,
+// by those the character gives now (appended when it had none); notes that no longer hold the
+// old texts keep what they hold.
+void RenewFeatureTexts(Character* character, const StringEx& before);
+// A new class runs its GiveFeats once, with its counts, and takes the lores, hierophant
+// abilities and arcana it brought, as at creation; a raised class gives the feats of its new
+// levels only.
+void GiveAddedClassFeats(Character* character, int32_t oldClassCount, const int32_t* oldLevels);
+// A new class runs its effect script once, after the special abilities it brought (none were
+// there before: specialAbilitiesBefore 0); a raised class's script figures grow by the
+// difference its levels make.
+void RunAddedClassScripts(Character* character, int32_t oldClassCount, const int32_t* oldLevels,
+                          int32_t specialAbilitiesBefore);
+
 // generator/monster_choice.cpp: the HG ranges of the monster variants and the monster choice.
 // Added to the HG of a variant that cannot be, so that no wanted HG (0 to 50) reaches it.
 constexpr int32_t IMPOSSIBLE_CR = 1024;
