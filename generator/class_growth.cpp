@@ -1,8 +1,9 @@
 // What the classes bring to a finished character that gains levels: a class new to it runs its
 // feat and effect scripts once, as at creation; a class that only rises gives the feats of its
-// new levels, and the figures its effect script adds or sets grow by the difference the levels
-// make, found on the thread's scratch character, so that no script runs twice on the character
-// and no text of it is written twice. The feature texts are written anew where they stand.
+// new levels, and the figures its effect script adds or sets move as the script moves them from
+// its old level to its new one, found on the thread's scratch character, so that no script runs
+// twice on the character and no text of it is written twice. The feature texts are written anew
+// where they stand.
 #include <cstring>
 
 #include "base/fatal.h"
@@ -14,6 +15,9 @@
 namespace ZUV_RT {
 
 namespace {
+
+// Room for the script variables; the variable table has fewer.
+constexpr int32_t MAX_SCRIPT_FIGURES = 128;
 
 bool IsNewSlot(const Character* c, int32_t slot, int32_t oldClassCount) {
   return slot >= oldClassCount && !c->CasterOnly[slot];
@@ -30,40 +34,70 @@ void RunClassScript(Character* c, CompiledScript script, const char* owner, int3
   c->ClassLevel = 0;
 }
 
-// The character's script variables, ClassLevel aside, as the scratch character's start.
-void CopyVariables(Character* from, Character* to) {
-  for (int32_t i = 0; i < CharacterVariableCount(); i++)
-    *CharacterVariableAt(to, i) = *CharacterVariableAt(from, i);
-  to->Range = from->Range;
+// The figures of one class's effect script: the script variables (and Range, the one float
+// variable) after a run.
+struct Figures {
+  int32_t values[MAX_SCRIPT_FIGURES];
+  float range;
+};
+
+void ReadFigures(Character* from, Figures* f) {
+  for (int32_t i = 0; i < CharacterVariableCount(); i++) f->values[i] = *CharacterVariableAt(from, i);
+  f->range = from->Range;
+}
+
+void WriteFigures(const Figures& f, Character* to) {
+  for (int32_t i = 0; i < CharacterVariableCount(); i++) *CharacterVariableAt(to, i) = f.values[i];
+  to->Range = f.range;
+}
+
+// The scores, modifiers, level and race that the scripts' conditions read.
+void CopyWhatScriptsRead(const Character* from, Character* to) {
+  to->ST = from->ST, to->GE = from->GE, to->KO = from->KO;
+  to->IN = from->IN, to->WE = from->WE, to->CH = from->CH;
+  to->MST = from->MST, to->MGE = from->MGE, to->MKO = from->MKO;
+  to->MIN = from->MIN, to->MWE = from->MWE, to->MCH = from->MCH;
+  to->Level = from->Level;
   to->Race = from->Race;
 }
 
-// The script's figures at one class level, run on the reset scratch character that starts
-// from the character's variables; its texts stay on the scratch character.
-void RunOnScratch(Character* c, Character* scratch, const CharSource& cls, int32_t classLevel) {
+// The script's figures at one class level, run on the reset scratch character. It starts from
+// the character's figures, or (plain) from none but what the scripts' conditions read; its
+// texts stay on the scratch character.
+void RunOnScratch(const Character* c, const Figures& now, const CharSource& cls,
+                  int32_t classLevel, bool plain, Figures* after) {
+  Character* scratch = c->Context.TemplateChar;
   ResetCharacter(scratch);
-  CopyVariables(c, scratch);
+  if (!plain) WriteFigures(now, scratch);
+  CopyWhatScriptsRead(c, scratch);
   RunClassScript(scratch, cls.EffectScript, cls.Name.Text(), classLevel);
+  ReadFigures(scratch, after);
 }
 
-// Each variable moves by what the script makes of it at the new level less what it made at the
-// old one: an added figure grows by the difference, a figure the script sets (or raises to a
-// least value) becomes its value at the new level.
+// A figure the character already holds as the script makes it at the old level (one the
+// script sets, or raises to a least value) moves as the script moves it from there. Any other
+// figure the script adds to what stood before it ran, so it moves by what the script adds at
+// the new level less what it added at the old one, both counted from none: counting from the
+// figure as it stands would add the script twice, and a capped sum would stop at its cap.
+int32_t Grown(int32_t now, int32_t heldOld, int32_t heldNew, int32_t plainOld, int32_t plainNew) {
+  return heldOld == now ? heldNew : now + plainNew - plainOld;
+}
+
 void GrowScriptFigures(Character* c, const CharSource& cls, int32_t oldLevel, int32_t newLevel) {
-  Character* scratch = c->Context.TemplateChar;
-  constexpr int32_t MAX_VARIABLES = 128;
-  int32_t before[MAX_VARIABLES];
-  int32_t count = CharacterVariableCount();
-  if (count > MAX_VARIABLES) ThrowError("GrowScriptFigures");
-  RunOnScratch(c, scratch, cls, oldLevel);
-  for (int32_t i = 0; i < count; i++) before[i] = *CharacterVariableAt(scratch, i);
-  float rangeBefore = scratch->Range;
-  RunOnScratch(c, scratch, cls, newLevel);
-  for (int32_t i = 0; i < count; i++)
-    *CharacterVariableAt(c, i) += *CharacterVariableAt(scratch, i) - before[i];
-  c->Range += scratch->Range - rangeBefore;
+  if (CharacterVariableCount() > MAX_SCRIPT_FIGURES) ThrowError("GrowScriptFigures");
+  Figures now, heldOld, heldNew, plainOld, plainNew;
+  ReadFigures(c, &now);
+  RunOnScratch(c, now, cls, oldLevel, false, &heldOld);
+  RunOnScratch(c, now, cls, newLevel, false, &heldNew);
+  RunOnScratch(c, now, cls, oldLevel, true, &plainOld);
+  RunOnScratch(c, now, cls, newLevel, true, &plainNew);
+  ResetCharacter(c->Context.TemplateChar);
+  for (int32_t i = 0; i < CharacterVariableCount(); i++)
+    *CharacterVariableAt(c, i) = Grown(now.values[i], heldOld.values[i], heldNew.values[i],
+                                       plainOld.values[i], plainNew.values[i]);
+  c->Range = heldOld.range == now.range ? heldNew.range
+                                        : now.range + plainNew.range - plainOld.range;
   c->ClassLevel = 0;
-  ResetCharacter(scratch);
 }
 
 // A counter of class specials that only a new class can have brought: the specials are chosen

@@ -516,6 +516,50 @@ TEST_F(ClassScripts, ARaisedClassGrowsItsFiguresWithoutRunningItsScriptTwice) {
   EXPECT_EQ(FeatEntries(c, 0), 1);
 }
 
+// However a script makes its figure (added, summed up to a cap, raised to a least value, set,
+// set by steps), the raised fighter of level 10 holds what the script gives a fighter of 10
+// from the same start: from none, or from what the race's script gave before it ran.
+TEST_F(ClassScripts, ARaisedClasssFiguresAreThoseOfItsNewLevel) {
+  const char* const STEPS =
+      "if (ClassLevel > 8) { Evasion = 2; } else if (ClassLevel > 1) { if (Evasion < 1) { Evasion = 1; } }";
+  const struct {
+    const char* script;
+    const char* race;
+    int32_t Character::*figure;
+    int32_t atSix, atTen;
+  } cases[] = {
+      {"UncannyDodge += ClassLevel;", nullptr, &Character::UncannyDodge, 6, 10},
+      {"UncannyDodge += ClassLevel;", "UncannyDodge += 3;", &Character::UncannyDodge, 9, 13},
+      {"BeatMR = func_min((BeatMR + ClassLevel), 8);", nullptr, &Character::BeatMR, 6, 8},
+      {"BeatMR = func_min((BeatMR + ClassLevel), 12);", "BeatMR = 1;", &Character::BeatMR, 7, 11},
+      {"DarkVision = func_max(DarkVision, (ClassLevel * 2));", nullptr, &Character::DarkVision, 12, 20},
+      {"DarkVision = func_max(DarkVision, (ClassLevel * 2));", "DarkVision = 30;",
+       &Character::DarkVision, 30, 30},
+      {"Smite = ClassLevel;", nullptr, &Character::Smite, 6, 10},
+      {STEPS, nullptr, &Character::Evasion, 1, 2},
+      {STEPS, "Evasion = 1;", &Character::Evasion, 1, 2},
+  };
+  CompiledScript& raceScript = TheSource.Races[0].EffectScript;
+  const CompiledScript noRaceScript = raceScript;
+  for (const auto& k : cases) {
+    CompiledScript& script = TheSource.Chars[FIGHTER].EffectScript;
+    freeloga(script);
+    ASSERT_EQ(CompileScriptField(k.script, &script), 0) << k.script;
+    if (k.race) {
+      ASSERT_EQ(CompileScriptField(k.race, &raceScript), 0) << k.race;
+    }
+    Character* c = NewCharacter(CLASSES, 5, 5);
+    CreateCharacter(c, 0);
+    EXPECT_EQ(c->*k.figure, k.atSix) << k.script << " after " << (k.race ? k.race : "nothing");
+    ReplayNow(c->Record, {0, YES});
+    AddLevels(c, 4, 0);
+    EXPECT_EQ(c->ClassLevels[0], 10);
+    EXPECT_EQ(c->*k.figure, k.atTen) << k.script << " after " << (k.race ? k.race : "nothing");
+    if (k.race) freeloga(raceScript);
+    raceScript = noRaceScript;
+  }
+}
+
 // A class new to the character runs its scripts once, as at creation, and the raised class's
 // figures stay; the knight's figure gets its feature text beside the fighter's.
 TEST_F(ClassScripts, ANewClassRunsItsScriptsOnce) {
