@@ -171,6 +171,14 @@ void ExpectScriptFigures(Character* c, Character* plain, const std::string& at) 
   }
 }
 
+// The sheet's feature texts (sneak attack, evasion, smite...) say what the figures hold now.
+void ExpectFeatureTextsOfTheFigures(Character* c, const std::string& at) {
+  StringEx texts;
+  KeepFeatureTexts(c, &texts);
+  EXPECT_NE(c->Notes.Contains(texts.Text()), nullptr) << at << "\n" << texts.Text() << "\nnot in\n"
+                                                      << c->Notes.Text();
+}
+
 // Checks every slot; returns the number of prestige classes among them from firstSlot on.
 int32_t ExpectClassRules(Character* c, Character* plain, int32_t firstSlot, const std::string& at) {
   int32_t prestige = 0;
@@ -184,6 +192,7 @@ int32_t ExpectClassRules(Character* c, Character* plain, int32_t firstSlot, cons
     if (!c->UseProfile) ExpectClassFeatsWithinTheirScores(c, slot, at);
   }
   ExpectScriptFigures(c, plain, at);
+  ExpectFeatureTextsOfTheFigures(c, at);
   return prestige;
 }
 
