@@ -53,12 +53,11 @@ void WriteFigures(const Figures& f, Character* to) {
 
 // The scores, modifiers, level and race that the scripts' conditions read.
 void CopyWhatScriptsRead(const Character* from, Character* to) {
-  to->ST = from->ST, to->GE = from->GE, to->KO = from->KO;
-  to->IN = from->IN, to->WE = from->WE, to->CH = from->CH;
-  to->MST = from->MST, to->MGE = from->MGE, to->MKO = from->MKO;
-  to->MIN = from->MIN, to->MWE = from->MWE, to->MCH = from->MCH;
-  to->Level = from->Level;
-  to->Race = from->Race;
+  int32_t Character::* const read[] = {
+      &Character::ST,  &Character::GE,  &Character::KO,  &Character::IN,  &Character::WE,
+      &Character::CH,  &Character::MST, &Character::MGE, &Character::MKO, &Character::MIN,
+      &Character::MWE, &Character::MCH, &Character::Level, &Character::Race};
+  for (int32_t Character::*field : read) to->*field = from->*field;
 }
 
 // The script's figures at one class level, run on the reset scratch character. It starts from
