@@ -113,8 +113,16 @@ void WeighByFit(const Character* c, int32_t* weights, int32_t* fits) {
     weights[i] = Capped(int64_t(fits[i] - poorest + 1) * weights[i]);
 }
 
+// A finished character has had its skill and feat stages: what a class asks of them must be
+// there already. At creation those stages follow and provide what is reachable.
+bool RanksAndFeatsFit(const Character* c, const CharSource& cls, int32_t levels,
+                      int32_t requirementsHeld) {
+  if (!requirementsHeld) return SkillReqReachable(levels, cls.SkillReq.Get());
+  return SkillReqHeld(c, cls.SkillReq.Get()) && FeatReqHeld(c, cls.FeatReq.Get());
+}
+
 // The classes that requirements, prestige and the class part's attack change.
-void WeighByRequirements(Character* c, int32_t slot, int32_t* weights) {
+void WeighByRequirements(Character* c, int32_t slot, int32_t requirementsHeld, int32_t* weights) {
   CalcBaseValues(c);
   int32_t levels = 0;
   for (int32_t k = 0; k < slot; k++) levels += c->ClassLevels[k];
@@ -122,7 +130,7 @@ void WeighByRequirements(Character* c, int32_t slot, int32_t* weights) {
     if (weights[i] == 0) continue;
     const CharSource& cls = TheSource.Chars[i];
     if (!CheckRequirements(c, -1, c->FeatCount, cls.Req.Get(), levels, nullptr) ||
-        !SkillReqReachable(levels, cls.SkillReq.Get())) {
+        !RanksAndFeatsFit(c, cls, levels, requirementsHeld)) {
       weights[i] = 0;
       continue;
     }
@@ -173,7 +181,8 @@ void GiveLevels(Character* c, int32_t slot, int32_t levels, int32_t* preEpicLeft
 
 // The state of one ChooseClasses: levels and pre-epic levels still to give, the next slot,
 // whether the first pass goes straight to the choice of a new class, whether the next pass
-// must add a class without asking, and the classes of some weight at the last choice.
+// must add a class without asking, the classes of some weight at the last choice, and whether
+// the character is finished (levels added later), so that a class's ranks and feats must be held.
 struct Passes {
   int32_t levels;
   int32_t preEpic;
@@ -181,6 +190,7 @@ struct Passes {
   int32_t newClassFirst;
   int32_t mustAdd;
   int32_t lastOutCount;
+  int32_t requirementsHeld;
 };
 
 void ChooseSlotLevels(Character* c, Passes* s) {
@@ -240,7 +250,7 @@ void RunPasses(Character* c, Passes* s) {
     }
     CheckSlot(s->slot);
     c->ClassCount = s->slot;
-    if (RandClass(c, 0, s->slot, &s->lastOutCount, s->levels) < 0) {
+    if (RandClass(c, 0, s->slot, &s->lastOutCount, s->levels, s->requirementsHeld) < 0) {
       GiveLevels(c, 0, s->levels, &s->preEpic);
       s->levels = 0;
       return;
@@ -295,7 +305,7 @@ void TakePresetClasses(Character* c) {
 }
 
 void DrawFirstClass(Character* c, int32_t diceMethod, Passes* s) {
-  if (RandClass(c, diceMethod, 0, &s->lastOutCount, s->levels) < 0) {
+  if (RandClass(c, diceMethod, 0, &s->lastOutCount, s->levels, 0) < 0) {
     Print("Could not find an apropriate class\n");
     CreationDeadEnd(c->Record);
   }
@@ -389,7 +399,7 @@ void ChooseProfile(Character* c) {
 }
 
 int32_t RandClass(Character* c, int32_t method, int32_t slot, int32_t* outCount,
-                  int32_t levelsLeft) {
+                  int32_t levelsLeft, int32_t requirementsHeld) {
   int32_t* weights = c->Context.StageWeights;
   int32_t* fits = c->Context.StageWeights2;
   int32_t chooseAll = ChooseAll;
@@ -404,7 +414,7 @@ int32_t RandClass(Character* c, int32_t method, int32_t slot, int32_t* outCount,
   // The fit keeps every weight above 0 that was, so the count holds with or without it.
   if (outCount) *outCount = weighted - 1;
   if (method != DICE_3W6_ARRANGED || slot != 0 || c->IsSubChar) WeighByFit(c, weights, fits);
-  if (slot > 0) WeighByRequirements(c, slot, weights);
+  if (slot > 0) WeighByRequirements(c, slot, requirementsHeld, weights);
   // The place rules come first, so that the key-attribute rule only counts a class that may
   // still be taken here: a prestige class alone serving the key attribute would leave none.
   WeighByPlace(c, slot, levelsLeft, weights);
@@ -425,7 +435,7 @@ int32_t RandClass(Character* c, int32_t method, int32_t slot, int32_t* outCount,
 void ChooseClasses(Character* c, int32_t diceMethod, int32_t levelsGiven) {
   ChooseAll = ChooseAllSetting.load();
   Trace(1, "\nKlasse wird festgelegt\n");
-  Passes s = {ClassLevelTotal(c), Min(ClassLevelTotal(c), PRE_EPIC_LEVELS), 0, 0, 0, 0};
+  Passes s = {ClassLevelTotal(c), Min(ClassLevelTotal(c), PRE_EPIC_LEVELS), 0, 0, 0, 0, 0};
   if (c->UseProfile && levelsGiven == 0) {
     int32_t excess = TakeProfileClasses(c, &s);
     if (!c->IsSubChar && !ChooseAll) ArrangeAttributes(c);
@@ -439,6 +449,7 @@ void ChooseClasses(Character* c, int32_t diceMethod, int32_t levelsGiven) {
     s.preEpic = Max(0, Min(PRE_EPIC_LEVELS, PRE_EPIC_LEVELS - levelsGiven));
     s.slot = c->ClassCount;
     s.newClassFirst = 1;
+    s.requirementsHeld = 1;
   } else {
     if (c->PresetClasses && c->Record->PresetClassCount > 0)
       TakePresetClasses(c);

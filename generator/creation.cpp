@@ -335,6 +335,7 @@ void FinishCreature(Character* c) {
 
 // The class levels before AddLevels, which the stages recompute from.
 struct OldLevels {
+  int32_t classCount;
   int32_t classLevels[MAX_CLASSES];
   int32_t preEpicLevels[MAX_CLASSES];
 };
@@ -362,6 +363,7 @@ int32_t LevelsToAdd(const Character* c, int32_t count, int32_t classLevels) {
 }
 
 void KeepOldLevels(const Character* c, OldLevels* old) {
+  old->classCount = c->ClassCount;
   for (int32_t slot = 0; slot < MAX_CLASSES; slot++) {
     bool counts = !c->CasterOnly[slot];
     old->classLevels[slot] = counts ? c->ClassLevels[slot] : 0;
@@ -443,20 +445,28 @@ void SpreadLevels(Character* c, int32_t classLevels, LevelMenu* m) {
   }
 }
 
+void RecomputeBaseValues(Character* c) {
+  CalcModifiers(c);
+  CalcBaseValues(c);
+  if (c->IsMixed) AddHitDiceBaseValues(c);
+}
+
 void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
                         const OldLevels& old) {
   // The points of the levels gained: from the first new class level on, as the creation gives
   // them by class levels.
   IncreaseAttributes(c, classLevels + 1);
-  CalcModifiers(c);
-  CalcBaseValues(c);
-  if (c->IsMixed) AddHitDiceBaseValues(c);
+  RecomputeBaseValues(c);
   CalculateAddedSpells(c);
   RollHitPoints(c, old.classLevels);
+  int32_t specialAbilities = c->SpecialAbilities;
+  GiveAddedClassFeats(c, old.classCount, old.classLevels);
   CalculateFeats(c, old.classLevels, old.preEpicLevels);
   CalculateSkills(c, old.classLevels);
   ChooseFeatSkills(c, oldFeatCount);
   RunFeatScripts(c, oldFeatCount);
+  RunAddedClassScripts(c, old.classCount, old.classLevels, specialAbilities);
+  RecomputeBaseValues(c);
   RemoveDuplicateFeats(c);
   DoSynergies(c);
   Trace(2, "Added %d Feats\n", c->FeatCount - oldFeatCount);
@@ -580,10 +590,13 @@ int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
   OldLevels old;
   KeepOldLevels(c, &old);
   int32_t oldFeatCount = c->FeatCount;
+  StringEx featureTexts;
+  KeepFeatureTexts(c, &featureTexts);
   LevelMenu menu;
   BuildLevelMenu(c, classLevels, n, &menu);
   SpreadLevels(c, classLevels, &menu);
   RecomputeNewLevels(c, classLevels, oldFeatCount, old);
+  RenewFeatureTexts(c, featureTexts);
   return 0;
 }
 

@@ -419,6 +419,23 @@ bool SkillReqReachable(int32_t levels, const int32_t* code) {
   return true;
 }
 
+bool SkillReqHeld(const Character* c, const int32_t* code) {
+  for (int32_t at = 1; at + 1 <= code[0]; at += 2)
+    if (GetSkillRanks(c, code[at]) < code[at + 1]) return false;
+  return true;
+}
+
+bool FeatReqHeld(const Character* c, const int32_t* code) {
+  bool missing = WalkFeatReq(code ? code : EMPTY_CODE, [c](int32_t feat, int32_t count) {
+    if (feat >= 0) return !HasFeat(c, feat, c->FeatCount, PARAM_NONE);
+    int32_t held = 0;
+    for (int32_t i = 0; i < c->FeatCount; i++)
+      if (TheSource.Feats[c->Feats[i]].FeatType == -feat) held++;
+    return held < count;
+  });
+  return !missing;
+}
+
 bool HasFinesseWeapon(const Character* c) {
   return HasItemNamed(c, "Rapier") || HasItemNamed(c, "Krummsäbel"_cp);
 }

@@ -141,6 +141,11 @@ bool CheckRequirements(Character* character, int32_t feat, int32_t n, const int3
                        int32_t level, int32_t* weights);
 // Every (skill, ranks) pair of the SkillReq code asks for at most levels + 3 ranks.
 bool SkillReqReachable(int32_t levels, const int32_t* code);
+// The character holds the ranks of every (skill, ranks) pair of the SkillReq code.
+bool SkillReqHeld(const Character* character, const int32_t* code);
+// The character holds every feat of a class's FeatReq code, and of each feat group at least its
+// number of feats of that type.
+bool FeatReqHeld(const Character* character, const int32_t* code);
 // The feat's requirement code, its reachable skill ranks and the rules of a few named feats,
 // with the first n entries; LV compares with the class-level total.
 bool IsFeatAllowed(Character* character, int32_t feat, int32_t n, int32_t* weights);
@@ -240,12 +245,32 @@ void BuyInherentBonuses(Character* character);
 void ChooseProfile(Character* character);
 // The class of the slot, chosen by weight, fit and requirements; -1 when no class weighs
 // anything. outCount (when given) receives the classes of some weight before the requirement
-// filters, minus 1.
+// filters, minus 1. With requirementsHeld (levels added to a finished character) a class's
+// ranks and feats must be held already; at creation they need only be reachable, since the
+// skill and feat stages still follow.
 int32_t RandClass(Character* character, int32_t diceMethod, int32_t slot, int32_t* outCount,
-                  int32_t levelsLeft);
+                  int32_t levelsLeft, int32_t requirementsHeld);
 // Classes and levels; levelsGiven is 0 at creation, the class-level total reached so far when
 // AddLevels asks for a new class.
 void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);
+
+// generator/class_growth.cpp: what the classes bring to a finished character that gains levels.
+// A class is new in slots from oldClassCount on, raised where its levels exceed oldLevels.
+// The feature texts that WriteFeatureTexts gives the character as it stands, into texts.
+void KeepFeatureTexts(Character* character, StringEx* texts);
+// Replaces the feature texts kept before a change, where they stand in the notes as whole lines,
+// by those the character gives now (appended when it had none); notes that no longer hold the
+// old texts keep what they hold.
+void RenewFeatureTexts(Character* character, const StringEx& before);
+// A new class runs its GiveFeats once, with its counts, and takes the lores, hierophant
+// abilities and arcana it brought, as at creation; a raised class gives the feats of its new
+// levels only.
+void GiveAddedClassFeats(Character* character, int32_t oldClassCount, const int32_t* oldLevels);
+// A new class runs its effect script once, after the special abilities it brought (none were
+// there before: specialAbilitiesBefore 0); a raised class's script figures grow by the
+// difference its levels make.
+void RunAddedClassScripts(Character* character, int32_t oldClassCount, const int32_t* oldLevels,
+                          int32_t specialAbilitiesBefore);
 
 // generator/monster_choice.cpp: the HG ranges of the monster variants and the monster choice.
 // Added to the HG of a variant that cannot be, so that no wanted HG (0 to 50) reaches it.

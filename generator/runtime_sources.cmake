@@ -1,6 +1,7 @@
 list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/generator/armour.cpp
   ${CMAKE_SOURCE_DIR}/generator/attributes.cpp
+  ${CMAKE_SOURCE_DIR}/generator/class_growth.cpp
   ${CMAKE_SOURCE_DIR}/generator/classes.cpp
   ${CMAKE_SOURCE_DIR}/generator/companions.cpp
   ${CMAKE_SOURCE_DIR}/generator/context.cpp

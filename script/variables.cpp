@@ -164,6 +164,12 @@ int32_t* CharacterVariableField(Character* character, const char* name) {
   return nullptr;
 }
 
+int32_t CharacterVariableCount() { return CHARACTER_VARIABLE_COUNT; }
+
+int32_t* CharacterVariableAt(Character* character, int32_t i) {
+  return &(character->*CHARACTER_VARIABLES[i].field);
+}
+
 bool IsCharacterIntVariable(Character* character, const int32_t* field) {
   for (const CharacterVariable& variable : CHARACTER_VARIABLES)
     if (&(character->*variable.field) == field) return true;

@@ -19,6 +19,11 @@ bool ResolveCharacterVariable(ScriptContext* c, ScriptOperand* target, int32_t f
 // The int field of the character that a character variable names, or none.
 int32_t* CharacterVariableField(Character* character, const char* name);
 
+// The number of the character's int variables, and the field of the one at index i (0 to that
+// number - 1): for walking them all. Range, the one float variable, is not among them.
+int32_t CharacterVariableCount();
+int32_t* CharacterVariableAt(Character* character, int32_t i);
+
 // The field is one of the character's int variables: the fields a script's bonus may target.
 bool IsCharacterIntVariable(Character* character, const int32_t* field);
 

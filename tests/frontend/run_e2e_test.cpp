@@ -292,9 +292,10 @@ TEST(RunE2ETreasureLog, TheItemCountKeepsToTheAmounts) {
 }
 
 // A statistics line: passes, the last creation's and sheet's microseconds and rate, the
-// averages, and the creations per second of all threads.
+// averages, the creations per second of all threads, and the class part's time when the last
+// creature is a mixed one.
 const std::regex STATISTICS(
-    R"(\n\d+ Loop \(\d+/ *\d+ usec, \d+ / sec    -    AVG: \d+/ *\d+ usec, \d+ / sec \(\d+\)\)\n)");
+    R"(\n\d+ Loop \(\d+/ *\d+ usec, \d+ / sec    -    AVG: \d+/ *\d+ usec, \d+ / sec \(\d+\)\)( Dummy: \d+)?\n)");
 
 // Passes enough for one statistics line, then the key that ends the loop.
 const std::string LOOP_KEYS = std::string(150, 'x') + "q";

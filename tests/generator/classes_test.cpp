@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
+#include "base/allocator.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
@@ -53,6 +55,18 @@ std::ostream& operator<<(std::ostream& out, const Slot& s) {
   return out << "{" << s.cls << ", " << s.levels << ", " << s.preEpic << "}";
 }
 
+// A code of these words behind their count, in a block of the logged allocator as the resolver
+// makes one; the block held before is freed.
+void SetCode(CodeBlock* block, std::initializer_list<int32_t> words) {
+  block->Free();
+  int32_t* code = static_cast<int32_t*>(
+      mallocloga((words.size() + 1) * sizeof(int32_t), "ClassesTest-code"));
+  code[0] = int32_t(words.size());
+  int32_t k = 1;
+  for (int32_t word : words) code[k++] = word;
+  block->Set(code);
+}
+
 std::vector<Slot> SlotsOf(const Character* c) {
   std::vector<Slot> slots;
   for (int32_t k = 0; k < c->ClassCount; k++)
@@ -90,7 +104,7 @@ TEST_F(Classes, APrestigeClassIsNeverTheFirstClass) {
   TheSource.Chars[KNIGHT].Probability = 100000;
   for (int32_t k = 0; k < 50; k++) {
     Character* c = Fresh(10);
-    ASSERT_EQ(RandClass(c, 0, 0, nullptr, 10), 0);
+    ASSERT_EQ(RandClass(c, 0, 0, nullptr, 10, 0), 0);
     EXPECT_NE(c->Classes[0], KNIGHT);
   }
 }
@@ -134,7 +148,7 @@ TEST_F(Classes, NPCClassesOnlyForNPCs) {
     Character* c = Fresh(5);
     c->NPCClasses = npc;
     int32_t out = -5;
-    ASSERT_EQ(RandClass(c, 0, 0, &out, 5), 0);
+    ASSERT_EQ(RandClass(c, 0, 0, &out, 5, 0), 0);
     EXPECT_EQ(c->Classes[0] == WARRIOR, npc == 1);
     // Fighter and mage, or the warrior alone.
     EXPECT_EQ(out, npc ? 0 : 1);
@@ -151,8 +165,48 @@ TEST_F(Classes, AHeavyPrestigeClassKeepsAValidWeight) {
   c->Classes[0] = FIGHTER;
   c->ClassLevels[0] = c->PreEpicLevels[0] = 5;
   c->ClassCount = 1;
-  ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5), 0);
+  ASSERT_EQ(RandClass(c, 0, 1, nullptr, 5, 0), 0);
   EXPECT_EQ(c->Classes[1], KNIGHT);
+}
+
+// At creation a further class's ranks need only be reachable, since the skill and feat stages
+// follow; a class added to a finished character must find its ranks, its feats and its feat
+// groups held already. The knight is the only class left to choose, so the choice either takes
+// it or finds none.
+TEST_F(Classes, AClassAddedLaterNeedsItsRanksAndFeatsHeld) {
+  constexpr int32_t SKILL = 0, RANKS = 4, TOUGHNESS = 1, METAMAGIC_GROUP = -1, METAMAGIC = 1;
+  const struct {
+    const char* what;
+    int32_t requirementsHeld, ranks, feat, metamagicFeats;
+    bool knight;
+  } cases[] = {
+      {"at creation, reachable ranks", 0, 0, 0, 0, true},
+      {"later, nothing held", 1, 0, 0, 0, false},
+      {"later, ranks short by one", 1, RANKS - 1, 1, 1, false},
+      {"later, the feat missing", 1, RANKS, 0, 1, false},
+      {"later, the group's feat missing", 1, RANKS, 1, 0, false},
+      {"later, everything held", 1, RANKS, 1, 1, true},
+  };
+  for (const auto& k : cases) {
+    TheSource.Chars[KNIGHT].Prest = 1;
+    TheSource.Chars[KNIGHT].Probability = 10;
+    TheSource.Chars[MAGE].Probability = 0;
+    SetCode(&TheSource.Chars[KNIGHT].SkillReq, {SKILL, RANKS});
+    SetCode(&TheSource.Chars[KNIGHT].FeatReq, {TOUGHNESS, METAMAGIC_GROUP, 1});
+    TheSource.Feats[0].FeatType = METAMAGIC;
+    Character* c = Fresh(10);
+    c->Classes[0] = FIGHTER;
+    c->ClassLevels[0] = c->PreEpicLevels[0] = 5;
+    c->ClassCount = 1;
+    c->Skills[0] = SKILL;
+    c->SkillRanks[0] = k.ranks;
+    c->SkillCount = 1;
+    if (k.feat) AddFeat(c, TOUGHNESS, nullptr, PARAM_NONE);
+    if (k.metamagicFeats) AddFeat(c, 0, nullptr, PARAM_NONE);
+    int32_t chosen = RandClass(c, 0, 1, nullptr, 5, k.requirementsHeld);
+    EXPECT_EQ(chosen == 0 && c->Classes[1] == KNIGHT, k.knight) << k.what;
+    EXPECT_EQ(chosen, k.knight ? 0 : -1) << k.what;
+  }
 }
 
 // Classes given in advance take slot 0 on without a choice; the levels are handed out from

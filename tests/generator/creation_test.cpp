@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "base/allocator.h"
+#include "base/cp1252_literal.h"
 #include "base/fatal.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
@@ -28,6 +30,8 @@ constexpr int32_t MONSTER = 1;
 constexpr int32_t TREASURE = 3;
 constexpr int32_t NPC = 4;
 constexpr int32_t RANDOM_KIND = -1;
+// The option of the level menu that adds a new class.
+constexpr int32_t NEW_CLASS = 32;
 
 // RandYesNo's answer index for yes, and for no.
 constexpr int32_t YES = 1;
@@ -445,6 +449,155 @@ TEST_F(Creation, AddLevelsSpreadsLevelsUpToTheCaps) {
     slot = 0;
     for (int32_t n : k.newPreEpic) EXPECT_EQ(c->PreEpicLevels[slot++], n) << k.name;
   }
+}
+
+// The feature text of the figure the fighter counts up.
+const char* const FLANKED = "Kann nicht in die Zange genommen werden";
+
+int32_t CountOf(const char* text, const char* part) {
+  int32_t n = 0;
+  for (const char* at = strstr(text, part); at; at = strstr(at + 1, part)) n++;
+  return n;
+}
+
+int32_t FeatEntries(const Character* c, int32_t feat) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < c->FeatCount; i++) n += c->Feats[i] == feat;
+  return n;
+}
+
+// The world's fighter counts a figure up by its levels, writes a text and gives a feat from
+// level 10; its knight sets a figure, adds armour, writes a text and gives that feat at once.
+// Only the fighter is drawn at creation, and the feat is never chosen.
+class ClassScripts : public Creation {
+ protected:
+  void SetUp() override {
+    Creation::SetUp();
+    ASSERT_EQ(LoadScriptGrammarOnce(), 0);
+    Compile("UncannyDodge += (ClassLevel + 1) / 2; func_appendtext_b('Kampfgeist');",
+            &TheSource.Chars[FIGHTER].EffectScript);
+    Compile("if (ClassLevel > 9) { func_addfeat_b('ZenArchery'); }",
+            &TheSource.Chars[FIGHTER].GiveFeats);
+    Compile("Smite = ClassLevel; AC += 2; func_appendtext_b('Ritterlich');",
+            &TheSource.Chars[KNIGHT].EffectScript);
+    Compile("func_addfeat_b('ZenArchery');", &TheSource.Chars[KNIGHT].GiveFeats);
+    TheSource.Chars[MAGE].Probability = 0;
+    TheSource.Chars[KNIGHT].Prest = 1;
+    // The classes' feat is never chosen, only given; the proficiencies are the other feat.
+    for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Feats[0].Probability[k] = 0;
+    for (auto& grades : TheSource.ProficiencyFeats)
+      for (int32_t& feat : grades) feat = 1;
+  }
+
+  void TearDown() override {
+    for (CompiledScript* script : compiled_) {
+      freeloga(*script);
+      *script = nullptr;
+    }
+    Creation::TearDown();
+  }
+
+  void Compile(const char* text, CompiledScript* script) {
+    ASSERT_EQ(CompileScriptField(text, script), 0) << text;
+    compiled_.push_back(script);
+  }
+
+  // A fighter of level 6 as the creation made him, with his script's figure and texts.
+  Character* Fighter() {
+    Character* c = NewCharacter(CLASSES, 5, 5);
+    CreateCharacter(c, 0);
+    EXPECT_EQ(c->ClassCount, 1);
+    EXPECT_EQ(c->Classes[0], FIGHTER);
+    EXPECT_EQ(c->UncannyDodge, 3);
+    EXPECT_EQ(CountOf(c->Notes.Text(), FLANKED), 1);
+    EXPECT_EQ(CountOf(c->Notes.Text(), "Schurken ab Stufe 7\n"), 1);
+    return c;
+  }
+
+  std::vector<CompiledScript*> compiled_;
+};
+
+// A class that only rises grows its script's figure by the difference its levels make and gives
+// the feat of its new levels, its text written once; the feature text shows the figure.
+TEST_F(ClassScripts, ARaisedClassGrowsItsFiguresWithoutRunningItsScriptTwice) {
+  Character* c = Fighter();
+  ASSERT_EQ(CountOf(c->Notes.Text(), "Kampfgeist"), 1);
+  ASSERT_EQ(FeatEntries(c, 0), 0);
+  // The fighter, to his cap of ten.
+  ReplayNow(c->Record, {0, YES});
+  AddLevels(c, 4, 0);
+  ASSERT_EQ(c->ClassLevels[0], 10);
+  EXPECT_EQ(c->UncannyDodge, 5);
+  EXPECT_EQ(CountOf(c->Notes.Text(), "Kampfgeist"), 1);
+  EXPECT_EQ(CountOf(c->Notes.Text(), FLANKED), 1) << c->Notes.Text();
+  EXPECT_EQ(CountOf(c->Notes.Text(), "Schurken ab Stufe 9\n"), 1) << c->Notes.Text();
+  EXPECT_EQ(FeatEntries(c, 0), 1);
+}
+
+// However a script makes its figure (added, summed up to a cap, raised to a least value, set,
+// set by steps), the raised fighter of level 10 holds what the script gives a fighter of 10
+// from the same start: from none, or from what the race's script gave before it ran.
+TEST_F(ClassScripts, ARaisedClasssFiguresAreThoseOfItsNewLevel) {
+  const char* const STEPS =
+      "if (ClassLevel > 8) { Evasion = 2; } else if (ClassLevel > 1) { if (Evasion < 1) { Evasion = 1; } }";
+  const struct {
+    const char* script;
+    const char* race;
+    int32_t Character::*figure;
+    int32_t atSix, atTen;
+  } cases[] = {
+      {"UncannyDodge += ClassLevel;", nullptr, &Character::UncannyDodge, 6, 10},
+      {"UncannyDodge += ClassLevel;", "UncannyDodge += 3;", &Character::UncannyDodge, 9, 13},
+      {"BeatMR = func_min((BeatMR + ClassLevel), 8);", nullptr, &Character::BeatMR, 6, 8},
+      {"BeatMR = func_min((BeatMR + ClassLevel), 12);", "BeatMR = 1;", &Character::BeatMR, 7, 11},
+      {"DarkVision = func_max(DarkVision, (ClassLevel * 2));", nullptr, &Character::DarkVision, 12, 20},
+      {"DarkVision = func_max(DarkVision, (ClassLevel * 2));", "DarkVision = 30;",
+       &Character::DarkVision, 30, 30},
+      {"Smite = ClassLevel;", nullptr, &Character::Smite, 6, 10},
+      {STEPS, nullptr, &Character::Evasion, 1, 2},
+      {STEPS, "Evasion = 1;", &Character::Evasion, 1, 2},
+  };
+  CompiledScript& raceScript = TheSource.Races[0].EffectScript;
+  const CompiledScript noRaceScript = raceScript;
+  for (const auto& k : cases) {
+    CompiledScript& script = TheSource.Chars[FIGHTER].EffectScript;
+    freeloga(script);
+    ASSERT_EQ(CompileScriptField(k.script, &script), 0) << k.script;
+    if (k.race) {
+      ASSERT_EQ(CompileScriptField(k.race, &raceScript), 0) << k.race;
+    }
+    Character* c = NewCharacter(CLASSES, 5, 5);
+    CreateCharacter(c, 0);
+    EXPECT_EQ(c->*k.figure, k.atSix) << k.script << " after " << (k.race ? k.race : "nothing");
+    ReplayNow(c->Record, {0, YES});
+    AddLevels(c, 4, 0);
+    EXPECT_EQ(c->ClassLevels[0], 10);
+    EXPECT_EQ(c->*k.figure, k.atTen) << k.script << " after " << (k.race ? k.race : "nothing");
+    if (k.race) freeloga(raceScript);
+    raceScript = noRaceScript;
+  }
+}
+
+// A class new to the character runs its scripts once, as at creation, and the raised class's
+// figures stay; the knight's figure gets its feature text beside the fighter's.
+TEST_F(ClassScripts, ANewClassRunsItsScriptsOnce) {
+  Character* c = Fighter();
+  TheSource.Chars[KNIGHT].Probability = 10;
+  int32_t ac = c->AC;
+  // A new class: the knight, who takes both levels.
+  ReplayNow(c->Record, {NEW_CLASS, KNIGHT});
+  AddLevels(c, 2, 0);
+  ASSERT_EQ(c->ClassCount, 2);
+  ASSERT_EQ(c->Classes[1], KNIGHT);
+  ASSERT_EQ(c->ClassLevels[1], 2);
+  EXPECT_EQ(c->Smite, 2);
+  EXPECT_EQ(c->AC, ac + 2);
+  EXPECT_EQ(c->UncannyDodge, 3);
+  EXPECT_EQ(CountOf(c->Notes.Text(), "Ritterlich"), 1);
+  EXPECT_EQ(CountOf(c->Notes.Text(), "Kampfgeist"), 1);
+  EXPECT_EQ(CountOf(c->Notes.Text(), " +2 Auf Schaden"), 1) << c->Notes.Text();
+  EXPECT_EQ(CountOf(c->Notes.Text(), "Schurken ab Stufe 7\n"), 1) << c->Notes.Text();
+  EXPECT_EQ(FeatEntries(c, 0), 1);
 }
 
 // --- ChangeHD ---

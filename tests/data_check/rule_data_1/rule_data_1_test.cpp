@@ -5,6 +5,7 @@
 // weights that must leave something to choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -352,6 +353,51 @@ TEST(RuleDataOne, EveryClassFindsItsFeatAndSkillColumns) {
   }
 }
 
+// The attribute and base-attack items of a requirement code, by code ("ST" to "CH", "GA").
+std::map<std::string, int> ScoreAndAttackItems(const std::string& req) {
+  static const std::set<std::string> codes = {"ST", "GE", "KO", "IN", "WE", "CH", "GA"};
+  std::map<std::string, int> items;
+  for (const auto& item : Items(req)) {
+    std::string code = item.substr(0, 2);
+    if (codes.count(code)) items[code] = std::max(items[code], Num(item.substr(3)));
+  }
+  return items;
+}
+
+// The feats a class requires, each with the feats its PR items name in turn: the class feat
+// stage gives them all without testing their own requirements.
+std::set<std::string> RequiredFeatsWithTheirs(const std::string& featReq) {
+  const Table& feats = Data("Feats.txt");
+  std::set<std::string> found;
+  std::vector<std::string> open;
+  for (const auto& item : Items(featReq))
+    if (item.rfind("MIN_", 0) != 0) open.push_back(item);
+  while (!open.empty()) {
+    std::string feat = open.back();
+    open.pop_back();
+    int r = feats.Find(feat);
+    if (r < 0 || !found.insert(feat).second) continue;
+    for (const auto& item : Items(feats.At(size_t(r), "Req")))
+      if (item.rfind("PR", 0) == 0) open.push_back(item.substr(3));
+  }
+  return found;
+}
+
+TEST(RuleDataOne, ClassRequirementsCarryWhatTheirRequiredFeatsNeed) {
+  const Table& t = Data("Characters.txt");
+  const Table& feats = Data("Feats.txt");
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    const std::string& name = t.rows[r][0];
+    auto held = ScoreAndAttackItems(t.At(r, "Req"));
+    for (const auto& feat : RequiredFeatsWithTheirs(t.At(r, "FeatReq"))) {
+      for (const auto& [code, least] : ScoreAndAttackItems(feats.At(size_t(feats.Find(feat)), "Req"))) {
+        EXPECT_GE(held[code], least) << Shown(name) << " gives " << Shown(feat) << ", which needs " << code
+                                     << " " << least;
+      }
+    }
+  }
+}
+
 TEST(RuleDataOne, SpellcastingClassesFitTheirTables) {
   const Table& t = Data("Characters.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
@@ -593,6 +639,96 @@ TEST(RuleDataOne, ProfilesGiveEveryKeyAndKnownNames) {
       for (const auto& s : items("Spells")) { EXPECT_GE(spells.Find(Split(s, ':')[0]), 0) << name << " " << s; }
     if (effects.present) {
       for (const auto& e : items("Effects")) { EXPECT_GE(effects.Find(e, "Effect"), 0) << name << " " << e; }
+    }
+  }
+}
+
+// A profile's classes follow one another: a prestige class starts on the levels of the classes
+// before it, as the profile's least level gives them, so those levels must reach its base
+// attack, its ranks (the character level + 3) and its class feats, and no class of a profile is
+// an NPC class, which only a character of NPC classes takes and which never gets a profile.
+struct ProfileEntryLevels {
+  int levels = 0;
+  int attack = 0;
+  int feats = 0;
+  std::map<std::string, int> classes;
+};
+
+int AttackAt(int gaType, int levels) { return gaType == 1 ? levels : gaType == 2 ? levels * 3 / 4 : levels / 2; }
+
+// The bonus feats of a class's BonusFeats list at a class level, as the feat stage counts them.
+int BonusFeatsAt(const std::string& list, int level) {
+  int count = 0;
+  for (const auto& item : Items(list)) {
+    auto parts = Split(item, ':');
+    count += parts.size() == 2 ? (level + Num(parts[0])) / Num(parts[1]) : Num(parts[0]) < level;
+  }
+  return count;
+}
+
+ProfileEntryLevels LevelsBefore(const std::vector<std::string>& entries, size_t k, bool human) {
+  const Table& t = Data("Characters.txt");
+  ProfileEntryLevels before;
+  for (size_t e = 0; e < k; e++) {
+    auto parts = Split(entries[e], ':');
+    int r = t.Find(parts[0]), levels = Num(parts[1]);
+    before.levels += levels;
+    before.attack += AttackAt(Num(t.At(size_t(r), "GAType")), levels);
+    before.feats += BonusFeatsAt(t.At(size_t(r), "BonusFeats"), levels);
+    before.classes[parts[0]] += levels;
+  }
+  before.feats += std::min(before.levels, 20) / 3 + 1 + (human ? 1 : 0);
+  return before;
+}
+
+bool MeetsClassLevels(const std::string& item, const std::map<std::string, int>& classes) {
+  for (const auto& piece : Split(item.substr(3), '|')) {
+    auto parts = Split(piece, ',');
+    auto held = classes.find(parts[0]);
+    if (held != classes.end() && held->second >= Num(parts[1])) return true;
+  }
+  return false;
+}
+
+void CheckPrestigeEntry(const std::string& profile, const std::map<std::string, std::string>& keys,
+                        const std::vector<std::string>& entries, size_t k) {
+  const Table& t = Data("Characters.txt");
+  const Table& feats = Data("Feats.txt");
+  std::string cls = Split(entries[k], ':')[0];
+  size_t r = size_t(t.Find(cls));
+  ProfileEntryLevels before = LevelsBefore(entries, k, keys.at("Race") == "Mensch");
+  std::string where = Shown(profile) + " enters " + Shown(cls) + " after " + std::to_string(before.levels) + " levels";
+  EXPECT_GT(Num(keys.at("MinLevel")), before.levels) << where;
+  for (const auto& item : Items(t.At(r, "Req"))) {
+    std::string code = item.substr(0, 2);
+    if (code == "GA") { EXPECT_GE(before.attack, Num(item.substr(3))) << where << ": " << item; }
+    if (code == "LV") { EXPECT_GE(before.levels, Num(item.substr(3))) << where << ": " << item; }
+    if (code == "CL") { EXPECT_TRUE(MeetsClassLevels(item, before.classes)) << where << ": " << Shown(item); }
+    if (code == "RA") { EXPECT_TRUE(Has(Split(item.substr(3), '|'), keys.at("Race"))) << where << ": " << Shown(item); }
+  }
+  for (const auto& item : Items(t.At(r, "SkillReq"))) {
+    EXPECT_LE(Num(Split(item, ',')[1]), before.levels + 3) << where << ": " << Shown(item);
+  }
+  int needed = 0;
+  for (const auto& item : Items(t.At(r, "FeatReq")))
+    if (item.rfind("MIN_", 0) == 0) needed += Num(Split(item, ':')[1]);
+  for (const auto& feat : RequiredFeatsWithTheirs(t.At(r, "FeatReq"))) {
+    needed++;
+    int least = ScoreAndAttackItems(feats.At(size_t(feats.Find(feat)), "Req"))["GA"];
+    EXPECT_GE(before.attack, least) << where << ": " << Shown(feat) << " needs GA " << least;
+  }
+  EXPECT_GE(before.feats, needed) << where << ": feats";
+}
+
+TEST(RuleDataOne, ProfilesReachTheirPrestigeClassesWithStandardClasses) {
+  const Table& t = Data("Characters.txt");
+  for (const auto& [name, keys] : ReadProfiles()) {
+    auto entries = Split(keys.at("Classes"), ',');
+    for (size_t k = 0; k < entries.size(); k++) {
+      int r = t.Find(Split(entries[k], ':')[0]);
+      ASSERT_GE(r, 0) << Shown(name);
+      EXPECT_EQ(Num(t.At(size_t(r), "NPC")), 0) << Shown(name) << " names the NPC class " << Shown(t.rows[size_t(r)][0]);
+      if (Num(t.At(size_t(r), "Prest"))) CheckPrestigeEntry(name, keys, entries, k);
     }
   }
 }
