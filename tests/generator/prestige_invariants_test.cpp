@@ -134,14 +134,31 @@ void ExpectClassFeatsWithinTheirScores(const Character* c, int32_t slot, const s
   }
 }
 
+// The armour and shields the character wears, as the scripts read them (a monk's armour bonus
+// and a barbarian's fast movement go with the armour).
+void WearTheSameArmour(const Character* c, Character* plain) {
+  for (int32_t s = 0; s < OwnSlots(c); s++) {
+    const EquipSlot& worn = c->Equipment[s];
+    if (worn.EquipType != EQUIP_ARMOUR && worn.EquipType != EQUIP_SHIELD) continue;
+    EquipSlot& slot = plain->Equipment[plain->EquipCount++];
+    slot.Item = worn.Item;
+    slot.EquipType = worn.EquipType;
+    slot.Type = worn.Type;
+    slot.EqAC = worn.EqAC;
+    slot.EqMaxDex = worn.EqMaxDex;
+    slot.Enhencement = worn.Enhencement;
+  }
+}
+
 // The figures the class's effect script gives at the slot's level on a character of plain
-// scores and nothing else, by script variable.
+// scores who wears the same armour and nothing else, by script variable.
 std::vector<int32_t> PlainFigures(const Character* c, Character* plain, int32_t slot) {
   const CharSource& cls = TheSource.Chars[c->Classes[slot]];
   int32_t count = CharacterVariableCount();
   ResetCharacter(plain);
   plain->ST = plain->GE = plain->KO = plain->IN = plain->WE = plain->CH = 10;
   plain->Race = c->Race;
+  WearTheSameArmour(c, plain);
   std::vector<int32_t> figures(size_t(count), 0);
   for (int32_t i = 0; i < count; i++) figures[size_t(i)] = -*CharacterVariableAt(plain, i);
   plain->ClassLevel = c->ClassLevels[slot];

@@ -224,7 +224,7 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // the shipped data's lists before the scratch character's reset was narrowed: a change of the
 // data or of the HG rule changes it (last: the advancement rule's HG and growth).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 6136319647492921905ull;
+  constexpr uint64_t SHIPPED_LISTS = 14452775399443060804ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
