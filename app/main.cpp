@@ -1,4 +1,6 @@
 // The process entry: prepares what all runtimes share, runs one and cleans up after it.
+#include <signal.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -92,12 +94,14 @@ static int RunProcess(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   HoldClosedStandardStreams();
+  // A reader that has gone makes a failed write like any other, which the end reports.
+  signal(SIGPIPE, SIG_IGN);
   RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);
   // The rebuild's profiling run uses the generator of the most common processors.
   ProfilingRunOfRuntime1 = sse3space::ProfilingRun;
   try {
-    return RunProcess(argc, argv);
+    return StatusAfterOutput(RunProcess(argc, argv));
   } catch (const xError& e) {
     ExitOnUncaughtError(e.text);
   }

@@ -61,9 +61,17 @@ RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::strin
       int full = open("/dev/full", O_WRONLY);
       dup2(full, 1);
       close(full);
+    } else if (standardOutput == StandardOutput::BROKEN_PIPE) {
+      int gone[2];
+      if (pipe(gone) != 0) _exit(126);
+      close(gone[0]);
+      dup2(gone[1], 1);
+      close(gone[1]);
     } else {
       close(1);
     }
+    // As a shell starts it: the harness ignores SIGPIPE for itself only.
+    signal(SIGPIPE, SIG_DFL);
     dup2(out[1], 2);
     close(in[0]);
     close(in[1]);

@@ -4,9 +4,9 @@
 #include <vector>
 
 // Where the program's standard output goes: with standard error into the result's output, or
-// into a device that is always full, or nowhere (the stream closed). Standard error always
-// reaches the output.
-enum class StandardOutput { CAPTURED, FULL_DEVICE, CLOSED };
+// into a device that is always full, or nowhere (the stream closed), or into a pipe whose
+// reader has gone. Standard error always reaches the output.
+enum class StandardOutput { CAPTURED, FULL_DEVICE, CLOSED, BROKEN_PIPE };
 
 struct RunResult {
   std::string output;  // standard output and standard error, in the order written
