@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,11 @@ RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::strin
     }
     // As a shell starts it: the harness ignores SIGPIPE for itself only.
     signal(SIGPIPE, SIG_DFL);
+    if (fileSizeLimit_) {
+      const rlimit limit = {rlim_t(fileSizeLimit_), rlim_t(fileSizeLimit_)};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     dup2(out[1], 2);
     close(in[0]);
     close(in[1]);

@@ -23,6 +23,10 @@ class ProgramRun {
   RunResult Run(const std::vector<std::string>& args, const std::string& input,
                 int timeoutSeconds = 60, StandardOutput standardOutput = StandardOutput::CAPTURED);
 
+  // Later runs may write files of at most this many bytes: a write beyond fails as on a full
+  // disk (the signal that would end the program is ignored).
+  void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
+
   const std::string& Folder() const { return folder_; }
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
   bool Exists(const std::string& name) const;
@@ -37,6 +41,7 @@ class ProgramRun {
 
  private:
   std::string folder_;
+  long fileSizeLimit_ = 0;  // none
 };
 
 // Number of times the needle occurs in the text.
