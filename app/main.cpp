@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sysinfo.h"
+#include "platform/terminal.h"
 #include "random/rep_file.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   HoldClosedStandardStreams();
   // A reader that has gone makes a failed write like any other, which the end reports.
   signal(SIGPIPE, SIG_IGN);
+  InstallEndingSignalHandlers(FlushLogFile);
   RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);
   // The rebuild's profiling run uses the generator of the most common processors.
