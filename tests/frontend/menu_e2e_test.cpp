@@ -158,6 +158,25 @@ TEST(MenuChanges, TheSavedRecordHoldsTheOrders) {
   for (int32_t i : {0, 2, 3}) EXPECT_EQ(Int32At(all, RecordAt(i) + ORDER_COUNT_AT), 0) << i;
 }
 
+// '+' pressed 3,000 times on a monster stops at its largest hit dice with a message instead of
+// ending the program; only the '+' that took effect are recorded, and the saved file
+// reproduces the same export.
+TEST(MenuChanges, PlusStopsAtTheLargestHitDice) {
+  ProgramRun run;
+  InstallShippedData(run);
+  const int32_t PRESSES = 3000;
+  RunResult r = run.Run({"1"}, "1 5 5 1 1 0 0 0 0 0\n1" + std::string(PRESSES, '+') +
+                                   "xa\nvm\nn404\nm\nxb\nq",
+                        120);
+  ExpectCleanEnd(r);
+  int32_t taken = Int32At(run.ReadFile("save/m.rep"), RecordAt(0) + ORDER_COUNT_AT);
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(CountOf(r.output, "Mehr TW geht nicht: "), PRESSES - taken);
+  std::string first = run.ReadFile("export/a.exp");
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << first.substr(0, 2000);
+}
+
 // A single character saved from its buffer comes back alone with the same export block.
 TEST(MenuChanges, OneCharacterSavedFromItsBufferComesBackAlone) {
   ProgramRun run;
