@@ -116,7 +116,8 @@ EquipmentSource& FindWeaponRecord(char** fields) {
 void ReadWeights(int32_t** block, int32_t count, const int32_t* positions, char** fields,
                  const char* tag) {
   if (!*block) *block = static_cast<int32_t*>(mallocloga(size_t(count) * sizeof(int32_t), tag));
-  for (int32_t i = 0; i < count; i++) (*block)[i] = ReadNumber(fields[positions[i]]);
+  for (int32_t i = 0; i < count; i++)
+    (*block)[i] = NumberField(WEAPON_TABLE, fields, tag, fields[positions[i]]);
 }
 
 void SetWProbSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {
@@ -124,7 +125,8 @@ void SetWProbSource(char** fields, void* record, void* textRecord, int32_t field
   HandleTableFields(WEAPON_TABLE, fields, record, textRecord, fieldCount, header);
   if (header) return;
   EquipmentSource& weapon = FindWeaponRecord(fields);
-  weapon.SpecialType = ReadNumber(FoundField(WEAPON_TABLE, fields, "SpecialType"));
+  weapon.SpecialType =
+      NumberField(WEAPON_TABLE, fields, "SpecialType", FoundField(WEAPON_TABLE, fields, "SpecialType"));
   ReadWeights(&weapon.ClassProb, TheSource.CharsCount, ClassPositions, fields,
               "SetWProbSource-Prob");
   ReadWeights(&weapon.RaceProb, TheSource.RacesCount, RacePositions, fields,

@@ -66,6 +66,8 @@ void PrintTablePosition(const char* text) {
   }
 }
 
+int RecordsRequired = 0;
+
 void SetRecordOrigin(const char* path, int32_t record) {
   OriginPath = path;
   OriginRecord = record;
@@ -211,6 +213,11 @@ int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count) {
   }
   *count = CountDatabaseLines(file);
   Trace(2, "%d\n", *count);
+  if (*count == 0 && RecordsRequired) {
+    CloseDatabaseTable();
+    Print("No Records in Database %s\n", path);
+    return 1;
+  }
   return 0;
 }
 

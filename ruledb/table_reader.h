@@ -32,6 +32,10 @@ void PrintTablePosition(const char* text);
 void SetRecordOrigin(const char* path, int32_t record);
 void ClearRecordOrigin();
 
+// Set while the rule database is built, which needs a record in every one of its tables: a
+// table without a record line is then refused ("No Records in Database PATH").
+extern int RecordsRequired;
+
 // The loader's steps, for SourceInit below. OpenDatabaseTable opens the table, reads its header
 // through the handler and counts the record lines: 0, or 1 after "FAILED\n" and a line with the
 // path (no such file) or a missing header, with nothing left open or allocated.

@@ -135,6 +135,26 @@ TEST(DataInit, ADumpOlderThanItsTablesIsRebuiltOrNamed) {
   ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
 }
 
+// A table without records (only its header lines, or CR line ends that make it one header
+// line) ends a rebuild at once with a message naming it, before any character is made of it.
+TEST(DataInit, ATableWithoutRecordsEndsTheRebuildWithItsName) {
+  ProgramRun run;
+  run.InstallRuleData();
+  const std::string templates = run.ReadFile("Build/Data/Templates.txt");
+  std::string crOnly = templates;
+  for (char& c : crOnly)
+    if (c == '\n') c = '\r';
+  for (const std::string& bytes : {templates.substr(0, templates.find("\n-\n") + 3), crOnly}) {
+    run.WriteFile("Build/Data/Templates.txt", bytes);
+    for (const char* code : {"300\n", "301\n"}) {
+      RunResult r = run.Run({"0"}, code, 30);
+      ExpectCleanEnd(r, 1);
+      ExpectInOrder(r, {"No Records in Database Build/Data/Templates.txt\n", "Aborting...\n"});
+      EXPECT_EQ(r.output.find("Press [Q] to abord!"), std::string::npos) << r.output;
+    }
+  }
+}
+
 // Code 300 rebuilds with a profiling run, which goes on while input stays open and ends at Q;
 // its dump is a fraction of the unprofiled one's and maps back on the next start.
 TEST(DataInit, AProfiledRebuildRunsUntilQAndPacksTheRegion) {
