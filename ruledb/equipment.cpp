@@ -125,8 +125,8 @@ void SetWProbSource(char** fields, void* record, void* textRecord, int32_t field
   HandleTableFields(WEAPON_TABLE, fields, record, textRecord, fieldCount, header);
   if (header) return;
   EquipmentSource& weapon = FindWeaponRecord(fields);
-  weapon.SpecialType =
-      NumberField(WEAPON_TABLE, fields, "SpecialType", FoundField(WEAPON_TABLE, fields, "SpecialType"));
+  const char* special = FoundField(WEAPON_TABLE, fields, "SpecialType");
+  weapon.SpecialType = NumberField(WEAPON_TABLE, fields, "SpecialType", special);
   ReadWeights(&weapon.ClassProb, TheSource.CharsCount, ClassPositions, fields,
               "SetWProbSource-Prob");
   ReadWeights(&weapon.RaceProb, TheSource.RacesCount, RacePositions, fields,

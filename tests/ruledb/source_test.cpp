@@ -180,7 +180,8 @@ TEST_F(SourceBuildTest, EmptyTablesAndBrokenMoneyLinesRefuseTheBuild) {
        "Not two Numbers in Money Table Build/Data/StartMoney.txt:2\n"},
       {"StartMoney.txt", "0\t100\n1\t4294967396\n",
        "Not two Numbers in Money Table Build/Data/StartMoney.txt:2\n"},
-      {"Treasure.txt", "0\t100 Gold\n", "Not two Numbers in Money Table Build/Data/Treasure.txt:1\n"},
+      {"Treasure.txt", "0\t100 Gold\n",
+       "Not two Numbers in Money Table Build/Data/Treasure.txt:1\n"},
       {"Treasure.txt", "", "No Lines in Money Table Build/Data/Treasure.txt\n"},
   };
   for (const Case& c : cases) {
