@@ -42,6 +42,18 @@ size_t ProgramFilePath(char* out, size_t size) {
   return size_t(n);
 }
 
+FILE* OpenPlainFile(const char* path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* file = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0)
+    file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
 int64_t OpenFileSize(FILE* file) {
   struct stat st;
   if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

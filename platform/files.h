@@ -15,6 +15,10 @@ int PathInFolder(char* path, size_t size, const char* folder, const char* name, 
 // or 0 when it cannot be read or does not fit in size - 1 bytes.
 size_t ProgramFilePath(char* out, size_t size);
 
+// Opens the file for binary reading only when it is a plain file: a FIFO or a device, which
+// could block the open or a read for ever, gives null as a missing file does.
+FILE* OpenPlainFile(const char* path);
+
 // The size of an open plain file; -1 for anything else (a folder, a device).
 int64_t OpenFileSize(FILE* file);
 

@@ -2,6 +2,7 @@
 // that maps the dump, wrong dumps, the release runtimes, the test script and a rebuild asked for
 // while a dump is mapped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -133,6 +134,17 @@ TEST(DataInit, ADumpOlderThanItsTablesIsRebuiltOrNamed) {
   r = run.Run({"1"}, A_RUN);
   ExpectCleanEnd(r, 0);
   ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
+}
+
+// A dump that is no plain file (a FIFO, which no one writes) is not opened: the start goes on
+// as without a dump instead of waiting for a writer.
+TEST(DataInit, ADumpThatIsNoPlainFileIsNotOpened) {
+  ProgramRun run;
+  run.InstallRuleData();
+  ASSERT_EQ(mkfifo(run.PathOf("source.zuv").c_str(), 0644), 0);
+  RunResult r = run.Run({"1"}, "q\n", 10);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {NO_DUMP, "\nExiting...\n"});
 }
 
 // A table without records (only its header lines, or CR line ends that make it one header
