@@ -23,7 +23,8 @@ const char* LineStart = nullptr;
 const char* LineEnd = nullptr;
 
 const char* OriginPath = nullptr;
-int32_t OriginRecord = 0;
+int32_t OriginRecord = 0;  // -1: the line is OriginLine
+int32_t OriginLine = 0;
 
 // Lines of a table that come before its first record line; the reader skips them whatever
 // they hold.
@@ -58,7 +59,7 @@ void PrintTablePosition(const char* text) {
     else
       Print("%s:%d\n", TablePath, TableLine);
   } else if (OriginPath) {
-    int32_t line = RecordLine(OriginPath, OriginRecord);
+    int32_t line = OriginRecord >= 0 ? RecordLine(OriginPath, OriginRecord) : OriginLine;
     if (line)
       Print("%s:%d\n", OriginPath, line);
     else
@@ -71,6 +72,12 @@ int RecordsRequired = 0;
 void SetRecordOrigin(const char* path, int32_t record) {
   OriginPath = path;
   OriginRecord = record;
+}
+
+void SetLineOrigin(const char* path, int32_t line) {
+  OriginPath = path;
+  OriginRecord = -1;
+  OriginLine = line;
 }
 
 void ClearRecordOrigin() { OriginPath = nullptr; }

@@ -30,6 +30,8 @@ void PrintTablePosition(const char* text);
 // names in its scripts looked up), by its table's path and its place among the records; the
 // path must stay valid until ClearRecordOrigin.
 void SetRecordOrigin(const char* path, int32_t record);
+// The same for a text whose line is known (0: none): the profiles' keys.
+void SetLineOrigin(const char* path, int32_t line);
 void ClearRecordOrigin();
 
 // Set while the rule database is built, which needs a record in every one of its tables: a
