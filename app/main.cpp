@@ -1,4 +1,6 @@
 // The process entry: prepares what all runtimes share, runs one and cleans up after it.
+#include <signal.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sysinfo.h"
+#include "platform/terminal.h"
 #include "random/rep_file.h"
 #include "ruledb/dump.h"
 #include "ruledb/layout_plan.h"
@@ -92,12 +95,15 @@ static int RunProcess(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   HoldClosedStandardStreams();
+  // A reader that has gone makes a failed write like any other, which the end reports.
+  signal(SIGPIPE, SIG_IGN);
+  InstallEndingSignalHandlers(FlushLogFile);
   RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);
   // The rebuild's profiling run uses the generator of the most common processors.
   ProfilingRunOfRuntime1 = sse3space::ProfilingRun;
   try {
-    return RunProcess(argc, argv);
+    return StatusAfterOutput(RunProcess(argc, argv));
   } catch (const xError& e) {
     ExitOnUncaughtError(e.text);
   }

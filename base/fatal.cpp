@@ -13,9 +13,16 @@ static const int FAILURE_STATUS = 1;
 
 void ThrowError(const char* text) { throw xError{text}; }
 
+int StatusAfterOutput(int status) {
+  if (!ConsoleOutputFailed()) return status;
+  fputs("Error: Standard Output failed, the output is incomplete\n", stderr);
+  fflush(stderr);
+  return status ? status : FAILURE_STATUS;
+}
+
 void EndProcess(int status) {
   ConsoleRestoreTerminal();
-  fflush(stdout);
+  status = StatusAfterOutput(status);
   fflush(stderr);
   CloseLogFile();
   _Exit(status);

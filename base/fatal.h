@@ -22,6 +22,10 @@ struct xRestartChar {};
 // back that no creation catches, or anything else nobody caught. Called first thing in main.
 void RouteTerminateToFatalExit();
 
+// The status a run ends with: a standard output that refused any write makes it a failure,
+// said once on standard error.
+int StatusAfterOutput(int status);
+
 // Ends the process now: flushes the console, closes the log, restores the terminal and exits
 // without running static destructors (other threads may still run).
 [[noreturn]] void EndProcess(int status);

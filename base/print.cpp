@@ -110,9 +110,16 @@ int OpenLogFile() {
   return 0;
 }
 
+void FlushLogFile() {
+  FILE* log = LogFile;
+  if (log != stdout) fflush(log);
+}
+
 void CloseLogFile() {
   if (LogFile != stdout) {
-    fclose(LogFile);
+    // An ending signal flushes LogFile: it must never see the closed one.
+    FILE* log = LogFile;
     LogFile = stdout;
+    fclose(log);
   }
 }

@@ -35,6 +35,9 @@ void UpdateLogLevels(const LogSettings& settings);
 // Opens "debug.out" as LogFile (truncating); 0 on success.
 int OpenLogFile();
 
+// Writes out what LogFile holds in its buffer; an ending signal's last act on the log.
+void FlushLogFile();
+
 // Closes LogFile when it is not the standard output and makes the standard output LogFile.
 void CloseLogFile();
 

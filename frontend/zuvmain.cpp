@@ -193,7 +193,8 @@ bool NormaliseSettings() {
   // range is checked with them.
   bool valid = InRange(CreatureType, -1, 4) && CRMax <= 50 && CRMin >= 0 && AmountMin >= 0 &&
                AmountMax <= 99 && InRange(ChooseClass, 0, 2) && InRange(DrawType, -1, 1) &&
-               InRange(calctype, -1, 2) && InRange(worktype, 0, 6);
+               InRange(calctype, -1, 2) && InRange(worktype, 0, 6) &&
+               InRange(DebugOutput, 0, 2);
   if (CreatureType == 3) {
     TreasureItemsMin = AmountMin;
     TreasureItemsMax = AmountMax;

@@ -11,6 +11,7 @@
 #include "base/process.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
+#include "generator/record_check.h"
 #include "platform/clock.h"
 #include "random/creation_record.h"
 #include "random/fatal_quit_rep.h"
@@ -354,7 +355,7 @@ struct LevelMenu {
 
 int32_t LevelsToAdd(const Character* c, int32_t count, int32_t classLevels) {
   if (c->IsMonster && !c->IsMixed) return 0;
-  if (count) return classLevels + count > MAX_CHARACTER_LEVEL ? 0 : count;
+  if (count) return count > MAX_CHARACTER_LEVEL - classLevels ? 0 : count;
   if (classLevels >= MAX_CHARACTER_LEVEL) return 0;
   if (!ChooseClass) return 1;
   // Bounded by the class levels still open: the hit dice of a mixed creature take none of them.
@@ -483,6 +484,13 @@ void AddHitDieFeatsAndSkills(Character* c) {
                       TheSource.MonsterTypes[TheSource.Monsters[c->Monster].Type].Feats);
 }
 
+// Where '+' stops: the monster's HDMax, or for a monster without one the most hit dice that a
+// reproduction file may reach.
+int32_t LargestHitDice(const Character* c) {
+  int32_t listed = TheSource.Monsters[c->Monster].HDMax;
+  return listed > 0 ? listed : MostHitDice();
+}
+
 void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& after) {
   int32_t attack = after.bab - before.bab;
   c->BAB += attack;
@@ -601,6 +609,10 @@ int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
 }
 
 void ChangeHD(Character* c, int32_t key, int32_t replaying) {
+  if (key == '+' && c->IsMonster && c->HD >= LargestHitDice(c)) {
+    if (!replaying) Print("Mehr TW geht nicht: %d ist das Maximum\n", LargestHitDice(c));
+    return;
+  }
   RecordConsoleOrder(c, ORDER_CHANGE_HD, key, replaying);
   // Hit dice and size are a monster's; a character's levels are its classes', which only added
   // levels change. The order stays recorded and replays as no change.

@@ -96,8 +96,15 @@ inline size_t EncodeUtf8(uint32_t cp, char* out) {
   return 3;
 }
 
+// The least code point that needs a sequence of 1 + extra bytes: a longer sequence than the
+// shortest one (an overlong "/" as C0 AF) would slip past checks of the shortest.
+constexpr uint32_t UTF8_LEAST[] = {0, 0x80, 0x800, 0x10000};
+constexpr uint32_t UNICODE_LAST = 0x10FFFF;
+constexpr uint32_t SURROGATE_FIRST = 0xD800, SURROGATE_LAST = 0xDFFF;
+
 // Decodes the UTF-8 sequence at text[*at], of the text's length bytes; returns its code point
-// and moves *at behind it, or returns -1 for a broken or cut sequence and leaves *at.
+// and moves *at behind it, or returns -1 for a broken or cut sequence, one longer than the
+// shortest for its code point, a surrogate or a code point beyond Unicode, and leaves *at.
 constexpr int32_t DecodeUtf8(const char* text, size_t length, size_t* at) {
   uint8_t lead = uint8_t(text[*at]);
   size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
@@ -109,6 +116,9 @@ constexpr int32_t DecodeUtf8(const char* text, size_t length, size_t* at) {
     if ((c & 0xC0) != 0x80) return -1;
     cp = (cp << 6) | (c & 0x3F);
   }
+  if (cp < UTF8_LEAST[extra] || cp > UNICODE_LAST ||
+      (cp >= SURROGATE_FIRST && cp <= SURROGATE_LAST))
+    return -1;
   *at += extra + 1;
   return int32_t(cp);
 }

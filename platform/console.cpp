@@ -494,3 +494,10 @@ void ConsoleRestoreTerminal() {
   }
   TerminalRestore();
 }
+
+int ConsoleOutputFailed() {
+  ConsoleGuard guard;
+  // What is still buffered counts too; the error flag of the stream stays once set.
+  fflush(stdout);
+  return ferror(stdout);
+}

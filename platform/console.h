@@ -100,3 +100,7 @@ void ConsoleFlush();
 // Makes the standard buffer active and puts the terminal back as the program found it; safe
 // to call more than once.
 void ConsoleRestoreTerminal();
+
+// Non-zero once the standard output has refused any write (a full device, a closed stream, a
+// pipe whose reader has gone): the stream remembers it, whatever was written after.
+int ConsoleOutputFailed();

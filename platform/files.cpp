@@ -4,9 +4,12 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -37,6 +40,18 @@ size_t ProgramFilePath(char* out, size_t size) {
   if (n <= 0 || size_t(n) >= size) return 0;
   out[n] = 0;
   return size_t(n);
+}
+
+FILE* OpenPlainFile(const char* path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* file = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0)
+    file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
 }
 
 int64_t OpenFileSize(FILE* file) {
@@ -84,4 +99,103 @@ void HoldClosedStandardStreams() {
   for (int fd = 0; fd <= STDERR_FILENO; fd++)
     // The lower numbers are taken by now, so open hands out this one.
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
+}
+
+namespace {
+
+// Replacements that may be in progress at once: a save of the result menu, a save of a failing
+// worker and an export.
+constexpr int PENDING_SLOTS = 4;
+// The temporary names that an ending signal removes; a slot's name is whole before its flag
+// is set and stays until the flag is cleared.
+char PendingNames[PENDING_SLOTS][REPLACEMENT_PATH_SIZE];
+std::atomic<int> PendingUsed[PENDING_SLOTS];
+
+// Blocks the ending signals while a temporary name comes into being or goes, so that the
+// handler never sees a name half made or one already renamed.
+struct EndingSignalsBlocked {
+  sigset_t previous;
+  EndingSignalsBlocked() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, s);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+  }
+  ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+};
+
+int ClaimPendingSlot(const char* name) {
+  for (int slot = 0; slot < PENDING_SLOTS; slot++) {
+    int free = 0;
+    if (!PendingUsed[slot].compare_exchange_strong(free, -1)) continue;
+    memcpy(PendingNames[slot], name, strlen(name) + 1);
+    PendingUsed[slot] = 1;
+    return 0;
+  }
+  return 1;
+}
+
+void ReleasePendingSlot(const char* name) {
+  for (int slot = 0; slot < PENDING_SLOTS; slot++)
+    if (PendingUsed[slot] == 1 && strcmp(PendingNames[slot], name) == 0) {
+      PendingUsed[slot] = 0;
+      return;
+    }
+}
+
+// The mode bits that the umask takes from a new file, read without changing the umask, which
+// other threads may be creating files under.
+mode_t UmaskBits() {
+  FILE* status = fopen("/proc/self/status", "r");
+  char line[128];
+  unsigned bits = 022;
+  while (status && fgets(line, sizeof(line), status))
+    if (sscanf(line, "Umask: %o", &bits) == 1) break;
+  if (status) fclose(status);
+  return mode_t(bits);
+}
+
+}  // namespace
+
+int OpenReplacement(ReplacementFile* r, const char* pattern) {
+  size_t n = strlen(pattern) + 1;
+  if (n > sizeof(r->temporary)) return 1;
+  memcpy(r->temporary, pattern, n);
+  r->file = nullptr;
+  int fd;
+  {
+    EndingSignalsBlocked blocked;
+    fd = mkstemp(r->temporary);
+    if (fd < 0) return 1;
+    if (ClaimPendingSlot(r->temporary) != 0) {
+      close(fd);
+      unlink(r->temporary);
+      return 1;
+    }
+  }
+  // mkstemp makes the file private; a replacement gets what any new file of the user gets.
+  static const mode_t mode = 0666 & ~UmaskBits();
+  if (fchmod(fd, mode) == 0) r->file = fdopen(fd, "wb");
+  if (r->file) return 0;
+  close(fd);
+  CommitReplacement(r, nullptr, 1);
+  return 1;
+}
+
+int CommitReplacement(ReplacementFile* r, const char* path, int failed) {
+  if (r->file) {
+    failed = ferror(r->file) || failed;
+    failed = fclose(r->file) != 0 || failed;
+    r->file = nullptr;
+  }
+  EndingSignalsBlocked blocked;
+  if (!failed) failed = rename(r->temporary, path) != 0;
+  if (failed) unlink(r->temporary);
+  ReleasePendingSlot(r->temporary);
+  return failed;
+}
+
+void RemovePendingReplacements() {
+  for (int slot = 0; slot < PENDING_SLOTS; slot++)
+    if (PendingUsed[slot] == 1) unlink(PendingNames[slot]);
 }

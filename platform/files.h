@@ -15,6 +15,10 @@ int PathInFolder(char* path, size_t size, const char* folder, const char* name, 
 // or 0 when it cannot be read or does not fit in size - 1 bytes.
 size_t ProgramFilePath(char* out, size_t size);
 
+// Opens the file for binary reading only when it is a plain file: a FIFO or a device, which
+// could block the open or a read for ever, gives null as a missing file does.
+FILE* OpenPlainFile(const char* path);
+
 // The size of an open plain file; -1 for anything else (a folder, a device).
 int64_t OpenFileSize(FILE* file);
 
@@ -49,3 +53,23 @@ int64_t FileTimeNow();
 // without, so that no file opened later takes its number: a write to a closed standard output
 // then fails as it should instead of landing in a table or a save.
 void HoldClosedStandardStreams();
+
+// A file written beside its final name and put in its place only once whole, so that no
+// failure and no ending signal costs the old file or leaves a cut one.
+constexpr size_t REPLACEMENT_PATH_SIZE = 1100;
+struct ReplacementFile {
+  FILE* file;
+  char temporary[REPLACEMENT_PATH_SIZE];
+};
+
+// Creates a temporary file from the pattern (a path in the final file's folder whose name ends
+// in six X) with the mode a new file gets under the process's umask, and opens it for binary
+// writing; 0 on success. Until it is committed or abandoned, an ending signal removes it.
+int OpenReplacement(ReplacementFile* replacement, const char* pattern);
+
+// Closes the file and renames it to path, when no write failed, the close succeeded and failed
+// is 0; otherwise removes the temporary file. 0 when the file is now in place.
+int CommitReplacement(ReplacementFile* replacement, const char* path, int failed);
+
+// Removes the temporary files of every replacement in progress; safe in a signal handler.
+void RemovePendingReplacements();

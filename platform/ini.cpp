@@ -87,16 +87,20 @@ bool NextLine(const IniText& text, size_t* cursor, IniLine* line) {
   return true;
 }
 
-// The value of the first matching key inside a matching section.
-bool FindValue(const IniText& text, const char* section, const char* key, Span* value) {
+// The value of the first matching key inside a matching section. The key's line goes to
+// *where; without the key, the line of the first matching section, if any.
+bool FindValue(const IniText& text, const char* section, const char* key, Span* value,
+               uint32_t* where = nullptr) {
   size_t cursor = 0;
   bool inSection = false;
   IniLine line;
-  while (NextLine(text, &cursor, &line)) {
+  for (uint32_t number = 1; NextLine(text, &cursor, &line); number++) {
     if (line.kind == IniLine::SECTION) {
       inSection = SameName(line.name, section);
+      if (inSection && where && !*where) *where = number;
     } else if (line.kind == IniLine::ENTRY && inSection && SameName(line.name, key)) {
       *value = line.value;
+      if (where) *where = number;
       return true;
     }
   }
@@ -139,6 +143,15 @@ int32_t IniReadInt(const char* section, const char* key, int32_t defaultValue,
   if (n > INT32_MAX) return INT32_MAX;
   if (n < INT32_MIN) return INT32_MIN;
   return int32_t(n);
+}
+
+uint32_t IniKeyLine(const char* section, const char* key, const char* fileName) {
+  IniText text = LoadIniText(fileName);
+  Span value;
+  uint32_t line = 0;
+  FindValue(text, section, key, &value, &line);
+  free(text.bytes);
+  return line;
 }
 
 uint32_t IniReadSectionNames(char* out, uint32_t size, const char* fileName) {

@@ -16,6 +16,10 @@ uint32_t IniReadString(const char* section, const char* key, const char* default
 int32_t IniReadInt(const char* section, const char* key, int32_t defaultValue,
                    const char* fileName);
 
+// The line (from 1) that IniReadString takes the key's value from; without the key, the line
+// of the section's heading; 0 without the section.
+uint32_t IniKeyLine(const char* section, const char* key, const char* fileName);
+
 // The section names in file order, each followed by a NUL and the list by one more NUL; a name
 // that does not fit whole is left out with all after it. Returns the characters copied without
 // the closing NUL (at most size - 2; nothing is written when size is below 2).

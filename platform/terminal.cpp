@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+#include "platform/files.h"
+
 namespace {
 
 const char ENTER_ALTERNATE[] = "\x1b[?1049h";
@@ -26,7 +28,12 @@ termios RawMode;
 
 std::atomic_flag HandlersInstalled = ATOMIC_FLAG_INIT;
 
+// Run by an ending signal before the terminal is restored; none until the program names one.
+void (*volatile EndingSignalHook)() = nullptr;
+
 void OnSignal(int signal) {
+  RemovePendingReplacements();
+  if (EndingSignalHook) EndingSignalHook();
   TerminalRestore();
   // The handler was reset to the default action on entry; the signal ends the process as soon
   // as the handler returns.
@@ -121,6 +128,11 @@ void TerminalLeaveAlternate() {
   AlternateActive = 0;
   fwrite(LEAVE_ALTERNATE, 1, sizeof(LEAVE_ALTERNATE) - 1, stdout);
   fflush(stdout);
+}
+
+void InstallEndingSignalHandlers(void (*hook)()) {
+  EndingSignalHook = hook;
+  InstallRestoreHandlers();
 }
 
 void TerminalRestore() {

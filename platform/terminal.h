@@ -19,3 +19,8 @@ void TerminalLeaveAlternate();
 // Puts back the input mode and the normal screen if they were changed. Safe to call more than
 // once and from a signal handler (it only writes and sets the terminal's attributes).
 void TerminalRestore();
+
+// Installs the handlers of the ending signals (otherwise installed when the terminal is first
+// changed) at once: an ending signal then removes the temporary files of the replacements in
+// progress, runs the hook (signal-safe enough for a last flush) and restores the terminal.
+void InstallEndingSignalHandlers(void (*hook)());

@@ -6,7 +6,6 @@
 #include <fnmatch.h>
 #include <limits.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -68,25 +67,21 @@ FILE* CreateUniqueFile(char* path) {
   return nullptr;
 }
 
-// Opens the file that the records are written into and leaves its path in written: with
-// unique, path itself, created exclusively (CreateUniqueFile); otherwise a temporary file that
-// SaveReproduction renames to path.
-FILE* CreateRepFile(char* path, int32_t unique, char* written) {
-  if (unique) {
-    FILE* f = CreateUniqueFile(path);
-    if (f) strcpy(written, path);
-    return f;
-  }
-  // Renamed over the old file only once written whole: a failed write never costs it.
-  memcpy(written, REP_TEMPORARY_PATTERN, sizeof(REP_TEMPORARY_PATTERN));
-  int fd = mkstemp(written);
-  if (fd < 0) return nullptr;
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    remove(written);
-  }
-  return f;
+// Opens the file that the records are written into: with unique, path itself, created
+// exclusively (CreateUniqueFile); otherwise a replacement of path, renamed over the old file
+// only once written whole, so that a failed write never costs it.
+FILE* CreateRepFile(char* path, int32_t unique, ReplacementFile* replacement) {
+  if (unique) return CreateUniqueFile(path);
+  return OpenReplacement(replacement, REP_TEMPORARY_PATTERN) == 0 ? replacement->file : nullptr;
+}
+
+// Closes the file written by CreateRepFile and puts it in place; 0 when it is there whole.
+int FinishRepFile(FILE* f, const char* path, int32_t unique, ReplacementFile* replacement,
+                  int failed) {
+  if (!unique) return CommitReplacement(replacement, path, failed);
+  failed = fclose(f) != 0 || failed;
+  if (failed) remove(path);
+  return failed;
 }
 
 // Writes the header and the records, each with ReseedRequest 1 (the records themselves keep
@@ -205,18 +200,16 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
   }
   if (!name[0]) return;
 
-  char path[PATH_SIZE], written[PATH_SIZE];
-  FILE* f = SavePath(path, name, "") ? CreateRepFile(path, unique, written) : nullptr;
+  char path[PATH_SIZE];
+  ReplacementFile replacement;
+  FILE* f = SavePath(path, name, "") ? CreateRepFile(path, unique, &replacement) : nullptr;
   if (!f) {
     Print("Fatal Error\nCould not Open Output File\n");
     ReadChar();
     return;
   }
   int failed = WriteRecords(f, count, baseHG, records ? records : &RecordCopy, n);
-  failed = fclose(f) != 0 || failed;
-  if (!failed && !unique) failed = rename(written, path) != 0;
-  if (failed) {
-    remove(written);
+  if (FinishRepFile(f, path, unique, &replacement, failed) != 0) {
     Print("Fatal Error\nCould not Write Output File\n");
     ReadChar();
     return;

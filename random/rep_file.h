@@ -20,7 +20,8 @@ constexpr size_t REP_HEADER_SIZE = 12;
 constexpr int32_t MAX_REP_RECORDS = 99;
 
 // A reproduction that replaces a file is written whole into a hidden file of this pattern and
-// then renamed over it; a save killed on the way leaves the hidden file behind.
+// then renamed over it; an ending signal removes it, but a save killed outright (SIGKILL, a
+// power cut) leaves the hidden file behind.
 constexpr char REP_TEMPORARY_PATTERN[] = "save/.rep-XXXXXX";
 
 // Removes the left-overs of that pattern from the save folder that are older than an hour; a

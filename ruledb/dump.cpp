@@ -287,7 +287,7 @@ int DumpSource(int32_t regionSize, const char* fileName, const Source* object,
 
 int ReAlloc(const char* fileName, Source* object, char** const* slots, int32_t slotCount) {
   Print("Loading Source Dump...");
-  Loading l = {fopen(fileName, "rb"), false, slots, 0};
+  Loading l = {OpenPlainFile(fileName), false, slots, 0};
   if (!l.file) return Reject(&l, "Could not open File\n");
   int64_t fileSize = OpenFileSize(l.file);
   uint32_t regionSize = 0;

@@ -111,12 +111,15 @@ EquipmentSource& FindWeaponRecord(char** fields) {
   FatalQuit();
 }
 
-// A block of count weights, each from its column in positions; a second row for the same item
-// refills the blocks of the first.
-void ReadWeights(int32_t** block, int32_t count, const int32_t* positions, char** fields,
-                 const char* tag) {
+const char* RaceName(int32_t race) { return TheSource.Races[race].Name.Text(); }
+
+// A block of count weights, each from its column in positions, which columnName names; a
+// second row for the same item refills the blocks of the first.
+void ReadWeights(int32_t** block, int32_t count, const int32_t* positions,
+                 const char* (*columnName)(int32_t), char** fields, const char* tag) {
   if (!*block) *block = static_cast<int32_t*>(mallocloga(size_t(count) * sizeof(int32_t), tag));
-  for (int32_t i = 0; i < count; i++) (*block)[i] = ReadNumber(fields[positions[i]]);
+  for (int32_t i = 0; i < count; i++)
+    (*block)[i] = NumberField(WEAPON_TABLE, fields, columnName(i), fields[positions[i]]);
 }
 
 void SetWProbSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {
@@ -124,10 +127,11 @@ void SetWProbSource(char** fields, void* record, void* textRecord, int32_t field
   HandleTableFields(WEAPON_TABLE, fields, record, textRecord, fieldCount, header);
   if (header) return;
   EquipmentSource& weapon = FindWeaponRecord(fields);
-  weapon.SpecialType = ReadNumber(FoundField(WEAPON_TABLE, fields, "SpecialType"));
-  ReadWeights(&weapon.ClassProb, TheSource.CharsCount, ClassPositions, fields,
+  const char* special = FoundField(WEAPON_TABLE, fields, "SpecialType");
+  weapon.SpecialType = NumberField(WEAPON_TABLE, fields, "SpecialType", special);
+  ReadWeights(&weapon.ClassProb, TheSource.CharsCount, ClassPositions, ClassName, fields,
               "SetWProbSource-Prob");
-  ReadWeights(&weapon.RaceProb, TheSource.RacesCount, RacePositions, fields,
+  ReadWeights(&weapon.RaceProb, TheSource.RacesCount, RacePositions, RaceName, fields,
               "SetWProbSource-RaceProb");
 }
 

@@ -60,7 +60,9 @@ int32_t* ReadProbability(char** fields, int32_t exclusive) {
   int32_t* weights = static_cast<int32_t*>(
       mallocloga(size_t(TheSource.CharsCount) * sizeof(int32_t), "SetFeatSource-Probability"));
   for (int32_t i = 0; i < TheSource.CharsCount; i++)
-    weights[i] = ClassPositions[i] < 0 && exclusive ? 0 : ReadNumber(fields[DerivedClassColumn(i)]);
+    weights[i] = ClassPositions[i] < 0 && exclusive
+                     ? 0
+                     : NumberField(FEAT_TABLE, fields, ClassName(i), fields[DerivedClassColumn(i)]);
   return weights;
 }
 

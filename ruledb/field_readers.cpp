@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "base/string.h"
 #include "base/text.h"
@@ -33,25 +34,39 @@ int EndsWithSemicolon(const char* text) {
   return n > 0 && text[n - 1] == ';';
 }
 
-// Reads the six numbers of the text, each after the ';' that ends the one before; 0 when the
-// text holds fewer than six (an empty item holds none).
+// The number that the text holds up to its end or up to the stop character: 0, or as
+// ReadDecimal says no number (1) or one beyond 32 bits (2); anything else after the digits is
+// no number either.
+int ReadWholeNumber(const char* text, char stop, int32_t* value) {
+  const char* end;
+  int result = ReadDecimal(text, &end, value);
+  return result != 0 ? result : *end == 0 || *end == stop ? 0 : 1;
+}
+
+const char* const NUMBER_MESSAGES[] = {nullptr, "Not a Number in %s Database (%s, %s)\n",
+                                       "Number out of Range in %s Database (%s, %s)\n"};
+
+// Reads the six numbers of the text, each ended by ';' (the last may end the text): 0, 1 when
+// the text holds fewer than six (an empty item holds none), or as ReadWholeNumber for an item
+// that is no number.
 int ReadSixNumbers(const char* text, int32_t* numbers) {
   for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++) {
-    if (*text == 0 || *text == ';') return 0;
-    numbers[i] = ReadNumber(text);
+    if (*text == 0 || *text == ';') return 1;
+    int number = ReadWholeNumber(text, ';', &numbers[i]);
+    if (number != 0) return number + 1;
     const char* end = strchr(text, ';');
-    if (!end) return i == ATTRIBUTE_COUNT - 1;
+    if (!end) return i == ATTRIBUTE_COUNT - 1 ? 0 : 1;
     text = end + 1;
   }
-  return 1;
+  return 0;
 }
 
 const char* const LIST_MESSAGE = "List without final ';' in %s Database (%s, %s)\n";
 
 // The text is the column's field, which shows where the fault stands.
 [[noreturn]] void ColumnError(const char* message, const TableSpec& table, char** fields,
-                              const ColumnSpec& column, const char* text) {
-  Print(message, table.listName, fields[0], ColumnName(column));
+                              const char* columnName, const char* text) {
+  Print(message, table.listName, fields[0], columnName);
   PrintTablePosition(text);
   FatalQuit();
 }
@@ -73,7 +88,7 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
       reinterpret_cast<String*>(field)->Assign(text);
       break;
     case FIELD_NUMBER:
-      *reinterpret_cast<int32_t*>(field) = ReadNumber(text);
+      *reinterpret_cast<int32_t*>(field) = NumberField(table, fields, ColumnName(column), text);
       break;
     case FIELD_DIE:
       *reinterpret_cast<int32_t*>(field) = ReadDie(text);
@@ -81,17 +96,21 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
     case FIELD_LIST:
     case FIELD_COMMA_PAIRS:
     case FIELD_COLON_PAIRS:
-      if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, column, text);
+      if (!EndsWithSemicolon(text))
+        ColumnError(LIST_MESSAGE, table, fields, ColumnName(column), text);
       ReadSemicolonList(reinterpret_cast<String*>(field), text,
                column.kind == FIELD_COMMA_PAIRS   ? ','
                : column.kind == FIELD_COLON_PAIRS ? ':'
                                                   : 0);
       break;
-    case FIELD_SIX_NUMBERS:
-      if (!ReadSixNumbers(text, reinterpret_cast<int32_t*>(field)))
-        ColumnError("Fewer than six Numbers in %s Database (%s, %s)\n", table, fields, column,
-                    text);
+    case FIELD_SIX_NUMBERS: {
+      int six = ReadSixNumbers(text, reinterpret_cast<int32_t*>(field));
+      if (six == 1)
+        ColumnError("Fewer than six Numbers in %s Database (%s, %s)\n", table, fields,
+                    ColumnName(column), text);
+      if (six != 0) ColumnError(NUMBER_MESSAGES[six - 1], table, fields, ColumnName(column), text);
       break;
+    }
     case FIELD_SCRIPT:
       if (CompileScriptField(text, reinterpret_cast<CompiledScript*>(field)) != 0) {
         // Every record begins with its Name, and the handlers read it before any script.
@@ -128,7 +147,17 @@ void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void
 }
 
 void TableColumnError(const char* message, const TableSpec& table, char** fields, int32_t column) {
-  ColumnError(message, table, fields, table.columns[column], fields[table.found->index[column]]);
+  ColumnError(message, table, fields, ColumnName(table.columns[column]),
+              fields[table.found->index[column]]);
+}
+
+const char* ClassName(int32_t classIndex) { return TheSource.Chars[classIndex].Name.Text(); }
+
+int32_t NumberField(const TableSpec& table, char** fields, const char* column, const char* text) {
+  int32_t value = 0;
+  int number = ReadWholeNumber(text, 0, &value);
+  if (number != 0) ColumnError(NUMBER_MESSAGES[number], table, fields, column, text);
+  return value;
 }
 
 int32_t ReadNumber(const char* text) {
@@ -192,7 +221,8 @@ char* FoundField(const TableSpec& table, char** fields, const char* column) {
 char* ListField(const TableSpec& table, char** fields, const char* column) {
   int32_t i = ColumnIndex(table, column);
   char* text = fields[table.found->index[i]];
-  if (!EndsWithSemicolon(text)) ColumnError(LIST_MESSAGE, table, fields, table.columns[i], text);
+  if (!EndsWithSemicolon(text))
+    ColumnError(LIST_MESSAGE, table, fields, ColumnName(table.columns[i]), text);
   ReplaceChar(';', 0, text, 0);
   return text;
 }

@@ -135,6 +135,14 @@ void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void
 [[noreturn]] void TableColumnError(const char* message, const TableSpec& table, char** fields,
                                    int32_t column);
 
+// The number that the whole field is. A field that is no number, or one beyond 32 bits, ends
+// the program with a message that names the list, the record, the column and the field's place
+// in the table, "PATH:LINE:COLUMN".
+int32_t NumberField(const TableSpec& table, char** fields, const char* column, const char* text);
+
+// The name of the class of that index, which names its column.
+const char* ClassName(int32_t classIndex);
+
 // Per-class columns: at a header call, the column of every class (named like the class) into
 // ClassPositions, -1 for a class without one.
 void FindClassColumns(char** fields, int32_t fieldCount);

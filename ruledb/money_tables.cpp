@@ -2,9 +2,9 @@
 #include "ruledb/money_tables.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/allocator.h"
+#include "base/numbers.h"
 #include "base/print.h"
 #include "platform/files.h"
 
@@ -17,17 +17,16 @@ namespace {
 // fgets takes its buffer size as an int, the NUL included.
 const int64_t MAX_MONEY_TABLE_SIZE = INT32_MAX - 1;
 
-// The two numbers of a line, as the pattern "%d\t%d" reads them (blanks of any kind before
-// each number); 0 when the line does not hold both.
+// The second of the line's two numbers, which must both fit in 32 bits, with nothing but
+// blanks after them: 0, or 1 for a line that is not such a line.
 int ReadMoneyLine(const char* line, int32_t* amount) {
-  char* end;
-  strtol(line, &end, 10);
-  if (end == line) return 0;
-  const char* second = end;
-  long value = strtol(second, &end, 10);
-  if (end == second) return 0;
-  *amount = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
-  return 1;
+  const char* end;
+  int32_t first, second;
+  if (ReadDecimal(line, &end, &first) != 0 || ReadDecimal(end, &end, &second) != 0) return 1;
+  while (*end == ' ' || (*end >= '\t' && *end <= '\r')) end++;
+  if (*end) return 1;
+  *amount = second;
+  return 0;
 }
 
 }  // namespace
@@ -41,20 +40,23 @@ int FillArrayFromBFile(const char* path, int32_t* table, int32_t count) {
     return 1;
   }
   char* buffer = static_cast<char*>(mallocloga(size_t(size) + 1, "FillArrayFromBFile-buffer"));
-  int32_t lines = 0;
+  int32_t lines = 0, bad = 0;
   // An empty file has no line (fgets would hand out an empty one from a buffer of one byte).
-  while (size > 0 && fgets(buffer, int(size) + 1, file)) {
+  while (!bad && size > 0 && fgets(buffer, int(size) + 1, file)) {
     if (lines == count) {
       Print("More than %d Lines in %s, the rest is ignored\n", count, path);
       break;
     }
-    ReadMoneyLine(buffer, &table[lines]);
     lines++;
+    bad = ReadMoneyLine(buffer, &table[lines - 1]);
+    if (bad) Print("Not two Numbers in Money Table %s:%d\n", path, lines);
   }
+  // Without a line every amount would be 0.
+  if (lines == 0) Print("No Lines in Money Table %s\n", path);
   for (int32_t k = lines; k > 0 && k < count; k++) table[k] = table[lines - 1];
   freeloga(buffer);
   fclose(file);
-  return 0;
+  return bad || lines == 0;
 }
 
 #endif  // ZUV_DEBUG_RUNTIME

@@ -17,6 +17,7 @@
 #include "ruledb/lookup.h"
 #include "ruledb/records.h"
 #include "ruledb/source.h"
+#include "ruledb/table_reader.h"
 
 namespace ZUV_RT {
 
@@ -36,8 +37,10 @@ constexpr uint32_t PROFILE_TEXT_SIZE = 65535;
 char ProfileValue[PROFILE_TEXT_SIZE + 1];
 char SectionNames[PROFILE_TEXT_SIZE];
 
+// The line of the key being read is the position of every error met in its value.
 [[noreturn]] void ProfileError(const char* problem, const char* profile, const char* key) {
   Print("%s in %s (%s, %s)\n", problem, PROFILE_FILE, profile, key);
+  PrintTablePosition(nullptr);
   FatalQuit();
 }
 
@@ -45,11 +48,14 @@ char SectionNames[PROFILE_TEXT_SIZE];
 // its items: each ',' ends an item, each ':' becomes a blank, and one more NUL ends the items.
 // An absent key gives no item. Returns the value's length.
 int32_t ReadProfileKey(int32_t profile, const char* key) {
-  int32_t length = int32_t(IniReadString(TheSource.Profiles[profile].Name, key, "", ProfileValue,
-                                         PROFILE_TEXT_SIZE, PROFILE_FILE));
+  const char* name = TheSource.Profiles[profile].Name;
+  int32_t length =
+      int32_t(IniReadString(name, key, "", ProfileValue, PROFILE_TEXT_SIZE, PROFILE_FILE));
+  SetLineOrigin(PROFILE_FILE, int32_t(IniKeyLine(name, key, PROFILE_FILE)));
   ProfileValue[length + 1] = 0;
   if (memchr(ProfileValue, ' ', size_t(length))) {
     Print("Error in Profile Database\n");
+    PrintTablePosition(nullptr);
     FatalQuitRep(1, nullptr);
   }
   ReplaceChar(',', 0, ProfileValue, length);
@@ -164,6 +170,7 @@ int32_t ReadEquipmentItem(int32_t p, const char* key, int32_t* numbers, int32_t 
 
 void ReadProfile(int32_t p, const char* name) {
   ProfileSource& profile = TheSource.Profiles[p];
+  SetLineOrigin(PROFILE_FILE, int32_t(IniKeyLine(name, "", PROFILE_FILE)));
   if (strlen(name) >= size_t(PROFILE_NAME_SIZE)) ProfileError("Name too long", name, "Name");
   strcpy(profile.Name, name);
   ReadProfileList(p, CLASS_LIST);
@@ -193,6 +200,8 @@ int ProfileSourceInit() {
   // A "[]" line gives an empty name, which would end the list and drop every profile after it.
   if (uint32_t(name - SectionNames) < namesLength) {
     Print("Empty Profile Name in %s\n", PROFILE_FILE);
+    SetLineOrigin(PROFILE_FILE, int32_t(IniKeyLine("", "", PROFILE_FILE)));
+    PrintTablePosition(nullptr);
     FatalQuit();
   }
   SetNewTag("ProfileSourceInit-Profiles");
@@ -204,6 +213,7 @@ int ProfileSourceInit() {
   s.ProfilesCount = count;
   int32_t p = 0;
   for (name = SectionNames; *name; name += strlen(name) + 1) ReadProfile(p++, name);
+  ClearRecordOrigin();
   return 0;
 }
 

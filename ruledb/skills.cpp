@@ -48,7 +48,9 @@ int32_t* ReadStandings(char** fields) {
       mallocloga(size_t(TheSource.CharsCount) * sizeof(int32_t), "SetSkillSource-Prob"));
   int32_t fallback = CROSS_CLASS;
   for (int32_t i = 0; i < TheSource.CharsCount; i++) {
-    standings[i] = ClassPositions[i] >= 0 ? ReadNumber(fields[ClassPositions[i]]) : fallback;
+    standings[i] = ClassPositions[i] >= 0 ? NumberField(SKILL_TABLE, fields, ClassName(i),
+                                                        fields[ClassPositions[i]])
+                                          : fallback;
     if (standings[i] == NOT_AVAILABLE) fallback = NOT_AVAILABLE;
   }
   return standings;

@@ -202,10 +202,17 @@ int ReadMoneyTables() {
          FillArrayFromBFile("Build/Data/Treasure.txt", TheSource.Treasure, MONEY_TABLE_SIZE);
 }
 
+// The build's tables must each hold a record while it reads them, and only then.
+struct RecordsRequiredWhileBuilding {
+  RecordsRequiredWhileBuilding() { RecordsRequired = 1; }
+  ~RecordsRequiredWhileBuilding() { RecordsRequired = 0; }
+};
+
 }  // namespace
 
 int SourceInit() {
   if (SourceBuilt) return 0;
+  RecordsRequiredWhileBuilding required;
   Source& s = TheSource;
   // The attribute names own nothing here: the last FreeSource destroyed them.
   memset(static_cast<void*>(&s), 0, sizeof(Source));

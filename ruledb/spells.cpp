@@ -78,7 +78,9 @@ int32_t* ReadClassLevels(char** fields) {
   int32_t* levels = static_cast<int32_t*>(
       mallocloga(size_t(TheSource.CharsCount) * sizeof(int32_t), "SetSpellSource-ClassLevels"));
   for (int32_t i = 0; i < TheSource.CharsCount; i++)
-    levels[i] = ClassPositions[i] >= 0 ? ReadNumber(fields[ClassPositions[i]]) : -1;
+    levels[i] = ClassPositions[i] >= 0 ? NumberField(SPELL_TABLE, fields, ClassName(i),
+                                                     fields[ClassPositions[i]])
+                                       : -1;
   return levels;
 }
 

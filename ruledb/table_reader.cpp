@@ -23,7 +23,8 @@ const char* LineStart = nullptr;
 const char* LineEnd = nullptr;
 
 const char* OriginPath = nullptr;
-int32_t OriginRecord = 0;
+int32_t OriginRecord = 0;  // -1: the line is OriginLine
+int32_t OriginLine = 0;
 
 // Lines of a table that come before its first record line; the reader skips them whatever
 // they hold.
@@ -58,7 +59,7 @@ void PrintTablePosition(const char* text) {
     else
       Print("%s:%d\n", TablePath, TableLine);
   } else if (OriginPath) {
-    int32_t line = RecordLine(OriginPath, OriginRecord);
+    int32_t line = OriginRecord >= 0 ? RecordLine(OriginPath, OriginRecord) : OriginLine;
     if (line)
       Print("%s:%d\n", OriginPath, line);
     else
@@ -66,9 +67,17 @@ void PrintTablePosition(const char* text) {
   }
 }
 
+int RecordsRequired = 0;
+
 void SetRecordOrigin(const char* path, int32_t record) {
   OriginPath = path;
   OriginRecord = record;
+}
+
+void SetLineOrigin(const char* path, int32_t line) {
+  OriginPath = path;
+  OriginRecord = -1;
+  OriginLine = line;
 }
 
 void ClearRecordOrigin() { OriginPath = nullptr; }
@@ -211,6 +220,11 @@ int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count) {
   }
   *count = CountDatabaseLines(file);
   Trace(2, "%d\n", *count);
+  if (*count == 0 && RecordsRequired) {
+    CloseDatabaseTable();
+    Print("No Records in Database %s\n", path);
+    return 1;
+  }
   return 0;
 }
 

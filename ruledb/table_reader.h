@@ -30,7 +30,13 @@ void PrintTablePosition(const char* text);
 // names in its scripts looked up), by its table's path and its place among the records; the
 // path must stay valid until ClearRecordOrigin.
 void SetRecordOrigin(const char* path, int32_t record);
+// The same for a text whose line is known (0: none): the profiles' keys.
+void SetLineOrigin(const char* path, int32_t line);
 void ClearRecordOrigin();
+
+// Set while the rule database is built, which needs a record in every one of its tables: a
+// table without a record line is then refused ("No Records in Database PATH").
+extern int RecordsRequired;
 
 // The loader's steps, for SourceInit below. OpenDatabaseTable opens the table, reads its header
 // through the handler and counts the record lines: 0, or 1 after "FAILED\n" and a line with the

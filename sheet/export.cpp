@@ -22,6 +22,8 @@ namespace {
 
 const char EXPORT_FOLDER[] = "export/";
 const char EXPORT_EXTENSION[] = ".exp";
+// An export is written under a hidden name in its folder and renamed once whole.
+const char EXPORT_TEMPORARY_PATTERN[] = "export/.exp-XXXXXX";
 // Room for the folder and a typed name of one input line.
 constexpr size_t EXPORT_PATH_SIZE = 1100;
 // Most lines fit here; a longer one (a long text) is formatted into a buffer of its size.
@@ -156,8 +158,9 @@ int32_t ExportCharacters(const char* name, int32_t buffer) {
   if (strcasecmp(name, EXPORT_EXTENSION) == 0 ||
       !PathInFolder(path, sizeof(path), EXPORT_FOLDER, name, ""))
     return 0;
-  FILE* file = fopen(path, "w+b");
-  if (!file) return 0;
+  ReplacementFile replacement;
+  if (OpenReplacement(&replacement, EXPORT_TEMPORARY_PATTERN) != 0) return 0;
+  FILE* file = replacement.file;
   // SPEED is written with a decimal point, whatever locale the user has.
   locale_t numbers = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
   locale_t previous = numbers ? uselocale(numbers) : locale_t(0);
@@ -168,8 +171,7 @@ int32_t ExportCharacters(const char* name, int32_t buffer) {
     uselocale(previous);
     freelocale(numbers);
   }
-  fclose(file);
-  return 1;
+  return CommitReplacement(&replacement, path, 0) == 0;
 }
 
 }  // namespace ZUV_RT

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,8 +62,21 @@ RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::strin
       int full = open("/dev/full", O_WRONLY);
       dup2(full, 1);
       close(full);
+    } else if (standardOutput == StandardOutput::BROKEN_PIPE) {
+      int gone[2];
+      if (pipe(gone) != 0) _exit(126);
+      close(gone[0]);
+      dup2(gone[1], 1);
+      close(gone[1]);
     } else {
       close(1);
+    }
+    // As a shell starts it: the harness ignores SIGPIPE for itself only.
+    signal(SIGPIPE, SIG_DFL);
+    if (fileSizeLimit_) {
+      const rlimit limit = {rlim_t(fileSizeLimit_), rlim_t(fileSizeLimit_)};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     dup2(out[1], 2);
     close(in[0]);

@@ -4,9 +4,9 @@
 #include <vector>
 
 // Where the program's standard output goes: with standard error into the result's output, or
-// into a device that is always full, or nowhere (the stream closed). Standard error always
-// reaches the output.
-enum class StandardOutput { CAPTURED, FULL_DEVICE, CLOSED };
+// into a device that is always full, or nowhere (the stream closed), or into a pipe whose
+// reader has gone. Standard error always reaches the output.
+enum class StandardOutput { CAPTURED, FULL_DEVICE, CLOSED, BROKEN_PIPE };
 
 struct RunResult {
   std::string output;  // standard output and standard error, in the order written
@@ -23,6 +23,10 @@ class ProgramRun {
   RunResult Run(const std::vector<std::string>& args, const std::string& input,
                 int timeoutSeconds = 60, StandardOutput standardOutput = StandardOutput::CAPTURED);
 
+  // Later runs may write files of at most this many bytes: a write beyond fails as on a full
+  // disk (the signal that would end the program is ignored).
+  void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
+
   const std::string& Folder() const { return folder_; }
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
   bool Exists(const std::string& name) const;
@@ -37,6 +41,7 @@ class ProgramRun {
 
  private:
   std::string folder_;
+  long fileSizeLimit_ = 0;  // none
 };
 
 // Number of times the needle occurs in the text.

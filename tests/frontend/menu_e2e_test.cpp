@@ -1,10 +1,12 @@
 // The result menu driven through a pipe with the shipped rule data: exports of a run and of its
 // reproduction, changes that a .rep file replays, the manual-mode cycle, the add-levels prompt,
 // treasure, damage, and the keys of an empty run.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +34,19 @@ constexpr size_t RECORD_SIZE = 84092;
 constexpr size_t HIT_POINTS_AT = 68;
 constexpr size_t ORDERS_AT = 67704;
 constexpr size_t ORDER_COUNT_AT = 84088;
+
+// The names in a folder of the working folder, sorted, hidden ones included.
+std::vector<std::string> FolderEntries(const ProgramRun& run, const char* folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(run.PathOf(folder).c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir))
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+      names.push_back(entry->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 void InstallShippedData(const ProgramRun& run) {
   ASSERT_EQ(symlink(ZUV_BUILD_FOLDER "/Build", run.PathOf("Build").c_str()), 0);
@@ -141,6 +156,25 @@ TEST(MenuChanges, TheSavedRecordHoldsTheOrders) {
   // The second character of the run is the one changed.
   EXPECT_EQ(Int32At(all, RecordAt(1) + ORDER_COUNT_AT), 2);
   for (int32_t i : {0, 2, 3}) EXPECT_EQ(Int32At(all, RecordAt(i) + ORDER_COUNT_AT), 0) << i;
+}
+
+// '+' pressed 3,000 times on a monster stops at its largest hit dice with a message instead of
+// ending the program; only the '+' that took effect are recorded, and the saved file
+// reproduces the same export.
+TEST(MenuChanges, PlusStopsAtTheLargestHitDice) {
+  ProgramRun run;
+  InstallShippedData(run);
+  const int32_t PRESSES = 3000;
+  RunResult r = run.Run({"1"}, "1 5 5 1 1 0 0 0 0 0\n1" + std::string(PRESSES, '+') +
+                                   "xa\nvm\nn404\nm\nxb\nq",
+                        120);
+  ExpectCleanEnd(r);
+  int32_t taken = Int32At(run.ReadFile("save/m.rep"), RecordAt(0) + ORDER_COUNT_AT);
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(CountOf(r.output, "Mehr TW geht nicht: "), PRESSES - taken);
+  std::string first = run.ReadFile("export/a.exp");
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << first.substr(0, 2000);
 }
 
 // A single character saved from its buffer comes back alone with the same export block.
@@ -290,6 +324,42 @@ TEST(MenuExport, AllFromTheOverviewOneFromABufferAndAFailure) {
   EXPECT_LT(message, r.output.find("Enter Export Filename! ", failed + 1)) << r.output;
   EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/a.exp")), 2);
   EXPECT_EQ(TopLevelCharacters(run.ReadFile("export/c.EXP")), 1);
+}
+
+// An export that the disk refuses half way (a file size limit stands in for a full folder)
+// keeps the older export of that name byte for byte and leaves no other file behind; the
+// failure is reported and the menu goes on.
+TEST(MenuExport, ARefusedWriteKeepsTheOlderExportWhole) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0755), 0);
+  const std::string older(6000, 'o');
+  run.WriteFile("export/a.exp", older);
+  run.LimitFileSize(4096);
+  RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nxa\nq");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(CountOf(r.output, "Coult not oepn export file!\n"), 1) << r.output;
+  EXPECT_TRUE(run.ReadFile("export/a.exp") == older);
+  EXPECT_EQ(FolderEntries(run, "export"), std::vector<std::string>{"a.exp"});
+}
+
+// Saves and exports are created alike: with the mode that the umask leaves of 0666, also when
+// a save replaces an older file of another mode.
+TEST(MenuSaveAndExport, FilesGetTheModeOfTheUmask) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0755), 0);
+  run.WriteFile("save/older.rep", "ZUVR");
+  ASSERT_EQ(chmod(run.PathOf("save/older.rep").c_str(), 0600), 0);
+  mode_t previous = umask(027);
+  RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nvolder\nvnew\nxnew\nq");
+  umask(previous);
+  ExpectCleanEnd(r);
+  for (const char* name : {"save/older.rep", "save/new.rep", "export/new.exp"}) {
+    struct stat st;
+    ASSERT_EQ(stat(run.PathOf(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+  }
 }
 
 }  // namespace

@@ -388,19 +388,30 @@ ShellRun CharTool(const std::string& kind, const std::string& hg, const std::str
                            kind + " " + hg + " " + seed);
 }
 
-// A run whose standard output takes nothing (a full device, a closed stream) ends with a
-// failure status and says why on standard error: the overview's first write is refused.
+// A run whose standard output takes nothing (a full device, a closed stream, a pipe whose
+// reader has gone) ends with a failure status and says so once on standard error, whatever it
+// did after: quitting at once, the HG list, the consistency check and a party, whose overview's
+// first write is refused.
 TEST(RunE2EFailedOutput, EndsWithAFailureAndTheMessageOnStandardError) {
-  for (StandardOutput refusing : {StandardOutput::FULL_DEVICE, StandardOutput::CLOSED}) {
-    ProgramRun run;
-    InstallShippedData(run);
-    RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nq\n", 60, refusing);
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_NE(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Error writing to console\nFatal error in ClearConsole\n"),
-              std::string::npos)
-        << r.output;
+  const char* const FAILED = "Error: Standard Output failed, the output is incomplete\n";
+  const char* const INPUTS[] = {"q\n", "401\nq\n", "406\nnq\n", "0 1 3 2 2 0 0 0 0 0\nq\n"};
+  for (StandardOutput refusing :
+       {StandardOutput::FULL_DEVICE, StandardOutput::CLOSED, StandardOutput::BROKEN_PIPE}) {
+    for (const char* input : INPUTS) {
+      ProgramRun run;
+      InstallShippedData(run);
+      RunResult r = run.Run({"1"}, input, 60, refusing);
+      EXPECT_FALSE(r.timedOut) << input;
+      EXPECT_EQ(r.status, 1) << input << r.output;
+      EXPECT_EQ(CountOf(r.output, FAILED), 1) << input << r.output;
+    }
   }
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nq\n", 60, StandardOutput::FULL_DEVICE);
+  EXPECT_NE(r.output.find("Error writing to console\nFatal error in ClearConsole\n"),
+            std::string::npos)
+      << r.output;
 }
 
 // A save killed while it wrote leaves a hidden file behind; a start removes those that are

@@ -90,6 +90,12 @@ const EntryCase CASES[] = {
     {"InvalidLines", {"0"}, "-2 0 0 0 0\n0 0 51 0 1\n0 0 1 0 100\n5 3 1 4 2\n",
      {INVALID, INVALID, INVALID, INVALID, "\nExiting...\n"}, 5},
     {"NumberTooLarge", {"0"}, "0 0 99999999999 1 1\n", {INVALID}, 2},
+    // The tenth number, the debug output, is checked like the others.
+    {"DebugOutputOutOfRange",
+     {"0"},
+     "0 0 0 0 0 0 0 0 0 3\n0 0 0 0 0 0 0 0 0 -1\n0 0 0 0 0 0 0 0 0 2147483647\n",
+     {INVALID, INVALID, INVALID, "\nExiting...\n"},
+     4},
     {"DebugThreadsForced", {"0"}, "501\n", {"1 Thread forced because of MALLOC_LOG enabled!\n"}, 2},
     {"ReleaseThreadsForced",
      {"1"},

@@ -587,6 +587,53 @@ TEST_F(RepFileTest, FieldsAtTheEndsOfTheirRangesLoad) {
   EXPECT_EQ(out, "Invalid Reproduction File: Record 1, PresetHD out of range\n");
 }
 
+// The file with the console orders in its first record, which makes what kind says.
+std::string WithOrders(std::string file, int32_t kind, const std::vector<ConsoleOrder>& orders) {
+  file = WithField(file, 0, offsetof(CreationRecord, Kind), kind);
+  file = WithField(file, 0, offsetof(CreationRecord, OrderCount), int32_t(orders.size()));
+  memcpy(&file[12 + offsetof(CreationRecord, Orders)], orders.data(),
+         orders.size() * sizeof(ConsoleOrder));
+  return file;
+}
+
+// n orders that repeat the pattern of hit-dice keys.
+std::vector<ConsoleOrder> HitDiceOrders(size_t n, const char* keys) {
+  std::vector<ConsoleOrder> orders;
+  for (size_t k = 0; k < n; k++) orders.push_back({1, 0, 0, 1, keys[k % strlen(keys)]});
+  return orders;
+}
+
+// A console order's argument is what the result menu can give: levels up to the most a
+// character takes (0 lets the creation choose), and no more '+' than reach the most hit dice
+// a monster can have; a character's '+' orders change nothing and are not counted.
+TEST_F(RepFileTest, ConsoleOrderArgumentsAreBoundedAsTheMenuBoundsThem) {
+  const std::string sound = SoundFile(1);
+  const size_t most = MOST_LISTED_HD;
+  struct Case {
+    int32_t kind;
+    std::vector<ConsoleOrder> orders;
+    bool loads;
+  } cases[] = {
+      {1, {{0, 0, 0, 1, INT32_MAX}}, false},
+      {-1, {{0, 0, 0, 1, MAX_CHARACTER_LEVEL + 1}}, false},
+      {0, {{0, 0, 0, 1, -1}}, false},
+      {0, {{0, 0, 0, 1, INT32_MIN}}, false},
+      {0, {{0, 0, 0, 1, MAX_CHARACTER_LEVEL}, {0, 0, 0, 1, 0}}, true},
+      {1, HitDiceOrders(most + 1, "+"), false},
+      {-1, HitDiceOrders(CONSOLE_SAVE, "+"), false},
+      {1, HitDiceOrders(most, "+"), true},
+      {1, HitDiceOrders(CONSOLE_SAVE, "+-*"), true},
+      {1, HitDiceOrders(CONSOLE_SAVE, "+-"), true},
+      {0, HitDiceOrders(CONSOLE_SAVE, "+"), true},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    std::string bytes = WithOrders(sound, c.kind, c.orders);
+    EXPECT_EQ(Read(bytes, &out), c.loads ? 0 : 1) << c.orders.size() << " " << c.orders[0].Argument;
+    EXPECT_EQ(out, c.loads ? "" : "Invalid Reproduction File: Record 0, Orders out of range\n");
+  }
+}
+
 // The fatal exit of the generator, run in a child; its output goes to "out.txt".
 class FatalQuitRepTest : public RepFileTest {
  protected:

@@ -2,6 +2,7 @@
 // that maps the dump, wrong dumps, the release runtimes, the test script and a rebuild asked for
 // while a dump is mapped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -133,6 +134,37 @@ TEST(DataInit, ADumpOlderThanItsTablesIsRebuiltOrNamed) {
   r = run.Run({"1"}, A_RUN);
   ExpectCleanEnd(r, 0);
   ExpectInOrder(r, {MAPPED, NOT_REBUILT, RUN_LINE});
+}
+
+// A dump that is no plain file (a FIFO, which no one writes) is not opened: the start goes on
+// as without a dump instead of waiting for a writer.
+TEST(DataInit, ADumpThatIsNoPlainFileIsNotOpened) {
+  ProgramRun run;
+  run.InstallRuleData();
+  ASSERT_EQ(mkfifo(run.PathOf("source.zuv").c_str(), 0644), 0);
+  RunResult r = run.Run({"1"}, "q\n", 10);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {NO_DUMP, "\nExiting...\n"});
+}
+
+// A table without records (only its header lines, or CR line ends that make it one header
+// line) ends a rebuild at once with a message naming it, before any character is made of it.
+TEST(DataInit, ATableWithoutRecordsEndsTheRebuildWithItsName) {
+  ProgramRun run;
+  run.InstallRuleData();
+  const std::string templates = run.ReadFile("Build/Data/Templates.txt");
+  std::string crOnly = templates;
+  for (char& c : crOnly)
+    if (c == '\n') c = '\r';
+  for (const std::string& bytes : {templates.substr(0, templates.find("\n-\n") + 3), crOnly}) {
+    run.WriteFile("Build/Data/Templates.txt", bytes);
+    for (const char* code : {"300\n", "301\n"}) {
+      RunResult r = run.Run({"0"}, code, 30);
+      ExpectCleanEnd(r, 1);
+      ExpectInOrder(r, {"No Records in Database Build/Data/Templates.txt\n", "Aborting...\n"});
+      EXPECT_EQ(r.output.find("Press [Q] to abord!"), std::string::npos) << r.output;
+    }
+  }
 }
 
 // Code 300 rebuilds with a profiling run, which goes on while input stays open and ends at Q;

@@ -36,14 +36,27 @@ TEST_F(MoneyTableTest, TenLinesFillAllEntries) {
   EXPECT_EQ(LiveSince(firstId), 0);
 }
 
-TEST_F(MoneyTableTest, ALineWithoutTwoNumbersKeepsItsEntry) {
-  table[1] = 7;
-  table[2] = 8;
-  ASSERT_EQ(Fill("0 10\n1\nx 5\n3\t-40\n"), 0);
+// A line that is not two 32-bit numbers would give some amount nobody wrote: it refuses the
+// table, named with its line; blanks of any kind may stand around the numbers.
+TEST_F(MoneyTableTest, ALineThatIsNotTwoNumbersIsNamed) {
+  struct Case {
+    const char* bytes;
+    int line;
+  } cases[] = {
+      {"0 10\n1\n", 2},          {"x 5\n", 1},         {"0 10\n1 20 30\n", 2},
+      {"0 10\n1 20x\n", 2},      {"0 4294967306\n", 1}, {"0 10\n\n2 30\n", 2},
+      {"-9999999999 10\n", 1},
+  };
+  for (const Case& c : cases) {
+    int32_t firstId = AllocNextId();
+    EXPECT_EQ(Fill(c.bytes), 1) << c.bytes;
+    EXPECT_EQ(printed, "Not two Numbers in Money Table money.txt:" + std::to_string(c.line) + "\n");
+    std::string().swap(printed);
+    EXPECT_EQ(LiveSince(firstId), 0) << c.bytes;
+  }
+  ASSERT_EQ(Fill(" 0 10 \r\n3\t-40\t\n"), 0);
   EXPECT_EQ(table[0], 10);
-  EXPECT_EQ(table[1], 7);
-  EXPECT_EQ(table[2], 8);
-  EXPECT_EQ(table[3], -40);
+  EXPECT_EQ(table[1], -40);
   EXPECT_EQ(table[50], -40);
 }
 
@@ -63,11 +76,10 @@ TEST_F(MoneyTableTest, AMissingTableFails) {
   EXPECT_EQ(LiveSince(firstId), 0);
 }
 
-TEST_F(MoneyTableTest, AnEmptyTableChangesNothing) {
-  table[0] = 3;
-  ASSERT_EQ(Fill(""), 0);
-  EXPECT_EQ(table[0], 3);
-  EXPECT_EQ(table[50], 0);
+// Without a line every amount would be 0.
+TEST_F(MoneyTableTest, AnEmptyTableIsRefused) {
+  EXPECT_EQ(Fill(""), 1);
+  EXPECT_EQ(printed, "No Lines in Money Table money.txt\n");
 }
 
 }  // namespace

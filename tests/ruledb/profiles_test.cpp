@@ -196,35 +196,45 @@ TEST_F(ProfileTest, AttackTypeIsTwoStylesInRange) {
     FreeProfiles();
   }
   TheSource.Profiles = nullptr;
+  // The error names the key's line, or the profile's for a key that is absent.
   for (const char* value : {"3", ABSENT, "61", "2x", "-1"}) {
     WriteProfile({{"AttackType", value}});
     EXPECT_EQ(BuildFails(),
               "AttackType out of Range in Build/Profiles.txt (P, AttackType)\n"
-              "Quitting due to error\n")
+              "Build/Profiles.txt:" +
+                  std::string(value ? "2" : "1") + "\nQuitting due to error\n")
         << (value ? value : "absent");
   }
 }
 
+// Each error names the line of its key, or the profile's line for a key that is absent.
 TEST_F(ProfileTest, ABadValueEndsTheBuild) {
   struct Case {
     const char* key;
     const char* value;
     std::string output;
   } cases[] = {
-      {"Classes", "Kämpfer: 4"_cp, "Error in Profile Database\n"},
-      {"Classes", "Barde:1", "Not found: Barde\n"},
-      {"Weapons", "Kurzbogen:2", "Not found: Kurzbogen 2\n"},
-      {"Specials", "Zauber", "Special not found(Zauber)\n"},
-      {"Race", ABSENT, "Not found: \n"},
-      {"PreferedSchool", "Nekromantie", "Not found: Nekromantie\n"},
-      {"Classes", "Kämpfer"_cp, "Missing Number in Build/Profiles.txt (P, Classes)\n"},
-      {"Classes", "Kleriker:", "Missing Number in Build/Profiles.txt (P, Classes)\n"},
-      {"Spells", "Schild:x", "Missing Number in Build/Profiles.txt (P, Spells)\n"},
-      {"Skills", "Klettern:4", "Missing Number in Build/Profiles.txt (P, Skills)\n"},
-      {"Armor", ABSENT, "Missing Number in Build/Profiles.txt (P, Armor)\n"},
-      {"Shield", "Turmschild:1", "Missing Number in Build/Profiles.txt (P, Shield)\n"},
-      {"Attributes", "1:2:3:4:5", "Missing Number in Build/Profiles.txt (P, Attributes)\n"},
-      {"Attributes", ABSENT, "Missing Number in Build/Profiles.txt (P, Attributes)\n"},
+      {"Classes", "Kämpfer: 4"_cp, "Error in Profile Database\nBuild/Profiles.txt:8\n"},
+      {"Classes", "Barde:1", "Not found: Barde\nBuild/Profiles.txt:8\n"},
+      {"Weapons", "Kurzbogen:2", "Not found: Kurzbogen 2\nBuild/Profiles.txt:8\n"},
+      {"Specials", "Zauber", "Special not found(Zauber)\nBuild/Profiles.txt:8\n"},
+      {"Race", ABSENT, "Not found: \nBuild/Profiles.txt:1\n"},
+      {"PreferedSchool", "Nekromantie", "Not found: Nekromantie\nBuild/Profiles.txt:6\n"},
+      {"Classes", "Kämpfer"_cp,
+       "Missing Number in Build/Profiles.txt (P, Classes)\nBuild/Profiles.txt:8\n"},
+      {"Classes", "Kleriker:",
+       "Missing Number in Build/Profiles.txt (P, Classes)\nBuild/Profiles.txt:8\n"},
+      {"Spells", "Schild:x",
+       "Missing Number in Build/Profiles.txt (P, Spells)\nBuild/Profiles.txt:8\n"},
+      {"Skills", "Klettern:4",
+       "Missing Number in Build/Profiles.txt (P, Skills)\nBuild/Profiles.txt:8\n"},
+      {"Armor", ABSENT, "Missing Number in Build/Profiles.txt (P, Armor)\nBuild/Profiles.txt:1\n"},
+      {"Shield", "Turmschild:1",
+       "Missing Number in Build/Profiles.txt (P, Shield)\nBuild/Profiles.txt:4\n"},
+      {"Attributes", "1:2:3:4:5",
+       "Missing Number in Build/Profiles.txt (P, Attributes)\nBuild/Profiles.txt:7\n"},
+      {"Attributes", ABSENT,
+       "Missing Number in Build/Profiles.txt (P, Attributes)\nBuild/Profiles.txt:1\n"},
   };
   for (const Case& c : cases) {
     WriteProfile({{c.key, c.value}});
@@ -234,9 +244,10 @@ TEST_F(ProfileTest, ABadValueEndsTheBuild) {
 
 // An empty section name would end the list of names and drop the profiles after it unseen.
 TEST_F(ProfileTest, AnEmptySectionNameEndsTheBuild) {
-  for (const char* before : {"", "[A]\nRace=Mensch\n"}) {
+  for (auto [before, line] : {std::pair("", "1"), std::pair("[A]\nRace=Mensch\n", "3")}) {
     WriteWholeFile("Build/Profiles.txt", std::string(before) + "[]\nRace=Elf\n[B]\nRace=Elf\n");
-    EXPECT_EQ(BuildFails(), "Empty Profile Name in Build/Profiles.txt\nQuitting due to error\n")
+    EXPECT_EQ(BuildFails(), "Empty Profile Name in Build/Profiles.txt\nBuild/Profiles.txt:" +
+                                std::string(line) + "\nQuitting due to error\n")
         << before;
   }
 }
@@ -248,7 +259,7 @@ TEST_F(ProfileTest, ANameLongerThanItsFieldEndsTheBuild) {
   EXPECT_EQ(std::string(TheSource.Profiles[0].Name), std::string(255, 'N'));
   WriteProfile({}, std::string(256, 'N'));
   EXPECT_EQ(BuildFails(), "Name too long in Build/Profiles.txt (" + std::string(256, 'N') +
-                              ", Name)\nQuitting due to error\n");
+                              ", Name)\nBuild/Profiles.txt:1\nQuitting due to error\n");
 }
 
 }  // namespace

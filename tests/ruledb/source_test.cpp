@@ -159,6 +159,77 @@ TEST_F(SourceBuildTest, AFailedBuildLeavesNothingBehind) {
   EXPECT_EQ(Build(), 0);
 }
 
+// A table the build needs without a record (also one whose CR line ends make it one header
+// line), a money table without a line, and a money line that is not two 32-bit numbers refuse
+// the build with a message naming the file and the line; nothing is left behind.
+TEST_F(SourceBuildTest, EmptyTablesAndBrokenMoneyLinesRefuseTheBuild) {
+  const std::string templates = ReadWholeFile("Build/Data/Templates.txt");
+  std::string crOnly = templates;
+  for (char& c : crOnly)
+    if (c == '\n') c = '\r';
+  struct Case {
+    const char* table;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"Templates.txt", templates.substr(0, templates.find("\n-\n") + 3),
+       "No Records in Database Build/Data/Templates.txt\n"},
+      {"Templates.txt", crOnly, "No Records in Database Build/Data/Templates.txt\n"},
+      {"Domains.txt", "Name\n-\n\n\n", "No Records in Database Build/Data/Domains.txt\n"},
+      {"StartMoney.txt", "0\t100\n1\tviel\n2\t300\n",
+       "Not two Numbers in Money Table Build/Data/StartMoney.txt:2\n"},
+      {"StartMoney.txt", "0\t100\n1\t4294967396\n",
+       "Not two Numbers in Money Table Build/Data/StartMoney.txt:2\n"},
+      {"Treasure.txt", "0\t100 Gold\n",
+       "Not two Numbers in Money Table Build/Data/Treasure.txt:1\n"},
+      {"Treasure.txt", "", "No Lines in Money Table Build/Data/Treasure.txt\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = std::string("Build/Data/") + c.table;
+    std::string kept = ReadWholeFile(path);
+    WriteWholeFile(path, c.bytes);
+    int32_t mark = AllocNextId();
+    EXPECT_EQ(Build(), 1) << c.message;
+    EXPECT_EQ(printed, c.message);
+    std::string().swap(printed);
+    EXPECT_EQ(SourceBuilt, 0);
+    EXPECT_EQ(LeftSince(mark), 0) << c.message;
+    WriteWholeFile(path, kept);
+  }
+  EXPECT_EQ(Build(), 0);
+}
+
+// A number field that is no number, or one beyond 32 bits, ends the build with a message that
+// names the list, the record, the column and where the field stands.
+TEST_F(SourceBuildTest, FieldsThatAreNoNumbersEndTheBuild) {
+  const std::string human = "Mensch 10 3 1 ; 0;0;0;0;0;0; 9 ; 0 ;";
+  const std::string feat = "EinfacheWaffen 10 10 10 0 0 ; ; 0 ; 0 0 Einfache_Waffen 0 ; 0 0";
+  struct Case {
+    const char* table;
+    std::string from, to;
+    std::string output;
+  } cases[] = {
+      {"Races.txt", human, "Mensch zehn 3 1 ; 0;0;0;0;0;0; 9 ; 0 ;",
+       "Not a Number in Race Source Database (Mensch, Prob)\nBuild/Data/Races.txt:3:8\n"},
+      {"Races.txt", human, "Mensch 10x 3 1 ; 0;0;0;0;0;0; 9 ; 0 ;",
+       "Not a Number in Race Source Database (Mensch, Prob)\nBuild/Data/Races.txt:3:8\n"},
+      {"Races.txt", human, "Mensch 4294967306 3 1 ; 0;0;0;0;0;0; 9 ; 0 ;",
+       "Number out of Range in Race Source Database (Mensch, Prob)\nBuild/Data/Races.txt:3:8\n"},
+      {"Races.txt", human, "Mensch 10 3 1 ; 0;0;x;0;0;0; 9 ; 0 ;",
+       "Not a Number in Race Source Database (Mensch, RaceMod)\nBuild/Data/Races.txt:3:17\n"},
+      {"Races.txt", human, "Mensch 10 3 1 ; 0;0;0;0;0;-2147483649; 9 ; 0 ;",
+       "Number out of Range in Race Source Database (Mensch, RaceMod)\n"
+       "Build/Data/Races.txt:3:17\n"},
+      {"Feats.txt", feat, "EinfacheWaffen 10 zehn 10 0 0 ; ; 0 ; 0 0 Einfache_Waffen 0 ; 0 0",
+       "Not a Number in FeatSource Database (EinfacheWaffen, Kleriker)\n"
+       "Build/Data/Feats.txt:3:19\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BuildWith(c.table, Edited(c.table, c.from, c.to)),
+              c.output + "Quitting due to error\n")
+        << c.output;
+}
+
 // A character keeps one forbidden flag per school: more schools than its flags refuse the
 // build.
 TEST_F(SourceBuildTest, MoreSchoolsThanCharactersHoldRefuseTheBuild) {
