@@ -160,16 +160,19 @@ TEST(MenuChanges, TheSavedRecordHoldsTheOrders) {
 
 // '+' pressed 3,000 times on a monster stops at its largest hit dice with a message instead of
 // ending the program; only the '+' that took effect are recorded, and the saved file
-// reproduces the same export.
+// reproduces the same export. A few '-' first leave room for a monster made at its largest.
 TEST(MenuChanges, PlusStopsAtTheLargestHitDice) {
   ProgramRun run;
   InstallShippedData(run);
-  const int32_t PRESSES = 3000;
-  RunResult r = run.Run({"1"}, "1 5 5 1 1 0 0 0 0 0\n1" + std::string(PRESSES, '+') +
-                                   "xa\nvm\nn404\nm\nxb\nq",
+  const int32_t PRESSES = 3000, FEWER = 5;
+  RunResult r = run.Run({"1"}, "1 5 5 1 1 0 0 0 0 0\n1" + std::string(FEWER, '-') +
+                                   std::string(PRESSES, '+') + "xa\nvm\nn404\nm\nxb\nq",
                         120);
   ExpectCleanEnd(r);
-  int32_t taken = Int32At(run.ReadFile("save/m.rep"), RecordAt(0) + ORDER_COUNT_AT);
+  std::string saved = run.ReadFile("save/m.rep");
+  int32_t orders = Int32At(saved, RecordAt(0) + ORDER_COUNT_AT), taken = 0;
+  for (int32_t k = 0; k < orders; k++)
+    taken += Int32At(saved, RecordAt(0) + ORDERS_AT + 8 * size_t(k) + 4) == '+';
   EXPECT_GT(taken, 0);
   EXPECT_EQ(CountOf(r.output, "Mehr TW geht nicht: "), PRESSES - taken);
   std::string first = run.ReadFile("export/a.exp");
