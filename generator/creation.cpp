@@ -652,7 +652,12 @@ void RecordConsoleOrder(Character* c, int32_t order, int32_t argument, int32_t r
 
 void ReplayConsoleOrders(Character* c) {
   const CreationRecord* r = c->Record;
-  for (uint32_t k = 0; k < r->OrderCount; k++) ReplayOrder(c, r->Orders[k]);
+  // Each order is followed by the final figures, as in the result menu: the next order's
+  // draws and the companions read them.
+  for (uint32_t k = 0; k < r->OrderCount; k++) {
+    if (k > 0) CalculateFinalValues(c, 0);
+    ReplayOrder(c, r->Orders[k]);
+  }
   CalculateFinalValues(c, 0);
 }
 

@@ -186,6 +186,9 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
   if (!records) n = 1;
   int32_t count = n, baseHG = FirstCharacterCR ? *FirstCharacterCR : 0;
   if (n == CharCount) baseHG = BaseCR;
+  // Later changes can raise a creature's HG past the menu line's range; the header keeps to the
+  // range that a load checks, so that every save loads.
+  if (baseHG > HIGHEST_HG) baseHG = HIGHEST_HG;
 
   for (int32_t i = 0; i < n; i++) {
     CreationRecord* record = records ? &records[i] : &RecordCopy;

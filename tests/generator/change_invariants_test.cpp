@@ -180,9 +180,6 @@ TEST_F(ChangeInvariants, HitDiceAndSizeChangesFollowTheRuleAndReplay) {
       ExpectTheChangeByTheRule(c, *key, made, at + " after " + std::string(run, key + 1));
       if (HasFailure()) return;
     }
-    // Companions keep the best hit points and saves their master's ever gave them, taken after
-    // each change in the menu but once in a replay: their exports are left out.
-    if (c->FamiliarChar || c->MountChar || c->ServantChar || c->CompanionCount) continue;
     std::string changed = shipped::ExportOf(c);
     CreationRecord saved = *c->Record;
     saved.ReplayFlag = 1;

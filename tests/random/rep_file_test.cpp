@@ -201,6 +201,31 @@ TEST_F(RepFileTest, OneCharacterOfARunTakesTheFirstCharactersHG) {
   EXPECT_EQ(records[0].ReseedRequest, 0);
 }
 
+// A creature raised past HG 50 by later changes (levels added, hit dice) still saves a file
+// that loads: the header keeps to the range of the menu line, whether the run or one of its
+// creatures is saved.
+TEST_F(RepFileTest, AnHGRaisedPastTheRangeStillSavesAFileThatLoads) {
+  std::vector<CreationRecord> records = Records(2);
+  int32_t firstCR = 63;
+  FirstCharacterCR = &firstCR;
+  CharCount = 2;
+  BaseCR = 63;
+  testing::internal::CaptureStdout();
+  SaveReproduction("run.rep", 1, records.data(), 2, 0);
+  SaveReproduction("one.rep", 1, records.data(), 1, 0);
+  testing::internal::GetCapturedStdout();
+  for (const char* name : {"run\n", "one\n"}) {
+    CharCount = BaseCR = 0;
+    CurrentStack = SetupStack;
+    CurrentStackCount = &SetupStackCount;
+    Input(name);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadReproduction(AllocateRun, BadRuleReference), 0) << name;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(BaseCR, 50) << name << out;
+  }
+}
+
 TEST_F(RepFileTest, RecordCopyTakesTheLiveStack) {
   auto record = NewRecord();
   UpdateRecordCopy(*record);
