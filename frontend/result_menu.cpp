@@ -176,7 +176,8 @@ void AddLevelsTo(int32_t cur) {
   SetConsole(cur, 0);
 }
 
-// The shown hit points follow the change of the total.
+// The remaining hit points follow the change of the total, on the screen and in the record, so
+// that a save brings back what the screen shows.
 void ChangeHitDiceOrSize(int32_t cur, int32_t key) {
   const Character* c = CharacterOf(cur);
   int32_t before = c->HPTotal;
@@ -185,7 +186,9 @@ void ChangeHitDiceOrSize(int32_t cur, int32_t key) {
   RunChange(cur, {ORDER_CHANGE_HD, key});
   ShowCharacter(CharacterOf(cur), cur, 0, nullptr, nullptr);
   DoTable();
-  ShownHP[cur] = SaturateInt32(int64_t(ShownHP[cur]) + c->HPTotal - before);
+  int64_t change = int64_t(c->HPTotal) - before;
+  ShownHP[cur] = SaturateInt32(ShownHP[cur] + change);
+  c->Record->HitPoints = SaturateInt32(c->Record->HitPoints + change);
   DoConsoleTP(cur);
   SetConsole(cur, 0);
 }

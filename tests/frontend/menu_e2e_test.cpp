@@ -278,6 +278,20 @@ TEST(MenuDamage, HealingStopsAtTheTotalAndTheRecordKeepsWhatIsShown) {
   EXPECT_EQ(remaining("whole"), total);
 }
 
+// Hit dice added or taken away move the remaining hit points with the total, on the screen and
+// in the record: a monster saved after '+' and '-', hurt or not, comes back with what was shown.
+TEST(MenuDamage, HitDiceChangesMoveTheRemainingHitPointsInTheRecord) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "1 6 6 1 1 0 0 0 0 0\n1--+++xa\nvfull\nt7\n+-+xb\nvhurt\nq");
+  ExpectCleanEnd(r);
+  auto remaining = [&](const std::string& name) {
+    return Int32At(run.ReadFile("save/" + name + ".rep"), RecordAt(0) + HIT_POINTS_AT);
+  };
+  EXPECT_EQ(remaining("full"), std::stoi(ValueOf(run.ReadFile("export/a.exp"), "TP")));
+  EXPECT_EQ(remaining("hurt"), std::stoi(ValueOf(run.ReadFile("export/b.exp"), "TP")) - 7);
+}
+
 // R makes the character of the buffer again from its record, outside the manual mode a new one,
 // and its hit points start full: the damage entered before is not carried over.
 TEST(MenuRecreate, RAfterDamageMakesTheCharacterAgainWithFullHitPoints) {
