@@ -162,6 +162,39 @@ int32_t MaxRanks(const Character* c, const SkillRun& run, int32_t skill) {
   return c->Context.ClassSkills[skill] < CLASS_SKILL ? run.maxRanks / 2 : run.maxRanks;
 }
 
+// Points per rank of the skill.
+int32_t CostFactor(const Character* c, int32_t skill) {
+  return c->Context.ClassSkills[skill] < CLASS_SKILL ? 2 : 1;
+}
+
+// The points that the required ranks of every skill but this one still need.
+int32_t PointsOthersRequire(const Character* c, const SkillRun& run, int32_t skill) {
+  int32_t points = 0;
+  for (int32_t s = 0; s < TheSource.SkillsCount; s++) {
+    int32_t missing = c->RequiredRanks[s] - OldRanks(c, run, s);
+    if (s != skill && missing > 0 && c->Context.ClassSkills[s] != NO_SKILL)
+      points += missing * CostFactor(c, s);
+  }
+  return points;
+}
+
+// A stage's limit of the skill's ranks, so that required ranks are met wherever the points
+// allow: a skill may take its own required ranks whatever its share, and beyond them none of
+// the points that the other skills' required ranks still need.
+int32_t KeepRequiredPoints(const Character* c, const SkillRun& run, int32_t skill, int32_t old,
+                           int32_t limit) {
+  int32_t factor = CostFactor(c, skill);
+  int32_t points = Max(run.points, 0);
+  int32_t own = old;
+  if (c->RequiredRanks[skill] > old) {
+    own = Min(c->RequiredRanks[skill], Min(MaxRanks(c, run, skill), old + points / factor));
+    limit = Max(limit, own);
+  }
+  int32_t others = PointsOthersRequire(c, run, skill);
+  if (others > 0) limit = Max(own, Min(limit, old + Max(0, points - others) / factor));
+  return limit;
+}
+
 // Draws want .. limit, want lowered to the limit.
 int32_t DrawRanks(Character* c, int32_t want, int32_t limit, const char* prompt) {
   if (limit < want) want = limit;
@@ -179,7 +212,8 @@ void BuyProfileSkills(Character* c, SkillRun* run) {
                       required);
     int32_t old = OldRanks(c, *run, skill);
     want = Max(want, old);
-    int32_t limit = Min(max, old + ShareOf(c, *run, skill));
+    int32_t limit =
+        KeepRequiredPoints(c, *run, skill, old, Min(max, old + ShareOf(c, *run, skill)));
     FormatPrompt(c, "Fertigkeit: %s: ", SkillName(skill));
     BuySkill(c, run, skill, DrawRanks(c, want, limit, c->Context.Prompt), old, 0);
   }
@@ -196,7 +230,9 @@ void BuyRequiredSkills(Character* c, SkillRun* run) {
     }
     int32_t old = OldRanks(c, *run, skill);
     if (old >= required) continue;
-    int32_t limit = Min(MaxRanks(c, *run, skill), old + ShareOf(c, *run, skill));
+    int32_t share = ShareOf(c, *run, skill);
+    int32_t limit =
+        KeepRequiredPoints(c, *run, skill, old, Min(MaxRanks(c, *run, skill), old + share));
     FormatPrompt(c, "Level der benötigten Fertigkeit %s wahlen!\n"_cp, SkillName(skill));
     BuySkill(c, run, skill, DrawRanks(c, required, limit, c->Context.Prompt), old, 0);
   }
@@ -206,7 +242,8 @@ void BuyFavouredSkills(Character* c, SkillRun* run) {
   for (int32_t skill = 0; skill < TheSource.SkillsCount; skill++) {
     if (c->Context.SkillChoice[skill] != FAVOURED) continue;
     int32_t old = OldRanks(c, *run, skill);
-    int32_t limit = Min(run->maxRanks, old + Max(run->points, 0));
+    int32_t limit =
+        KeepRequiredPoints(c, *run, skill, old, Min(run->maxRanks, old + Max(run->points, 0)));
     FormatPrompt(c, "Fertigkeit Maximieren (%s)", SkillName(skill));
     int32_t ranks = limit;
     if (!RandYesNo(Generator(c), c->Context.Prompt, 1, 2, 0)) {
@@ -336,7 +373,7 @@ int32_t GetSkillRanks(const Character* c, int32_t skill) {
 
 void ChangeSkill(Character* c, int32_t* points, int32_t ranks, int32_t skill, int32_t oldRanks,
                  int32_t inPlace, int32_t half) {
-  int32_t factor = c->Context.ClassSkills[skill] < CLASS_SKILL ? 2 : 1;
+  int32_t factor = CostFactor(c, skill);
   *points -= ranks * factor;
   int32_t slot = -1;
   if (inPlace) {
