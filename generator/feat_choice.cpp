@@ -421,6 +421,17 @@ int32_t CountLevelListEntries(const String* list, int32_t level) {
   return count;
 }
 
+int32_t FeatEntriesAtLeast(const Character* c) {
+  int32_t entries =
+      GeneralFeatCount(c->Level - c->HD) + IsHuman(c) + EpicFeatCount(c, nullptr, nullptr);
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    const String& list = TheSource.Chars[c->Classes[k]].BonusFeats;
+    entries += CountLevelListEntries(&list, c->PreEpicLevels[k]);
+  }
+  return entries;
+}
+
 void DoFeats(Character* c, const int32_t* modifiers, int32_t cls, int32_t bonus, int32_t* start,
              int32_t epic) {
   // A database without feats has nothing to fill the free entries with.

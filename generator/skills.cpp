@@ -93,10 +93,15 @@ int32_t Draw(Character* c, int32_t min, int32_t max, const char* prompt) {
   return int32_t(RandRange(Generator(c), uint32_t(min), uint32_t(max), prompt, 0));
 }
 
-int32_t FirstCreationPoints(const Character* c) {
+// A level's points: the class's, with the Intelligence modifier, and at least one.
+int32_t PointsPerLevel(int32_t cls, int32_t intelligence) {
+  return AtLeastOne(TheSource.Chars[cls].Skills + intelligence);
+}
+
+int32_t FirstCreationPoints(const Character* c, int32_t intelligence) {
   int32_t perLevel = c->ClassCount > 0 ? TheSource.Chars[c->Classes[0]].Skills : 0;
   int32_t factor = FollowsMonsterHitDice(c) ? 1 : FIRST_LEVEL_FACTOR;
-  int32_t points = factor * AtLeastOne(perLevel + c->MIN);
+  int32_t points = factor * AtLeastOne(perLevel + intelligence);
   if (!c->IsSubChar && TheSource.Races[c->Race].Name.Equals("Mensch")) points += c->Level + RANKS_ABOVE_LEVEL;
   return points;
 }
@@ -108,7 +113,7 @@ int32_t ClassLevelPoints(Character* c, const int32_t* oldLevels) {
     if (c->CasterOnly[k]) continue;
     int32_t cls = c->Classes[k];
     int32_t levels = c->ClassLevels[k] - (oldLevels ? oldLevels[k] : k == 0);
-    points += AtLeastOne(TheSource.Chars[cls].Skills + c->MIN) * levels;
+    points += PointsPerLevel(cls, c->MIN) * levels;
     for (int32_t s = 0; s < TheSource.SkillsCount; s++)
       RaiseClassSkill(c, s, TheSource.Skills[s].Prob[cls]);
   }
@@ -371,6 +376,36 @@ int32_t GetSkillRanks(const Character* c, int32_t skill) {
   return slot < 0 ? 0 : c->SkillRanks[slot];
 }
 
+bool RequiredRanksAffordable(const Character* c, int32_t cls, int32_t levelsLeft) {
+  // The earlier classes' ranks were affordable when they were chosen, with fewer points.
+  const int32_t* own = TheSource.Chars[cls].SkillReq.Get();
+  if (!own || own[0] == 0) return true;
+  int32_t classes[MAX_CLASSES + 1], count = 0;
+  for (int32_t k = 0; k < c->ClassCount; k++)
+    if (!c->CasterOnly[k]) classes[count++] = c->Classes[k];
+  classes[count++] = cls;
+  int32_t cost = 0;
+  for (int32_t s = 0; s < TheSource.SkillsCount; s++) {
+    int32_t ranks = 0, kind = NO_SKILL;
+    for (int32_t k = 0; k < count; k++) {
+      const int32_t* code = TheSource.Chars[classes[k]].SkillReq.Get();
+      for (int32_t at = 1; code && at + 1 <= code[0]; at += 2)
+        if (code[at] == s) ranks = Max(ranks, code[at + 1]);
+      kind = Max(kind, TheSource.Skills[s].Prob[classes[k]]);
+    }
+    cost += ranks * (kind < CLASS_SKILL ? 2 : 1);
+  }
+  int32_t intelligence = IntelligenceModifierAfterRace(c);
+  // The new class takes one level at least, every further level gives one point at least.
+  int32_t points = FirstCreationPoints(c, intelligence) + PointsPerLevel(cls, intelligence) +
+                   Max(0, levelsLeft - 1);
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    points += PointsPerLevel(c->Classes[k], intelligence) * (c->ClassLevels[k] - (k == 0));
+  }
+  return cost <= points;
+}
+
 void ChangeSkill(Character* c, int32_t* points, int32_t ranks, int32_t skill, int32_t oldRanks,
                  int32_t inPlace, int32_t half) {
   int32_t factor = CostFactor(c, skill);
@@ -423,7 +458,7 @@ void CalculateSkills(Character* c, const int32_t* oldLevels) {
   } else {
     if (!oldLevels) {
       c->SkillCount = 0;
-      run.points = FirstCreationPoints(c);
+      run.points = FirstCreationPoints(c, c->MIN);
     }
     run.points += ClassLevelPoints(c, oldLevels);
     ChooseCosmopolitanSkills(c);
