@@ -483,14 +483,24 @@ void ChooseRace(Character* c) {
   c->Level -= c->SubRace >= 0 ? TheSource.Races[c->SubRace].HGMod : race.HGMod;
 }
 
-void ApplyRaceMods(Character* c) {
+namespace {
+
+// The attribute's score once the race's modifier is applied.
+int32_t ScoreAfterRace(const Character* c, int32_t a) {
   const RaceSource& race = TheSource.Races[c->SubRace >= 0 ? c->SubRace : c->Race];
-  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
-    if (c->Absent[a]) continue;
-    int32_t* score = Score(c, a);
-    *score += race.RaceMod[a];
-    RaiseTo(score, a == INTELLIGENCE ? MIN_INTELLIGENCE : MIN_SCORE);
-  }
+  const int32_t scores[ATTRIBUTE_COUNT] = {c->ST, c->GE, c->KO, c->IN, c->WE, c->CH};
+  return Max(scores[a] + race.RaceMod[a], a == INTELLIGENCE ? MIN_INTELLIGENCE : MIN_SCORE);
+}
+
+}  // namespace
+
+void ApplyRaceMods(Character* c) {
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++)
+    if (!c->Absent[a]) *Score(c, a) = ScoreAfterRace(c, a);
+}
+
+int32_t IntelligenceModifierAfterRace(const Character* c) {
+  return c->Absent[INTELLIGENCE] ? 0 : ScoreAfterRace(c, INTELLIGENCE) / 2 - 5;
 }
 
 void RunRaceScripts(Character* c) {

@@ -114,15 +114,22 @@ void WeighByFit(const Character* c, int32_t* weights, int32_t* fits) {
 }
 
 // A finished character has had its skill and feat stages: what a class asks of them must be
-// there already. At creation those stages follow and provide what is reachable.
-bool RanksAndFeatsFit(const Character* c, const CharSource& cls, int32_t levels,
+// there already. At creation those stages follow and provide what is reachable: ranks that the
+// levels allow and the skill points pay for, and feats for which there are feat entries, with
+// the requirements of the classes chosen before.
+bool RanksAndFeatsFit(const Character* c, int32_t cls, int32_t levels, int32_t levelsLeft,
                       int32_t requirementsHeld) {
-  if (!requirementsHeld) return SkillReqReachable(levels, cls.SkillReq.Get());
-  return SkillReqHeld(c, cls.SkillReq.Get()) && FeatReqHeld(c, cls.FeatReq.Get());
+  const CharSource& record = TheSource.Chars[cls];
+  if (!requirementsHeld)
+    return SkillReqReachable(levels, record.SkillReq.Get()) &&
+           RequiredRanksAffordable(c, cls, levelsLeft) &&
+           RequiredFeatEntries(c, cls) <= FeatEntriesAtLeast(c);
+  return SkillReqHeld(c, record.SkillReq.Get()) && FeatReqHeld(c, record.FeatReq.Get());
 }
 
 // The classes that requirements, prestige and the class part's attack change.
-void WeighByRequirements(Character* c, int32_t slot, int32_t requirementsHeld, int32_t* weights) {
+void WeighByRequirements(Character* c, int32_t slot, int32_t levelsLeft, int32_t requirementsHeld,
+                         int32_t* weights) {
   CalcBaseValues(c);
   int32_t levels = 0;
   for (int32_t k = 0; k < slot; k++) levels += c->ClassLevels[k];
@@ -130,7 +137,7 @@ void WeighByRequirements(Character* c, int32_t slot, int32_t requirementsHeld, i
     if (weights[i] == 0) continue;
     const CharSource& cls = TheSource.Chars[i];
     if (!CheckRequirements(c, -1, c->FeatCount, cls.Req.Get(), levels, nullptr) ||
-        !RanksAndFeatsFit(c, cls, levels, requirementsHeld)) {
+        !RanksAndFeatsFit(c, i, levels, levelsLeft, requirementsHeld)) {
       weights[i] = 0;
       continue;
     }
@@ -414,7 +421,7 @@ int32_t RandClass(Character* c, int32_t method, int32_t slot, int32_t* outCount,
   // The fit keeps every weight above 0 that was, so the count holds with or without it.
   if (outCount) *outCount = weighted - 1;
   if (method != DICE_3W6_ARRANGED || slot != 0 || c->IsSubChar) WeighByFit(c, weights, fits);
-  if (slot > 0) WeighByRequirements(c, slot, requirementsHeld, weights);
+  if (slot > 0) WeighByRequirements(c, slot, levelsLeft, requirementsHeld, weights);
   // The place rules come first, so that the key-attribute rule only counts a class that may
   // still be taken here: a prestige class alone serving the key attribute would leave none.
   WeighByPlace(c, slot, levelsLeft, weights);

@@ -233,6 +233,14 @@ void BoostProfileFeat(Character* c, int32_t slot, int32_t* work) {
   }
 }
 
+// A class asks for more feats of some type: they come before the proficiencies, which can
+// take a later entry.
+bool MinimumOpen(const Character* c) {
+  for (int32_t t = 0; t < FEAT_TYPES; t++)
+    if (c->FeatTypeMin[t] != 0) return true;
+  return false;
+}
+
 void KeepOpenMinimums(const Character* c, int32_t* work) {
   for (int32_t t = 0; t < FEAT_TYPES; t++) {
     if (c->FeatTypeMin[t] == 0) continue;
@@ -310,7 +318,7 @@ void TakeInborn(Character* c, int32_t feat, int32_t* base) {
 
 void FillSlot(Character* c, int32_t slot, const FeatCall& call, int32_t* base, int32_t* work) {
   if (!TakeClassFeat(c, slot)) {
-    if (!TypedBonus(call) && c->AllProficiencies == 1 &&
+    if (!TypedBonus(call) && c->AllProficiencies == 1 && !MinimumOpen(c) &&
         TakeProficiency(c, slot, call.start))
       return;
     memcpy(work, base, sizeof(int32_t) * size_t(TheSource.FeatsCount));
@@ -411,6 +419,17 @@ int32_t CountLevelListEntries(const String* list, int32_t level) {
     return false;
   });
   return count;
+}
+
+int32_t FeatEntriesAtLeast(const Character* c) {
+  int32_t entries =
+      GeneralFeatCount(c->Level - c->HD) + IsHuman(c) + EpicFeatCount(c, nullptr, nullptr);
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    const String& list = TheSource.Chars[c->Classes[k]].BonusFeats;
+    entries += CountLevelListEntries(&list, c->PreEpicLevels[k]);
+  }
+  return entries;
 }
 
 void DoFeats(Character* c, const int32_t* modifiers, int32_t cls, int32_t bonus, int32_t* start,

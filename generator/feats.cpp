@@ -436,6 +436,34 @@ bool FeatReqHeld(const Character* c, const int32_t* code) {
   return !missing;
 }
 
+int32_t RequiredFeatEntries(const Character* c, int32_t cls) {
+  const int32_t* lists[MAX_CLASSES + 1];
+  int32_t count = 0;
+  for (int32_t k = 0; k < c->ClassCount; k++)
+    if (!c->CasterOnly[k]) lists[count++] = CodeOf(TheSource.Chars[c->Classes[k]].FeatReq);
+  lists[count++] = CodeOf(TheSource.Chars[cls].FeatReq);
+  int32_t entries = 0, minimum[FEAT_TYPES] = {}, named[FEAT_TYPES] = {};
+  for (int32_t l = 0; l < count; l++) {
+    WalkFeatReq(lists[l], [&](int32_t feat, int32_t least) {
+      if (feat < 0) {
+        if (-feat < FEAT_TYPES) minimum[-feat] = Max(minimum[-feat], least);
+        return false;
+      }
+      // A feat that an earlier list names takes its entry once.
+      for (int32_t e = 0; e < l; e++)
+        if (WalkFeatReq(lists[e], [feat](int32_t other, int32_t) { return other == feat; }))
+          return false;
+      entries++;
+      int32_t type = TheSource.Feats[feat].FeatType;
+      if (type >= 0 && type < FEAT_TYPES) named[type]++;
+      return false;
+    });
+  }
+  // The named feats of a type count towards its minimum.
+  for (int32_t t = 0; t < FEAT_TYPES; t++) entries += Max(0, minimum[t] - named[t]);
+  return entries;
+}
+
 bool HasFinesseWeapon(const Character* c) {
   return HasItemNamed(c, "Rapier") || HasItemNamed(c, "Krummsäbel"_cp);
 }

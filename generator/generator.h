@@ -146,6 +146,10 @@ bool SkillReqHeld(const Character* character, const int32_t* code);
 // The character holds every feat of a class's FeatReq code, and of each feat group at least its
 // number of feats of that type.
 bool FeatReqHeld(const Character* character, const int32_t* code);
+// The free feat entries that the FeatReq codes of the character's classes and of the class cls
+// take at least: each feat once, and of each feat type its largest minimum beyond the feats
+// of that type among them.
+int32_t RequiredFeatEntries(const Character* character, int32_t cls);
 // The feat's requirement code, its reachable skill ranks and the rules of a few named feats,
 // with the first n entries; LV compares with the class-level total.
 bool IsFeatAllowed(Character* character, int32_t feat, int32_t n, int32_t* weights);
@@ -237,6 +241,8 @@ void IncreaseAttributes(Character* character, int32_t fromLevel);
 void SetRace(Character* character, int32_t race);
 void ChooseRace(Character* character);
 void ApplyRaceMods(Character* character);
+// The Intelligence modifier that the race's modifiers will leave, while the classes are chosen.
+int32_t IntelligenceModifierAfterRace(const Character* character);
 void RunRaceScripts(Character* character);
 void RunClassScripts(Character* character);
 void BuyInherentBonuses(Character* character);
@@ -375,6 +381,9 @@ extern void (*FeatChoiceWatch)(Character* character, int32_t slot);
 // Watches the free entries: when set, called with every entry that DoFeats fills, by a class
 // feat, a proficiency or a choice. Tests set it; the program never does.
 extern void (*FeatSlotWatch)(Character* character, int32_t slot);
+// The free feat entries that a creation gives at least to the character's level, race and
+// classes with their levels so far: general, human, class bonus and epic feats.
+int32_t FeatEntriesAtLeast(const Character* character);
 // The bonus feats a class's BonusFeats list gives at the class level.
 int32_t CountLevelListEntries(const String* list, int32_t level);
 void ChooseFeatSkills(Character* character, int32_t from);
@@ -385,6 +394,10 @@ void RunFeatScripts(Character* character, int32_t from);
 // MonsterSkillMode as oldLevels: a monster's SkillPoints, set by SetMonster, are spent.
 void CalculateSkills(Character* character, const int32_t* oldLevels);
 extern const int32_t MonsterSkillMode[1];
+// While the classes are chosen at creation: the skill points that the character will have at
+// least, with the class cls taking the levels still to give, pay for the ranks that its classes
+// and cls require.
+bool RequiredRanksAffordable(const Character* character, int32_t cls, int32_t levelsLeft);
 // Spends points on the skills held, each up to its maximum; what remains is lost.
 void SpendOnSkills(Character* character, int32_t points);
 void DoSynergies(Character* character);

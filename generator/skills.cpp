@@ -93,10 +93,15 @@ int32_t Draw(Character* c, int32_t min, int32_t max, const char* prompt) {
   return int32_t(RandRange(Generator(c), uint32_t(min), uint32_t(max), prompt, 0));
 }
 
-int32_t FirstCreationPoints(const Character* c) {
+// A level's points: the class's, with the Intelligence modifier, and at least one.
+int32_t PointsPerLevel(int32_t cls, int32_t intelligence) {
+  return AtLeastOne(TheSource.Chars[cls].Skills + intelligence);
+}
+
+int32_t FirstCreationPoints(const Character* c, int32_t intelligence) {
   int32_t perLevel = c->ClassCount > 0 ? TheSource.Chars[c->Classes[0]].Skills : 0;
   int32_t factor = FollowsMonsterHitDice(c) ? 1 : FIRST_LEVEL_FACTOR;
-  int32_t points = factor * AtLeastOne(perLevel + c->MIN);
+  int32_t points = factor * AtLeastOne(perLevel + intelligence);
   if (!c->IsSubChar && TheSource.Races[c->Race].Name.Equals("Mensch")) points += c->Level + RANKS_ABOVE_LEVEL;
   return points;
 }
@@ -108,7 +113,7 @@ int32_t ClassLevelPoints(Character* c, const int32_t* oldLevels) {
     if (c->CasterOnly[k]) continue;
     int32_t cls = c->Classes[k];
     int32_t levels = c->ClassLevels[k] - (oldLevels ? oldLevels[k] : k == 0);
-    points += AtLeastOne(TheSource.Chars[cls].Skills + c->MIN) * levels;
+    points += PointsPerLevel(cls, c->MIN) * levels;
     for (int32_t s = 0; s < TheSource.SkillsCount; s++)
       RaiseClassSkill(c, s, TheSource.Skills[s].Prob[cls]);
   }
@@ -162,6 +167,39 @@ int32_t MaxRanks(const Character* c, const SkillRun& run, int32_t skill) {
   return c->Context.ClassSkills[skill] < CLASS_SKILL ? run.maxRanks / 2 : run.maxRanks;
 }
 
+// Points per rank of the skill.
+int32_t CostFactor(const Character* c, int32_t skill) {
+  return c->Context.ClassSkills[skill] < CLASS_SKILL ? 2 : 1;
+}
+
+// The points that the required ranks of every skill but this one still need.
+int32_t PointsOthersRequire(const Character* c, const SkillRun& run, int32_t skill) {
+  int32_t points = 0;
+  for (int32_t s = 0; s < TheSource.SkillsCount; s++) {
+    int32_t missing = c->RequiredRanks[s] - OldRanks(c, run, s);
+    if (s != skill && missing > 0 && c->Context.ClassSkills[s] != NO_SKILL)
+      points += missing * CostFactor(c, s);
+  }
+  return points;
+}
+
+// A stage's limit of the skill's ranks, so that required ranks are met wherever the points
+// allow: a skill may take its own required ranks whatever its share, and beyond them none of
+// the points that the other skills' required ranks still need.
+int32_t KeepRequiredPoints(const Character* c, const SkillRun& run, int32_t skill, int32_t old,
+                           int32_t limit) {
+  int32_t factor = CostFactor(c, skill);
+  int32_t points = Max(run.points, 0);
+  int32_t own = old;
+  if (c->RequiredRanks[skill] > old) {
+    own = Min(c->RequiredRanks[skill], Min(MaxRanks(c, run, skill), old + points / factor));
+    limit = Max(limit, own);
+  }
+  int32_t others = PointsOthersRequire(c, run, skill);
+  if (others > 0) limit = Max(own, Min(limit, old + Max(0, points - others) / factor));
+  return limit;
+}
+
 // Draws want .. limit, want lowered to the limit.
 int32_t DrawRanks(Character* c, int32_t want, int32_t limit, const char* prompt) {
   if (limit < want) want = limit;
@@ -179,7 +217,8 @@ void BuyProfileSkills(Character* c, SkillRun* run) {
                       required);
     int32_t old = OldRanks(c, *run, skill);
     want = Max(want, old);
-    int32_t limit = Min(max, old + ShareOf(c, *run, skill));
+    int32_t limit =
+        KeepRequiredPoints(c, *run, skill, old, Min(max, old + ShareOf(c, *run, skill)));
     FormatPrompt(c, "Fertigkeit: %s: ", SkillName(skill));
     BuySkill(c, run, skill, DrawRanks(c, want, limit, c->Context.Prompt), old, 0);
   }
@@ -196,7 +235,9 @@ void BuyRequiredSkills(Character* c, SkillRun* run) {
     }
     int32_t old = OldRanks(c, *run, skill);
     if (old >= required) continue;
-    int32_t limit = Min(MaxRanks(c, *run, skill), old + ShareOf(c, *run, skill));
+    int32_t share = ShareOf(c, *run, skill);
+    int32_t limit =
+        KeepRequiredPoints(c, *run, skill, old, Min(MaxRanks(c, *run, skill), old + share));
     FormatPrompt(c, "Level der benötigten Fertigkeit %s wahlen!\n"_cp, SkillName(skill));
     BuySkill(c, run, skill, DrawRanks(c, required, limit, c->Context.Prompt), old, 0);
   }
@@ -206,7 +247,8 @@ void BuyFavouredSkills(Character* c, SkillRun* run) {
   for (int32_t skill = 0; skill < TheSource.SkillsCount; skill++) {
     if (c->Context.SkillChoice[skill] != FAVOURED) continue;
     int32_t old = OldRanks(c, *run, skill);
-    int32_t limit = Min(run->maxRanks, old + Max(run->points, 0));
+    int32_t limit =
+        KeepRequiredPoints(c, *run, skill, old, Min(run->maxRanks, old + Max(run->points, 0)));
     FormatPrompt(c, "Fertigkeit Maximieren (%s)", SkillName(skill));
     int32_t ranks = limit;
     if (!RandYesNo(Generator(c), c->Context.Prompt, 1, 2, 0)) {
@@ -334,9 +376,39 @@ int32_t GetSkillRanks(const Character* c, int32_t skill) {
   return slot < 0 ? 0 : c->SkillRanks[slot];
 }
 
+bool RequiredRanksAffordable(const Character* c, int32_t cls, int32_t levelsLeft) {
+  // The earlier classes' ranks were affordable when they were chosen, with fewer points.
+  const int32_t* own = TheSource.Chars[cls].SkillReq.Get();
+  if (!own || own[0] == 0) return true;
+  int32_t classes[MAX_CLASSES + 1], count = 0;
+  for (int32_t k = 0; k < c->ClassCount; k++)
+    if (!c->CasterOnly[k]) classes[count++] = c->Classes[k];
+  classes[count++] = cls;
+  int32_t cost = 0;
+  for (int32_t s = 0; s < TheSource.SkillsCount; s++) {
+    int32_t ranks = 0, kind = NO_SKILL;
+    for (int32_t k = 0; k < count; k++) {
+      const int32_t* code = TheSource.Chars[classes[k]].SkillReq.Get();
+      for (int32_t at = 1; code && at + 1 <= code[0]; at += 2)
+        if (code[at] == s) ranks = Max(ranks, code[at + 1]);
+      kind = Max(kind, TheSource.Skills[s].Prob[classes[k]]);
+    }
+    cost += ranks * (kind < CLASS_SKILL ? 2 : 1);
+  }
+  int32_t intelligence = IntelligenceModifierAfterRace(c);
+  // The new class takes one level at least, every further level gives one point at least.
+  int32_t points = FirstCreationPoints(c, intelligence) + PointsPerLevel(cls, intelligence) +
+                   Max(0, levelsLeft - 1);
+  for (int32_t k = 0; k < c->ClassCount; k++) {
+    if (c->CasterOnly[k]) continue;
+    points += PointsPerLevel(c->Classes[k], intelligence) * (c->ClassLevels[k] - (k == 0));
+  }
+  return cost <= points;
+}
+
 void ChangeSkill(Character* c, int32_t* points, int32_t ranks, int32_t skill, int32_t oldRanks,
                  int32_t inPlace, int32_t half) {
-  int32_t factor = c->Context.ClassSkills[skill] < CLASS_SKILL ? 2 : 1;
+  int32_t factor = CostFactor(c, skill);
   *points -= ranks * factor;
   int32_t slot = -1;
   if (inPlace) {
@@ -386,7 +458,7 @@ void CalculateSkills(Character* c, const int32_t* oldLevels) {
   } else {
     if (!oldLevels) {
       c->SkillCount = 0;
-      run.points = FirstCreationPoints(c);
+      run.points = FirstCreationPoints(c, c->MIN);
     }
     run.points += ClassLevelPoints(c, oldLevels);
     ChooseCosmopolitanSkills(c);

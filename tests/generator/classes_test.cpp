@@ -209,6 +209,52 @@ TEST_F(Classes, AClassAddedLaterNeedsItsRanksAndFeatsHeld) {
   }
 }
 
+// At creation a further class is offered only when what all the character's classes then
+// require fits what the creation gives: their required feats the feat entries of the level
+// (four general ones at level 10 and the human's), their ranks the skill points (of a human
+// with Intelligence 3 and fighter 5: 17 at the first level, 4 for the other fighter levels,
+// 5 for the knight's). The knight is the only class left to choose.
+TEST_F(Classes, AtCreationAClassNeedsFeatEntriesAndSkillPointsForItsRequirements) {
+  constexpr int32_t TOUGHNESS = 1, METAMAGIC_GROUP = -1, METAMAGIC = 1, SKILLS = 3, RANKS = 8;
+  constexpr int32_t CROSS_CLASS = 1, CLASS_SKILL = 2;
+  const struct {
+    const char* what;
+    int32_t metamagicFeats, skillKind;
+    bool knight;
+  } cases[] = {
+      {"the feats fill every entry", 4, CLASS_SKILL, true},
+      {"one feat more than the entries", 5, CLASS_SKILL, false},
+      {"ranks of 24 points", 0, CLASS_SKILL, true},
+      {"ranks of 48 points", 0, CROSS_CLASS, false},
+  };
+  TheSource.Skills = NewCountedArray<SkillSource>(SKILLS, "ClassesTest-skills");
+  TheSource.SkillsCount = SKILLS;
+  std::vector<std::vector<int32_t>> prob(SKILLS,
+                                         std::vector<int32_t>(size_t(TheSource.CharsCount)));
+  for (int32_t s = 0; s < SKILLS; s++) TheSource.Skills[s].Prob = prob[size_t(s)].data();
+  TheSource.Feats[0].FeatType = METAMAGIC;
+  for (const auto& k : cases) {
+    TheSource.Chars[KNIGHT].Prest = 1;
+    TheSource.Chars[KNIGHT].Probability = 10;
+    TheSource.Chars[MAGE].Probability = 0;
+    SetCode(&TheSource.Chars[KNIGHT].SkillReq, {0, RANKS, 1, RANKS, 2, RANKS});
+    SetCode(&TheSource.Chars[KNIGHT].FeatReq, {TOUGHNESS, METAMAGIC_GROUP, k.metamagicFeats});
+    for (auto& skill : prob) skill[KNIGHT] = k.skillKind;
+    Character* c = Fresh(10);
+    c->IN = 3;
+    c->Classes[0] = FIGHTER;
+    c->ClassLevels[0] = c->PreEpicLevels[0] = 5;
+    c->ClassCount = 1;
+    int32_t chosen = RandClass(c, 0, 1, nullptr, 5, 0);
+    EXPECT_EQ(chosen == 0 && c->Classes[1] == KNIGHT, k.knight) << k.what;
+    EXPECT_EQ(chosen, k.knight ? 0 : -1) << k.what;
+  }
+  for (int32_t s = 0; s < SKILLS; s++) TheSource.Skills[s].Prob = nullptr;
+  DeleteCountedArray(TheSource.Skills);
+  TheSource.Skills = nullptr;
+  TheSource.SkillsCount = 0;
+}
+
 // Classes given in advance take slot 0 on without a choice; the levels are handed out from
 // there as after a drawn first class, so the first given class takes them all unless its cap
 // forces a further, drawn class, which fills slot 1. Without the pointer nothing is given,

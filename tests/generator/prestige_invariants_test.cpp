@@ -67,10 +67,9 @@ bool HasClassBefore(const Character* c, int32_t cls, int32_t level, int32_t slot
 }
 
 // The class choice tests a prestige class's base attack, class levels, race and level on the
-// slots before it. Its ranks and feats it tests only when levels are added to a finished
-// character (heldAlready); at creation the skill and feat stages that follow give them.
-void ExpectEnteredLegally(const Character* c, int32_t slot, bool heldAlready,
-                          const std::string& at) {
+// slots before it. Its ranks and feats the character holds: at creation the skill and feat
+// stages that follow gave them, when levels are added to a finished character it held them.
+void ExpectEnteredLegally(const Character* c, int32_t slot, const std::string& at) {
   const CharSource& cls = TheSource.Chars[c->Classes[slot]];
   std::string where = at + " " + cls.Name.Text();
   Entry e = EntryOf(c, slot);
@@ -93,7 +92,6 @@ void ExpectEnteredLegally(const Character* c, int32_t slot, bool heldAlready,
       EXPECT_TRUE(met) << where << " race";
     }
   });
-  if (!heldAlready) return;
   const int32_t* ranks = cls.SkillReq.Get();
   for (int32_t k = 1; ranks && k + 1 <= ranks[0]; k += 2) {
     EXPECT_GE(GetSkillRanks(c, ranks[k]), ranks[k + 1])
@@ -203,7 +201,7 @@ int32_t ExpectClassRules(Character* c, Character* plain, int32_t firstSlot, cons
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
     EXPECT_EQ(cls.NPC, 0) << at << " " << cls.Name.Text();
     if (cls.Prest) {
-      ExpectEnteredLegally(c, slot, slot >= firstSlot && firstSlot > 0, at);
+      ExpectEnteredLegally(c, slot, at);
       if (slot >= firstSlot) prestige++;
     }
     if (!c->UseProfile) ExpectClassFeatsWithinTheirScores(c, slot, at);

@@ -94,6 +94,49 @@ TEST_F(SkillPointsTest, AClassPartOnMonsterHitDiceCountsItsFirstLevelOnce) {
   debugspace::DeleteOwnContextCharacter(master);
 }
 
+// Ranks that feats and classes require are bought whenever the points pay for them all: a
+// required skill may take every point it needs, and no skill, required, favoured or random,
+// takes the points the others' required ranks still need. The level-1 elf fighter of one point
+// per level has Level + 3 points; every case is drawn many times, since the stages draw ranks
+// between what a skill needs and its limit.
+TEST_F(SkillPointsTest, RequiredRanksAreMetWheneverThePointsPayForThem) {
+  constexpr int32_t NONE = 0, CROSS = 1, CLASS = 2, FAVOURED = 3, DRAWS = 40;
+  struct {
+    const char* what;
+    int32_t level;
+    int32_t kind[3], required[3];  // Klettern, Springen, Schwimmen
+  } cases[] = {
+      {"a class skill needs every point", 5, {CLASS, CROSS, NONE}, {8, 0, 0}},
+      {"a class skill and a favoured one", 3, {CLASS, CROSS, FAVOURED}, {2, 0, 4}},
+      {"a favoured skill before a required one", 3, {FAVOURED, CROSS, FAVOURED}, {0, 0, 4}},
+      {"a class skill and a cross-class one", 3, {CLASS, CROSS, NONE}, {2, 2, 0}},
+      {"a cross-class skill at half the level's ranks", 7, {CLASS, CROSS, NONE}, {0, 5, 0}},
+  };
+  TheSource.Chars[FIGHTER].Skills = 1;
+  for (const auto& k : cases) {
+    for (int32_t s = 0; s < 3; s++) prob[s][FIGHTER] = k.kind[s];
+    int32_t shortDraws = 0;
+    for (int32_t draw = 0; draw < DRAWS; draw++) {
+      ResetCharacter(c);
+      c->Race = ELF;
+      c->Level = k.level;
+      GiveClass(FIGHTER, k.level);
+      for (int32_t s = 0; s < 3; s++) c->RequiredRanks[s] = k.required[s];
+      CalculateSkills(c, nullptr);
+      EXPECT_EQ(c->SkillPoints, k.level + 3) << k.what;
+      int32_t spent = 0;
+      bool met = true;
+      for (int32_t s = 0; s < 3; s++) {
+        met = met && GetSkillRanks(c, s) >= k.required[s];
+        spent += GetSkillRanks(c, s) * (k.kind[s] < CLASS ? 2 : 1);
+      }
+      shortDraws += !met;
+      EXPECT_LE(spent, c->SkillPoints) << k.what;
+    }
+    EXPECT_EQ(shortDraws, 0) << k.what;
+  }
+}
+
 TEST_F(SkillPointsTest, TheRestGoesToTheSkillsHeldUpToTheirMaximum) {
   c->Level = 2;
   c->Context.ClassSkills[CLIMB] = 2;

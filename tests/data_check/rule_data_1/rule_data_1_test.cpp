@@ -398,6 +398,26 @@ TEST(RuleDataOne, ClassRequirementsCarryWhatTheirRequiredFeatsNeed) {
   }
 }
 
+// The class feat stage gives a class's required feats in list order, each without testing its
+// own requirements: a feat's PR prerequisites stand before it in the same list.
+TEST(RuleDataOne, ClassFeatListsNameEveryPrerequisiteFirst) {
+  const Table& t = Data("Characters.txt");
+  const Table& feats = Data("Feats.txt");
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    std::set<std::string> given;
+    for (const auto& feat : Items(t.At(r, "FeatReq"))) {
+      if (feat.rfind("MIN_", 0) == 0) continue;
+      for (const auto& item : Items(feats.At(size_t(feats.Find(feat)), "Req"))) {
+        if (item.rfind("PR", 0) != 0) continue;
+        std::string prerequisite = item.substr(3);
+        EXPECT_TRUE(given.count(prerequisite)) << Shown(t.rows[r][0]) << " gives " << Shown(feat)
+                                               << " before " << Shown(prerequisite);
+      }
+      given.insert(feat);
+    }
+  }
+}
+
 TEST(RuleDataOne, SpellcastingClassesFitTheirTables) {
   const Table& t = Data("Characters.txt");
   for (size_t r = 0; r < t.rows.size(); r++) {
