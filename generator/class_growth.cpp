@@ -51,13 +51,23 @@ void WriteFigures(const Figures& f, Character* to) {
   to->Range = f.range;
 }
 
-// The scores, modifiers, level and race that the scripts' conditions read.
+// The scores, modifiers, level, race and items that the scripts' conditions read.
 void CopyWhatScriptsRead(const Character* from, Character* to) {
   int32_t Character::* const read[] = {
       &Character::ST,  &Character::GE,  &Character::KO,  &Character::IN,  &Character::WE,
       &Character::CH,  &Character::MST, &Character::MGE, &Character::MKO, &Character::MIN,
       &Character::MWE, &Character::MCH, &Character::Level, &Character::Race};
   for (int32_t Character::*field : read) to->*field = from->*field;
+  // The items too: a monk's armour bonus and a barbarian's speed go with the armour worn.
+  int32_t EquipSlot::* const item[] = {
+      &EquipSlot::Item,        &EquipSlot::EquipType,     &EquipSlot::Type,
+      &EquipSlot::Enhencement, &EquipSlot::EqAC,          &EquipSlot::EqMaxDex,
+      &EquipSlot::eMalus,      &EquipSlot::eSpellFailure, &EquipSlot::eAttackType,
+      &EquipSlot::Damage1,     &EquipSlot::Damage2,       &EquipSlot::Damage3,
+      &EquipSlot::Primary,     &EquipSlot::Secondary};
+  to->EquipCount = OwnSlots(from);
+  for (int32_t s = 0; s < to->EquipCount; s++)
+    for (int32_t EquipSlot::*field : item) to->Equipment[s].*field = from->Equipment[s].*field;
 }
 
 // The script's figures at one class level, run on the reset scratch character. It starts from

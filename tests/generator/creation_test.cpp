@@ -556,6 +556,9 @@ TEST_F(ClassScripts, ARaisedClasssFiguresAreThoseOfItsNewLevel) {
       {"Smite = ClassLevel;", nullptr, &Character::Smite, 6, 10},
       {STEPS, nullptr, &Character::Evasion, 1, 2},
       {STEPS, "Evasion = 1;", &Character::Evasion, 1, 2},
+      // A figure the fighter only has unarmoured (as a monk's armour bonus): he wears armour.
+      {"if (func_getarmortype() < 0) { UncannyDodge += ClassLevel; }", nullptr,
+       &Character::UncannyDodge, 0, 0},
   };
   CompiledScript& raceScript = TheSource.Races[0].EffectScript;
   const CompiledScript noRaceScript = raceScript;
