@@ -233,6 +233,9 @@ TEST_F(Classes, AtCreationAClassNeedsFeatEntriesAndSkillPointsForItsRequirements
                                          std::vector<int32_t>(size_t(TheSource.CharsCount)));
   for (int32_t s = 0; s < SKILLS; s++) TheSource.Skills[s].Prob = prob[size_t(s)].data();
   TheSource.Feats[0].FeatType = METAMAGIC;
+  // The contexts' scratch arrays are sized by the lists: made again for the skills.
+  FreeCharContexts();
+  CreateCharContexts();
   for (const auto& k : cases) {
     TheSource.Chars[KNIGHT].Prest = 1;
     TheSource.Chars[KNIGHT].Probability = 10;
@@ -253,6 +256,8 @@ TEST_F(Classes, AtCreationAClassNeedsFeatEntriesAndSkillPointsForItsRequirements
   DeleteCountedArray(TheSource.Skills);
   TheSource.Skills = nullptr;
   TheSource.SkillsCount = 0;
+  FreeCharContexts();
+  CreateCharContexts();
 }
 
 // Classes given in advance take slot 0 on without a choice; the levels are handed out from
