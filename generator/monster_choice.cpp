@@ -34,9 +34,8 @@ constexpr int32_t LISTED_HD_WEIGHT = 5;
 constexpr int32_t FIRST_MONSTER_FACTOR = 30;
 constexpr int32_t FIRST_TYPE_FACTOR = 20;
 
-// The advancement rule's size term starts at this size (sizes count from Fine, 0; Large is the
-// sixth).
-constexpr int32_t LARGE_SIZE = 5;
+// The advancement rule's size term starts at Large, the size above medium.
+constexpr int32_t LARGE_SIZE = MEDIUM_SIZE + 1;
 
 // A variant whose lowest HG lies above this cannot be (its HG holds IMPOSSIBLE_CR), so a wanted
 // HG up to it never fits one: the monster bounds leave such variants out.
@@ -152,8 +151,10 @@ int32_t FitVariants(Character* c, int32_t monster, int32_t templates, bool keep)
       int32_t high;
       int32_t low = DetermineCR(monster, step, t, &high, c->IsMixed, 0);
       if (c->CR < low || c->CR > high) continue;
-      // Where one hit die adds both a step of hit dice and the size, the HG between is missed.
-      if (HitDiceGivingCR(monster, step, low, c->CR).impossible) continue;
+      // Where one hit die adds both a step of hit dice and the size, the HG between is missed;
+      // the step's ends are always met.
+      if (c->CR != low && c->CR != high && HitDiceGivingCR(monster, step, low, c->CR).impossible)
+        continue;
       weight += VARIANT_WEIGHT + (t == 0 ? NO_TEMPLATE_WEIGHT : 0) +
                 (step == 0 ? LISTED_HD_WEIGHT : 0);
       if (!keep || c->VariantCount == MAX_VARIANTS) continue;
@@ -304,18 +305,34 @@ int32_t HitDiceCR(int32_t monster, int32_t hd) {
                        SizeAtHitDice(monster, hd));
 }
 
-// The rule never lowers the HG as hit dice rise, so the hit dice that give one HG lie together.
+namespace {
+
+// The first hit dice of the range at which the variant's HG reaches cr; one past the range when
+// none does. The rule never lowers the HG as hit dice rise, so a halving search finds it.
+int32_t FirstReaching(int32_t monster, HitDiceRange range, int32_t withoutHitDice, int32_t cr) {
+  int32_t low = range.lowest, high = range.highest + 1;
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    if (withoutHitDice + HitDiceCR(monster, middle) < cr)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+}  // namespace
+
+// The hit dice that give one HG lie together: from the first that reaches it to the last
+// before the first that passes it.
 HitDiceRange HitDiceGivingCR(int32_t monster, int32_t step, int32_t variantCR, int32_t cr) {
   HitDiceRange range = HitDiceOfStep(monster, step);
-  HitDiceRange giving = {0, 0, true};
-  if (range.impossible) return giving;
+  if (range.impossible) return {0, 0, true};
   int32_t withoutHitDice = variantCR - HitDiceCR(monster, range.lowest);
-  for (int32_t hd = range.lowest; hd <= range.highest; hd++) {
-    if (withoutHitDice + HitDiceCR(monster, hd) != cr) continue;
-    if (giving.impossible) giving = {hd, hd, false};
-    giving.highest = hd;
-  }
-  return giving;
+  int32_t first = FirstReaching(monster, range, withoutHitDice, cr);
+  int32_t past = FirstReaching(monster, range, withoutHitDice, cr + 1);
+  if (first == past) return {0, 0, true};
+  return {first, past - 1, false};
 }
 
 int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, int32_t mixed,
