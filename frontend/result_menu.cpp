@@ -159,10 +159,19 @@ int32_t AskLevelCount(int32_t most) {
   }
 }
 
+// A creature that can take no more levels says why, as '+' does at the largest hit dice, and
+// records nothing.
 void AddLevelsTo(int32_t cur) {
   const Character* c = CharacterOf(cur);
+  if (!CanTakeClassLevels(c)) {
+    Print("Keine Klassenstufen: Monster ohne Klassen und geistlose Kreaturen nehmen keine\n");
+    return;
+  }
   int32_t most = MAX_CHARACTER_LEVEL - (c->Level - c->HD);
-  if (most <= 0) return;
+  if (most <= 0) {
+    Print("Mehr Stufen gehen nicht: %d ist das Maximum\n", MAX_CHARACTER_LEVEL);
+    return;
+  }
   ShowStandard();
   DrainKeyboard();
   DiscardInput();

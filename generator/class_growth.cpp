@@ -117,6 +117,18 @@ void ChooseNewSpecials(Character* c, int32_t lores, int32_t hierophant, int32_t 
   if (arcanas <= 0 && c->Arcanas > 0) DoArcanas(c);
 }
 
+// The treasure lies among the items after the creature's own. While it lives, the class
+// scripts see only the items worn, as at creation, when there was no treasure yet: a monk is
+// judged by the armour it wears, not by one it carries as loot.
+struct WornItemsOnly {
+  explicit WornItemsOnly(Character* c) : character(c), all(c->EquipCount) {
+    c->EquipCount = OwnSlots(c);
+  }
+  ~WornItemsOnly() { character->EquipCount = all; }
+  Character* character;
+  int32_t all;
+};
+
 }  // namespace
 
 void KeepFeatureTexts(Character* c, StringEx* texts) {
@@ -149,6 +161,7 @@ void RenewFeatureTexts(Character* c, const StringEx& before) {
 }
 
 void GiveAddedClassFeats(Character* c, int32_t oldClassCount, const int32_t* oldLevels) {
+  WornItemsOnly worn(c);
   int32_t lores = c->Lores, hierophant = c->HierophantAbilities, arcanas = c->Arcanas;
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];
@@ -166,6 +179,7 @@ void GiveAddedClassFeats(Character* c, int32_t oldClassCount, const int32_t* old
 
 void RunAddedClassScripts(Character* c, int32_t oldClassCount, const int32_t* oldLevels,
                           int32_t specialAbilitiesBefore) {
+  WornItemsOnly worn(c);
   if (specialAbilitiesBefore <= 0) DoSpecialAbilities(c);
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     const CharSource& cls = TheSource.Chars[c->Classes[slot]];

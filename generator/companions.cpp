@@ -273,23 +273,32 @@ int32_t RaisedHD(int32_t monster, int32_t b) { return TheSource.Monsters[monster
 // The monster that a mount or servant special names.
 int32_t SpecialMonster(const SpezialSource& s) { return FindMonster(s.Name.Text()); }
 
+// The rider's size relative to Medium: a character's is its race's; a mixed creature, which
+// takes its classes later, rides as large as it is.
+int32_t RiderSize(const Character* c, int32_t medium) {
+  return c->IsMonster ? c->Size - medium : TheSource.Races[c->Race].Size;
+}
+
+// A rider too large for every mount of the list goes without one.
 void DoMount(Character* c) {
   int32_t p = c->Mount;
   if (p == 0 || !Asked(c, "Paladin Mount?")) return;
   int32_t* weights = c->Context.MonsterWeights;
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) weights[m] = 0;
   int32_t medium = FindSize("Medium"), dragon = FindMonsterType("Dragon");
+  int32_t rider = RiderSize(c, medium);
   for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
     const SpezialSource& special = TheSource.Specials[s];
     if (special.Type != MOUNT_SPECIAL || special.SpellLevel > p) continue;
     int32_t m = SpecialMonster(special);
     const MonsterSource& monster = TheSource.Monsters[m];
-    if (m == 0 || monster.Size - medium != TheSource.Races[c->Race].Size + 1) continue;
+    if (m == 0 || monster.Size - medium != rider + 1) continue;
     weights[m] = special.SpellLevel == FIRST_MOUNT_LEVEL ? FIRST_LEVEL_MOUNT_WEIGHT
                  : monster.Type == dragon               ? DRAGON_MOUNT_WEIGHT
                                                         : OTHER_MOUNT_WEIGHT;
   }
-  int32_t m = ChooseMonster(c, weights, "Paladin Mount wählen!"_cp, 1);
+  int32_t m = ChooseMonster(c, weights, "Paladin Mount wählen!"_cp, 0);
+  if (m < 0) return;
   int32_t s = TheSource.Specials[FindSpecial(TheSource.Monsters[m].Name.Text(), MOUNT_SPECIAL)]
                   .SpellLevel;
   int32_t b = MountBonus(p, s);
@@ -355,6 +364,17 @@ void DoCompanions(Character* c) {
   DoAnimalCompanion(c);
   DoMount(c);
   DoServant(c);
+}
+
+void KeepCompanionGrants(const Character* c, CompanionGrants* grants) {
+  *grants = {c->Familiar, c->AnimalCompanion, c->Mount, c->Servant};
+}
+
+void DoAddedCompanions(Character* c, const CompanionGrants& before) {
+  if (before.familiar == 0 && !c->FamiliarChar) DoFamiliar(c);
+  if (before.animalCompanion == 0 && !c->Companions) DoAnimalCompanion(c);
+  if (before.mount == 0 && !c->MountChar) DoMount(c);
+  if (before.servant == 0 && !c->ServantChar) DoServant(c);
 }
 
 void RaiseStrength(Character* c, int32_t n) {

@@ -58,6 +58,7 @@ constexpr int32_t TWENTY_CLASS_EPIC_ALLOWANCE = 10;
 const char* const LARGEST_SIZE_NAME = "Colo";
 
 constexpr int32_t CON = 2;  // the third attribute, Konstitution
+constexpr int32_t INT = 3;  // Intelligenz
 
 // A stage starts with the user's persistent choose-everything answer, so that one given inside
 // a stage ends with it.
@@ -354,7 +355,7 @@ struct LevelMenu {
 };
 
 int32_t LevelsToAdd(const Character* c, int32_t count, int32_t classLevels) {
-  if (c->IsMonster && !c->IsMixed) return 0;
+  if (!CanTakeClassLevels(c)) return 0;
   if (count) return count > MAX_CHARACTER_LEVEL - classLevels ? 0 : count;
   if (classLevels >= MAX_CHARACTER_LEVEL) return 0;
   if (!ChooseClass) return 1;
@@ -458,16 +459,23 @@ void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
   // them by class levels.
   IncreaseAttributes(c, classLevels + 1);
   RecomputeBaseValues(c);
+  // A new class brings its domains, domain spells and companions as at creation.
+  int32_t oldDomainCount = c->DomainCount;
+  DoAddedDomains(c, old.classCount);
   CalculateAddedSpells(c);
   RollHitPoints(c, old.classLevels);
   int32_t specialAbilities = c->SpecialAbilities;
   GiveAddedClassFeats(c, old.classCount, old.classLevels);
+  GiveAddedDomainFeats(c, oldDomainCount);
   CalculateFeats(c, old.classLevels, old.preEpicLevels);
   CalculateSkills(c, old.classLevels);
   ChooseFeatSkills(c, oldFeatCount);
   RunFeatScripts(c, oldFeatCount);
+  CompanionGrants grants;
+  KeepCompanionGrants(c, &grants);
   RunAddedClassScripts(c, old.classCount, old.classLevels, specialAbilities);
   RecomputeBaseValues(c);
+  DoAddedCompanions(c, grants);
   RemoveDuplicateFeats(c);
   DoSynergies(c);
   Trace(2, "Added %d Feats\n", c->FeatCount - oldFeatCount);
@@ -554,6 +562,10 @@ void ReplayOrder(Character* c, const ConsoleOrder& order) {
 }
 
 }  // namespace
+
+bool CanTakeClassLevels(const Character* c) {
+  return (!c->IsMonster || c->IsMixed) && !c->Absent[INT];
+}
 
 void CreateCharacter(Character* c, int32_t skipReproduction) {
   int64_t start = PerfCounter();

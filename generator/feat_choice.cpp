@@ -338,10 +338,11 @@ void CountFeatType(Character* c, int32_t slot) {
   if (type != 0 && c->FeatTypeMin[type] != 0) c->FeatTypeMin[type]--;
 }
 
-// The war domain's weapon focus and proficiency, with the first item.
-void AddWarDomainFeats(Character* c, int32_t* start) {
+// The war domain's weapon focus and proficiency, with the first item, when the war domain is
+// among the domains from firstDomain on.
+void AddWarDomainFeats(Character* c, int32_t* start, int32_t firstDomain) {
   if (c->EquipCount == 0) return;
-  for (int32_t k = 0; k < c->DomainCount; k++) {
+  for (int32_t k = firstDomain; k < c->DomainCount; k++) {
     if (!TheSource.Domains[c->Domains[k]].Name.Equals("Krieg")) continue;
     const EquipSlot& item = c->Equipment[0];
     AddFeatByName(c, "Waffenfokus", start, item.Item);
@@ -459,7 +460,7 @@ void CalculateFeats(Character* c, const int32_t* oldLevels, const int32_t* oldPr
     c->NoExecute = 1;
     RunClassFeatScripts(c, &start);
     c->NoExecute = 0;
-    AddWarDomainFeats(c, &start);
+    AddWarDomainFeats(c, &start, 0);
     c->Inborn = 1 + IsFighter(c) + IsHuman(c);
   }
   ChooseClassBonusFeats(c, modifiers, &start, oldPreEpicLevels);
@@ -475,6 +476,11 @@ void CalculateFeats(Character* c, const int32_t* oldLevels, const int32_t* oldPr
   DoFeats(c, modifiers, 0, 0, &start, 0);
   AddFreeEntries(c, EpicFeatCount(c, oldLevels, oldPreEpicLevels));
   DoFeats(c, modifiers, 0, 0, &start, 1);
+}
+
+void GiveAddedDomainFeats(Character* c, int32_t firstDomain) {
+  int32_t start = c->FeatCount;
+  AddWarDomainFeats(c, &start, firstDomain);
 }
 
 void ChooseFeatSkills(Character* c, int32_t from) {

@@ -205,9 +205,12 @@ constexpr int32_t PLAIN_BONUS = -1;
 // companion, the class part of a mixed creature) leaves the record alone: no BeginReproduction,
 // no replay of console orders, no EndReproduction, and the script registers run on.
 void CreateCharacter(Character* character, int32_t skipReproduction);
+// Characters and mixed creatures take class levels; a plain monster has none to raise, and a
+// mindless creature (no Intelligence) can take none by the rules.
+bool CanTakeClassLevels(const Character* character);
 // Adds count class levels (0: asks, or takes 1) and records the order unless replaying; a
-// non-mixed monster, and a character whose class levels would pass MAX_CHARACTER_LEVEL, get
-// nothing. The caller recomputes the final values. Returns 0.
+// creature that cannot take class levels, and a character whose class levels would pass
+// MAX_CHARACTER_LEVEL, get nothing. The caller recomputes the final values. Returns 0.
 int32_t AddLevels(Character* character, int32_t count, int32_t replaying);
 // key '*' (a monster grows one size), '+' (one hit die more) or '-' (one hit die less);
 // records the order unless replaying.
@@ -369,6 +372,8 @@ void ReArrangeFeats(Character* character);
 // oldPreEpicLevels are none at creation, the class levels before AddLevels afterwards.
 void CalculateFeats(Character* character, const int32_t* oldLevels,
                     const int32_t* oldPreEpicLevels);
+// After added levels: the feats that the domains from firstDomain on give, as at creation.
+void GiveAddedDomainFeats(Character* character, int32_t firstDomain);
 // Fills the entries from *start up to FeatCount - 1 by weighted choice and sets *start to
 // FeatCount. modifiers: per feat record, added per level to the weights; bonus set: the
 // class's bonus feats (its weights and feat types); epic 1: the epic feats.
@@ -408,6 +413,8 @@ void ReArrangeSkills(Character* character);
 void DoDomainsSpecial(Character* character);
 void CalculateSpellCount(Character* character);
 void CalculateSpells(Character* character);
+// After added levels: the domains of the classes new since oldClassCount, besides those held.
+void DoAddedDomains(Character* character, int32_t oldClassCount);
 // After added levels: the counts anew, and spells for the entries they add.
 void CalculateAddedSpells(Character* character);
 
@@ -423,6 +430,17 @@ void WriteFeatureTexts(Character* character);
 
 // generator/companions.cpp: familiar, animal companions, mount and servant.
 void DoCompanions(Character* character);
+// What the class scripts grant towards each kind of companion (the master's level for it).
+struct CompanionGrants {
+  int32_t familiar;
+  int32_t animalCompanion;
+  int32_t mount;
+  int32_t servant;
+};
+void KeepCompanionGrants(const Character* character, CompanionGrants* grants);
+// After added levels: a kind of companion that the classes grant now and did not before is
+// made as at creation; one granted before stays as it is (or absent, as it was decided).
+void DoAddedCompanions(Character* character, const CompanionGrants& before);
 // The most hit dice a mount or servant gains over its monster's, with a master at
 // MAX_CHARACTER_LEVEL.
 int32_t MostCompanionGain();

@@ -36,25 +36,32 @@ void ExcludeOpposite(int32_t chosen, RuleName* a, RuleName* b, int32_t* weights)
   if (chosen == NamedDomain(b)) weights[NamedDomain(a)] = 0;
 }
 
-void DoDomains(Character* c, int32_t* weights) {
+void ExcludeDomain(int32_t d, int32_t* weights) {
+  weights[d] = 0;
+  ExcludeOpposite(d, &Good, &Evil, weights);
+  ExcludeOpposite(d, &Chaos, &Law, weights);
+}
+
+// The domains of the class slots from firstSlot on, drawn besides those held: a domain held,
+// or opposed to one held, cannot be drawn.
+void DoDomains(Character* c, int32_t firstSlot, int32_t* weights) {
   int32_t n = 0;
-  for (int32_t slot = 0; slot < c->ClassCount; slot++) n += TheSource.Chars[c->Classes[slot]].Domains;
+  for (int32_t slot = firstSlot; slot < c->ClassCount; slot++)
+    n += TheSource.Chars[c->Classes[slot]].Domains;
   if (n == 0) return;
-  if (n >= MAX_DOMAINS) {
+  if (c->DomainCount + n >= MAX_DOMAINS) {
     Print("Domain Array Overflow, Increase MAX_DOMAINS!\n");
     FatalQuit();
   }
   for (int32_t d = 0; d < TheSource.DomainsCount; d++) weights[d] = 1;
+  for (int32_t i = 0; i < c->DomainCount; i++) ExcludeDomain(c->Domains[i], weights);
   for (int32_t i = 0; i < n; i++) {
     int32_t d = AdvancedRand(Generator(c), TheSource.DomainsCount, weights, sizeof(int32_t),
                              &TheSource.Domains[0].Name.text, int32_t(sizeof(DomainSource)),
                              "Domäne wählen!"_cp, 0, 1, CallSite(), 1);
-    c->Domains[i] = d;
-    weights[d] = 0;
-    ExcludeOpposite(d, &Good, &Evil, weights);
-    ExcludeOpposite(d, &Chaos, &Law, weights);
+    c->Domains[c->DomainCount++] = d;
+    ExcludeDomain(d, weights);
   }
-  c->DomainCount = n;
 }
 
 // --- Schools ---
@@ -467,8 +474,7 @@ int32_t HighestDomainLevel(const Character* c, int32_t slot) {
   return Min(highest, c->WE - 10);
 }
 
-// A domain class taken by added levels finds no domains to draw its spells from: the domains
-// are chosen at creation only.
+// The domain spells come with a domain class's own levels, from the domains the character holds.
 bool ChoosesDomainSpells(const Character* c, int32_t slot) {
   return TheSource.Chars[c->Classes[slot]].Domains && !c->CasterOnly[slot] && c->DomainCount > 0;
 }
@@ -520,7 +526,7 @@ void ChooseAddedSlotSpells(Character* c, int32_t slot, const int32_t* oldCounts,
 }  // namespace
 
 void DoDomainsSpecial(Character* c) {
-  DoDomains(c, c->Context.StageWeights);
+  DoDomains(c, 0, c->Context.StageWeights);
   DoSchools(c, c->Context.StageWeights);
 }
 
@@ -562,6 +568,10 @@ void CalculateSpellCount(Character* c) {
 void CalculateSpells(Character* c) {
   SpellWeights w{c->Context.StageWeights, c->Context.StageWeights2, c->Context.SlotSpells, {}};
   for (int32_t slot = 0; slot < c->ClassCount; slot++) ChooseSlotSpells(c, slot, &w);
+}
+
+void DoAddedDomains(Character* c, int32_t oldClassCount) {
+  DoDomains(c, oldClassCount, c->Context.StageWeights);
 }
 
 void CalculateAddedSpells(Character* c) {

@@ -21,6 +21,8 @@ using namespace debugspace;
 
 namespace {
 
+constexpr int32_t INTELLIGENCE = 3;
+
 class ResultMenu : public CreationWorld {
  protected:
   // A run of n characters at the HG made on the threads, with its screen buffers.
@@ -140,6 +142,22 @@ TEST_F(ResultMenu, ChangesOfATreasureDoNothing) {
   EXPECT_EQ(CT[1].OrderCount, 0u);
   EXPECT_EQ(output.find("Stufen"), std::string::npos) << output;
   EXPECT_EQ(Figures(&Characters[1]), before);
+}
+
+// A creature that cannot take class levels (a monster without classes, a mindless one) says
+// so at 'C', is not asked for a count and records nothing.
+TEST_F(ResultMenu, ClassLevelsForACreatureThatCannotTakeThemAreRefusedWithAMessage) {
+  MakeRun(2, 1, 2);
+  Characters[0].IsMonster = 1;
+  Characters[1].Absent[INTELLIGENCE] = 1;
+  std::string before[2] = {Figures(&Characters[0]), Figures(&Characters[1])};
+  std::string output = Menu("1c2cq");
+  EXPECT_EQ(CountOf(output, "Keine Klassenstufen"), 2) << output;
+  EXPECT_EQ(output.find("Wie viele Stufen"), std::string::npos) << output;
+  for (int32_t i = 0; i < 2; i++) {
+    EXPECT_EQ(CT[i].OrderCount, 0u) << i;
+    EXPECT_EQ(Figures(&Characters[i]), before[i]) << i;
+  }
 }
 
 }  // namespace

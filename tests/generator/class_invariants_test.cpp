@@ -34,6 +34,16 @@ constexpr int32_t VALUE_PERCENT_MIN = 75;
 constexpr int32_t VALUE_PERCENT_MAX = 125;
 // From this HG on, a base item is within nearly every character's budget.
 constexpr int32_t AFFORDABLE_HG = 6;
+// The fewest creatures of the samples that a filtered rule must meet, well below what the
+// shipped data gives, so that no rule passes on an empty sample.
+constexpr int32_t MIN_TWO_WEAPON_PAIRS = 1;
+constexpr int32_t MIN_PROTECTION_ITEMS = 1000;
+constexpr int32_t MIN_ADAMANTINE_ITEMS = 15;
+constexpr int32_t MIN_OVERSTRONG_BOWS = 30;
+constexpr int32_t MIN_ARMOURED_MONKS = 10;
+constexpr int32_t MIN_HEAVY_BARBARIANS = 8;
+constexpr int32_t MIN_MIXED_ADAMANTINE_ITEMS = 1;
+constexpr int32_t MIN_MIXED_OVERSTRONG_BOWS = 3;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -170,24 +180,26 @@ int64_t DrawnBudget(const Character* c) {
 }
 
 // Two weapons cost -6/-10, or -4/-8 when the off-hand weapon is light (its record's Size below
-// 0); nothing else of the purchase touches these penalties.
-void ExpectTwoWeaponPenaltiesByTheOffHand(const Character* c, const std::string& at) {
+// 0); nothing else of the purchase touches these penalties. Returns whether there is a pair.
+bool ExpectTwoWeaponPenaltiesByTheOffHand(const Character* c, const std::string& at) {
   const EquipSlot *main = nullptr, *off = nullptr;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot& s = c->Equipment[slot];
     if (s.EquipType != EQUIP_WEAPON || !s.eTwoWeapon) continue;
     (s.eTwoWeaponSecond ? off : main) = &s;
   }
-  if (!main || !off) return;
+  if (!main || !off) return false;
   bool light = TheSource.Equipment[off->Item].Size < 0;
   EXPECT_EQ(main->eAttackBonus, light ? -4 : -6) << at;
   EXPECT_EQ(off->eAttackBonus, light ? -8 : -10) << at;
+  return true;
 }
 
 // What the characters of a band spent: how many went beyond their budget, and their totals in
-// start money.
+// start money; how many fight with two weapons.
 struct Spending {
   int32_t overspent = 0;
+  int32_t twoWeaponPairs = 0;
   std::vector<double> totals;
 };
 
@@ -225,7 +237,7 @@ void ExpectEquipmentPaidAndWithinLimits(Character* c, const std::string& at, Spe
   }
   EXPECT_GE(c->MoneyLeft, 0) << at;
   EXPECT_EQ(int64_t(c->Money) - c->MoneyLeft, paid) << at;
-  ExpectTwoWeaponPenaltiesByTheOffHand(c, at);
+  spending->twoWeaponPairs += ExpectTwoWeaponPenaltiesByTheOffHand(c, at);
   EXPECT_GE(c->Money, budget) << at;
   EXPECT_LE(c->Money - budget, basePrices) << at;
   spending->overspent += c->Money > budget;
@@ -252,6 +264,7 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandPayForTheirEquipment) {
     if (band.low >= AFFORDABLE_HG) {
       EXPECT_LE(spending.overspent, shipped::CHARACTERS_PER_BAND / 100) << band.low;
     }
+    EXPECT_GE(spending.twoWeaponPairs, MIN_TWO_WEAPON_PAIRS) << band.low;
   }
 }
 
@@ -280,13 +293,14 @@ int32_t DescribedBonus(const EquipSlot& s) {
 }
 
 // Rings and cloaks of protection deflect and amulets enhance natural armour, through the bonus
-// list: of each type only the best counts.
-void ExpectProtectionByItsType(const Character* c, const std::string& at) {
+// list: of each type only the best counts. Returns the number of protection items.
+int32_t ExpectProtectionByItsType(const Character* c, const std::string& at) {
   int32_t deflection = FindBonus("Ablenkung"), natural = FindBonus("NatürlicheRüstung"_cp);
-  int32_t best[2] = {0, 0};
+  int32_t best[2] = {0, 0}, items = 0;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot& s = c->Equipment[slot];
     if (strncmp(s.Description.Text(), " Schutz", 7) != 0) continue;
+    items++;
     bool amulet = s.EquipType == EQUIP_AMULET;
     int32_t bonus = DescribedBonus(s);
     EXPECT_TRUE(HoldsArmourClassBonus(c, amulet ? natural : deflection, bonus))
@@ -295,6 +309,7 @@ void ExpectProtectionByItsType(const Character* c, const std::string& at) {
   }
   EXPECT_GE(CountedOnArmourClass(c, deflection), best[0]) << at;
   EXPECT_GE(CountedOnArmourClass(c, natural), best[1]) << at;
+  return items;
 }
 
 // Of the worn armour, AC bracers and armour-bonus effects only the best armour bonus counts.
@@ -314,16 +329,19 @@ void ExpectOnlyTheBestArmourBonus(const Character* c, const std::string& at) {
 }
 
 // Adamantine armour reduces damage by 1, 2 or 3 by its grade and adds no armour class, nor does
-// an adamantine shield.
-void ExpectAdamantineAddsNoArmourClass(const Character* c, const std::string& at) {
+// an adamantine shield. Returns the number of such items.
+int32_t ExpectAdamantineAddsNoArmourClass(const Character* c, const std::string& at) {
+  int32_t items = 0;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     const EquipSlot& s = c->Equipment[slot];
     if (!s.Adamantine || (s.EquipType != EQUIP_ARMOUR && s.EquipType != EQUIP_SHIELD)) continue;
+    items++;
     EXPECT_EQ(s.EqAC, TheSource.Equipment[s.Item].Armor) << at << " slot " << slot;
     if (s.EquipType != EQUIP_ARMOUR) continue;
     std::string note = "Schadensreduzierung " + std::to_string(1 + s.Type) + "/-";
     EXPECT_TRUE(s.Description.Contains(note.c_str())) << at << " " << s.Description.Text();
   }
+  return items;
 }
 
 // What the class's own script adds to the armour class and the speed when it runs once more.
@@ -341,10 +359,17 @@ ScriptGain RunClassScriptAgain(Character* c, int32_t slot) {
   return {c->AC - ac, c->Range - range};
 }
 
+struct ArmouredClasses {
+  int32_t monks = 0;
+  int32_t barbarians = 0;
+};
+
 // A monk in armour (not a robe or clothes, MaxDex 100) or with a shield has no armour bonus of
 // its class and no flurry; in armour no fast movement. A barbarian in heavy armour has no fast
 // movement. The class scripts are run once more to see what they give.
-void ExpectMonksAndBarbariansSlowedByArmour(Character* c, const std::string& at) {
+// Returns how many monks and barbarians were so armoured.
+ArmouredClasses ExpectMonksAndBarbariansSlowedByArmour(Character* c, const std::string& at) {
+  ArmouredClasses found;
   bool armour = false, shield = false;
   int32_t grade = -1;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
@@ -356,6 +381,7 @@ void ExpectMonksAndBarbariansSlowedByArmour(Character* c, const std::string& at)
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     const String& name = TheSource.Chars[c->Classes[slot]].Name;
     if (name.Equals("Mönch"_cp) && (armour || shield)) {
+      found.monks++;
       EXPECT_EQ(c->MonkAttacks, 0) << at;
       EXPECT_FALSE(c->Notes.Contains("Schlaghagel")) << at;
       ScriptGain gain = RunClassScriptAgain(c, slot);
@@ -365,18 +391,22 @@ void ExpectMonksAndBarbariansSlowedByArmour(Character* c, const std::string& at)
       }
     }
     if (name.Equals("Barbar") && grade == 2) {
+      found.barbarians++;
       EXPECT_EQ(RunClassScriptAgain(c, slot).range, 0.0f) << at;
     }
   }
+  return found;
 }
 
 // A mighty bow rated above the strength modifier is drawn at -2: rated down to the modifier it
 // hits 2 better and harms the same. The figures are computed again first, as a mixed creature's
-// are put together from its two parts.
-void ExpectOverstrongBowsAtMinusTwo(Character* c, const std::string& at) {
+// are put together from its two parts. Returns the number of such bows.
+int32_t ExpectOverstrongBowsAtMinusTwo(Character* c, const std::string& at) {
+  int32_t bows = 0;
   for (int32_t slot = 0; slot < c->EquipCount; slot++) {
     EquipSlot& s = c->Equipment[slot];
     if (s.EquipType != EQUIP_WEAPON || s.MaxStr <= c->MST || s.MaxStr == 0) continue;
+    bows++;
     CalculateFinalValues(c, 0);
     int32_t attack = s.AttackTotal, damage = s.DamageTotal;
     s.MaxStr = std::max(c->MST, 0);
@@ -384,45 +414,54 @@ void ExpectOverstrongBowsAtMinusTwo(Character* c, const std::string& at) {
     EXPECT_EQ(s.AttackTotal, attack + 2) << at << " slot " << slot;
     EXPECT_EQ(s.DamageTotal, damage) << at << " slot " << slot;
   }
+  return bows;
 }
 
 TEST_F(ClassInvariants, AThousandCharactersPerBandFollowTheArmourClassAndBowRules) {
-  int32_t armouredMonks = 0, overstrongBows = 0;
+  int32_t protection = 0, adamantine = 0, overstrongBows = 0;
+  ArmouredClasses armoured;
   for (Band band : shipped::HG_BANDS) {
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
       int32_t kind = i % 4 == 3 ? shipped::NPC : shipped::CLASSES;
       Character* c = Create(kind, hg, i);
       std::string at = Where(kind, hg, i);
-      ExpectProtectionByItsType(c, at);
+      protection += ExpectProtectionByItsType(c, at);
       ExpectOnlyTheBestArmourBonus(c, at);
-      ExpectAdamantineAddsNoArmourClass(c, at);
-      armouredMonks += c->MonkAttacks == 0 && c->Notes.Contains("Ganzheit");
-      for (int32_t slot = 0; slot < c->EquipCount; slot++)
-        overstrongBows += c->Equipment[slot].MaxStr > std::max(c->MST, 0);
+      adamantine += ExpectAdamantineAddsNoArmourClass(c, at);
       // These two change the character.
-      ExpectOverstrongBowsAtMinusTwo(c, at);
-      ExpectMonksAndBarbariansSlowedByArmour(c, at);
+      overstrongBows += ExpectOverstrongBowsAtMinusTwo(c, at);
+      ArmouredClasses found = ExpectMonksAndBarbariansSlowedByArmour(c, at);
+      armoured.monks += found.monks;
+      armoured.barbarians += found.barbarians;
       if (HasFailure()) return;
     }
   }
-  printf("Monks without flurry %d, overstrong bows %d\n", armouredMonks, overstrongBows);
+  printf("Protection items %d, adamantine %d, overstrong bows %d, armoured monks %d, "
+         "barbarians in heavy armour %d\n",
+         protection, adamantine, overstrongBows, armoured.monks, armoured.barbarians);
+  EXPECT_GE(protection, MIN_PROTECTION_ITEMS);
+  EXPECT_GE(adamantine, MIN_ADAMANTINE_ITEMS);
+  EXPECT_GE(overstrongBows, MIN_OVERSTRONG_BOWS);
+  EXPECT_GE(armoured.monks, MIN_ARMOURED_MONKS);
+  EXPECT_GE(armoured.barbarians, MIN_HEAVY_BARBARIANS);
 }
 
 // The class part's items move onto the monster with their rules.
 TEST_F(ClassInvariants, AThousandMixedCreaturesFollowTheArmourAndBowRules) {
-  int32_t overstrongBows = 0;
+  int32_t adamantine = 0, overstrongBows = 0;
   for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
     int32_t hg = 1 + i % 30;
     Character* c = Create(shipped::MIXED, hg, i);
     std::string at = Where(shipped::MIXED, hg, i);
-    ExpectAdamantineAddsNoArmourClass(c, at);
-    for (int32_t slot = 0; slot < c->EquipCount; slot++)
-      overstrongBows += c->Equipment[slot].MaxStr > std::max(c->MST, 0);
-    ExpectOverstrongBowsAtMinusTwo(c, at);
+    adamantine += ExpectAdamantineAddsNoArmourClass(c, at);
+    overstrongBows += ExpectOverstrongBowsAtMinusTwo(c, at);
     if (HasFailure()) return;
   }
-  printf("Overstrong bows of mixed creatures %d\n", overstrongBows);
+  printf("Mixed creatures' adamantine items %d, overstrong bows %d\n", adamantine,
+         overstrongBows);
+  EXPECT_GE(adamantine, MIN_MIXED_ADAMANTINE_ITEMS);
+  EXPECT_GE(overstrongBows, MIN_MIXED_OVERSTRONG_BOWS);
 }
 
 // A treasure's value is the one drawn, 75 to 125 percent of the treasure table at its HG:

@@ -603,6 +603,24 @@ TEST_F(ClassScripts, ANewClassRunsItsScriptsOnce) {
   EXPECT_EQ(FeatEntries(c, 0), 1);
 }
 
+// A new class's script judges the items worn, not those in the treasure: the fighter, who
+// wears nothing of his own and carries clothes as loot, is unarmoured to the knight's script.
+TEST_F(ClassScripts, ANewClasssScriptSeesTheItemsWornNotTheTreasure) {
+  Character* c = Fighter();
+  ASSERT_GT(c->EquipCount, 0);
+  c->OwnItemCount = 0;
+  TheSource.Chars[KNIGHT].Probability = 10;
+  int32_t items = c->EquipCount, dodge = c->UncannyDodge;
+  CompiledScript& script = TheSource.Chars[KNIGHT].EffectScript;
+  freeloga(script);
+  ASSERT_EQ(CompileScriptField("if (func_getarmortype() < 0) { UncannyDodge += 7; }", &script), 0);
+  ReplayNow(c->Record, {NEW_CLASS, KNIGHT});
+  AddLevels(c, 2, 0);
+  ASSERT_EQ(c->Classes[1], KNIGHT);
+  EXPECT_EQ(c->UncannyDodge, dodge + 7);
+  EXPECT_EQ(c->EquipCount, items);
+}
+
 // --- ChangeHD ---
 
 // A character has neither hit dice nor a size to change: each key is recorded and changes

@@ -16,6 +16,8 @@ using FeatSkillInvariants = shipped::ShippedCharacters;
 
 constexpr int32_t RANKS_ABOVE_LEVEL = 3;
 constexpr uint8_t CLASS_SKILL = 2;
+// The fewest holders of Augment Summoning a sample must have, so that its rule is tested.
+constexpr int32_t MIN_AUGMENTING = 4;
 
 const int32_t EMPTY_CODE[1] = {0};
 const int32_t* CodeOf(const CodeBlock& block) { return block.Get() ? block.Get() : EMPTY_CODE; }
@@ -51,16 +53,18 @@ void ExpectSkillsWithinTheirCaps(const Character* c, const std::string& at) {
   EXPECT_LE(spent, c->SkillPoints) << at;
 }
 
-// Augment Summoning is held only with Spell Focus in conjuration.
-void ExpectAugmentSummoningWithItsFocus(const Character* c, const std::string& at) {
+// Augment Summoning is held only with Spell Focus in conjuration. Returns whether it is held.
+bool ExpectAugmentSummoningWithItsFocus(const Character* c, const std::string& at) {
   if (!HasFeat(c, FindFeatExactly("HerbeizauberungVerstärken"_cp), c->FeatCount, PARAM_NONE))
-    return;
+    return false;
   EXPECT_TRUE(HasFeat(c, FindFeatExactly("Zauberfokus"), c->FeatCount,
                       FindSchool("Beschwörung"_cp)))
       << at;
+  return true;
 }
 
 TEST_F(FeatSkillInvariants, ChosenFeatsMeetTheirRequirementsAndSkillsKeepTheirCaps) {
+  int32_t augmenting = 0;
   FeatChoiceWatch = CheckChosenFeat;
   for (shipped::Band band : shipped::HG_BANDS) {
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
@@ -71,23 +75,28 @@ TEST_F(FeatSkillInvariants, ChosenFeatsMeetTheirRequirementsAndSkillsKeepTheirCa
       std::string at = Where(kind, hg, i);
       EXPECT_EQ(refusedChoices, "") << at;
       ExpectSkillsWithinTheirCaps(c, at);
-      ExpectAugmentSummoningWithItsFocus(c, at);
+      augmenting += ExpectAugmentSummoningWithItsFocus(c, at);
       if (HasFailure()) break;
     }
   }
   FeatChoiceWatch = nullptr;
+  printf("Augment Summoning %d\n", augmenting);
+  EXPECT_GE(augmenting, MIN_AUGMENTING);
 }
 
 TEST_F(FeatSkillInvariants, AddedLevelsGiveAugmentSummoningOnlyWithItsFocus) {
+  int32_t augmenting = 0;
   for (shipped::Band band : shipped::HG_BANDS) {
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
       Character* c = Create(shipped::CLASSES, hg, i);
       AddLevels(c, 1 + i % 4, 0);
-      ExpectAugmentSummoningWithItsFocus(c, Where(shipped::CLASSES, hg, i));
+      augmenting += ExpectAugmentSummoningWithItsFocus(c, Where(shipped::CLASSES, hg, i));
       if (HasFailure()) return;
     }
   }
+  printf("Augment Summoning after added levels %d\n", augmenting);
+  EXPECT_GE(augmenting, MIN_AUGMENTING);
 }
 
 }  // namespace

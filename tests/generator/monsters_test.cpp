@@ -1233,7 +1233,9 @@ TEST_F(Companions, AnAnimalCompanionGainsByItsMastersDruidLevel) {
   }
 }
 
-TEST_F(Companions, AOneHitDieShareWithoutAnAnimalIsDropped) {
+// The companion's hit dice are drawn up to the druid level; when no animal has any of them,
+// the druid goes without one.
+TEST_F(Companions, NoCompanionWhenNoAnimalHasTheHitDiceDrawn) {
   Character* c = Master(0, 0, 0);
   c->AnimalCompanion = 1;
   TheSource.Monsters[CAT].Type = HUMANOID;

@@ -269,14 +269,14 @@ TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
 
 // A druid's animal companion is an animal whose hit-dice range holds the hit dice drawn; with
 // one for every count, the companion is as large as drawn.
-TEST(RuleDataThree, EveryAnimalCompanionShareHasAnAnimal) {
-  for (int share = 1; share <= 20; share++) {
+TEST(RuleDataThree, EveryCompanionHitDiceCountHasAnAnimal) {
+  for (int hd = 1; hd <= 20; hd++) {
     int fitting = 0;
     for (const Monster& m : Monsters()) {
       int highest = m.hdMax > 0 ? m.hdMax : m.hd;
-      if (m.type == "Animal" && m.hd <= share && highest >= share) fitting++;
+      if (m.type == "Animal" && m.hd <= hd && highest >= hd) fitting++;
     }
-    EXPECT_GT(fitting, 0) << "share of " << share << " hit dice";
+    EXPECT_GT(fitting, 0) << hd << " hit dice";
   }
 }
 
