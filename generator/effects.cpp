@@ -82,6 +82,28 @@ constexpr int32_t EXTRA_SPELLS[3] = {1, 0, 4};
 // The script register that carries an effect's multiplier.
 constexpr int32_t REGISTER_V = 'v' - 'a';
 
+// Graded abilities of one kind do not stack: an item takes at most one of each family.
+struct FamilyMember {
+  RuleName effect;
+  int32_t family;
+};
+FamilyMember GRADED_FAMILIES[] = {
+    {{"LeichteBefestigung"}, 1},          {{"MittlereBefestigung"}, 1},
+    {{"SchwereBefestigung"}, 1},          {{"Schattenhaft"}, 2},
+    {{"VerbesserteSchattenhaftigkeit"}, 2}, {{"MächtigeSchattenhaftigkeit"_cp}, 2},
+    {{"Glitschig"}, 3},                   {{"VerbesserteGlitschigkeit"}, 3},
+    {{"MächtigeGlitschigkeit"_cp}, 3},    {{"Lautlos"}, 4},
+    {{"VerbesserteLautlosigkeit"}, 4},    {{"MächtigeLautlosigkeit"_cp}, 4},
+    {{"Energiewiderstand"}, 5},           {{"VerbesserterEnergiewiderstand"}, 5},
+    {{"MächtigerEnergiewiderstand"_cp}, 5}, {{"Zauberresistenz13"}, 6},
+    {{"Zauberresistenz15"}, 6},           {{"Zauberresistenz17"}, 6},
+    {{"Zauberresistenz19"}, 6},
+};
+
+// Weapons of a special material are masterwork, and their price includes it.
+RuleName MATERIAL_WEAPONS[] = {
+    {"KalteisenLangschwert"}, {"SilberDolch"}, {"AdamantDolch"}, {"AdamantStreitaxt"}};
+
 RuleName ExtraSpell{"ZusatzZauber"};
 RuleName SkillBonus{"FertigkeitsBon"};
 RuleName DeflectionBonus{"Ablenkung"};
@@ -204,6 +226,36 @@ int32_t RunVariable(Character* c, EquipSlot* slot, const EffectSource& e) {
   return ScriptRegisters[REGISTER_V];
 }
 
+// A record of the name, or -1: the rules of the families and materials hold for the records a
+// list has, and a list without them (a small test world) has none to apply them to.
+template <typename R>
+int32_t RecordOrNone(const R* records, int32_t count, const char* name) {
+  for (int32_t i = 0; i < count; i++)
+    if (records[i].Name.Equals(name)) return i;
+  return -1;
+}
+
+int32_t EffectOrNone(const char* name) {
+  return RecordOrNone(TheSource.Effects, TheSource.EffectsCount, name);
+}
+
+int32_t SpecificOrNone(const char* name) {
+  return RecordOrNone(TheSource.Specific, TheSource.SpecificCount, name);
+}
+
+// The other grades of a chosen effect's family are no longer offered.
+void ExcludeFamily(int32_t chosen, int32_t* weights) {
+  int32_t family = 0;
+  for (FamilyMember& m : GRADED_FAMILIES)
+    if (CachedIndex(&m.effect, TheSource.Effects, TheSource.EffectsCount, EffectOrNone) == chosen)
+      family = m.family;
+  if (family == 0) return;
+  for (FamilyMember& m : GRADED_FAMILIES) {
+    int32_t e = CachedIndex(&m.effect, TheSource.Effects, TheSource.EffectsCount, EffectOrNone);
+    if (m.family == family && e >= 0) weights[e] = 0;
+  }
+}
+
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
 // the points they use. The loop is bounded by the slot's effect list as well: every effect
 // costs one point at least, but a list that ran out of room must never be written past.
@@ -222,6 +274,7 @@ int32_t PickEffects(Character* c, EquipSlot* slot, int32_t* weights) {
     slot->Effects[k] = chosen;
     if (e.Multi == MULTI_ENDS_LIST) slot->EffectCount = k + 1;
     weights[chosen] = 0;
+    ExcludeFamily(chosen, weights);
     slot->EffectParam[k].Clear();
     points += SpendsCost(slot->EquipType) ? e.Cost : 1;
     k++;
@@ -230,9 +283,16 @@ int32_t PickEffects(Character* c, EquipSlot* slot, int32_t* weights) {
   return points;
 }
 
+// An armour or shield ability priced above its points as a bonus has a price of its own, which
+// it adds instead of counting as a bonus.
+bool FlatPriced(int32_t equipType, const EffectSource& e) {
+  return (equipType == EQUIP_ARMOUR || equipType == EQUIP_SHIELD) &&
+         e.Cost2 > EnhancementPrice(equipType, e.Cost);
+}
+
 // Effect points left over become enhancement, as far as a fresh enhancement draw allows; the
-// multipliers raise the points within their cap. The price of the square of all points, with
-// the part of each effect's own price that its points do not cover.
+// multipliers raise the points within their cap. The price of the square of all bonus points,
+// with the part of each effect's own price that its points do not cover, and the flat prices.
 int64_t EnhancementItemPrice(Character* c, EquipSlot* slot, int32_t wanted, int32_t points) {
   int32_t extra = wanted - points;
   if (extra > 0) {
@@ -250,29 +310,36 @@ int64_t EnhancementItemPrice(Character* c, EquipSlot* slot, int32_t wanted, int3
       total += m - 1;
     slot->EffectMult[k] = m;
   }
-  int64_t price = EnhancementPrice(slot->EquipType, total);
+  int64_t ownPrices = 0;
   for (int32_t k = 0; k < slot->EffectCount; k++) {
     const EffectSource& e = TheSource.Effects[slot->Effects[k]];
+    if (FlatPriced(slot->EquipType, e)) {
+      total -= e.Cost;
+      ownPrices += e.Cost2;
+      continue;
+    }
     int64_t covered = EnhancementPrice(slot->EquipType, e.Cost);
-    if (e.Cost2 > covered) price += e.Cost2 - covered;
+    if (e.Cost2 > covered) ownPrices += e.Cost2 - covered;
   }
+  int64_t price = EnhancementPrice(slot->EquipType, total) + ownPrices;
   return CapPrice(price);
 }
 
-// The square of the effect count times their mean price, times each multiplier squared (a
-// multiplier of 0 halves it).
+// Each ability costs its price times its multiplier squared (a multiplier of 0 halves it).
+// Every wondrous item is worn in a body slot: the most costly ability counts in full, each
+// further one at one and a half times its price.
 int64_t WondrousItemPrice(Character* c, EquipSlot* slot) {
-  int64_t count = slot->EffectCount;
-  int64_t sum = 0;
-  for (int32_t k = 0; k < slot->EffectCount; k++) sum += TheSource.Effects[slot->Effects[k]].Cost2;
-  int64_t price = count * count * (sum / AtLeastOne(slot->EffectCount));
+  int64_t sum = 0, most = 0;
   for (int32_t k = 0; k < slot->EffectCount; k++) {
-    int32_t v = RunVariable(c, slot, TheSource.Effects[slot->Effects[k]]);
+    const EffectSource& e = TheSource.Effects[slot->Effects[k]];
+    int32_t v = RunVariable(c, slot, e);
     slot->EffectMult[k] = v;
     int64_t square = int64_t(v) * v;
-    price = square != 0 ? PriceProduct(price, square) : price / 2;
+    int64_t price = CapPrice(square != 0 ? PriceProduct(e.Cost2, square) : e.Cost2 / 2);
+    sum += price;
+    if (price > most) most = price;
   }
-  return CapPrice(price);
+  return CapPrice(most + (sum - most) * 3 / 2);
 }
 
 // The figures of one try, kept while it is the cheapest.
@@ -522,6 +589,10 @@ int32_t GenerateEquipmentEnhencement(Character* c, int32_t s) {
 void ApplySpecificItem(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   const SpecificSource& item = TheSource.Specific[slot->Specific];
+  for (RuleName& material : MATERIAL_WEAPONS)
+    if (CachedIndex(&material, TheSource.Specific, TheSource.SpecificCount, SpecificOrNone) ==
+        slot->Specific)
+      slot->Masterwork = 1;
   slot->Description.Assign(item.Name.Text());
   StringEx output;
   StringEx description;

@@ -306,17 +306,78 @@ void ChooseMainCaster(Character* c) {
   }
 }
 
-// Prestige classes that raise a caster's spells add their levels to the main caster's.
+// How a prestige class's levels raise the spellcasting of the classes it builds on, by its
+// IncreaseSpellType: its first level that raises and every how many levels one does; whether
+// above its tenth level only every second level raises (the odd ones, or the even ones for the
+// divine caster of a class that raises both kinds); and whether a caster of the other kind
+// (divine beside arcane) is raised as well.
+struct CasterRaise {
+  int32_t firstLevel, step;
+  bool turnsAboveTenth, bothKinds;
+};
+constexpr CasterRaise CASTER_RAISES[] = {
+    {1, 1, false, false},  // 0 raises nothing; the entry is never read
+    {1, 1, false, false},  // every level
+    {2, 1, false, false},  // from the second level on
+    {2, 2, false, false},  // every second level
+    {1, 1, true, true},    // an arcane and a divine caster, in turns above the tenth level
+    {1, 1, true, false},   // every level, above the tenth every second
+};
+constexpr int32_t RAISE_KINDS = int32_t(sizeof CASTER_RAISES / sizeof CASTER_RAISES[0]);
+constexpr int32_t TURNS_ABOVE = 10;
+constexpr int32_t DIVINE_SPELL_TYPE2 = 2;
+
+// A value the table does not know raises at every level, as every raising class once did.
+const CasterRaise& RaiseOf(int32_t kind) {
+  return CASTER_RAISES[kind > 0 && kind < RAISE_KINDS ? kind : 1];
+}
+
+// The levels of a prestige class of `levels` that raise one caster; turn 1 is the divine caster
+// of a class that raises both kinds, 0 any other.
+int32_t RaisedLevels(const CasterRaise& raise, int32_t levels, int32_t turn) {
+  if (levels < raise.firstLevel) return 0;
+  if (raise.turnsAboveTenth && levels > TURNS_ABOVE)
+    return RaisedLevels(raise, TURNS_ABOVE, turn) + (levels - TURNS_ABOVE + 1 - turn) / 2;
+  return (levels - raise.firstLevel) / raise.step + 1;
+}
+
+bool CastsDivine(const Character* c, int32_t slot) {
+  return TheSource.Chars[c->Classes[slot]].SpellType2 == DIVINE_SPELL_TYPE2;
+}
+
+// The caster of the kind with the most class levels (the first of equal ones), -1 for none.
+int32_t BestCasterOfKind(const Character* c, bool divine) {
+  int32_t best = -1;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (TheSource.Chars[c->Classes[slot]].SpellType == -1 || CastsDivine(c, slot) != divine)
+      continue;
+    if (best < 0 || c->ClassLevels[slot] > c->ClassLevels[best]) best = slot;
+  }
+  return best;
+}
+
+void RaiseCaster(Character* c, int32_t caster, int32_t slot, const CasterRaise& raise,
+                 int32_t turn) {
+  c->PreEpicLevels[caster] += RaisedLevels(raise, c->PreEpicLevels[slot], turn);
+  c->ClassLevels[caster] += RaisedLevels(raise, c->ClassLevels[slot], turn);
+}
+
+// Prestige classes that raise a caster's spells add their raising levels to the main caster's,
+// and a class that raises both kinds to the best caster of the other kind as well.
 void AddPrestigeLevels(Character* c) {
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
-    if (!TheSource.Chars[c->Classes[slot]].IncreaseSpellType) continue;
+    int32_t kind = TheSource.Chars[c->Classes[slot]].IncreaseSpellType;
+    if (!kind) continue;
     if (c->MainCaster == 0) {
       Print("Spellcaster Prestige Class without Spellcaster class is invalid\n");
       FatalQuitRep(1, c->Record);
     }
     int32_t m = c->MainCaster - 1;
-    c->PreEpicLevels[m] += c->PreEpicLevels[slot];
-    c->ClassLevels[m] += c->ClassLevels[slot];
+    const CasterRaise& raise = RaiseOf(kind);
+    int32_t turn = raise.bothKinds && CastsDivine(c, m) ? 1 : 0;
+    int32_t other = raise.bothKinds ? BestCasterOfKind(c, turn == 0) : -1;
+    RaiseCaster(c, m, slot, raise, turn);
+    if (other >= 0) RaiseCaster(c, other, slot, raise, 1 - turn);
   }
 }
 

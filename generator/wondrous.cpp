@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/cp1252_literal.h"
+#include "base/numbers.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
@@ -49,6 +50,14 @@ RuleName* WondrousRuleName(const char* name) {
   return nullptr;
 }
 
+// A character wears one item in each body slot, and as many rings as it has ring slots: the
+// slots of the kind that the items bought so far leave free.
+int32_t FreeSlots(const Character* c, int32_t type) {
+  int32_t free = type == EQUIP_RING ? c->RingMax : 1;
+  for (int32_t s = 0; s < c->EquipCount; s++) free -= c->Equipment[s].EquipType == type;
+  return free;
+}
+
 }  // namespace
 
 int32_t LevelMark(int32_t level) { return int32_t(std::sqrt(10.0 * level)); }
@@ -74,6 +83,7 @@ void BuyWondrousItems(Character* c, int32_t bracersTaken) {
         times = vest;
         break;
     }
+    times = Min(times, FreeSlots(c, kind.type));
     for (int32_t i = 0; i < times; i++)
       AddWondrousItem(c, kind.divisor, kind.rolls, kind.item->name, kind.type);
   }

@@ -466,8 +466,10 @@ TEST_F(ClassInvariants, AThousandMixedCreaturesFollowTheArmourAndBowRules) {
 
 // A treasure's value is the one drawn, 75 to 125 percent of the treasure table at its HG:
 // nothing is bought on credit. Every item is treasure and worth something. Returns the part of
-// the value that the items hold (the trade goods bought from the coin among them).
-double ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::string& at) {
+// the value that the items hold (the trade goods bought from the coin among them), and in
+// ofTable what the items and the coin left are worth in parts of the table.
+double ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::string& at,
+                                    double* ofTable) {
   EXPECT_EQ(c->Level, hg) << at;
   int64_t table = TheSource.Treasure[hg];
   int64_t worth = 0, items = 0;
@@ -486,21 +488,26 @@ double ExpectTreasureWithinTheTable(const Character* c, int32_t hg, const std::s
   EXPECT_LE(items, most > 1 ? most : 1) << at;
   EXPECT_GE(c->MoneyLeft, 0) << at;
   EXPECT_LE(c->MoneyLeft, c->Money) << at;
+  *ofTable = table > 0 ? double(worth + c->MoneyLeft) / double(table) : 1.0;
   return c->Money > 0 ? double(worth) / c->Money : 1.0;
 }
 
 TEST_F(ClassInvariants, AThousandTreasuresPerBandStayWithinTheTreasureTable) {
   for (Band band : shipped::HG_BANDS) {
-    std::vector<double> itemShares;
+    std::vector<double> itemShares, ofTable;
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
       const Character* c = Create(TREASURE, hg, i);
       std::string at = Where(TREASURE, hg, i);
-      itemShares.push_back(ExpectTreasureWithinTheTable(c, hg, at));
+      ofTable.push_back(0.0);
+      itemShares.push_back(ExpectTreasureWithinTheTable(c, hg, at, &ofTable.back()));
       if (HasFailure()) return;
     }
-    // The items, not the coin, hold most of a typical treasure.
+    // The items, not the coin, hold most of a typical treasure, and a typical treasure is worth
+    // what the Dungeon Master's Guide's treasure table gives.
     EXPECT_GE(Median(itemShares), 0.5) << band.low;
+    EXPECT_GE(Median(ofTable), 0.8) << band.low;
+    EXPECT_LE(Median(ofTable), 1.25) << band.low;
   }
 }
 

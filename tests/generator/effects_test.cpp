@@ -234,14 +234,15 @@ class Effects : public CreationWorld {
 };
 
 TEST_F(Effects, AnEnhancementItemCostsTheSquareOfItsPointsTwiceOnAWeapon) {
-  // Cost2 above a point's 2000 on a weapon, 1000 on armour adds the difference.
+  // Cost2 above a point's 2000 on a weapon adds the difference; on armour it is the effect's own
+  // price, which it adds instead of counting as a point (+2 with two points and a flat 3000).
   struct Case {
     int32_t item, third, price;
     const char* notes;
   } cases[] = {{SWORD, SHOCK, 50000, "FeuerFrostBlitz"},
                {CHAIN, SHOCK, 25000, "FeuerFrostBlitz"},
                {SWORD, HOLY, 51000, "FeuerFrostHeilig"},
-               {CHAIN, HOLY, 27000, "FeuerFrostHeilig"}};
+               {CHAIN, HOLY, 19000, "FeuerFrostHeilig"}};
   for (const Case& k : cases) {
     Character* c = Hero(8, 100000, {FLAME, FROST, k.third});
     int32_t s = Buy(c, k.item);
@@ -282,10 +283,12 @@ TEST_F(Effects, AnEffectPointLeftOverBecomesEnhancementAsFarAsAFreshDrawAllows) 
   }
 }
 
-TEST_F(Effects, AWondrousItemCostsTheSquareOfItsEffectsTimesTheirMeanAndEachMultiplierSquared) {
+TEST_F(Effects, AWondrousItemCostsItsDearestAbilityInFullAndEachFurtherOneAndAHalfTimes) {
+  // An ability costs its price times its multiplier squared, half its price for a multiplier
+  // of 0: 4000 + 1.5 * 2000, 8000 + 1.5 * 4000, 4000 + 1.5 * 1000.
   struct Case {
     int32_t second, mult, price;
-  } cases[] = {{HEAL, 1, 12000}, {DOUBLE, 2, 48000}, {ZERO, 0, 6000}};
+  } cases[] = {{HEAL, 1, 7000}, {DOUBLE, 2, 14000}, {ZERO, 0, 5500}};
   for (const Case& k : cases) {
     Character* c = Hero(5, 100000, {SHINE, k.second});
     int32_t s = Buy(c, RING);
@@ -445,7 +448,7 @@ TEST_F(Effects, AWondrousItemGetsOneEffectAtLeastAndMoreOnYes) {
   slot.EquipType = ITEM_TYPES[BOOTS];
   AddItemEffects(c);
   EXPECT_EQ(EffectsOf(slot), (std::vector<int32_t>{SHINE, HEAL}));
-  EXPECT_EQ(slot.Value, 12000);
+  EXPECT_EQ(slot.Value, 4000 + 3000);
   EXPECT_EQ(c->ProtectionDeclined, 0);
 }
 

@@ -139,6 +139,36 @@ TEST_F(SpellCount, PrestigeLevelsRaiseTheMainCaster) {
   EXPECT_EQ(c->PreEpicLevels[0], 5);
 }
 
+// A wizard 5 and cleric 3 with a prestige class by its IncreaseSpellType: every level, from the
+// second level (eldritch knight), every second level (cosmic descryer), an arcane and a divine
+// caster in turns above the tenth level (mystic theurge), every level and above the tenth
+// every second (cerebremancer).
+TEST_F(SpellCount, PrestigeLevelsRaiseTheirCastersByTheirTable) {
+  struct Case {
+    int32_t increase, levels, wizard, cleric;
+  } cases[] = {{1, 3, 8, 3},    {2, 1, 5, 3},     {2, 10, 14, 3},   {3, 5, 7, 3},
+               {4, 4, 9, 7},    {4, 13, 17, 14},  {5, 13, 17, 3}};
+  for (const Case& k : cases) {
+    ResetCharacter(c);
+    Caster(1, 5);
+    GiveClass(CLERIC, 3);
+    GiveClass(FIGHTER, k.levels);
+    c->PreEpicLevels[1] = 3;
+    c->PreEpicLevels[2] = k.levels;
+    TheSource.Chars[CLERIC].SpellType = 2;
+    TheSource.Chars[CLERIC].SpellType2 = 2;
+    TheSource.Chars[CLERIC].SpellAttr = NONE;
+    TheSource.Chars[FIGHTER].SpellType = NONE;
+    TheSource.Chars[FIGHTER].IncreaseSpellType = k.increase;
+    CalculateSpellCount(c);
+    EXPECT_EQ(c->MainCaster, 1);
+    EXPECT_EQ(c->CasterLevels[0], k.wizard) << k.increase << " " << k.levels;
+    EXPECT_EQ(c->CasterLevels[1], k.cleric) << k.increase << " " << k.levels;
+    EXPECT_EQ(c->ClassLevels[0], 5);
+    EXPECT_EQ(c->ClassLevels[1], 3);
+  }
+}
+
 TEST_F(SpellCount, HalfCastersCastAtHalfTheirLevelFromLevelFour) {
   for (int32_t level : {3, 4, 8, 20}) {
     ResetCharacter(c);

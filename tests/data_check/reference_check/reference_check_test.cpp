@@ -1,16 +1,20 @@
 // Cross-checks the numbers of the shipped rule tables against the open reference data (the
 // rsrd35 records beside the project) through the name mapping of reference_names.txt: class hit
 // dice, attack and save progressions and skill points; the spell and power levels per class; the
-// monsters' HG, hit dice, hit points, armour class, scores, saves and advancement. The reference
+// feats and ranks a prestige class asks for and the levels at which it raises a spellcaster; the
+// weapons' critical hits; the monsters' HG, hit dice, hit points, armour class, scores, saves and
+// advancement. The reference
 // gives a monster's scores as racial bonuses on its default kit's base scores, and its armour
 // class, hit points and saves as parts, so the checks add them up by the rules. Skipped when the
 // reference folder is not there.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -104,6 +108,11 @@ const RefFile& RefSpells() {
 
 const RefFile& RefPowers() {
   static const RefFile r = ReadReference({"psionics/rsrd_spells.lst"});
+  return r;
+}
+
+const RefFile& RefArms() {
+  static const RefFile r = ReadReference({"basics/rsrd_equip_arms_and_armor.lst"});
   return r;
 }
 
@@ -233,7 +242,8 @@ TEST(ReferenceCheck, EveryMappedNameExistsOnBothSides) {
   } kinds[] = {{"class", "Characters.txt", RefClasses()},
                {"spell", "Spells.txt", RefSpells()},
                {"power", "Powers.txt", RefPowers()},
-               {"monster", "Monsters.txt", RefMonsters()}};
+               {"monster", "Monsters.txt", RefMonsters()},
+               {"weapon", "Equipment.txt", RefArms()}};
   for (const auto& k : kinds) {
     std::vector<Mapping> mapped = MappingsOf(k.kind);
     EXPECT_GE(mapped.size(), 40u) << k.kind;
@@ -652,6 +662,268 @@ TEST(ReferenceCheck, EpicDragonsAdvanceByTheReferenceRange) {
     EXPECT_EQ(Num(t.At(r, "HDMax")), hd + 4) << name;
   }
   EXPECT_EQ(dragons, 19);
+}
+
+// ------------------------------------------------------------------------------------ weapons
+
+// The critical multiplier and threat range of every mapped weapon are the reference's. A note
+// "critical xN" gives the multiplier of the Player's Handbook's weapon table where the reference
+// data differs from it.
+TEST(ReferenceCheck, WeaponsHaveTheReferenceCriticalHits) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Equipment.txt");
+  const std::string corrected = "critical x";
+  for (const Mapping& m : MappingsOf("weapon")) {
+    int row = t.Find(m.ours);
+    if (row < 0 || !RefArms().count(m.theirs)) continue;
+    const RefRecord& r = RefArms().at(m.theirs);
+    int multiplier = Num(r.First("CRITMULT:x"));
+    if (m.note.rfind(corrected, 0) == 0) multiplier = Num(m.note.substr(corrected.size()));
+    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
+    EXPECT_EQ(Num(t.At(row, "CriticalM")), multiplier) << name;
+    EXPECT_EQ(Num(t.At(row, "Critical")), 21 - Num(r.First("CRITRANGE:"))) << name;
+  }
+}
+
+// ------------------------------------------------------------------------- prestige classes
+
+// The parts of every "KEY:" requirement tag, also inside a PREMULT's brackets: what follows the
+// key up to the next bracket. (A bonus's own condition is no requirement of the class.)
+std::vector<std::vector<std::string>> Requirements(const RefRecord& r, const std::string& key) {
+  std::vector<std::vector<std::string>> found;
+  for (const std::string& tag : r.tags) {
+    if (tag.rfind(key, 0) != 0 && tag.rfind("PREMULT:", 0) != 0) continue;
+    for (size_t at = tag.find(key); at != std::string::npos; at = tag.find(key, at + 1)) {
+      size_t begin = at + key.size();
+      size_t end = tag.find_first_of("[]", begin);
+      found.push_back(Split(tag.substr(begin, end == std::string::npos ? end : end - begin), ','));
+    }
+  }
+  return found;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : ",") + part;
+  return joined;
+}
+
+// A feat the reference asks for, of a choice: its name without what the parentheses choose.
+std::string ChoiceName(const std::string& name) {
+  size_t open = name.find(" (");
+  return open == std::string::npos ? name : name.substr(0, open);
+}
+
+// Our name of a feat of the reference, "" when the mapping has none.
+std::string OurFeat(const std::string& theirs) {
+  for (const Mapping& m : MappingsOf("feat"))
+    if (m.theirs == theirs) return m.ours;
+  return "";
+}
+
+// A feat of the class's list by its name; MIN_METAMAGIC:n asks for n metamagic feats.
+std::string ListedFeat(const std::string& item) { return item.substr(0, item.find(':')); }
+
+// The feats the listed feats need, all the way down.
+std::set<std::string> Prerequisites(const std::vector<std::string>& listed) {
+  const Table& feats = Data("Feats.txt");
+  std::set<std::string> found;
+  std::vector<std::string> open;
+  for (const std::string& item : listed) open.push_back(ListedFeat(item));
+  while (!open.empty()) {
+    std::string feat = open.back();
+    open.pop_back();
+    int row = feats.Find(feat);
+    if (row < 0) continue;
+    for (const std::string& req : Items(feats.At(size_t(row), "Req")))
+      if (req.rfind("PR", 0) == 0 && found.insert(req.substr(3)).second)
+        open.push_back(req.substr(3));
+  }
+  return found;
+}
+
+// Every feat choice of the reference is in the class's list, all of its feats when it names no
+// more than it asks for, one of them otherwise or when it asks for a kind ("TYPE=Metamagic");
+// every feat of the list is one the reference names or a prerequisite of one the list holds.
+void ExpectTheReferenceFeats(const std::string& name, const std::string& list,
+                             const RefRecord& r) {
+  std::vector<std::string> listed = Items(list);
+  std::set<std::string> ours, named;
+  for (const std::string& item : listed) ours.insert(ListedFeat(item));
+  for (const std::vector<std::string>& parts : Requirements(r, "PREABILITY:")) {
+    if (!Has(parts, "CATEGORY=FEAT")) continue;
+    std::set<std::string> choices;
+    bool kind = false;
+    for (size_t i = 1; i < parts.size(); i++) {
+      if (parts[i] == "CATEGORY=FEAT" || parts[i] == "CHECKMULT") continue;
+      choices.insert(ChoiceName(parts[i]));
+      kind |= parts[i].rfind("TYPE=", 0) == 0;
+    }
+    size_t held = 0;
+    for (const std::string& choice : choices) {
+      std::string feat = OurFeat(choice);
+      EXPECT_NE(feat, "") << "no mapping of the feat " << choice << " for " << name;
+      named.insert(feat);
+      held += ours.count(feat);
+    }
+    size_t asked = size_t(Num(parts[0]));
+    size_t needed = kind || asked < choices.size() ? 1 : choices.size();
+    EXPECT_GE(held, needed) << name << " lacks feats of " << Join(parts);
+  }
+  std::set<std::string> prerequisites = Prerequisites(listed);
+  for (const std::string& feat : ours)
+    EXPECT_TRUE(named.count(feat) || prerequisites.count(feat))
+        << name << " asks for " << Shown(feat) << ", which the reference does not";
+}
+
+// The ranks of the skills a prestige class asks for, from the largest: of a choice of n skills
+// the first n count.
+std::multiset<int, std::greater<int>> ReferenceRanks(const RefRecord& r) {
+  std::multiset<int, std::greater<int>> ranks;
+  for (const std::vector<std::string>& parts : Requirements(r, "PRESKILL:"))
+    for (size_t i = 1; i < parts.size() && i <= size_t(Num(parts[0])); i++)
+      ranks.insert(Num(parts[i].substr(parts[i].find('=') + 1)));
+  return ranks;
+}
+
+// The classes, with the epic prestige classes, whose dice and progressions the epic rules give
+// otherwise than the class tables.
+std::vector<Mapping> PrestigeMappings() {
+  std::vector<Mapping> all = MappingsOf("class");
+  for (const Mapping& m : MappingsOf("epic")) all.push_back(m);
+  return all;
+}
+
+TEST(ReferenceCheck, EveryEpicClassMappedExistsOnBothSides) {
+  REQUIRE_REFERENCE();
+  std::vector<Mapping> mapped = MappingsOf("epic");
+  EXPECT_GE(mapped.size(), 2u);
+  for (const Mapping& m : mapped) {
+    EXPECT_GE(Data("Characters.txt").Find(m.ours), 0) << Shown(m.ours);
+    EXPECT_TRUE(RefClasses().count(m.theirs)) << m.theirs;
+  }
+}
+
+TEST(ReferenceCheck, PrestigeClassesAskForTheReferenceFeatsAndRanks) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Characters.txt");
+  int checked = 0;
+  for (const Mapping& m : PrestigeMappings()) {
+    int row = t.Find(m.ours);
+    if (row < 0 || Num(t.At(row, "Prest")) == 0 || !RefClasses().count(m.theirs)) continue;
+    const RefRecord& r = RefClasses().at(m.theirs);
+    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
+    ExpectTheReferenceFeats(name, t.At(row, "FeatReq"), r);
+    std::multiset<int, std::greater<int>> ranks;
+    for (const std::string& item : Items(t.At(row, "SkillReq")))
+      ranks.insert(Num(item.substr(item.find(',') + 1)));
+    EXPECT_EQ(ranks, ReferenceRanks(r)) << name;
+    checked++;
+  }
+  EXPECT_GE(checked, 20);
+}
+
+// The levels at which a class raises a spellcaster, by the kind it names (Arcane, Divine, ANY),
+// from the level lines of the reference's class tables and their epic continuations (".MOD"):
+// "2	ADD:SPELLCASTER|Arcane" or "11:REPEATLEVEL:2	ADD:SPELLCASTER|Divine". A psionic
+// manifester is no spellcaster. Also the highest level each class table reaches, 0 for none.
+struct SpellcasterRaises {
+  std::map<std::string, std::map<std::string, std::set<int>>> levels;
+  std::map<std::string, int> top;
+};
+
+constexpr int HIGHEST_CHECKED_LEVEL = 30;
+
+const SpellcasterRaises& RefSpellcasterRaises() {
+  static const SpellcasterRaises raises = [] {
+    SpellcasterRaises all;
+    for (const char* file :
+         {"basics/rsrd_classes.lst", "psionics/rsrd_classes.lst", "epic/rsrd_classes_epic.lst",
+          "epic/rsrd_classes_prestige_epic.lst",
+          "epic_psionics/rsrd_classes_psionic_prestige_epic.lst"}) {
+      std::ifstream in(REFERENCE + file);
+      std::string cls;
+      for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields = TabFields(line);
+        if (fields.empty()) continue;
+        if (fields[0].rfind("CLASS:", 0) == 0) {
+          cls = fields[0].substr(6);
+          if (cls.size() > 4 && cls.compare(cls.size() - 4, 4, ".MOD") == 0)
+            cls.resize(cls.size() - 4);
+          for (const std::string& f : fields)
+            if (f.rfind("MAXLEVEL:", 0) == 0)
+              all.top[cls] = f == "MAXLEVEL:NOLIMIT" ? HIGHEST_CHECKED_LEVEL : Num(f.substr(9));
+          continue;
+        }
+        if (cls.empty() || fields[0][0] < '0' || fields[0][0] > '9') continue;
+        std::vector<std::string> level = Split(fields[0], ':');
+        int first = Num(level[0]);
+        int step = level.size() == 3 && level[1] == "REPEATLEVEL" ? Num(level[2]) : 0;
+        for (const std::string& f : fields) {
+          if (f.rfind("ADD:SPELLCASTER|", 0) != 0) continue;
+          std::string kind = f.substr(16);
+          if (kind == "Psionic") continue;
+          for (int l = first; l <= HIGHEST_CHECKED_LEVEL; l += step ? step : HIGHEST_CHECKED_LEVEL)
+            all.levels[cls][kind].insert(l);
+        }
+      }
+    }
+    return all;
+  }();
+  return raises;
+}
+
+// Whether our class raises a caster at the level, by its IncreaseSpellType as data/README.md
+// gives it; turn 1 is the divine caster of a class that raises both kinds.
+bool OursRaisesAt(int kind, int level, int turn) {
+  switch (kind) {
+    case 1:
+      return turn == 0;
+    case 2:
+      return turn == 0 && level >= 2;
+    case 3:
+      return turn == 0 && level % 2 == 0;
+    case 4:
+      return level <= 10 || level % 2 == (turn == 0 ? 1 : 0);
+    case 5:
+      return turn == 0 && (level <= 10 || level % 2 == 1);
+    default:
+      return false;
+  }
+}
+
+TEST(ReferenceCheck, PrestigeClassesRaiseSpellcastersAtTheReferenceLevels) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Characters.txt");
+  int raising = 0;
+  for (const Mapping& m : PrestigeMappings()) {
+    int row = t.Find(m.ours);
+    if (row < 0 || !RefClasses().count(m.theirs)) continue;
+    int kind = Num(t.At(row, "IncreaseSpellType"));
+    auto found = RefSpellcasterRaises().levels.find(m.theirs);
+    std::map<std::string, std::set<int>> theirs;
+    if (found != RefSpellcasterRaises().levels.end()) theirs = found->second;
+    if (kind == 0 && theirs.empty()) continue;
+    raising++;
+    // A class that names both kinds raises the arcane one in turn 0, the divine one in turn 1;
+    // any other raises the one caster it names.
+    bool both = theirs.count("Arcane") && theirs.count("Divine");
+    std::set<int> single;
+    for (const auto& [named, levels] : theirs) single.insert(levels.begin(), levels.end());
+    int ourTop = Num(t.At(row, "MaxLvl"));
+    auto top = RefSpellcasterRaises().top.find(m.theirs);
+    int last = std::min(ourTop ? ourTop : HIGHEST_CHECKED_LEVEL,
+                        top == RefSpellcasterRaises().top.end() ? 0 : top->second);
+    for (int level = 1; level <= last; level++)
+      for (int turn = 0; turn < 2; turn++) {
+        bool want = both ? theirs[turn ? "Divine" : "Arcane"].count(level) > 0
+                         : turn == 0 && single.count(level) > 0;
+        EXPECT_EQ(OursRaisesAt(kind, level, turn), want)
+            << Shown(m.ours) << " (" << m.theirs << ") level " << level
+            << (turn ? " divine caster" : "");
+      }
+  }
+  EXPECT_GE(raising, 9);
 }
 
 }  // namespace
