@@ -1,13 +1,13 @@
-// Characters of the standard and the NPC classes of the shipped data, a thousand per HG band,
-// checked as a game master checks a sheet: armour worn without its proficiency costs its check
-// penalty on every attack, magic ammunition and its launcher count the higher enhancement, a
-// feat names a weapon that fits it, and the sums of the sheet's export add up to their totals.
-// Monsters and mixed creatures add the initiative split of theirs.
+// Characters of the standard and the NPC classes of the shipped data, a thousand of each per HG
+// band, checked as a game master checks a sheet: armour worn without its proficiency costs its
+// check penalty on every attack, magic ammunition and its launcher count the higher
+// enhancement, a feat names a weapon that fits it, and the sums of the sheet's export add up to
+// their totals. Treasures add their armour, monsters and mixed creatures their initiative.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
