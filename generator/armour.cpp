@@ -525,6 +525,15 @@ void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   AddBonus(c, &c->AC, b, NamedBonus(&ArmourBonus), c->Context.Line);
 }
 
+int32_t ArmourBonusOutsideArmour(const Character* c) {
+  // Without a bonus there is no type to look up; a rule world may have none.
+  if (!c->Bonuses) return 0;
+  int32_t target = FieldOffset(c, &c->AC), type = NamedBonus(&ArmourBonus), largest = 0;
+  for (const BonusNode* node = c->Bonuses; node; node = node->Next)
+    if (node->Target == target && node->BonusType == type) largest = Max(largest, node->Amount);
+  return largest;
+}
+
 void SlowInArmour(Character* c, const EquipSlot* s) {
   if ((s->Type != MEDIUM && s->Type != HEAVY) || IsRace(c, &Dwarf)) return;
   c->Range -= c->Range > FAST_SPEED ? SPEED_STEP : SLOW_SPEED_STEP;

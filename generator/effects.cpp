@@ -545,15 +545,12 @@ EquipSlot* RangedWeapon(Character* c) {
 }
 
 void ApplyItemEffects(EquipSlot* slot, Character* c) {
-  // Ammunition lends its effects to the weapon that fires it, which keeps its enhancement; of
-  // the two enhancements only the larger counts.
+  // Ammunition lends its effects to the weapon that fires it; its enhancement is weighed
+  // against the launcher's only in the final figures, once the launcher's own is settled.
   EquipSlot* runOn = slot;
   EquipSlot* weapon = slot->EquipType == EQUIP_AMMUNITION ? RangedWeapon(c) : nullptr;
   if (weapon) {
     SwapEffects(slot, weapon);
-    int32_t gain = Max(0, slot->Enhencement - weapon->Enhencement);
-    weapon->Damage3 += gain;
-    weapon->eAttackBonus += gain;
     weapon->KeptEnh = Max(weapon->KeptEnh, slot->KeptEnh);
     runOn = weapon;
   }

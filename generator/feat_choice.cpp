@@ -48,9 +48,8 @@ constexpr int32_t AGAIN_DEP_TWO_WEAPONS = 6;
 constexpr int32_t AGAIN_DEP = 3;
 constexpr int32_t UNCOUNTED_ATTACK_TYPE = 3;
 constexpr int32_t LIGHT = 0, MEDIUM = 1, HEAVY = 2;
-// The proficiency penalties.
+// The penalty of a weapon without its proficiency.
 constexpr int32_t NOT_PROFICIENT_ATTACK = 2;
-constexpr int32_t ARMOUR_PENALTY = 4;
 
 // The human and the fighter are known by name: a database without them has no such rule.
 bool IsHuman(const Character* c) {
@@ -185,14 +184,19 @@ void SetBaseWeights(Character* c, int32_t* weights, int32_t* held, const FeatCal
   }
 }
 
+// A weapon's proficiency grade is its record's: quicksilver changes the slot's type, not the
+// weapon.
+int32_t WeaponGrade(const EquipSlot& weapon) { return TheSource.Equipment[weapon.Item].Type; }
+
 // The proficiency feat an item needs, armour stepped down to the grades the character lacks;
 // -1 for an item that needs none, as clothes, which give no armour bonus.
 int32_t NeededProficiency(const Character* c, const EquipSlot& item, int32_t start) {
   if (item.EquipType < EQUIP_WEAPON || item.EquipType > EQUIP_SHIELD) return -1;
-  if (item.Type < 0 || item.Type >= PROFICIENCY_GRADES) return -1;
+  int32_t grade = item.EquipType == EQUIP_WEAPON ? WeaponGrade(item) : item.Type;
+  if (grade < 0 || grade >= PROFICIENCY_GRADES) return -1;
   if (item.EquipType == EQUIP_ARMOUR && TheSource.Equipment[item.Item].Armor == 0) return -1;
   const int32_t* grades = TheSource.ProficiencyFeats[item.EquipType];
-  int32_t feat = grades[item.Type];
+  int32_t feat = grades[grade];
   if (item.EquipType == EQUIP_ARMOUR) {
     if (feat == grades[HEAVY] && !HasFeat(c, grades[MEDIUM], start, PARAM_NONE))
       feat = grades[MEDIUM];
@@ -338,17 +342,19 @@ void CountFeatType(Character* c, int32_t slot) {
   if (type != 0 && c->FeatTypeMin[type] != 0) c->FeatTypeMin[type]--;
 }
 
-// The war domain's weapon focus and proficiency, with the first item, when the war domain is
+// The war domain's weapon focus and proficiency, with the first weapon, when the war domain is
 // among the domains from firstDomain on.
 void AddWarDomainFeats(Character* c, int32_t* start, int32_t firstDomain) {
-  if (c->EquipCount == 0) return;
+  const EquipSlot* weapon = nullptr;
+  for (int32_t k = 0; k < c->EquipCount && !weapon; k++)
+    if (c->Equipment[k].EquipType == EQUIP_WEAPON) weapon = &c->Equipment[k];
+  if (!weapon) return;
   for (int32_t k = firstDomain; k < c->DomainCount; k++) {
     if (!TheSource.Domains[c->Domains[k]].Name.Equals("Krieg")) continue;
-    const EquipSlot& item = c->Equipment[0];
-    AddFeatByName(c, "Waffenfokus", start, item.Item);
-    if (item.Type >= 0 && item.Type < PROFICIENCY_GRADES)
-      AddFeatByName(c, WEAPON_PROFICIENCIES[item.Type], start,
-                    item.Type == 0 ? PARAM_ALL : item.Item);
+    AddFeatByName(c, "Waffenfokus", start, weapon->Item);
+    int32_t grade = WeaponGrade(*weapon);
+    if (grade >= 0 && grade < PROFICIENCY_GRADES)
+      AddFeatByName(c, WEAPON_PROFICIENCIES[grade], start, grade == 0 ? PARAM_ALL : weapon->Item);
     return;
   }
 }
@@ -562,11 +568,8 @@ bool HoldsWeaponProficiency(const Character* c, int32_t item) {
   return false;
 }
 
-void PenaliseEveryItem(Character* c) {
-  for (int32_t k = 0; k < c->EquipCount; k++) c->Equipment[k].eAttackBonus -= ARMOUR_PENALTY;
-  c->ArmorMalus += ARMOUR_PENALTY;
-}
-
+// Armour and shields worn without their feat take their check penalty from the attacks in the
+// final figures.
 void ApplyProficiencyPenalties(Character* c) {
   for (int32_t k = 0; k < c->EquipCount; k++) {
     EquipSlot& item = c->Equipment[k];
@@ -575,19 +578,6 @@ void ApplyProficiencyPenalties(Character* c) {
     if (!HasFeatNamed(c, "ImprovisedWeaponProficiency", PARAM_NONE))
       item.eAttackBonus -= NOT_PROFICIENT_ATTACK;
   }
-  int32_t robe = -1;
-  bool shield = false;
-  for (int32_t k = 0; k < c->EquipCount; k++) {
-    const EquipSlot& item = c->Equipment[k];
-    if (item.EquipType == EQUIP_SHIELD) shield = true;
-    if (item.EquipType == EQUIP_ARMOUR && item.Type > robe &&
-        TheSource.Equipment[item.Item].Name.Equals("Magierrobe"))
-      robe = item.Type;
-  }
-  if (robe >= 0 && robe < PROFICIENCY_GRADES &&
-      !HasFeat(c, TheSource.ProficiencyFeats[EQUIP_ARMOUR][robe], c->FeatCount, PARAM_NONE))
-    PenaliseEveryItem(c);
-  if (shield && !HasFeatNamed(c, "Schilde", PARAM_NONE)) PenaliseEveryItem(c);
 }
 
 }  // namespace

@@ -238,7 +238,6 @@ bool NamedRulesAllow(const Character* c, int32_t feat, int32_t n) {
   return true;
 }
 
-// The weapon proficiencies get their parameter where they are added.
 bool IsWeaponProficiency(int32_t feat) {
   return feat == NamedFeat(&SimpleWeapons) || feat == NamedFeat(&MartialWeapons) ||
          feat == NamedFeat(&ExoticWeapons);
@@ -253,14 +252,44 @@ int32_t ParameterFromDepFeat(const Character* c, int32_t slot, int32_t feat) {
   return PARAM_NONE;
 }
 
+// Feats that name a weapon of one group only: reloading is a crossbow's.
+struct WeaponGroupRule {
+  const char* feat;
+  int32_t group;
+};
+const WeaponGroupRule WeaponGroupRules[] = {
+    {"SchnellesNachladen", SPECIAL_TYPE_CROSSBOW},
+    {"InstantReload", SPECIAL_TYPE_CROSSBOW},
+};
+
+// Whether the feat may name the equipment record: a weapon, of the feat's group where it has
+// one; compared by name, so that a database without these feats has no such rule.
+bool WeaponFitsFeat(int32_t feat, int32_t item) {
+  const EquipmentSource& e = TheSource.Equipment[item];
+  if (e.EquipType != EQUIP_WEAPON) return false;
+  // A proficiency names a weapon of its grade.
+  for (int32_t grade = 0; grade < PROFICIENCY_GRADES; grade++)
+    if (feat == TheSource.ProficiencyFeats[EQUIP_WEAPON][grade]) return e.Type == grade;
+  for (const WeaponGroupRule& rule : WeaponGroupRules)
+    if (TheSource.Feats[feat].Name.Equals(rule.feat)) return e.SpecialType == rule.group;
+  return true;
+}
+
 int32_t ChooseWeapon(Character* c, int32_t slot, int32_t feat) {
   for (int32_t k = 0; k < c->EquipCount; k++) {
     const EquipSlot& item = c->Equipment[k];
-    if (item.EquipType == EQUIP_WEAPON && !HasFeat(c, feat, slot, item.Item)) return item.Item;
+    if (item.EquipType == EQUIP_WEAPON && WeaponFitsFeat(feat, item.Item) &&
+        !HasFeat(c, feat, slot, item.Item))
+      return item.Item;
   }
   int32_t* weights = c->Context.ChoiceWeights;
-  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
-    weights[e] = TheSource.Equipment[e].EquipType == EQUIP_WEAPON && !HasFeat(c, feat, slot, e);
+  bool open = false;
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
+    weights[e] = WeaponFitsFeat(feat, e) && !HasFeat(c, feat, slot, e);
+    open = open || weights[e];
+  }
+  // The feat is held for every weapon it may name already: it names them all.
+  if (!open) return PARAM_ALL;
   return AdvancedRand(c->Context.Isaac, TheSource.EquipmentCount, weights, sizeof(int32_t),
                       &TheSource.Equipment[0].Name.text, int32_t(sizeof(EquipmentSource)),
                       "Waffe für Talent wählen!\n"_cp, 0, 1, CallSite(), 1);
@@ -491,7 +520,13 @@ void DoFeatDep(Character* c, int32_t slot) {
   int32_t feat = c->Feats[slot];
   const FeatSource& record = TheSource.Feats[feat];
   c->FeatParams[slot] = PARAM_NONE;
-  if (record.Dep == DEP_NONE || IsWeaponProficiency(feat)) return;
+  if (record.Dep == DEP_NONE) return;
+  // A drawn proficiency covers all simple weapons, or one weapon of its grade.
+  if (IsWeaponProficiency(feat)) {
+    c->FeatParams[slot] =
+        feat == NamedFeat(&SimpleWeapons) ? PARAM_ALL : ChooseWeapon(c, slot, feat);
+    return;
+  }
   if (record.DepFeat != -1) {
     c->FeatParams[slot] = ParameterFromDepFeat(c, slot, feat);
     return;

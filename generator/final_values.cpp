@@ -22,6 +22,10 @@ constexpr int32_t BASE_AC = 10;
 constexpr int32_t RANGED_ATTACK = 4;
 // Attack penalty of a mighty bow whose strength rating is above the wielder's modifier.
 constexpr int32_t OVERSTRONG_BOW_PENALTY = 2;
+// A masterwork weapon without magic attacks at +1.
+constexpr int32_t MASTERWORK_ATTACK = 1;
+// Masterwork armour and shields lower a check penalty by 1.
+constexpr int32_t MASTERWORK_CHECK_RELIEF = 1;
 
 // One kind of healing potion. A potion purchase buys at most as many as ChooseEnhancement
 // draws, so a kind is offered only above that many times its price and never overspends.
@@ -72,17 +76,14 @@ void AddRangedStrength(const Character* c, EquipSlot* s) {
 }
 
 void AddRangedParts(const Character* c, EquipSlot* s) {
-  Trace(2, "+%d Att (GA Range) - +%d Att/Dmg (Enhencement)", c->RangedAttack, s->Enhencement);
-  s->AttackTotal += c->RangedAttack + s->Enhencement;
-  s->DamageTotal += s->Enhencement;
+  Trace(2, "+%d Att (GA Range) - ", c->RangedAttack);
+  s->AttackTotal += c->RangedAttack;
   AddRangedStrength(c, s);
 }
 
 void AddMeleeParts(const Character* c, EquipSlot* s) {
   Trace(2, "+%d Att (GA Melee) - ", c->MeleeAttack);
-  s->AttackTotal += c->MeleeAttack + s->Enhencement;
-  Trace(2, "+%d Att/Dmg (Enhence) - ", s->Enhencement);
-  s->DamageTotal += s->Enhencement;
+  s->AttackTotal += c->MeleeAttack;
   if (s->eTwoWeaponSecond == 1) {
     Trace(2, "+%d Dmg (Str 2nd Hand) - ", c->MST / 2);
     s->DamageTotal += c->MST / 2;
@@ -111,11 +112,37 @@ void AddClassEnhancement(const Character* c, EquipSlot* s) {
   }
 }
 
-void TotalWeapon(const Character* c, EquipSlot* s) {
+// The ammunition that the weapon fires: all of it goes with the first ranged weapon, which it
+// was bought for.
+const EquipSlot* AmmunitionOf(Character* c, const EquipSlot* s) {
+  if (s->eAttackType != RANGED_ATTACK || RangedWeapon(c) != s) return nullptr;
+  int32_t own = OwnSlots(c);
+  for (int32_t k = 0; k < own; k++)
+    if (c->Equipment[k].EquipType == EQUIP_AMMUNITION) return &c->Equipment[k];
+  return nullptr;
+}
+
+// The enhancement a weapon attacks and deals damage with. A masterwork weapon's +1 is its
+// enhancement to attack; of a launcher's and its ammunition's only the higher counts.
+void AddEnhancement(Character* c, EquipSlot* s) {
+  int32_t attack = s->Enhencement, damage = s->Enhencement;
+  if (s->Enhencement == 0 && s->Masterwork) attack = MASTERWORK_ATTACK;
+  const EquipSlot* ammunition = AmmunitionOf(c, s);
+  if (ammunition) {
+    attack = Max(attack, ammunition->Enhencement);
+    damage = Max(damage, ammunition->Enhencement);
+  }
+  Trace(2, "+%d Att +%d Dmg (Enhencement) - ", attack, damage);
+  s->AttackTotal += attack;
+  s->DamageTotal += damage;
+}
+
+void TotalWeapon(Character* c, EquipSlot* s, int32_t armourPenalty) {
   Trace(2, "Doing Weapon %s (Att %d Dmg %d): - ", ItemName(*s), s->AttackTotal, s->DamageTotal);
-  if (s->Enhencement == 0 && s->Masterwork) {
-    Trace(2, "+1 Att (Masterwork) - ");
-    s->AttackTotal += 1;
+  AddEnhancement(c, s);
+  if (armourPenalty) {
+    Trace(2, "-%d Att (Armour not proficient) - ", armourPenalty);
+    s->AttackTotal -= armourPenalty;
   }
   if (s->eAttackType == RANGED_ATTACK)
     AddRangedParts(c, s);
@@ -130,16 +157,13 @@ void TotalWeapon(const Character* c, EquipSlot* s) {
 
 // Armour class, maximum dexterity and spell failure keep their values unless an armour or a
 // shield sets them; the last armour in slot order wins, the best shield counts.
-void TotalSlot(Character* c, EquipSlot* s) {
+void TotalSlot(Character* c, EquipSlot* s, int32_t armourPenalty) {
   s->AttackTotal = s->eAttackBonus;
   s->DamageTotal = s->Damage3;
-  s->MalusTotal = s->eMalus;
+  s->MalusTotal = CheckPenalty(*s);
   bool armour = s->EquipType == EQUIP_ARMOUR, shield = s->EquipType == EQUIP_SHIELD;
-  if (armour || shield) {
-    c->SpellFailureTotal += s->eSpellFailure;
-    if (s->Masterwork && s->MalusTotal != 0) s->MalusTotal -= 1;
-  }
-  if (s->EquipType == EQUIP_WEAPON) TotalWeapon(c, s);
+  if (armour || shield) c->SpellFailureTotal += s->eSpellFailure;
+  if (s->EquipType == EQUIP_WEAPON) TotalWeapon(c, s, armourPenalty);
   if (armour) {
     c->ACArmor = s->EqAC + s->Enhencement;
     c->MaxDex = s->EqMaxDex;
@@ -155,7 +179,8 @@ void TotalAttacks(Character* c) {
   c->MeleeAttack = c->BAB + c->EpicAttack + c->MeleeAttr + c->SizeAttack + c->MeleeOther;
   c->RangedAttack = c->BAB + c->EpicAttack + c->RangedAttr + c->SizeAttack + c->RangedOther;
   int32_t own = OwnSlots(c);
-  for (int32_t slot = 0; slot < own; slot++) TotalSlot(c, &c->Equipment[slot]);
+  int32_t armourPenalty = NonProficientArmourPenalty(c);
+  for (int32_t slot = 0; slot < own; slot++) TotalSlot(c, &c->Equipment[slot], armourPenalty);
 }
 
 void TotalDefences(Character* c) {
@@ -173,6 +198,27 @@ void TotalDefences(Character* c) {
 }
 
 }  // namespace
+
+int32_t CheckPenalty(const EquipSlot& s) {
+  bool worn = s.EquipType == EQUIP_ARMOUR || s.EquipType == EQUIP_SHIELD;
+  if (worn && s.Masterwork && s.eMalus != 0) return s.eMalus - MASTERWORK_CHECK_RELIEF;
+  return s.eMalus;
+}
+
+int32_t NonProficientArmourPenalty(const Character* c) {
+  int32_t penalty = 0, own = OwnSlots(c);
+  for (int32_t slot = 0; slot < own; slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    // The proficiency feats have a row for armour and one for shields, by their equipment types.
+    bool worn = s.EquipType == EQUIP_ARMOUR || s.EquipType == EQUIP_SHIELD;
+    if (!worn || s.Type < 0 || s.Type >= PROFICIENCY_GRADES) continue;
+    // A database without the grade's feat has no such rule.
+    int32_t feat = TheSource.ProficiencyFeats[s.EquipType][s.Type];
+    if (feat < 0 || HasFeat(c, feat, c->FeatCount, PARAM_NONE)) continue;
+    penalty += Max(0, CheckPenalty(s));
+  }
+  return penalty;
+}
 
 void InitFinalValues(Character* c) {
   c->ArmorMalusTotal = c->ArmorMalus;

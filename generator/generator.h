@@ -563,6 +563,14 @@ void AddWondrousItem(Character* character, int32_t divisor, int32_t rolls, const
                      int32_t type);
 void RunEquipmentScripts(Character* character);
 
+// What armour-typed bonuses (bracers, effects) add to the armour class outside the armour
+// worn: counted in AC, shown with the armour bonus.
+int32_t ArmourBonusOutsideArmour(const Character* character);
+// The attack of the first hand's weapon of a pair when it is wielded alone, for a character
+// without Two-Weapon Fighting, whose two-weapon rows hide it; NO_SINGLE_ATTACK otherwise.
+constexpr int32_t NO_SINGLE_ATTACK = INT32_MIN;
+int32_t SingleWeaponAttack(const Character* character, const EquipSlot* first);
+
 // generator/final_values.cpp: the final figures.
 // The first figures of CalculateFinalValues, for a monster.
 void InitFinalValues(Character* character);
@@ -570,6 +578,11 @@ void InitFinalValues(Character* character);
 // (once, at the end of a creation) also buys potions and marks the treasure, while final clear
 // recomputes the totals only and gives the same figures however often it runs.
 void CalculateFinalValues(Character* character, int32_t final);
+// The check penalty of an item as worn: masterwork armour and shields lower it by 1.
+int32_t CheckPenalty(const EquipSlot& item);
+// What the armour and shields worn without their proficiency take from every attack: their
+// check penalties together.
+int32_t NonProficientArmourPenalty(const Character* character);
 // Healing potions bought from the money left, noted in Notes.
 void BuyPotions(Character* character);
 // Marks items as treasure, in random order, while their worth stays below what is left of

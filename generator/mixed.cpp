@@ -217,6 +217,7 @@ void MergeAbilities(Character* monster, const Character* sub) {
   monster->AttacksOpportunity = Max(monster->AttacksOpportunity, sub->AttacksOpportunity);
   monster->Initiative = monster->Initiative - monster->InitDex + sub->Initiative;
   monster->InitDex = sub->InitDex;
+  monster->Init += sub->Init;
   monster->Range += sub->Range - BASE_RANGE;
 }
 

@@ -437,6 +437,7 @@ void SetMonster(Character* c) {
 
 void FinishMonster(Character* c) {
   c->AC = c->ACTotal - c->ACArmor - c->ACDex - c->ACShield - c->ACSize - 10;
+  c->Init = c->Initiative - c->InitDex;
   c->RWRefRest = c->RWRef - c->RWRefBase - c->RWRefAttr - c->RWRefMage;
   c->RWWilRest = c->RWWil - c->RWWilBase - c->RWWilAttr - c->RWWilMage;
   c->RWZaehRest = c->RWZaeh - c->RWZaehBase - c->RWZaehAttr - c->RWZaehMage;

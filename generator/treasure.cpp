@@ -95,12 +95,15 @@ void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
   // The neutral threat-range multiplier of every bought weapon.
   if (kind == EQUIP_WEAPON) s.Critical2 = 1;
   s.Enhencement = ChooseEnhancement(Generator(c), c->Level, 0);
-  if (s.Enhencement == 0) return;
-  // An enhanced item is masterwork, and its price says so.
-  int32_t masterwork = kind == EQUIP_WEAPON ? MASTERWORK_WEAPON_PRICE : MASTERWORK_ARMOUR_PRICE;
-  s.Masterwork = 1;
-  s.PricePaid += masterwork;
-  PayMoney(c, masterwork);
+  if (s.Enhencement != 0) {
+    // An enhanced item is masterwork, and its price says so.
+    int32_t masterwork = kind == EQUIP_WEAPON ? MASTERWORK_WEAPON_PRICE : MASTERWORK_ARMOUR_PRICE;
+    s.Masterwork = 1;
+    s.PricePaid += masterwork;
+    PayMoney(c, masterwork);
+  }
+  // Nobody wears a treasure's armour, but its check penalty is the item's.
+  s.MalusTotal = CheckPenalty(s);
 }
 
 void PlaceItem(Character* c, int32_t kind, int32_t slot) {

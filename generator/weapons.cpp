@@ -57,6 +57,9 @@ constexpr int32_t OFF_HAND_PENALTY = 4;
 // A light weapon in the off hand eases both hands' penalties.
 constexpr int32_t LIGHT_OFF_HAND_RELIEF = 2;
 constexpr int32_t DOUBLE_WEAPON_PENALTY = 4;
+// The feat that eases the penalties of two weapons; known by name, so that a database without
+// it has no such rule.
+const char* const TWO_WEAPON_FIGHTING = "KampfMitZweiWaffen";
 
 RuleName ShortBow{"Kurzbogen"};
 RuleName Dagger{"Dolch"};
@@ -431,6 +434,22 @@ void ApplyTwoWeaponPenalties(EquipSlot* first, EquipSlot* s, bool second) {
   if (TheSource.Equipment[s->Item].Size >= 0) return;
   first->eAttackBonus += LIGHT_OFF_HAND_RELIEF;
   s->eAttackBonus += LIGHT_OFF_HAND_RELIEF;
+}
+
+int32_t SingleWeaponAttack(const Character* c, const EquipSlot* first) {
+  if (first->EquipType != EQUIP_WEAPON || first->eTwoWeapon != 1 || first->eTwoWeaponSecond == 1)
+    return NO_SINGLE_ATTACK;
+  for (int32_t k = 0; k < c->FeatCount; k++)
+    if (c->Feats[k] >= 0 && TheSource.Feats[c->Feats[k]].Name.Equals(TWO_WEAPON_FIGHTING))
+      return NO_SINGLE_ATTACK;
+  int32_t penalty = TWO_WEAPON_PENALTY;
+  for (int32_t k = 0; k < OwnSlots(c); k++) {
+    const EquipSlot& second = c->Equipment[k];
+    if (second.EquipType == EQUIP_WEAPON && second.eTwoWeaponSecond == 1 &&
+        second.Secondary == first->Secondary && TheSource.Equipment[second.Item].Size < 0)
+      penalty -= LIGHT_OFF_HAND_RELIEF;
+  }
+  return first->AttackTotal + penalty;
 }
 
 void GenerateEquipment(Character* c) {

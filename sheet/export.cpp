@@ -103,6 +103,11 @@ void ExportAttributes(FILE* file, const Character* c) {
   }
 }
 
+struct SaveExport {
+  const char* key;
+  int32_t total, base, attribute, magic, rest;
+};
+
 void ExportFigures(FILE* file, const Character* c) {
   ExportText(file, "ATTACKS=%d,%d\nATTACKSOPP=%d\nARMORMALUS=%d\nINITIATIVE=%d,%d,%d\n",
              c->AttacksTotal, c->Attacks2, c->AttacksOpportunity, c->ArmorMalusTotal, c->Initiative,
@@ -113,14 +118,22 @@ void ExportFigures(FILE* file, const Character* c) {
   ExportText(file, "GAMELEE=%d,%d,%d,%d\nGARANGE=%d,%d,%d,%d\n", c->MeleeAttack, c->MeleeAttr,
              c->SizeAttack, c->MeleeOther, c->RangedAttack, c->RangedAttr, c->SizeAttack,
              c->RangedOther);
-  ExportText(file, "RWREF=%d,%d,%d,%d,%d\n", c->RWRef, c->RWRefBase, c->RWRefAttr, c->RWRefMage,
-             c->RWRefRest);
-  ExportText(file, "RWWIL=%d,%d,%d,%d,%d\n", c->RWWil, c->RWWilBase, c->RWWilAttr, c->RWWilMage,
-             c->RWWilRest);
-  ExportText(file, "RWFORT=%d,%d,%d,%d,%d\n", c->RWZaeh, c->RWZaehBase, c->RWZaehAttr,
-             c->RWZaehMage, c->RWZaehRest);
-  ExportText(file, "RK=%d,%d,%d,%d,%d,%d\n", c->ACTotal, c->ACArmor, c->ACShield, c->ACDex,
-             c->ACSize, c->AC);
+  const SaveExport saves[] = {{"RWREF", c->RWRef, c->RWRefBase, c->RWRefAttr, c->RWRefMage,
+                               c->RWRefRest},
+                              {"RWWIL", c->RWWil, c->RWWilBase, c->RWWilAttr, c->RWWilMage,
+                               c->RWWilRest},
+                              {"RWFORT", c->RWZaeh, c->RWZaehBase, c->RWZaehAttr, c->RWZaehMage,
+                               c->RWZaehRest}};
+  for (const SaveExport& save : saves) {
+    ExportText(file, "%s=%d,%d,%d,%d,%d", save.key, save.total, save.base, save.attribute,
+               save.magic, save.rest);
+    // The epic bonus follows as a last part, where there is one.
+    if (c->EpicSave) ExportText(file, ",%d", c->EpicSave);
+    ExportText(file, "\n");
+  }
+  int32_t worn = ArmourBonusOutsideArmour(c);
+  ExportText(file, "RK=%d,%d,%d,%d,%d,%d\n", c->ACTotal, c->ACArmor + worn, c->ACShield, c->ACDex,
+             c->ACSize, c->AC - worn);
 }
 
 }  // namespace

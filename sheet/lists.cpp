@@ -448,6 +448,8 @@ void ExportItem(FILE* file, const Character* c, const EquipSlot* item, int32_t s
         ExportText(file, "ATTACKSECOND=%d\n", item->AttackTotal - item->eAttackBonusA);
       else if (item->MaxStr)
         ExportText(file, "MAXSTR=%d\n", item->MaxStr);
+      if (SingleWeaponAttack(c, item) != NO_SINGLE_ATTACK)
+        ExportText(file, "ATTACKALONE=%d\n", SingleWeaponAttack(c, item));
       break;
     case EQUIP_ARMOUR:
       ExportText(file, "EQUIPARMOR=%d,%d,%d,%d,%d,%d,%d\n", item->EqAC, item->EqMaxDex,
@@ -476,6 +478,12 @@ void ItemLines(SheetPage* page, const Character* c, const EquipSlot* item) {
   ColourItemLine(page, c, item, text.Length());
   EmitLine(page);
   if (!CarriesArmsLikeThis(item->EquipType)) return;
+  int32_t alone = SingleWeaponAttack(c, item);
+  if (alone != NO_SINGLE_ATTACK) {
+    TextLine(page, NO_BORDERS);
+    Labelled(page, DESCRIPTION_TEXT, "Allein geführt: Angriff"_cp, COLOUR_CELL, "%d", alone);
+    EmitLine(page);
+  }
   if (item->EffectCount > 0) EffectLines(page, item);
   if (!item->Description.Length()) return;
   TextLine(page, NO_BORDERS);

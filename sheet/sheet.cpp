@@ -295,8 +295,9 @@ void SaveTable(SheetPage* page, const Character* c) {
     TextLine(page, CELLS);
     Place(page, CELL_STARTS[0], COLOUR_LABEL, "%s", row.name);
     Cell(page, 1, COLOUR_VALUE, c->*row.total);
+    // The epic bonus is a part of the total like the others.
     int32_t at = Cell(page, 2, COLOUR_CELL, c->*row.base);
-    if (c->EpicSave) Place(page, at, COLOUR_CELL, " (%d)", c->EpicSave);
+    if (c->EpicSave) Place(page, at, COLOUR_CELL, " + %d (episch)", c->EpicSave);
     Cell(page, 3, COLOUR_CELL, c->*row.attribute);
     Cell(page, 4, COLOUR_CELL, c->*row.magic);
     Cell(page, 5, COLOUR_CELL, c->*row.rest);
@@ -307,8 +308,9 @@ void SaveTable(SheetPage* page, const Character* c) {
 void ArmourTable(SheetPage* page, const Character* c) {
   TableHeader(page, CELLS, ARMOUR_HEADER);
   TextLine(page, CELLS);
-  const int32_t values[TABLE_CELLS] = {c->ACTotal, c->ACArmor, c->ACShield,
-                                       c->ACDex,   c->ACSize,  c->AC};
+  int32_t worn = ArmourBonusOutsideArmour(c);
+  const int32_t values[TABLE_CELLS] = {c->ACTotal, c->ACArmor + worn, c->ACShield,
+                                       c->ACDex,   c->ACSize,         c->AC - worn};
   for (int32_t k = 0; k < TABLE_CELLS; k++) Cell(page, k, COLOUR_CELL, values[k]);
   EmitLine(page);
   Separator(page, CELLS, NO_BORDERS);

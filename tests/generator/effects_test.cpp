@@ -550,8 +550,6 @@ TEST_F(Effects, AmmunitionLendsItsEffectsToTheBowAndTakesBackItsTexts) {
   ApplyItemEffects(&ammo, c);
   // The script ran on the bow, with the arrows' multiplier and parameter text.
   EXPECT_EQ(weapon.Damage1, 7);
-  EXPECT_EQ(weapon.Damage3, 2);
-  EXPECT_EQ(weapon.eAttackBonus, 2);
   EXPECT_EQ(weapon.KeptEnh, 2);
   EXPECT_EQ(EffectsOf(weapon), (std::vector<int32_t>{BOW_ONLY}));
   EXPECT_STREQ(weapon.EffectParam[0].Text(), "eigen");
@@ -571,18 +569,29 @@ TEST_F(Effects, AmmunitionLendsItsEffectsToTheBowAndTakesBackItsTexts) {
   EXPECT_STREQ(d->Notes.Text(), "Gift");
 }
 
-TEST_F(Effects, AmmunitionFitsTheFirstRangedWeaponWhoseEnhancementItRaisesAtMostToItsOwn) {
+// The first ranged weapon fires the ammunition; of its enhancement (a masterwork weapon's +1
+// counting on attack) and the ammunition's the higher counts, weighed with the launcher's
+// enhancement as it ends up, also where it is lowered after the ammunition's effects ran.
+TEST_F(Effects, AmmunitionFitsTheFirstRangedWeaponAndTheHigherEnhancementCounts) {
   struct Case {
     const char* what;
     std::vector<int32_t> weapons;  // the first ranged one fires the ammunition
-    int32_t weaponEnhancement, ammunitionEnhancement;
-    int32_t ammunition, gain;
+    int32_t weaponEnhancement;
+    bool masterwork;
+    int32_t ammunitionEnhancement;
+    int32_t finalEnhancement;  // the launcher's, once its own magic is settled
+    int32_t ammunition, attackGain, damageGain;
   } cases[] = {
-      {"+2 arrows for a bow", {BOW}, 0, 2, ARROWS, 2},
-      {"+3 bolts for a +3 crossbow", {SWORD, CROSSBOW}, 3, 3, BOLTS, 0},
-      {"+3 bullets for a +1 sling before a bow", {SLING, BOW}, 1, 3, BULLETS, 2},
-      {"+1 arrows for a +3 bow", {BOW}, 3, 1, ARROWS, 0},
-      {"arrows without a ranged weapon", {SWORD}, 0, 1, ARROWS, 0},
+      {"+2 arrows for a bow", {BOW}, 0, false, 2, 0, ARROWS, 2, 2},
+      {"+4 arrows for a +1 bow", {BOW}, 1, true, 4, 1, ARROWS, 3, 3},
+      {"+4 arrows for a bow lowered from +2 to +1", {BOW}, 2, true, 4, 1, ARROWS, 3, 3},
+      {"+4 bolts for a masterwork crossbow", {SWORD, CROSSBOW}, 0, true, 4, 0, BOLTS, 3, 4},
+      {"+3 bullets for a masterwork sling", {SLING}, 0, true, 3, 0, BULLETS, 2, 3},
+      {"+1 bolts for a masterwork crossbow", {CROSSBOW}, 0, true, 1, 0, BOLTS, 0, 1},
+      {"+3 bolts for a +3 crossbow", {SWORD, CROSSBOW}, 3, true, 3, 3, BOLTS, 0, 0},
+      {"+3 bullets for a +1 sling before a bow", {SLING, BOW}, 1, true, 3, 1, BULLETS, 2, 2},
+      {"+1 arrows for a +3 bow", {BOW}, 3, true, 1, 3, ARROWS, 0, 0},
+      {"arrows without a ranged weapon", {SWORD}, 0, false, 1, 0, ARROWS, 0, 0},
   };
   for (const Case& k : cases) {
     Character* c = Hero(8, 100000, {});
@@ -591,15 +600,23 @@ TEST_F(Effects, AmmunitionFitsTheFirstRangedWeaponWhoseEnhancementItRaisesAtMost
       int32_t slot = Buy(c, weapon);
       if (launcher < 0 && weapon != SWORD) launcher = slot;
     }
-    if (launcher >= 0) c->Equipment[launcher].Enhencement = k.weaponEnhancement;
+    if (launcher >= 0) {
+      c->Equipment[launcher].Enhencement = k.weaponEnhancement;
+      c->Equipment[launcher].Masterwork = k.masterwork;
+    }
     EXPECT_EQ(AmmunitionFor(c), k.ammunition) << k.what;
     EquipSlot& ammunition = c->Equipment[Buy(c, k.ammunition)];
     ammunition.Enhencement = ammunition.KeptEnh = k.ammunitionEnhancement;
     ApplyItemEffects(&ammunition, c);
     if (launcher < 0) continue;
-    const EquipSlot& weapon = c->Equipment[launcher];
-    EXPECT_EQ(weapon.Damage3, k.gain) << k.what;
-    EXPECT_EQ(weapon.eAttackBonus, k.gain) << k.what;
+    EquipSlot& weapon = c->Equipment[launcher];
+    weapon.Enhencement = k.finalEnhancement;
+    CalculateFinalValues(c, 0);
+    int32_t attack = weapon.AttackTotal, damage = weapon.DamageTotal;
+    ammunition.Enhencement = 0;
+    CalculateFinalValues(c, 0);
+    EXPECT_EQ(attack - weapon.AttackTotal, k.attackGain) << k.what;
+    EXPECT_EQ(damage - weapon.DamageTotal, k.damageGain) << k.what;
   }
 }
 

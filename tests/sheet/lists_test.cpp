@@ -8,6 +8,7 @@
 #include "base/cp1252_literal.h"
 #include "base/run_state.h"
 #include "base/screens.h"
+#include "ruledb/source.h"
 #include "sheet/line_writer.h"
 #include "sheet/sheet.h"
 #include "tests/sheet/sheet_characters.h"
@@ -173,6 +174,42 @@ TEST_F(SheetTest, ItemLinesColourLabelsNamesAndGold) {
   for (const auto& cell : cells)
     EXPECT_EQ(Attribute(1, cell.column, cell.row), cell.colour) << cell.column << ", " << cell.row;
   EXPECT_EQ(RowBytes(1, first + 2).substr(115, 4), "Gold");
+}
+
+// A character with a weapon in each hand and without Two-Weapon Fighting also learns what its
+// first weapon attacks with alone: without the two-weapon penalty, eased by a light second
+// weapon.
+TEST_F(SheetTest, APairOfWeaponsWithoutTwoWeaponFightingShowsTheFirstOnesAttackAlone) {
+  const std::string label = "Allein geführt: Angriff "_cp;
+  struct {
+    const char* what;
+    int32_t second;  // -1: the first weapon alone
+    int32_t secondSize;
+    std::string shown;
+  } cases[] = {
+      {"two longswords", LONGSWORD, 0, label + "13"},
+      {"a longsword and a light dagger", DAGGER, -1, label + "11"},
+      {"a longsword alone", -1, 0, ""},
+  };
+  for (const auto& k : cases) {
+    CharacterPtr c = NewCharacter();
+    c->TreasureOnly = 1;
+    EquipSlot* first = AddItem(c.get(), LONGSWORD, 0);
+    first->AttackTotal = 7;
+    first->eTwoWeapon = k.second >= 0;
+    if (k.second >= 0) {
+      TheSource.Equipment[k.second].Size = k.secondSize;
+      EquipSlot* second = AddItem(c.get(), k.second, 0);
+      second->eTwoWeapon = second->eTwoWeaponSecond = 1;
+    }
+    std::vector<std::string> lines = Collect(c.get());
+    std::string shown;
+    for (const std::string& line : lines)
+      if (line.find(label) != std::string::npos)
+        shown = line.substr(line.find(label), label.size() + 2);
+    EXPECT_EQ(shown, k.shown) << k.what;
+    if (k.second >= 0) TheSource.Equipment[k.second].Size = 0;
+  }
 }
 
 TEST_F(SheetTest, LongTextsAndNumbersStopAtTheRightBorder) {
