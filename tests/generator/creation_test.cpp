@@ -233,8 +233,8 @@ TEST_F(Creation, TheRemainingHitPointsStartAtTheTotalWithTheAddedHitPoints) {
 }
 
 // A creation at a dead end of the generator (this world has no monster, which names the empty
-// table; a class choice where no class weighs anything) ends the program with its message; inside the profiling run of a
-// rebuild it gives up that character only, with the same message.
+// table; a class choice where no class weighs anything) ends the program with its message;
+// inside the profiling run of a rebuild it gives up that character only, with the same message.
 TEST_F(Creation, DeadEndsEndTheProgramAndInTheProfilingRunGiveUpTheCharacter) {
   struct Case {
     int32_t kind;
