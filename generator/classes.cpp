@@ -23,6 +23,8 @@ constexpr int32_t MAX_LEVEL_NONE = 0;
 constexpr int32_t MAX_LEVEL_TWENTY = 20;
 constexpr int32_t TWENTY_CLASS_ALLOWANCE = 10;
 
+// The ask level of a decision that is drawn but never offered to the user.
+constexpr int32_t NEVER_ASK = -1;
 // Dice methods: with 3W6 the scores are placed once the first class is known.
 constexpr int32_t DICE_3W6_ARRANGED = 1;
 constexpr int32_t DICE_4W6 = 2;
@@ -374,9 +376,14 @@ void ChooseTemplate(Character* c) {
   ApplyTemplate(c, level);
 }
 
+// Without profiles their questions are not offered; they are still drawn, as they always
+// were, so that the decisions after them stay where records have them.
+int32_t ProfileAsk() { return TheSource.ProfilesCount > 0 ? ChooseClass : NEVER_ASK; }
+
 void ChooseProfileRecord(Character* c) {
   c->ProfileBoost = int32_t(1u << RandRange(Generator(c), 1, MAX_BOOST_POWER,
-                                             "Profilwahrscheinlichkeit als 2er Potenz", ChooseClass));
+                                             "Profilwahrscheinlichkeit als 2er Potenz",
+                                             ProfileAsk()));
   int32_t count = TheSource.ProfilesCount;
   // Without profiles the choice gives none, and makes no decision.
   if (count == 0) {
@@ -400,7 +407,8 @@ void ChooseProfileRecord(Character* c) {
 
 void ChooseProfile(Character* c) {
   if (!c->IsSubChar || TheSource.MonsterTypes[c->Master->MonsterType].MixedEq != 0)
-    c->UseProfile = RandYesNo(Generator(c), "Create Char According to Profile", 3, 1, ChooseClass);
+    c->UseProfile =
+        RandYesNo(Generator(c), "Create Char According to Profile", 3, 1, ProfileAsk());
   if (!c->IsSubChar && (!c->UseProfile || ChooseAll)) ChooseTemplate(c);
   if (c->UseProfile) ChooseProfileRecord(c);
 }

@@ -104,6 +104,7 @@ Character* NewCompanion(Character* master, int32_t monster, int32_t hd, int32_t 
 
 // A monster chosen by the weights; the prompt's choice must find one.
 int32_t ChooseMonster(Character* c, const int32_t* weights, const char* prompt, int32_t fail) {
+  if (fail) RequireMonsters(c);
   return AdvancedRand(Generator(c), TheSource.MonstersCount, weights, sizeof(int32_t),
                       &TheSource.Monsters[0].Name.text, sizeof(MonsterSource), prompt, 0, 1,
                       CallSite(), fail);

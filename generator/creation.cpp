@@ -120,6 +120,7 @@ void SetGivenMonster(Character* c) {
 }
 
 void CreateMonster(Character* c) {
+  RequireMonsters(c);
   for (int32_t pass = 0;; pass++) {
     if (pass == MONSTER_PASSES) {
       Print("No Monster fits HG %d\n", c->CR);

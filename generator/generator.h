@@ -310,6 +310,9 @@ int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, 
 int32_t MonsterBoundsSize();
 // 0 when a monster was set up, 1 when none fits the character's CR.
 int32_t DetermineMonster(Character* character);
+// Ends the creation at a dead end, naming the monster table, when it was loaded without
+// records: a creation that must draw a monster finds none.
+void RequireMonsters(Character* character);
 
 // generator/monster_setup.cpp: monster set-up, size and hit dice.
 void SetMonster(Character* character);

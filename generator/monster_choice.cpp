@@ -11,9 +11,11 @@
 #include "base/process.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
+#include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "ruledb/build_seams.h"
 #include "ruledb/lookup.h"
+#include "ruledb/monsters.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 
@@ -361,6 +363,12 @@ void BuildMonsterCR() {
 
 int32_t MonsterBoundsSize() {
   return BOUNDS_FIRST + MONSTER_BOUND_ENTRIES * TheSource.MonstersCount;
+}
+
+void RequireMonsters(Character* c) {
+  if (TheSource.MonstersCount > 0) return;
+  Print("No Monsters in %s\n", MONSTER_TABLE_PATH);
+  CreationDeadEnd(c->Record);
 }
 
 int32_t DetermineMonster(Character* c) {

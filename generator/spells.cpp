@@ -12,6 +12,7 @@
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
+#include "ruledb/spells.h"
 
 namespace ZUV_RT {
 
@@ -488,6 +489,13 @@ void TakeSpell(const Character* c, int32_t slot, int32_t spell, SpellWeights* w)
 void ChooseLevelSpells(Character* c, int32_t slot, int32_t level, int32_t first,
                        SpellWeights* w) {
   int32_t* chosen = c->SpellsChosen[slot][level];
+  // A caster whose list holds no spell of a level it casts (its class list emptied) has none
+  // to draw.
+  if (first < c->SpellsChosenCount[slot][level] && w->levelCount[level] == 0) {
+    Print("No Spells of Level %d for Class %s in %s or %s\n", level,
+          TheSource.Chars[c->Classes[slot]].Name.Text(), SPELL_TABLE_PATH, CLASS_LIST_TABLE_PATH);
+    CreationDeadEnd(c->Record);
+  }
   for (int32_t n = 0; n < first; n++) TakeSpell(c, slot, chosen[n], w);
   for (int32_t n = first; n < c->SpellsChosenCount[slot][level]; n++) {
     chosen[n] = ChooseSpell(c, w->weight, "Zauberspruch wählen!\n"_cp);

@@ -56,8 +56,18 @@ char* CopyText(const char* text, const char* tag) {
   return copy;
 }
 
-// Drops blanks, tabs, line ends and zero bytes outside quoted texts, moving the kept bytes
-// down, and counts the characters that start symbols and references; returns the length kept.
+// Whether stripping keeps the byte: blanks, tabs, line ends and zero bytes go outside quoted
+// texts. The flags follow the quotes.
+bool KeepsByte(char c, bool* inDouble, bool* inSingle) {
+  bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
+  if (blank && !*inDouble && !*inSingle) return false;
+  if (c == '"' && !*inSingle) *inDouble = !*inDouble;
+  if (c == '\'' && !*inDouble) *inSingle = !*inSingle;
+  return true;
+}
+
+// Drops what KeepsByte drops, moving the kept bytes down, and counts the characters that start
+// symbols and references; returns the length kept.
 uint32_t StripGrammar(char* text, uint32_t length, int32_t* symbols, int32_t* references) {
   if (ConsoleThreshold >= TRACE_DEBUG) Print("Striping Grammar\n");
   bool inDouble = false, inSingle = false;
@@ -72,15 +82,26 @@ uint32_t StripGrammar(char* text, uint32_t length, int32_t* symbols, int32_t* re
     } else if (c == ',' || c == '|' || c == '-') {
       (*references)++;
     }
-    bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
-    if (blank && !inDouble && !inSingle) continue;
-    if (c == '"' && !inSingle) inDouble = !inDouble;
-    if (c == '\'' && !inDouble) inSingle = !inSingle;
-    text[kept++] = c;
+    if (KeepsByte(c, &inDouble, &inSingle)) text[kept++] = c;
   }
   text[kept] = 0;
   return kept;
 }
+
+// The line of the unstripped text that holds the stripped text's byte at that offset.
+int32_t LineOfStripped(const char* original, uint32_t length, uint32_t offset) {
+  bool inDouble = false, inSingle = false;
+  int32_t line = 1;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < length; i++) {
+    if (KeepsByte(original[i], &inDouble, &inSingle) && kept++ == offset) break;
+    if (original[i] == '\n') line++;
+  }
+  return line;
+}
+
+// Where the rule that broke the notation began in the stripped text.
+int32_t FailedRuleStart = -1;
 
 int32_t FindSymbol(const char* name) {
   for (int32_t i = 0; i < SymbolCount; i++)
@@ -323,9 +344,11 @@ int ProcessGrammar(Grammar* g, char* text, uint32_t length, const char* initSymb
 
   int32_t pos = 0;
   do {
+    int32_t start = pos;
     pos = ProcessRule(pos);
     if (pos < 0) {
       Print("Error while processing Grammar\n");
+      FailedRuleStart = start;
       return 1;
     }
   } while (text[pos]);
@@ -371,6 +394,8 @@ int ProcessGrammar(Grammar* g, char* text, uint32_t length, const char* initSymb
 
 }  // namespace
 
+int32_t GrammarErrorLine = 0;
+
 const uint8_t* SkipElement(const uint8_t* p) {
   switch (ReadWord(p)) {
     case RuleEnd:
@@ -396,8 +421,15 @@ int CreateGrammar(Grammar* g, char* text, uint32_t length, const char* initSymbo
   Trace(2, "Allocation Symbol Buffer\n");
   // One byte more than the text, for the zero byte after a name as long as the whole text.
   SymbolBuffer = static_cast<char*>(mallocloga(size_t(length) + 1, "CreateGrammar-SymbolBuffer"));
+  // The text as it was, which stripping overwrites, for the line of a rule that fails.
+  char* original = static_cast<char*>(mallocloga(size_t(length) + 1, "CreateGrammar-Original"));
+  memcpy(original, text, length);
   Trace(2, "Processing Grammar\n");
+  FailedRuleStart = -1;
   int result = ProcessGrammar(g, text, length, initSymbol, compressedSymbols);
+  GrammarErrorLine =
+      FailedRuleStart < 0 ? 0 : LineOfStripped(original, length, uint32_t(FailedRuleStart));
+  freeloga(original);
   Trace(2, "Freeing Memory\n");
   freeloga(SymbolBuffer);
   SymbolBuffer = nullptr;

@@ -15,3 +15,7 @@ constexpr int32_t MAX_GRAMMAR_DEPTH = 100;
 // compilation left allocated.
 int CreateGrammar(Grammar* g, char* text, uint32_t length, const char* initSymbol,
                   const char* compressedSymbols);
+
+// After CreateGrammar failed on a rule that breaks the notation: the line of the text where
+// that rule begins; 0 after any other failure or a success.
+extern int32_t GrammarErrorLine;

@@ -18,24 +18,25 @@ namespace {
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, CharSource, field, kind)
 #define TEXT_COLUMN(name, field, kind) ZUV_TEXT_COLUMN(name, CharSourceText, field, kind)
-#define ATTRIBUTE_COLUMN(i)                                                \
-  {                                                                        \
-    nullptr, i, FIELD_NUMBER, IN_RECORD,                                   \
-        uint16_t(offsetof(CharSource, Priorities) + (i) * sizeof(int32_t)) \
+#define RANGED(name, field, range) ZUV_RANGED_COLUMN(name, CharSource, field, range)
+#define ATTRIBUTE_COLUMN(i)                                                                   \
+  {                                                                                           \
+    nullptr, i, FIELD_NUMBER, IN_RECORD,                                                      \
+        uint16_t(offsetof(CharSource, Priorities) + (i) * sizeof(int32_t)), nullptr, SCORE \
   }
 
 // In the order the header is searched; Name comes before the scripts, whose message names it,
 // and EffectScript before GiveFeats, which is not compiled when EffectScript fails.
 const ColumnSpec CLASS_COLUMNS[] = {
-    COLUMN("Probability", Probability, FIELD_NUMBER),
+    RANGED("Probability", Probability, PROBABILITY),
     COLUMN("GAType", GAType, FIELD_NUMBER),
     COLUMN("Ref", Ref, FIELD_NUMBER),
     COLUMN("Wil", Wil, FIELD_NUMBER),
     COLUMN("Zäh"_cp, Zaeh, FIELD_NUMBER),
     COLUMN("Attack", Attack, FIELD_NUMBER),
-    COLUMN("Skills", Skills, FIELD_NUMBER),
+    RANGED("Skills", Skills, SCORE),
     COLUMN("Prest", Prest, FIELD_NUMBER),
-    COLUMN("MaxLvl", MaxLvl, FIELD_NUMBER),
+    RANGED("MaxLvl", MaxLvl, HIT_DICE),
     COLUMN("Name", Name, FIELD_TEXT),
     COLUMN("TW", TW, FIELD_DIE),
     COLUMN("EffectScript", EffectScript, FIELD_SCRIPT),
@@ -52,7 +53,7 @@ const ColumnSpec CLASS_COLUMNS[] = {
     TEXT_COLUMN("FeatReq", FeatReq, FIELD_LIST),
     COLUMN("BonusFeatType", BonusFeatType, FIELD_LIST),
     COLUMN("BonusFeats", BonusFeats, FIELD_COLON_PAIRS),
-    COLUMN("EpicFeats", EpicFeats, FIELD_NUMBER),
+    RANGED("EpicFeats", EpicFeats, HIT_DICE),
     COLUMN("SpellFailure", SpellFailure, FIELD_NUMBER),
     COLUMN("Effects", Effects, FIELD_NUMBER),
     TEXT_COLUMN("AttachClass", AttachClass, FIELD_TEXT),
@@ -79,6 +80,7 @@ const ColumnSpec CLASS_COLUMNS[] = {
 
 #undef COLUMN
 #undef TEXT_COLUMN
+#undef RANGED
 #undef ATTRIBUTE_COLUMN
 
 TableColumns ClassColumns;

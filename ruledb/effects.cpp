@@ -17,29 +17,30 @@ namespace ZUV_RT {
 namespace {
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, EffectSource, field, kind)
+#define RANGED(name, field, range) ZUV_RANGED_COLUMN(name, EffectSource, field, range)
 
 // EffectScript before Variable, which is not compiled when EffectScript fails.
 const ColumnSpec EFFECT_COLUMNS[] = {
     COLUMN("Effect", Name, FIELD_TEXT),
-    COLUMN("Weapon", Weapon, FIELD_NUMBER),
-    COLUMN("Armor", Armor, FIELD_NUMBER),
-    COLUMN("Shield", Shield, FIELD_NUMBER),
-    COLUMN("Helmet", Helmet, FIELD_NUMBER),
-    COLUMN("Gloves", Gloves, FIELD_NUMBER),
-    COLUMN("Boots", Boots, FIELD_NUMBER),
-    COLUMN("Belt", Belt, FIELD_NUMBER),
-    COLUMN("Cloak", Cloak, FIELD_NUMBER),
-    COLUMN("Ring", Ring, FIELD_NUMBER),
-    COLUMN("Amulet", Amulet, FIELD_NUMBER),
-    COLUMN("Westment", Westment, FIELD_NUMBER),
-    COLUMN("Bracers", Bracers, FIELD_NUMBER),
-    COLUMN("Fight", Fight, FIELD_NUMBER),
-    COLUMN("Mage", Mage, FIELD_NUMBER),
-    COLUMN("Shadow", Shadow, FIELD_NUMBER),
-    COLUMN("Cleric", Cleric, FIELD_NUMBER),
+    RANGED("Weapon", Weapon, PROBABILITY),
+    RANGED("Armor", Armor, PROBABILITY),
+    RANGED("Shield", Shield, PROBABILITY),
+    RANGED("Helmet", Helmet, PROBABILITY),
+    RANGED("Gloves", Gloves, PROBABILITY),
+    RANGED("Boots", Boots, PROBABILITY),
+    RANGED("Belt", Belt, PROBABILITY),
+    RANGED("Cloak", Cloak, PROBABILITY),
+    RANGED("Ring", Ring, PROBABILITY),
+    RANGED("Amulet", Amulet, PROBABILITY),
+    RANGED("Westment", Westment, PROBABILITY),
+    RANGED("Bracers", Bracers, PROBABILITY),
+    RANGED("Fight", Fight, PROBABILITY),
+    RANGED("Mage", Mage, PROBABILITY),
+    RANGED("Shadow", Shadow, PROBABILITY),
+    RANGED("Cleric", Cleric, PROBABILITY),
     COLUMN("Multi", Multi, FIELD_NUMBER),
-    COLUMN("Cost", Cost, FIELD_NUMBER),
-    COLUMN("Cost2", Cost2, FIELD_NUMBER),
+    RANGED("Cost", Cost, BONUS),
+    RANGED("Cost2", Cost2, PRICE),
     COLUMN("Ranged", Ranged, FIELD_NUMBER),
     ZUV_ONE_TEXT_COLUMN("SkillBoost", FIELD_COMMA_PAIRS),
     COLUMN("EffectScript", EffectScript, FIELD_SCRIPT),
@@ -47,6 +48,7 @@ const ColumnSpec EFFECT_COLUMNS[] = {
 };
 
 #undef COLUMN
+#undef RANGED
 
 TableColumns EffectColumns;
 

@@ -19,33 +19,35 @@ namespace {
 
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, EquipmentSource, field, kind)
+#define RANGED(name, field, range) ZUV_RANGED_COLUMN(name, EquipmentSource, field, range)
 
 // Damage3 and Critical2 have no column and stay 0, as the cleared record has them.
 const ColumnSpec EQUIPMENT_COLUMNS[] = {
     COLUMN("Name", Name, FIELD_TEXT),
-    COLUMN("Damage1", Damage1, FIELD_NUMBER),
+    RANGED("Damage1", Damage1, HIT_DICE),
     COLUMN("Damage2", Damage2, FIELD_DIE),
     COLUMN("Size", Size, FIELD_NUMBER),
     COLUMN("Critical", Critical, FIELD_NUMBER),
-    COLUMN("CriticalM", CriticalM, FIELD_NUMBER),
+    RANGED("CriticalM", CriticalM, SCORE),
     COLUMN("AttackType", AttackType, FIELD_NUMBER),
     COLUMN("Type", Type, FIELD_NUMBER),
     COLUMN("EquipType", EquipType, FIELD_NUMBER),
-    COLUMN("Prob", Prob, FIELD_NUMBER),
-    COLUMN("Armor", Armor, FIELD_NUMBER),
-    COLUMN("MaxDex", MaxDex, FIELD_NUMBER),
-    COLUMN("Malus", Malus, FIELD_NUMBER),
-    COLUMN("SpellF", SpellF, FIELD_NUMBER),
+    RANGED("Prob", Prob, PROBABILITY),
+    RANGED("Armor", Armor, SCORE),
+    RANGED("MaxDex", MaxDex, SCORE),
+    RANGED("Malus", Malus, SCORE),
+    RANGED("SpellF", SpellF, SCORE),
     COLUMN("Metal", Metal, FIELD_NUMBER),
-    COLUMN("MinLevel", MinLevel, FIELD_NUMBER),
-    COLUMN("Rare", Rare, FIELD_NUMBER),
-    COLUMN("Price", Price, FIELD_NUMBER),
+    RANGED("MinLevel", MinLevel, HIT_DICE),
+    RANGED("Rare", Rare, PROBABILITY),
+    RANGED("Price", Price, PRICE),
     COLUMN("ForbidEffects", ForbidEffects, FIELD_NUMBER),
-    COLUMN("Amount", Amount, FIELD_NUMBER),
+    RANGED("Amount", Amount, AMOUNT),
     COLUMN("Script", Script, FIELD_SCRIPT),
 };
 
 #undef COLUMN
+#undef RANGED
 
 const ColumnSpec WEAPON_COLUMNS[] = {
     ZUV_FOUND_COLUMN("Name"),
@@ -119,7 +121,8 @@ void ReadWeights(int32_t** block, int32_t count, const int32_t* positions,
                  const char* (*columnName)(int32_t), char** fields, const char* tag) {
   if (!*block) *block = static_cast<int32_t*>(mallocloga(size_t(count) * sizeof(int32_t), tag));
   for (int32_t i = 0; i < count; i++)
-    (*block)[i] = NumberField(WEAPON_TABLE, fields, columnName(i), fields[positions[i]]);
+    (*block)[i] =
+        NumberField(WEAPON_TABLE, fields, columnName(i), fields[positions[i]], PROBABILITY);
 }
 
 void SetWProbSource(char** fields, void* record, void* textRecord, int32_t fieldCount, int header) {

@@ -62,7 +62,8 @@ int32_t* ReadProbability(char** fields, int32_t exclusive) {
   for (int32_t i = 0; i < TheSource.CharsCount; i++)
     weights[i] = ClassPositions[i] < 0 && exclusive
                      ? 0
-                     : NumberField(FEAT_TABLE, fields, ClassName(i), fields[DerivedClassColumn(i)]);
+                     : NumberField(FEAT_TABLE, fields, ClassName(i), fields[DerivedClassColumn(i)],
+                                   PROBABILITY);
   return weights;
 }
 

@@ -43,16 +43,22 @@ int ReadWholeNumber(const char* text, char stop, int32_t* value) {
   return result != 0 ? result : *end == 0 || *end == stop ? 0 : 1;
 }
 
+// As ReadWholeNumber; a number outside the range counts as one beyond 32 bits.
+int ReadRangedNumber(const char* text, char stop, NumberRange range, int32_t* value) {
+  int result = ReadWholeNumber(text, stop, value);
+  return result == 0 && (*value < range.low || *value > range.high) ? 2 : result;
+}
+
 const char* const NUMBER_MESSAGES[] = {nullptr, "Not a Number in %s Database (%s, %s)\n",
                                        "Number out of Range in %s Database (%s, %s)\n"};
 
 // Reads the six numbers of the text, each ended by ';' (the last may end the text): 0, 1 when
 // the text holds fewer than six (an empty item holds none), or as ReadWholeNumber for an item
 // that is no number.
-int ReadSixNumbers(const char* text, int32_t* numbers) {
+int ReadSixNumbers(const char* text, NumberRange range, int32_t* numbers) {
   for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++) {
     if (*text == 0 || *text == ';') return 1;
-    int number = ReadWholeNumber(text, ';', &numbers[i]);
+    int number = ReadRangedNumber(text, ';', range, &numbers[i]);
     if (number != 0) return number + 1;
     const char* end = strchr(text, ';');
     if (!end) return i == ATTRIBUTE_COUNT - 1 ? 0 : 1;
@@ -88,7 +94,8 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
       reinterpret_cast<String*>(field)->Assign(text);
       break;
     case FIELD_NUMBER:
-      *reinterpret_cast<int32_t*>(field) = NumberField(table, fields, ColumnName(column), text);
+      *reinterpret_cast<int32_t*>(field) =
+          NumberField(table, fields, ColumnName(column), text, column.range);
       break;
     case FIELD_DIE:
       *reinterpret_cast<int32_t*>(field) = ReadDie(text);
@@ -104,7 +111,7 @@ void ReadColumn(const TableSpec& table, const ColumnSpec& column, char** fields,
                                                   : 0);
       break;
     case FIELD_SIX_NUMBERS: {
-      int six = ReadSixNumbers(text, reinterpret_cast<int32_t*>(field));
+      int six = ReadSixNumbers(text, column.range, reinterpret_cast<int32_t*>(field));
       if (six == 1)
         ColumnError("Fewer than six Numbers in %s Database (%s, %s)\n", table, fields,
                     ColumnName(column), text);
@@ -153,9 +160,10 @@ void TableColumnError(const char* message, const TableSpec& table, char** fields
 
 const char* ClassName(int32_t classIndex) { return TheSource.Chars[classIndex].Name.Text(); }
 
-int32_t NumberField(const TableSpec& table, char** fields, const char* column, const char* text) {
+int32_t NumberField(const TableSpec& table, char** fields, const char* column, const char* text,
+                    NumberRange range) {
   int32_t value = 0;
-  int number = ReadWholeNumber(text, 0, &value);
+  int number = ReadRangedNumber(text, 0, range, &value);
   if (number != 0) ColumnError(NUMBER_MESSAGES[number], table, fields, column, text);
   return value;
 }

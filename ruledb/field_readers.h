@@ -2,6 +2,7 @@
 // lists, six-number lists, scripts and look-ups, read by column descriptors; the columns a
 // handler reads itself; and the per-class columns.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,31 @@ enum FieldKind : uint8_t {
 
 enum FieldTarget : uint8_t { IN_RECORD, IN_TEXT_RECORD };
 
+// The numbers a column may hold. The generator sums, multiplies and draws by many of them in
+// 32 bits; a number outside its column's range is refused at the build, where it can be named.
+struct NumberRange {
+  int32_t low, high;
+};
+constexpr NumberRange ANY_NUMBER = {INT32_MIN, INT32_MAX};
+// A weight of a draw: a negative one would fail the first draw that meets it. A list holds at
+// most a few thousand records, so that their sum stays within 32 bits and the sum of their
+// squares (a weighting mode) within 64.
+constexpr NumberRange PROBABILITY = {0, 100000};
+// An attribute score and the changes of one, and the figures built like them (armour class,
+// saves, attack and damage bonuses, skill values, initiative): ten times the largest the rules
+// know, so that bonuses, levels and sizes added to them stay far inside 32 bits.
+constexpr NumberRange SCORE = {-1000, 1000};
+// An HG, a level or a number of hit dice: the program's HG ends at 50, epic monsters list up to
+// a few hundred hit dice, and hit points are summed from them die by die.
+constexpr NumberRange HIT_DICE = {0, 1000};
+// Hit points as listed, a count of attacks or items and a percentage of treasure.
+constexpr NumberRange AMOUNT = {0, 100000};
+// An enhancement bonus or what an effect costs in such bonuses; the price squares it.
+constexpr NumberRange BONUS = {0, 100};
+// A price in gold: twice the starting money of HG 50, so that a purchase never leaves the
+// 32-bit money of a character.
+constexpr NumberRange PRICE = {0, 100000000};
+
 // One column a handler reads: its header name (or, for the attribute columns, the attribute
 // whose short name it bears), how it is read and where it goes.
 struct ColumnSpec {
@@ -50,6 +76,8 @@ struct ColumnSpec {
   uint16_t offset;  // of the field in the record or the text record
   // FIELD_LOOKUP: the look-up of the list whose records the column names.
   int32_t (*find)(const char* name) = nullptr;
+  // FIELD_NUMBER and FIELD_SIX_NUMBERS: what each number may be.
+  NumberRange range = ANY_NUMBER;
 };
 
 // Column descriptors of a field in the record type or in the text record type.
@@ -59,6 +87,8 @@ struct ColumnSpec {
   { name, -1, kind, IN_TEXT_RECORD, uint16_t(offsetof(type, field)) }
 #define ZUV_LOOKUP_COLUMN(name, type, field, find) \
   { name, -1, FIELD_LOOKUP, IN_RECORD, uint16_t(offsetof(type, field)), find }
+#define ZUV_RANGED_COLUMN(name, type, field, range) \
+  { name, -1, FIELD_NUMBER, IN_RECORD, uint16_t(offsetof(type, field)), nullptr, range }
 #define ZUV_FOUND_COLUMN(name) \
   { name, -1, FIELD_FOUND, IN_RECORD, 0 }
 // A column into a text array of one String per record.
@@ -135,10 +165,11 @@ void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void
 [[noreturn]] void TableColumnError(const char* message, const TableSpec& table, char** fields,
                                    int32_t column);
 
-// The number that the whole field is. A field that is no number, or one beyond 32 bits, ends
-// the program with a message that names the list, the record, the column and the field's place
-// in the table, "PATH:LINE:COLUMN".
-int32_t NumberField(const TableSpec& table, char** fields, const char* column, const char* text);
+// The number that the whole field is. A field that is no number, or one outside the range,
+// ends the program with a message that names the list, the record, the column and the field's
+// place in the table, "PATH:LINE:COLUMN".
+int32_t NumberField(const TableSpec& table, char** fields, const char* column, const char* text,
+                    NumberRange range = ANY_NUMBER);
 
 // The name of the class of that index, which names its column.
 const char* ClassName(int32_t classIndex);

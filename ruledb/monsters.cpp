@@ -25,69 +25,72 @@ namespace {
 
 #define COLUMN(name, field, kind) \
   { name, -1, kind, IN_RECORD, uint16_t(offsetof(MonsterSource, field)) }
-#define ELEMENT(name, field, i)                                          \
-  {                                                                      \
-    name, -1, FIELD_NUMBER, IN_RECORD,                                   \
-        uint16_t(offsetof(MonsterSource, field) + (i) * sizeof(int32_t)) \
+#define RANGED(name, field, range) ZUV_RANGED_COLUMN(name, MonsterSource, field, range)
+#define ELEMENT(name, field, i, range)                                                  \
+  {                                                                                     \
+    name, -1, FIELD_NUMBER, IN_RECORD,                                                  \
+        uint16_t(offsetof(MonsterSource, field) + (i) * sizeof(int32_t)), nullptr, range \
   }
-#define ATTRIBUTE_COLUMN(i)                                                   \
-  {                                                                           \
-    nullptr, i, FIELD_NUMBER, IN_RECORD,                                      \
-        uint16_t(offsetof(MonsterSource, Attributes) + (i) * sizeof(int32_t)) \
+#define ATTRIBUTE_COLUMN(i)                                                                   \
+  {                                                                                           \
+    nullptr, i, FIELD_NUMBER, IN_RECORD,                                                      \
+        uint16_t(offsetof(MonsterSource, Attributes) + (i) * sizeof(int32_t)), nullptr, SCORE \
   }
 // A column the handler reads itself: a look-up, or one read only under a condition.
 #define OWN_COLUMN(name) \
   { name, -1, FIELD_BY_HANDLER, IN_RECORD, 0 }
 // The columns every attack n (1 to 6) has; its name ("Type%d") last.
 #define ATTACK_COLUMNS(n)                                                        \
-  ELEMENT("Attack" #n, Attack, n - 1), ELEMENT("Number" #n, Number, n - 1),      \
-      ELEMENT("AttRed" #n, AttRed, n - 1), ELEMENT("Dmg" #n "A", DmgA, n - 1),   \
-      ELEMENT("Dmg" #n "B", DmgB, n - 1), ELEMENT("Dmg" #n "C", DmgC, n - 1), {  \
+  ELEMENT("Attack" #n, Attack, n - 1, SCORE), ELEMENT("Number" #n, Number, n - 1, AMOUNT), \
+      ELEMENT("AttRed" #n, AttRed, n - 1, SCORE),                                      \
+      ELEMENT("Dmg" #n "A", DmgA, n - 1, HIT_DICE),                                    \
+      ELEMENT("Dmg" #n "B", DmgB, n - 1, HIT_DICE),                                    \
+      ELEMENT("Dmg" #n "C", DmgC, n - 1, SCORE), {                                     \
     "Type" #n, -1, FIELD_TEXT, IN_RECORD,                                        \
         uint16_t(offsetof(MonsterSource, AttackName) + (n - 1) * sizeof(String)) \
   }
-#define SKILL_COLUMNS(n) OWN_COLUMN("Skill" #n), ELEMENT("SkillL" #n, SkillRanks, n - 1)
+#define SKILL_COLUMNS(n) OWN_COLUMN("Skill" #n), ELEMENT("SkillL" #n, SkillRanks, n - 1, SCORE)
 
 // In the order the header is searched: the monster's own columns, then per attack its columns,
 // its kind ("Altern%d", attacks 1 and 2 only) and the feat of the same number, then the skills.
 constexpr ColumnSpec MONSTER_COLUMNS[] = {
     COLUMN("Name", Name, FIELD_TEXT),
-    COLUMN("CR", CR, FIELD_NUMBER),
+    RANGED("CR", CR, HIT_DICE),
     OWN_COLUMN("Type"),
     OWN_COLUMN("Size"),
     COLUMN("Epic", Epic, FIELD_NUMBER),
-    COLUMN("HD", HD, FIELD_NUMBER),
-    COLUMN("HDT", HDT, FIELD_NUMBER),
-    COLUMN("TP", TP, FIELD_NUMBER),
-    COLUMN("Ref", Ref, FIELD_NUMBER),
-    COLUMN("Wil", Wil, FIELD_NUMBER),
-    COLUMN("Zaeh", Zaeh, FIELD_NUMBER),
+    RANGED("HD", HD, HIT_DICE),
+    RANGED("HDT", HDT, HIT_DICE),
+    RANGED("TP", TP, AMOUNT),
+    RANGED("Ref", Ref, SCORE),
+    RANGED("Wil", Wil, SCORE),
+    RANGED("Zaeh", Zaeh, SCORE),
     ATTRIBUTE_COLUMN(0),
     ATTRIBUTE_COLUMN(1),
     ATTRIBUTE_COLUMN(2),
     ATTRIBUTE_COLUMN(3),
     ATTRIBUTE_COLUMN(4),
     ATTRIBUTE_COLUMN(5),
-    COLUMN("AC", AC, FIELD_NUMBER),
-    COLUMN("HDMin", HDMin, FIELD_NUMBER),
-    COLUMN("HDMax", HDMax, FIELD_NUMBER),
-    COLUMN("HDInc", HDInc, FIELD_NUMBER),
-    COLUMN("HDInc2", HDInc2, FIELD_NUMBER),
-    COLUMN("Init", Init, FIELD_NUMBER),
-    COLUMN("Speed", Speed, FIELD_NUMBER),
-    COLUMN("OrgMin", OrgMin, FIELD_NUMBER),
-    COLUMN("OrgMax", OrgMax, FIELD_NUMBER),
-    COLUMN("Mixed", Mixed, FIELD_NUMBER),
-    COLUMN("Treasur", Treasur, FIELD_NUMBER),
+    RANGED("AC", AC, SCORE),
+    RANGED("HDMin", HDMin, HIT_DICE),
+    RANGED("HDMax", HDMax, HIT_DICE),
+    RANGED("HDInc", HDInc, HIT_DICE),
+    RANGED("HDInc2", HDInc2, HIT_DICE),
+    RANGED("Init", Init, SCORE),
+    RANGED("Speed", Speed, AMOUNT),
+    RANGED("OrgMin", OrgMin, AMOUNT),
+    RANGED("OrgMax", OrgMax, AMOUNT),
+    RANGED("Mixed", Mixed, PROBABILITY),
+    RANGED("Treasur", Treasur, AMOUNT),
     OWN_COLUMN("SpellChar"),
     COLUMN("ClericSpells", ClericSpells, FIELD_NUMBER),
     COLUMN("Familiar", Familiar, FIELD_SCRIPT),
     {"Abbilities", -1, FIELD_LIST, IN_TEXT_RECORD, 0},
     ATTACK_COLUMNS(1),
-    ELEMENT("Altern1", AttackKind, 0),
+    ELEMENT("Altern1", AttackKind, 0, ANY_NUMBER),
     OWN_COLUMN("Feat1"),
     ATTACK_COLUMNS(2),
-    ELEMENT("Altern2", AttackKind, 1),
+    ELEMENT("Altern2", AttackKind, 1, ANY_NUMBER),
     OWN_COLUMN("Feat2"),
     ATTACK_COLUMNS(3),
     OWN_COLUMN("Feat3"),
@@ -107,6 +110,7 @@ constexpr ColumnSpec MONSTER_COLUMNS[] = {
 };
 
 #undef COLUMN
+#undef RANGED
 #undef ELEMENT
 #undef ATTRIBUTE_COLUMN
 #undef OWN_COLUMN

@@ -13,6 +13,8 @@ namespace ZUV_RT {
 namespace {
 
 #define COLUMN(record, field, kind) ZUV_COLUMN(#field, record, field, kind)
+#define RANGED(record, field, kind, range) \
+  { #field, -1, kind, IN_RECORD, uint16_t(offsetof(record, field)), nullptr, range }
 
 // Every column a handler reads, in the order it reads them.
 const ColumnSpec NAME_COLUMNS[] = {
@@ -23,9 +25,9 @@ static_assert(offsetof(DomainSource, Name) == offsetof(RegionSource, Name) &&
               "domains, regions and schools share their one column");
 
 const ColumnSpec SIZE_COLUMNS[] = {
-    COLUMN(SizeSource, Name, FIELD_TEXT), COLUMN(SizeSource, St, FIELD_NUMBER),
-    COLUMN(SizeSource, Ge, FIELD_NUMBER), COLUMN(SizeSource, Ko, FIELD_NUMBER),
-    COLUMN(SizeSource, AC, FIELD_NUMBER), COLUMN(SizeSource, SizeMod, FIELD_NUMBER),
+    COLUMN(SizeSource, Name, FIELD_TEXT), RANGED(SizeSource, St, FIELD_NUMBER, SCORE),
+    RANGED(SizeSource, Ge, FIELD_NUMBER, SCORE), RANGED(SizeSource, Ko, FIELD_NUMBER, SCORE),
+    RANGED(SizeSource, AC, FIELD_NUMBER, SCORE), RANGED(SizeSource, SizeMod, FIELD_NUMBER, SCORE),
 };
 
 const ColumnSpec MONSTER_TYPE_COLUMNS[] = {
@@ -36,9 +38,9 @@ const ColumnSpec MONSTER_TYPE_COLUMNS[] = {
     COLUMN(MonsterTypeSource, RWZaeh, FIELD_NUMBER),
     COLUMN(MonsterTypeSource, Mixed, FIELD_NUMBER),
     COLUMN(MonsterTypeSource, MixedEq, FIELD_NUMBER),
-    COLUMN(MonsterTypeSource, Skills, FIELD_NUMBER),
-    COLUMN(MonsterTypeSource, Feats, FIELD_NUMBER),
-    COLUMN(MonsterTypeSource, HDPerCR, FIELD_NUMBER),
+    RANGED(MonsterTypeSource, Skills, FIELD_NUMBER, SCORE),
+    RANGED(MonsterTypeSource, Feats, FIELD_NUMBER, HIT_DICE),
+    RANGED(MonsterTypeSource, HDPerCR, FIELD_NUMBER, HIT_DICE),
 };
 
 const ColumnSpec ABBILITY_COLUMNS[] = {
@@ -54,7 +56,7 @@ const ColumnSpec TEMPLATE_COLUMNS[] = {
     COLUMN(TemplateSource, NewType, FIELD_TEXT),
     COLUMN(TemplateSource, ForceType, FIELD_LIST),
     COLUMN(TemplateSource, ForbitType, FIELD_LIST),
-    COLUMN(TemplateSource, AttrMod, FIELD_SIX_NUMBERS),
+    RANGED(TemplateSource, AttrMod, FIELD_SIX_NUMBERS, SCORE),
     COLUMN(TemplateSource, CRScript, FIELD_SCRIPT),
     COLUMN(TemplateSource, Script, FIELD_SCRIPT),
 };
@@ -62,7 +64,7 @@ const ColumnSpec TEMPLATE_COLUMNS[] = {
 const ColumnSpec SPECIAL_COLUMNS[] = {
     COLUMN(SpezialSource, Name, FIELD_TEXT),
     COLUMN(SpezialSource, Type, FIELD_NUMBER),
-    COLUMN(SpezialSource, SpellLevel, FIELD_NUMBER),
+    RANGED(SpezialSource, SpellLevel, FIELD_NUMBER, PROBABILITY),
     COLUMN(SpezialSource, Script, FIELD_SCRIPT),
 };
 
@@ -79,6 +81,7 @@ const ColumnSpec POWER_COLUMNS[] = {
 };
 
 #undef COLUMN
+#undef RANGED
 
 TableColumns DomainColumns, RegionColumns, SchoolColumns, SizeColumns, MonsterTypeColumns,
     AbbilityColumns, TemplateColumns, SpecialColumns, BonusColumns, PowerColumns;

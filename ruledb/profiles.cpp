@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "base/fatal.h"
 #include "base/print.h"
 #include "base/text.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "random/fatal_quit_rep.h"
 #include "ruledb/field_readers.h"
@@ -187,6 +189,19 @@ void ReadProfile(int32_t p, const char* name) {
   ReadAttributes(p);
 }
 
+// The build goes on without profiles, but a lost or emptied file says so: it would otherwise
+// only show as characters that never follow one. A file that holds no section on purpose (its
+// remarks say so) goes without a word.
+void ReportLostProfiles() {
+  FILE* file = fopen(PROFILE_FILE, "rb");
+  int64_t size = file ? OpenFileSize(file) : -1;
+  if (file) fclose(file);
+  if (size < 0)
+    Print("Could not open %s: building without Profiles\n", PROFILE_FILE);
+  else if (size == 0)
+    Print("Empty %s: building without Profiles\n", PROFILE_FILE);
+}
+
 }  // namespace
 
 int ProfileSourceInit() {
@@ -204,6 +219,7 @@ int ProfileSourceInit() {
     PrintTablePosition(nullptr);
     FatalQuit();
   }
+  if (count == 0) ReportLostProfiles();
   SetNewTag("ProfileSourceInit-Profiles");
   void* block = ::operator new(sizeof(ProfileSource) * size_t(count));
   // Plain data without constructors, cleared so that the entries after each list's count read

@@ -17,22 +17,25 @@ namespace {
 
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, RaceSource, field, kind)
+#define RANGED(name, field, kind, range) \
+  { name, -1, kind, IN_RECORD, uint16_t(offsetof(RaceSource, field)), nullptr, range }
 
 // EffectScript before GiveFeats, which is not compiled when EffectScript fails.
 const ColumnSpec RACE_COLUMNS[] = {
     COLUMN("Name", Name, FIELD_TEXT),
-    COLUMN("Prob", Prob, FIELD_NUMBER),
+    RANGED("Prob", Prob, FIELD_NUMBER, PROBABILITY),
     COLUMN("Size", Size, FIELD_NUMBER),
     COLUMN("AttackType", AttackType, FIELD_NUMBER),
     COLUMN("Range", Range, FIELD_NUMBER),
-    COLUMN("RaceMod", RaceMod, FIELD_SIX_NUMBERS),
+    RANGED("RaceMod", RaceMod, FIELD_SIX_NUMBERS, SCORE),
     ZUV_ONE_TEXT_COLUMN("SubRace", FIELD_TEXT),
-    COLUMN("HGMod", HGMod, FIELD_NUMBER),
+    RANGED("HGMod", HGMod, FIELD_NUMBER, SCORE),
     COLUMN("EffectScript", EffectScript, FIELD_SCRIPT),
     COLUMN("GiveFeats", GiveFeats, FIELD_SCRIPT),
 };
 
 #undef COLUMN
+#undef RANGED
 
 TableColumns RaceColumns;
 

@@ -59,27 +59,35 @@ int CheckSchoolCount() {
   return 1;
 }
 
-// The name lists whose records carry scripts.
+// The name lists and small records; those whose records carry scripts are named again when
+// their scripts are walked.
+const char DOMAIN_TABLE_PATH[] = "Build/Data/Domains.txt";
+const char MONSTER_TYPE_TABLE_PATH[] = "Build/Data/MonsterTypes.txt";
+const char REGION_TABLE_PATH[] = "Build/Data/Regions.txt";
+const char SCHOOL_TABLE_PATH[] = "Build/Data/Schools.txt";
+const char SIZE_TABLE_PATH[] = "Build/Data/Size.txt";
+const char ABBILITY_TABLE_PATH[] = "Build/Data/Abbilities.txt";
 const char TEMPLATE_TABLE_PATH[] = "Build/Data/Templates.txt";
 const char SPECIAL_TABLE_PATH[] = "Build/Data/Specials.txt";
+const char BONUS_TABLE_PATH[] = "Build/Data/Boni.txt";
 
 // The lists that later tables look names up in, read first.
 int ReadNameLists() {
   Source& s = TheSource;
-  return ReadPlainTable("Build/Data/Domains.txt", &s.Domains, &s.DomainsCount, SetDomainSource) ||
-         ReadPlainTable("Build/Data/MonsterTypes.txt", &s.MonsterTypes, &s.MonsterTypesCount,
+  return ReadPlainTable(DOMAIN_TABLE_PATH, &s.Domains, &s.DomainsCount, SetDomainSource) ||
+         ReadPlainTable(MONSTER_TYPE_TABLE_PATH, &s.MonsterTypes, &s.MonsterTypesCount,
                         SetMonsterTypeSource) ||
-         ReadPlainTable("Build/Data/Regions.txt", &s.Regions, &s.RegionsCount, SetRegionSource) ||
-         ReadPlainTable("Build/Data/Schools.txt", &s.Schools, &s.SchoolsCount, SetSchoolSource) ||
+         ReadPlainTable(REGION_TABLE_PATH, &s.Regions, &s.RegionsCount, SetRegionSource) ||
+         ReadPlainTable(SCHOOL_TABLE_PATH, &s.Schools, &s.SchoolsCount, SetSchoolSource) ||
          CheckSchoolCount() ||
-         ReadPlainTable("Build/Data/Size.txt", &s.Sizes, &s.SizesCount, SetSizeSource) ||
-         ReadPlainTable("Build/Data/Abbilities.txt", &s.Abbilities, &s.AbbilitiesCount,
+         ReadPlainTable(SIZE_TABLE_PATH, &s.Sizes, &s.SizesCount, SetSizeSource) ||
+         ReadPlainTable(ABBILITY_TABLE_PATH, &s.Abbilities, &s.AbbilitiesCount,
                         SetAbbilitySource) ||
          ReadPlainTable(TEMPLATE_TABLE_PATH, &s.Templates, &s.TemplatesCount,
                         SetTemplateSource) ||
          ReadPlainTable(SPECIAL_TABLE_PATH, &s.Specials, &s.SpecialsCount,
                         SetSpezialSource) ||
-         ReadPlainTable("Build/Data/Boni.txt", &s.Bonuses, &s.BonusesCount, SetBonusSource);
+         ReadPlainTable(BONUS_TABLE_PATH, &s.Bonuses, &s.BonusesCount, SetBonusSource);
 }
 
 void SetAttributeNames() {
@@ -202,10 +210,25 @@ int ReadMoneyTables() {
          FillArrayFromBFile("Build/Data/Treasure.txt", TheSource.Treasure, MONEY_TABLE_SIZE);
 }
 
-// The build's tables must each hold a record while it reads them, and only then.
+// The tables without which no creature of any kind can be made. Every creation draws a region
+// first; the generator looks the empty template Keins, the proficiency feats and the bonus
+// types of the scripts up by name; and the others are named by the tables read after them
+// (spells name domains and schools, monsters types, sizes, feats, skills and abilities, class
+// scripts and profiles specials, classes, races and effects, the weapon and item tables
+// equipment), so that the build could not end without them. The lists left out may be empty:
+// the powers, the monsters, the specific items and the two patch tables.
+const char* const REQUIRED_TABLES[] = {
+    DOMAIN_TABLE_PATH, MONSTER_TYPE_TABLE_PATH, REGION_TABLE_PATH, SCHOOL_TABLE_PATH,
+    SIZE_TABLE_PATH,   ABBILITY_TABLE_PATH,     TEMPLATE_TABLE_PATH, SPECIAL_TABLE_PATH,
+    BONUS_TABLE_PATH,  CLASS_TABLE_PATH,        RACE_TABLE_PATH,   FEAT_TABLE_PATH,
+    SKILL_TABLE_PATH,  SPELL_TABLE_PATH,        EFFECT_TABLE_PATH, EQUIPMENT_TABLE_PATH,
+    nullptr,
+};
+
+// The tables without which nothing can be made must hold a record while the build reads them.
 struct RecordsRequiredWhileBuilding {
-  RecordsRequiredWhileBuilding() { RecordsRequired = 1; }
-  ~RecordsRequiredWhileBuilding() { RecordsRequired = 0; }
+  RecordsRequiredWhileBuilding() { RequiredTables = REQUIRED_TABLES; }
+  ~RecordsRequiredWhileBuilding() { RequiredTables = nullptr; }
 };
 
 }  // namespace

@@ -17,20 +17,22 @@ namespace ZUV_RT {
 namespace {
 
 #define COLUMN(name, field, kind) ZUV_COLUMN(name, SpecificSource, field, kind)
+#define RANGED(name, field, range) ZUV_RANGED_COLUMN(name, SpecificSource, field, range)
 
 const ColumnSpec SPECIFIC_COLUMNS[] = {
     COLUMN("Name", Name, FIELD_TEXT),
     ZUV_LOOKUP_COLUMN("On", SpecificSource, On, FindEquipment),
-    COLUMN("Price", Price, FIELD_NUMBER),
-    COLUMN("Fight", Fight, FIELD_NUMBER),
-    COLUMN("Mage", Mage, FIELD_NUMBER),
-    COLUMN("Shadow", Shadow, FIELD_NUMBER),
-    COLUMN("Divine", Divine, FIELD_NUMBER),
+    RANGED("Price", Price, PRICE),
+    RANGED("Fight", Fight, PROBABILITY),
+    RANGED("Mage", Mage, PROBABILITY),
+    RANGED("Shadow", Shadow, PROBABILITY),
+    RANGED("Divine", Divine, PROBABILITY),
     ZUV_ONE_TEXT_COLUMN("SkillBoost", FIELD_COMMA_PAIRS),
     COLUMN("Script", Script, FIELD_SCRIPT),
 };
 
 #undef COLUMN
+#undef RANGED
 
 TableColumns SpecificColumns;
 

@@ -30,7 +30,7 @@ const ColumnSpec SPELL_COLUMNS[] = {
     ZUV_FOUND_COLUMN(DOMAIN_COLUMNS[1]),
     COLUMN("DomäneL"_cp, DomaeneL, FIELD_NUMBER),
     ZUV_LOOKUP_COLUMN("Schule", SpellSource, Schule, FindSchool),
-    COLUMN("Probability", Probability, FIELD_NUMBER),
+    ZUV_RANGED_COLUMN("Probability", SpellSource, Probability, PROBABILITY),
 };
 
 #undef COLUMN
@@ -125,9 +125,9 @@ void SetSpells2Source(char** fields, void* record, void* textRecord, int32_t fie
 int ReadSpellTables() {
   // A patch table keeps no count.
   int32_t classLists = 0;
-  return SourceInit<SpellSource, String>("Build/Data/Spells.txt", &TheSource.Spells, nullptr,
+  return SourceInit<SpellSource, String>(SPELL_TABLE_PATH, &TheSource.Spells, nullptr,
                                          &TheSource.SpellsCount, SetSpellSource, 0, 0) != 0 ||
-         SourceInit<SpellSource, String>("Build/Data/Spells2.txt", nullptr, nullptr, &classLists,
+         SourceInit<SpellSource, String>(CLASS_LIST_TABLE_PATH, nullptr, nullptr, &classLists,
                                          SetSpells2Source, 0, 1) != 0;
 }
 

@@ -5,6 +5,9 @@
 
 namespace ZUV_RT {
 
+constexpr char SPELL_TABLE_PATH[] = "Build/Data/Spells.txt";
+constexpr char CLASS_LIST_TABLE_PATH[] = "Build/Data/Spells2.txt";
+
 // Reads Spells.txt, then patches it with Spells2.txt: 0, or 1 when a table cannot be read.
 // Needs the classes, the domains and the schools.
 int ReadSpellTables();

@@ -67,7 +67,7 @@ void PrintTablePosition(const char* text) {
   }
 }
 
-int RecordsRequired = 0;
+const char* const* RequiredTables = nullptr;
 
 void SetRecordOrigin(const char* path, int32_t record) {
   OriginPath = path;
@@ -164,6 +164,12 @@ int ReadDatabaseLine(FILE* file, FieldHandler handler, void* record, void* textR
   return 0;
 }
 
+int IsRequiredTable(const char* path) {
+  for (const char* const* table = RequiredTables; table && *table; table++)
+    if (strcmp(*table, path) == 0) return 1;
+  return 0;
+}
+
 void SkipTwoLines(FILE* file) {
   rewind(file);
   TableLine = 0;
@@ -220,7 +226,7 @@ int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count) {
   }
   *count = CountDatabaseLines(file);
   Trace(2, "%d\n", *count);
-  if (*count == 0 && RecordsRequired) {
+  if (*count == 0 && IsRequiredTable(path)) {
     CloseDatabaseTable();
     Print("No Records in Database %s\n", path);
     return 1;

@@ -34,9 +34,10 @@ void SetRecordOrigin(const char* path, int32_t record);
 void SetLineOrigin(const char* path, int32_t line);
 void ClearRecordOrigin();
 
-// Set while the rule database is built, which needs a record in every one of its tables: a
-// table without a record line is then refused ("No Records in Database PATH").
-extern int RecordsRequired;
+// The tables that must hold a record, while the rule database is built: a list of paths that
+// ends with a null. Such a table without a record line is refused ("No Records in Database
+// PATH"); any other loads with none. Null outside the build.
+extern const char* const* RequiredTables;
 
 // The loader's steps, for SourceInit below. OpenDatabaseTable opens the table, reads its header
 // through the handler and counts the record lines: 0, or 1 after "FAILED\n" and a line with the

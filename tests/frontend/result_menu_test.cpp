@@ -126,10 +126,14 @@ TEST_F(ResultMenu, AStepBackInAddedLevelsReplaysTheCharacter) {
   EXPECT_EQ(Figures(&Characters[0]), ReplayedFiguresOf(&Characters[0]));
 }
 
+// This world has no profiles: their questions are not offered, and the subrace is the first
+// question asked.
 TEST_F(ResultMenu, AStepBackInARecreationAsksAgain) {
   MakeRun(1, 1, 2);
   std::string output = Menu("1er-3\n-2\nq");
-  EXPECT_EQ(CountOf(output, "(Create Char According to Profile:)"), 2) << output;
+  EXPECT_EQ(CountOf(output, "(Subrace?:)"), 2) << output;
+  EXPECT_EQ(CountOf(output, "Create Char According to Profile"), 0) << output;
+  EXPECT_EQ(CountOf(output, "Profilwahrscheinlichkeit"), 0) << output;
   EXPECT_EQ(Characters[0].Level, 3);
 }
 

@@ -110,11 +110,11 @@ TEST_F(Threads, AThreadThatCannotStartEndsTheRunAfterTheOthers) {
 TEST_F(Threads, AFatalErrorOnAWorkerEndsTheProcess) {
   ThreadCount = 2;
   PrepareRun(3, 0, 2);
-  // The worker's character is a monster, which nothing fits yet.
+  // The worker's character is a monster, and this world has none.
   CreatureType = 1;
   FillCreationRecord(&CT[2], 2, 2);
   std::string output = FatalOutputOf([] { run_main(); });
-  EXPECT_NE(output.find("No Monster fits HG 2\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("No Monsters in Build/Data/Monsters.txt\n"), std::string::npos) << output;
   EXPECT_NE(output.find("Quitting due to error\n"), std::string::npos) << output;
 }
 

@@ -232,14 +232,14 @@ TEST_F(Creation, TheRemainingHitPointsStartAtTheTotalWithTheAddedHitPoints) {
   EXPECT_EQ(c->Record->HitPoints, c->HPTotal);
 }
 
-// A creation at a dead end of the generator (this world has no monster; a class choice where
-// no class weighs anything) ends the program with its message; inside the profiling run of a
-// rebuild it gives up that character only, with the same message.
+// A creation at a dead end of the generator (this world has no monster, which names the empty
+// table; a class choice where no class weighs anything) ends the program with its message;
+// inside the profiling run of a rebuild it gives up that character only, with the same message.
 TEST_F(Creation, DeadEndsEndTheProgramAndInTheProfilingRunGiveUpTheCharacter) {
   struct Case {
     int32_t kind;
     const char* message;
-  } cases[] = {{MONSTER, "No Monster fits HG 3\n"},
+  } cases[] = {{MONSTER, "No Monsters in Build/Data/Monsters.txt\n"},
                {CLASSES, "Could not find an apropriate class\n"}};
   for (int32_t k = 0; k < TheSource.CharsCount; k++) TheSource.Chars[k].Probability = 0;
   for (const Case& k : cases) {
@@ -265,9 +265,10 @@ TEST_F(Creation, AHundredCharactersGivenUpInARowEndTheProfilingRun) {
   testing::internal::CaptureStdout();
   ProfilingRun(c, c->Record);
   std::string printed = testing::internal::GetCapturedStdout();
+  const std::string givenUpMessage = "No Monsters in Build/Data/Monsters.txt\n";
   int givenUp = 0;
-  for (size_t at = printed.find("No Monster fits HG 3\n"); at != std::string::npos;
-       at = printed.find("No Monster fits HG 3\n", at + 1))
+  for (size_t at = printed.find(givenUpMessage); at != std::string::npos;
+       at = printed.find(givenUpMessage, at + 1))
     givenUp++;
   EXPECT_EQ(givenUp, 100);
   EXPECT_NE(printed.find("100 Chars given up in a row\n"

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -75,24 +76,39 @@ TEST_F(GrammarFiles, CaseSensitiveUnlessTheConfigurationSaysOtherwise) {
   CAPTURE_STDOUT(UnloadGrammar(&grammar_));
 }
 
+// The configuration as LoadGrammar gets it: relative to the program's folder.
+std::string ConfigName(const std::string& path) {
+  namespace fs = std::filesystem;
+  return fs::relative(fs::absolute(path), fs::read_symlink("/proc/self/exe").parent_path())
+      .string();
+}
+
+// Every failure names the file it met, and a grammar that breaks the notation the line of the
+// rule that does.
 TEST_F(GrammarFiles, ReportsEveryFailureAndLeavesTheGrammarEmpty) {
   const std::string failed = "Error\nError Initializing Grammar\n";
   std::string good = Write("good.bnf", "r = \"a\";");
   std::string broken = Write("broken.bnf", "r = \"a\"");
+  std::string brokenLater = Write("later.bnf", "r = w, {w};\n\n  w = (\"ab\";\nx = \"c\";\n");
   std::string empty = Write("empty.bnf", "");
+  const std::string config = ConfigName(folder_ + "/bnf.cfg");
   struct Case {
     std::string keys, messages;
   } cases[] = {
       {"Comment=/*\nGrammarFile=" + good + "\nInitSymbol=r\n", "Error Reading Config File\n"},
       {"GrammarFile=" + folder_ + "/missing.bnf\nInitSymbol=r\n",
-       "Could not open file\nError loading Grammar File\n" + failed},
-      {"GrammarFile=" + empty + "\nInitSymbol=r\n", "Error loading Grammar File\n" + failed},
-      {"InitSymbol=r\n", "Could not open file\nError loading Grammar File\n" + failed},
-      {"GrammarFile=" + broken + "\nInitSymbol=r\n", "Error while processing Grammar\n" + failed},
+       "Could not open file\nError loading Grammar File " + folder_ + "/missing.bnf\n" + failed},
+      {"GrammarFile=" + empty + "\nInitSymbol=r\n",
+       "Error loading Grammar File " + empty + "\n" + failed},
+      {"InitSymbol=r\n", "No GrammarFile in " + config + "\n" + failed},
+      {"GrammarFile=" + broken + "\nInitSymbol=r\n",
+       "Error while processing Grammar\n" + broken + ":1\n" + failed},
+      {"GrammarFile=" + brokenLater + "\nInitSymbol=r\n",
+       "Error while processing Grammar\n" + brokenLater + ":3\n" + failed},
       {"GrammarFile=" + good + "\n",
-       "Checking References\nCould not read InitSymbol from Config File\n" + failed},
+       "Checking References\nCould not read InitSymbol from Config File\n" + good + "\n" + failed},
       {"GrammarFile=" + good + "\nInitSymbol=r\nCompressedSymbol=q\n",
-       "Checking References\nCould not find Symbol q\n" + failed},
+       "Checking References\nCould not find Symbol q\n" + good + "\n" + failed},
   };
   for (const Case& c : cases) {
     std::string messages;
@@ -100,6 +116,18 @@ TEST_F(GrammarFiles, ReportsEveryFailureAndLeavesTheGrammarEmpty) {
     EXPECT_EQ(messages, c.messages) << c.keys;
     EXPECT_TRUE(IsEmpty(grammar_)) << c.keys;
   }
+}
+
+// A configuration that is missing or empty is named, before any grammar file is looked for.
+TEST_F(GrammarFiles, AMissingOrEmptyConfigurationIsNamed) {
+  const std::string config = ConfigName(folder_ + "/bnf.cfg");
+  EXPECT_EQ(CAPTURE_STDOUT(LoadGrammarFrom(folder_ + "/bnf.cfg", &grammar_)),
+            "Could not open Grammar Configuration " + config + "\nError Reading Config File\n");
+  EXPECT_TRUE(IsEmpty(grammar_));
+  Write("bnf.cfg", "");
+  EXPECT_EQ(CAPTURE_STDOUT(LoadGrammarFrom(folder_ + "/bnf.cfg", &grammar_)),
+            "Empty Grammar Configuration " + config + "\nError Reading Config File\n");
+  EXPECT_TRUE(IsEmpty(grammar_));
 }
 
 // The script optimiser of these tests keeps the tree and remembers its length.

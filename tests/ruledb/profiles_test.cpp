@@ -135,13 +135,25 @@ TEST_F(ProfileTest, ReadsEveryKey) {
   EXPECT_EQ(Values(bearer.Attributes, 6), std::vector<int32_t>({1, 1, 1, 1, 5, 2}));
 }
 
-TEST_F(ProfileTest, AFileWithoutSectionsGivesNoProfiles) {
-  for (bool present : {true, false}) {
-    if (present)
-      WriteWholeFile("Build/Profiles.txt", "; nichts\nKlasse=Magier:1\n");
+// A file without sections, an empty one and a missing one give no profiles; the build goes on,
+// and says so when the file is lost or emptied.
+TEST_F(ProfileTest, AFileWithoutSectionsGivesNoProfilesAndALostOneSaysSo) {
+  struct Case {
+    const char* text;  // null: no file
+    const char* message;
+  } cases[] = {
+      {"; nichts\nKlasse=Magier:1\n", ""},
+      {"", "Empty Build/Profiles.txt: building without Profiles\n"},
+      {nullptr, "Could not open Build/Profiles.txt: building without Profiles\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.text)
+      WriteWholeFile("Build/Profiles.txt", c.text);
     else
       remove("Build/Profiles.txt");
+    testing::internal::CaptureStdout();
     ASSERT_EQ(ProfileSourceInit(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     EXPECT_EQ(TheSource.ProfilesCount, 0);
     EXPECT_NE(TheSource.Profiles, nullptr);
     FreeProfiles();

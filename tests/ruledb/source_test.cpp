@@ -230,6 +230,46 @@ TEST_F(SourceBuildTest, FieldsThatAreNoNumbersEndTheBuild) {
         << c.output;
 }
 
+// A number that the generator sums, multiplies or draws by is refused outside its column's
+// range, though it fits 32 bits: a sum of scores or HGs would overflow while the database is
+// built, and a negative weight would end the first creation without naming its table.
+TEST_F(SourceBuildTest, NumbersOutsideTheirColumnsRangeEndTheBuild) {
+  const std::string human = "Mensch 10 3 1 ; 0;0;0;0;0;0; 9 ; 0 ;";
+  const std::string fighter = "K\xe4mpfer W10 100 1 2 2 1 5 3";
+  const std::string goblin = "Goblin 1 Humanoid";
+  const std::string flaming = "Flammend 10 0";
+  const std::string feat = "EinfacheWaffen 10 10 10";
+  struct Case {
+    const char* table;
+    std::string from, to;
+    std::string output;
+  } cases[] = {
+      {"Characters.txt", fighter, "K\xe4mpfer W10 100 1 2 2 1 2147483647 3",
+       "Number out of Range in CharSource Database (K\xc3\xa4mpfer, St)\n"
+       "Build/Data/Characters.txt:3:25\n"},
+      {"Characters.txt", fighter, "K\xe4mpfer W10 -1 1 2 2 1 5 3",
+       "Number out of Range in CharSource Database (K\xc3\xa4mpfer, Probability)\n"
+       "Build/Data/Characters.txt:3:13\n"},
+      {"Monsters.txt", goblin, "Goblin 2147483647 Humanoid",
+       "Number out of Range in MonsterSource Database (Goblin, CR)\nBuild/Data/Monsters.txt:3:8\n"},
+      {"Races.txt", human, "Mensch -2147483648 3 1 ; 0;0;0;0;0;0; 9 ; 0 ;",
+       "Number out of Range in Race Source Database (Mensch, Prob)\nBuild/Data/Races.txt:3:8\n"},
+      {"Races.txt", human, "Mensch 10 3 1 ; 0;0;0;0;0;2147483647; 9 ; 0 ;",
+       "Number out of Range in Race Source Database (Mensch, RaceMod)\n"
+       "Build/Data/Races.txt:3:17\n"},
+      {"Effects.txt", flaming, "Flammend -2147483648 0",
+       "Number out of Range in EffectSource Database (Flammend, Weapon)\n"
+       "Build/Data/Effects.txt:3:10\n"},
+      {"Feats.txt", feat, "EinfacheWaffen 10 -1 10",
+       "Number out of Range in FeatSource Database (EinfacheWaffen, Kleriker)\n"
+       "Build/Data/Feats.txt:3:19\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BuildWith(c.table, Edited(c.table, c.from, c.to)),
+              c.output + "Quitting due to error\n")
+        << c.output;
+}
+
 // A character keeps one forbidden flag per school: more schools than its flags refuse the
 // build.
 TEST_F(SourceBuildTest, MoreSchoolsThanCharactersHoldRefuseTheBuild) {
