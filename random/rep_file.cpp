@@ -320,7 +320,7 @@ int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules) 
 
 namespace {
 
-// The first code point of the C1 control characters, which follow C0 and DEL.
+// The C1 control characters, which steer a terminal as those of C0 and DEL do.
 const int32_t C1_FIRST = 0x80, C1_LAST = 0x9F;
 
 bool IsControl(int32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= C1_FIRST && cp <= C1_LAST); }
