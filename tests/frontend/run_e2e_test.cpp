@@ -446,6 +446,21 @@ TEST(RunE2ELeftOvers, AStartRemovesOnlyOldLeftOversOfTheSavesAndExportsPatterns)
   for (const Planted& p : planted) EXPECT_EQ(run.Exists(p.name), !p.removed) << p.name;
 }
 
+// A save that is no plain file is refused by its name at once, and the menu line comes back:
+// a FIFO, which no one writes, would keep the loader waiting for ever; a folder holds no save.
+TEST(RunE2ELoad, ASaveThatIsNoPlainFileIsRefusedAndTheMenuLineComesBack) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0777), 0);
+  ASSERT_EQ(mkfifo(run.PathOf("save/pipe.rep").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(run.PathOf("save/folder.rep").c_str(), 0777), 0);
+  RunResult r = run.Run({"1"}, "404\npipe.rep\n404\nfolder\nq\n", 20);
+  ExpectCleanEnd(r);
+  for (const char* name : {"save/pipe.rep", "save/folder.rep"})
+    EXPECT_EQ(CountOf(r.output, std::string("Not a plain File: ") + name + "\n"), 1) << r.output;
+  EXPECT_EQ(CountOf(r.output, "Fatal Error: Could not open File\n"), 2) << r.output;
+}
+
 TEST(CharTool, TheSameSeedGivesTheSameCharacter) {
   ShellRun first = CharTool("0", "5", "3");
   ShellRun second = CharTool("0", "5", "3");
