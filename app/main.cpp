@@ -6,6 +6,7 @@
 
 #include "base/allocator.h"
 #include "base/fatal.h"
+#include "base/files.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/runtime_dispatch.h"
@@ -64,15 +65,19 @@ static int RunProcess(int argc, char** argv) {
     Print("Cannot Create Save Directory\n");
     status = 1;
   } else {
-    RemoveStaleRepTemporaries();
+    RemoveStaleTemporaries();
     PerfFrequency = PERF_COUNTER_FREQUENCY;
     ReadSystemInfo(&info);
     Print("Detected %d Processors\n", info.processorCount);
     ProcessorCount = info.processorCount;
     ThreadCount = ProcessorCount;
     RebuildNeeded = MapSourceDump();
-    if (RebuildNeeded)
+    // Only the debug runtime can rebuild; the others need it once, and say so before anything
+    // is asked of them.
+    if (RebuildNeeded && RuntimeToChoose(argc, argv) == DEBUG_RUNTIME)
       Print("will rebuild later...\n\n");
+    else if (RebuildNeeded)
+      Print("%s\n", DUMP_REBUILD_HINT);
     else
       DumpLoaded = 1;
     status = RunRuntime(ChooseRuntime(argc, argv), argc, argv);
@@ -95,8 +100,10 @@ static int RunProcess(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   HoldClosedStandardStreams();
-  // A reader that has gone makes a failed write like any other, which the end reports.
+  // A reader that has gone makes a failed write like any other, which the end reports; so does
+  // a write past the file-size limit, as on a full disk, which leaves the old file in place.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   InstallEndingSignalHandlers(FlushLogFile);
   RouteTerminateToFatalExit();
   BindRuntimes(RUNTIME_TABLE);

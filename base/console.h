@@ -12,5 +12,6 @@ void HomeCursor(ConsoleHandle buffer);
 
 // Drains the keyboard, reads lines until one that does not start with NUL, CR or LF, cuts it
 // at its first line end and appends the extension unless the text ends with it (in any case).
+// A line longer than the buffer is cut before the UTF-8 character that would not fit whole.
 // Returns 0, or 1 with an empty text when input ended first: the caller cancels.
 int ReadInputLine(char* buffer, const char* extension);

@@ -1,6 +1,8 @@
 // Fatal exits and error raising.
 #include "base/fatal.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,13 +13,43 @@
 
 static const int FAILURE_STATUS = 1;
 
+namespace {
+
+// The first file that could not be written, its control bytes made harmless; the name is
+// whole before the count says it is there.
+constexpr size_t FAILED_FILE_SIZE = 1100;
+char FailedFile[FAILED_FILE_SIZE];
+std::atomic<int32_t> FailedFiles{0};
+std::atomic<int32_t> FailedFileKept{0};
+
+}  // namespace
+
 void ThrowError(const char* text) { throw xError{text}; }
 
+void NoteFailedFile(const char* path) {
+  if (FailedFiles++ != 0) return;
+  size_t n = 0;
+  for (; path[n] && n + 1 < FAILED_FILE_SIZE; n++)
+    FailedFile[n] = uint8_t(path[n]) < 0x20 || path[n] == 0x7F ? '?' : path[n];
+  FailedFile[n] = 0;
+  FailedFileKept = 1;
+}
+
 int StatusAfterOutput(int status) {
-  if (!ConsoleOutputFailed()) return status;
-  fputs("Error: Standard Output failed, the output is incomplete\n", stderr);
+  int failed = 0;
+  if (ConsoleOutputFailed()) {
+    fputs("Error: Standard Output failed, the output is incomplete\n", stderr);
+    failed = 1;
+  }
+  if (FailedFiles > 0) {
+    int32_t others = FailedFiles - 1;
+    fprintf(stderr, "Error: Could not write %s", FailedFileKept ? FailedFile : "a File");
+    if (others > 0) fprintf(stderr, " and %d more File(s)", others);
+    fputs("\n", stderr);
+    failed = 1;
+  }
   fflush(stderr);
-  return status ? status : FAILURE_STATUS;
+  return status || !failed ? status : FAILURE_STATUS;
 }
 
 void EndProcess(int status) {

@@ -22,8 +22,12 @@ struct xRestartChar {};
 // back that no creation catches, or anything else nobody caught. Called first thing in main.
 void RouteTerminateToFatalExit();
 
-// The status a run ends with: a standard output that refused any write makes it a failure,
-// said once on standard error.
+// Notes a file that the user asked for and that could not be written (a save, an export): the
+// program goes on, and its end fails and names the first such file on standard error.
+void NoteFailedFile(const char* path);
+
+// The status a run ends with: a standard output that refused any write, or a file noted by
+// NoteFailedFile, makes it a failure, each said in one line on standard error.
 int StatusAfterOutput(int status);
 
 // Ends the process now: flushes the console, closes the log, restores the terminal and exits

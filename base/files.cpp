@@ -130,10 +130,12 @@ int wGetPrivateProfileStringA(const char* section, const char* key, char** out,
 uint32_t ReadFileToBuffer(const char*, const char* fileName, char** out) {
   *out = nullptr;
   Trace(2, "Opening file\n");
-  FILE* f = fopen(fileName, "rb");
+  int notPlain;
+  FILE* f = OpenPlainFile(fileName, &notPlain);
   int64_t size = f ? OpenFileSize(f) : -1;
   if (size < 0) {
     if (f) fclose(f);
+    if (notPlain) Print("Not a plain File: %s\n", fileName);
     Print("Could not open file\n");
     return 0;
   }

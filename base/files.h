@@ -20,6 +20,16 @@ int wGetPrivateProfileStringA(const char* section, const char* key, char** out,
 // An empty file also gives 0.
 uint32_t ReadFileToBuffer(const char* description, const char* fileName, char** out);
 
+// A save or an export that replaces a file is written whole into a hidden file of its
+// folder's pattern and then renamed over it; an ending signal removes it, but a write killed
+// outright (SIGKILL, a power cut) leaves the hidden file behind.
+constexpr char REP_TEMPORARY_PATTERN[] = "save/.rep-XXXXXX";
+constexpr char EXPORT_TEMPORARY_PATTERN[] = "export/.exp-XXXXXX";
+
+// Removes the left-overs of both patterns that are older than an hour; a younger one may
+// belong to a second instance that is writing right now.
+void RemoveStaleTemporaries();
+
 typedef int (*FileHandler)(const char* fileName);
 
 // Calls the handler for every plain file that matches one of the wildcard patterns ('*' and

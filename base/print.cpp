@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 std::atomic<int32_t> PrintLock{0};
 int32_t MessageLevel = 0;
@@ -104,7 +105,8 @@ void UpdateLogLevels(const LogSettings& s) {
 }
 
 int OpenLogFile() {
-  FILE* f = fopen(LOG_FILE_NAME, "w+");
+  // A link of that name is refused, not followed out of the working folder.
+  FILE* f = CreatePlainFile(LOG_FILE_NAME);
   if (!f) return 1;
   LogFile = f;
   return 0;

@@ -32,7 +32,8 @@ int PrintLockHeldHere();
 // Recomputes ConsoleThreshold and TraceThreshold from the run settings and LogThreshold.
 void UpdateLogLevels(const LogSettings& settings);
 
-// Opens "debug.out" as LogFile (truncating); 0 on success.
+// Opens "debug.out" as LogFile (truncating); 0 on success. A symbolic link, a FIFO, a device
+// or a folder of that name is refused.
 int OpenLogFile();
 
 // Writes out what LogFile holds in its buffer; an ending signal's last act on the log.

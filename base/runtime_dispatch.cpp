@@ -62,25 +62,29 @@ int RunRuntime(int runtime, int argc, char** argv) {
   return result;
 }
 
-int ChooseRuntime(int argc, char** argv) {
+int RuntimeToChoose(int argc, char** argv) {
   if (argc == 2) {
-    Print("Runtime choosen by Argument\n");
     const char* end;
     int32_t runtime;
     // Anything but a whole number names no runtime, so RunRuntime reports it as unknown.
     if (ReadDecimal(argv[1], &end, &runtime) != 0 || *end != '\0') return -1;
     return runtime;
   }
-  if (HasSSE3()) {
+  if (HasSSE3()) return 1;
+  return IsAthlon() ? 2 : 4;
+}
+
+int ChooseRuntime(int argc, char** argv) {
+  int runtime = RuntimeToChoose(argc, argv);
+  if (argc == 2)
+    Print("Runtime choosen by Argument\n");
+  else if (runtime == 1)
     Print("SSE3 Capable CPU found, using %s\n\n", RUNTIME_NAMES[1]);
-    return 1;
-  }
-  if (IsAthlon()) {
+  else if (runtime == 2)
     Print("Athlon CPU with extended 3DNow found, using %s\n\n", RUNTIME_NAMES[2]);
-    return 2;
-  }
-  Print("No special CPU features found, using %s\n\n", RUNTIME_NAMES[4]);
-  return 4;
+  else
+    Print("No special CPU features found, using %s\n\n", RUNTIME_NAMES[4]);
+  return runtime;
 }
 
 int CheckFloatConsistency() {

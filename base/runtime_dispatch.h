@@ -21,7 +21,10 @@ void BindRuntimes(const RuntimeBinding* table);
 // Runs one runtime's entry and returns its result; 1 for an unknown runtime number.
 int RunRuntime(int runtime, int argc, char** argv);
 
-// Picks the runtime by argument (argc 2) or by the processor's features.
+// The runtime that the argument (argc 2) or the processor's features ask for, without a word.
+int RuntimeToChoose(int argc, char** argv);
+
+// RuntimeToChoose, with the line that says how it was chosen.
 int ChooseRuntime(int argc, char** argv);
 
 // Compares every build's FloatCheckValue with the debug build's; returns 0.

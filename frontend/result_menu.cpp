@@ -50,19 +50,22 @@ void ShowStandard() {
   ConsoleSetActive(Screen[0]);
 }
 
+// The table is drawn again after a save or an export. The redraw clears the standard buffer, so
+// a failure goes below the new table, where it stays in view; a wait for a key would swallow
+// the next key of piped input.
+void RedrawTable(const char* failure) {
+  DoTable();
+  if (!failure) return;
+  ConsoleSetCursor(Screen[0], 0, RowBelowTable());
+  ConsoleWrite(Screen[0], failure, int32_t(strlen(failure)), CODE_PAGE_1252);
+}
+
 void Export(int32_t cur) {
-  static const char FAILED[] = "Coult not oepn export file!\n";
   ShowStandard();
   Print("Enter Export Filename! ");
   char name[FILE_NAME_SIZE];
   bool failed = ReadInputLine(name, ".exp") == 0 && !ExportCharacters(name, cur);
-  DoTable();
-  // The redraw clears the standard buffer, so the failure goes below the new table, where it
-  // stays in view; a wait for a key would swallow the next key of piped input.
-  if (failed) {
-    ConsoleSetCursor(Screen[0], 0, RowBelowTable());
-    ConsoleWrite(Screen[0], FAILED, int32_t(sizeof(FAILED) - 1), CODE_PAGE_1252);
-  }
+  RedrawTable(failed ? "Coult not oepn export file!\n" : nullptr);
 }
 
 // off -> classes chosen -> everything chosen -> off.
@@ -206,13 +209,11 @@ void Save(int32_t cur) {
   ShowStandard();
   Print("Dateinamen zum speichern angeben! ");
   char name[FILE_NAME_SIZE];
-  if (ReadInputLine(name, ".rep") == 0) {
-    if (cur == 0)
-      SaveReproduction(name, 1, CT, CharCount, 0);
-    else
-      SaveReproduction(name, 1, CharacterOf(cur)->Record, 1, 0);
-  }
-  DoTable();
+  const char* failure = nullptr;
+  if (ReadInputLine(name, ".rep") == 0)
+    failure = cur == 0 ? SaveReproduction(name, 1, CT, CharCount, 0)
+                       : SaveReproduction(name, 1, CharacterOf(cur)->Record, 1, 0);
+  RedrawTable(failure);
 }
 
 // The damage counts on the record too, so that a saved character comes back with its wounds;

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,18 +20,29 @@ int MakeFolder(const char* name) {
   return mkdir(name, 0777) == 0 ? 0 : 1;
 }
 
-int PathInFolder(char* path, size_t size, const char* folder, const char* name,
-                 const char* suffix) {
-  size_t f = strlen(folder), n = strlen(name), s = strlen(suffix);
-  if (n == 0 || f + n + s >= size) return 0;
+int PathInFolder(char* path, size_t size, const char* folder, const char* name, const char* suffix,
+                 const char* extension) {
+  size_t f = strlen(folder), n = strlen(name), s = strlen(suffix), e = strlen(extension);
+  // One byte more for the '-' that a name of its extension alone gets.
+  if (n == 0 || f + n + s + 1 >= size) return 0;
   memcpy(path, folder, f);
-  int leading = 1;
-  for (size_t i = 0; i < n; i++) {
-    char c = name[i];
-    leading = leading && c == '.';
-    path[f + i] = c == '/' || c == '\\' || leading ? '-' : c;
+  char* file = path + f;
+  memcpy(file, name, n);
+  memcpy(file + n, suffix, s + 1);
+  size_t length = n + s;
+  if (e > 0 && length >= e && strncasecmp(file + length - e, extension, e) == 0 &&
+      strspn(file, ".") >= length - e) {
+    size_t stem = length > e ? length - e : 1;
+    memmove(file + stem, file + length - e, e + 1);
+    memset(file, '-', stem);
+    return 1;
   }
-  memcpy(path + f + n, suffix, s + 1);
+  int leading = 1;
+  for (size_t i = 0; i < length; i++) {
+    char c = file[i];
+    leading = leading && c == '.';
+    if (c == '/' || c == '\\' || leading) file[i] = '-';
+  }
   return 1;
 }
 
@@ -42,14 +54,30 @@ size_t ProgramFilePath(char* out, size_t size) {
   return size_t(n);
 }
 
-FILE* OpenPlainFile(const char* path) {
+FILE* OpenPlainFile(const char* path, int* notPlain) {
+  if (notPlain) *notPlain = 0;
   // Without O_NONBLOCK, opening a FIFO waits for a writer.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
   FILE* file = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0)
-    file = fdopen(fd, "rb");
+  int plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (plain && fcntl(fd, F_SETFL, 0) == 0) file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  if (notPlain) *notPlain = !plain;
+  return file;
+}
+
+FILE* CreatePlainFile(const char* path) {
+  // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a FIFO without a reader from waiting, and the
+  // emptying waits until the file is known to be a plain one.
+  int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* file = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0 &&
+      ftruncate(fd, 0) == 0)
+    file = fdopen(fd, "w");
   if (!file) close(fd);
   return file;
 }
@@ -104,7 +132,7 @@ void HoldClosedStandardStreams() {
 namespace {
 
 // Replacements that may be in progress at once: a save of the result menu, a save of a failing
-// worker and an export.
+// worker, an export and the dump of a rebuild.
 constexpr int PENDING_SLOTS = 4;
 // The temporary names that an ending signal removes; a slot's name is whole before its flag
 // is set and stays until the flag is cleared.

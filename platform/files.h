@@ -8,16 +8,26 @@
 int MakeFolder(const char* name);
 
 // Builds folder + name + suffix such that a typed name cannot leave the folder: '/' and '\\'
-// become '-', and so do leading dots. 0 for an empty name or a path that does not fit in size.
-int PathInFolder(char* path, size_t size, const char* folder, const char* name, const char* suffix);
+// become '-', and so do leading dots. A name that holds nothing but dots before the extension
+// it ends with (".rep", "...rep") keeps that extension behind a '-' for each dot, at least one
+// ("-.rep", "--.rep"), so that it is neither hidden nor stripped of its extension. 0 for an
+// empty name or a path that does not fit in size.
+int PathInFolder(char* path, size_t size, const char* folder, const char* name, const char* suffix,
+                 const char* extension);
 
 // Writes the program file's full path (NUL-terminated) into out; returns its length,
 // or 0 when it cannot be read or does not fit in size - 1 bytes.
 size_t ProgramFilePath(char* out, size_t size);
 
 // Opens the file for binary reading only when it is a plain file: a FIFO or a device, which
-// could block the open or a read for ever, gives null as a missing file does.
-FILE* OpenPlainFile(const char* path);
+// could block the open or a read for ever, or a folder gives null as a missing file does, and
+// sets *notPlain (when given) to 1; a file that cannot be opened at all sets it to 0.
+FILE* OpenPlainFile(const char* path, int* notPlain = nullptr);
+
+// Opens the file for writing, empty, created with the mode 0666 leaves under the umask; a
+// symbolic link of that name, a FIFO, a device or a folder is refused (null), never followed
+// or waited on.
+FILE* CreatePlainFile(const char* path);
 
 // The size of an open plain file; -1 for anything else (a folder, a device).
 int64_t OpenFileSize(FILE* file);

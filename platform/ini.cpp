@@ -25,7 +25,8 @@ struct IniText {
 
 IniText LoadIniText(const char* fileName) {
   IniText text = {nullptr, 0};
-  FILE* f = fopen(fileName, "rb");
+  // A FIFO or a device in place of the file reads as a missing file, never as a wait.
+  FILE* f = OpenPlainFile(fileName);
   if (!f) return text;
   int64_t size = OpenFileSize(f);
   if (size > 0) {

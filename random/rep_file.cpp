@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "base/fatal.h"
+#include "base/files.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/run_state.h"
@@ -48,7 +50,7 @@ const char HD_CHANGE_KEYS[] = "+-*";
 // "save/" + name + suffix, the name kept inside the folder; 0 for an empty name or one that
 // does not fit.
 int SavePath(char* path, const char* name, const char* suffix) {
-  return PathInFolder(path, PATH_SIZE, SAVE_FOLDER, name, suffix);
+  return PathInFolder(path, PATH_SIZE, SAVE_FOLDER, name, suffix, REP_EXTENSION);
 }
 
 // An existing file makes way for the first free name "<path without .rep><k>.rep"; the name
@@ -171,17 +173,32 @@ int LoadFailed() {
   return 1;
 }
 
-// Opens "save/<name><suffix>" for reading, or returns null.
-FILE* OpenSaved(const char* name, const char* suffix) {
+// Opens "save/<name><suffix>" for reading, or returns null; only a plain file is opened, and
+// anything else (a FIFO that would wait for a writer, a folder) is named as refused.
+FILE* OpenSaved(const char* name, const char* suffix, int* notPlain) {
   char path[PATH_SIZE];
-  return SavePath(path, name, suffix) ? fopen(path, "rb") : nullptr;
+  *notPlain = 0;
+  FILE* f = SavePath(path, name, suffix) ? OpenPlainFile(path, notPlain) : nullptr;
+  if (*notPlain) {
+    char shown[ShownNameSize(PATH_SIZE)];
+    ShownFileName(path, shown);
+    Print("Not a plain File: %s\n", shown);
+  }
+  return f;
+}
+
+// The failure of a save: said at once and noted for the exit status.
+const char* SaveFailed(const char* message, const char* path) {
+  Print("%s", message);
+  NoteFailedFile(path);
+  return message;
 }
 
 }  // namespace
 
-void SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
-                      int32_t unique) {
-  if (ReproduceMode != 1 && !Reproducible && !force) return;
+const char* SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
+                             int32_t unique) {
+  if (ReproduceMode != 1 && !Reproducible && !force) return nullptr;
   std::lock_guard<std::mutex> hold(RecordCopyLock);
   if (!records) n = 1;
   int32_t count = n, baseHG = FirstCharacterCR ? *FirstCharacterCR : 0;
@@ -201,23 +218,23 @@ void SaveReproduction(const char* name, int32_t force, CreationRecord* records, 
     // With RecordCopy this brings the live stack of the character being created into the copy.
     if (CurrentStack != record->Stack) memcpy(record->Stack, CurrentStack, sizeof(record->Stack));
   }
-  if (!name[0]) return;
+  if (!name[0]) return nullptr;
 
+  // A wait for a key here would take the next order of piped input.
   char path[PATH_SIZE];
   ReplacementFile replacement;
-  FILE* f = SavePath(path, name, "") ? CreateRepFile(path, unique, &replacement) : nullptr;
-  if (!f) {
-    Print("Fatal Error\nCould not Open Output File\n");
-    ReadChar();
-    return;
-  }
+  int pathMade = SavePath(path, name, "");
+  FILE* f = pathMade ? CreateRepFile(path, unique, &replacement) : nullptr;
+  if (!f) return SaveFailed("Fatal Error\nCould not Open Output File\n", pathMade ? path : name);
   int failed = WriteRecords(f, count, baseHG, records ? records : &RecordCopy, n);
-  if (FinishRepFile(f, path, unique, &replacement, failed) != 0) {
-    Print("Fatal Error\nCould not Write Output File\n");
-    ReadChar();
-    return;
+  if (FinishRepFile(f, path, unique, &replacement, failed) != 0)
+    return SaveFailed("Fatal Error\nCould not Write Output File\n", path);
+  if (!LoopMode) {
+    char shown[ShownNameSize(PATH_SIZE)];
+    ShownFileName(path + sizeof(SAVE_FOLDER) - 1, shown);
+    Print("Reproduction file has been saved as %s\n", shown);
   }
-  if (!LoopMode) Print("Reproduction file has been saved as %s\n", path + sizeof(SAVE_FOLDER) - 1);
+  return nullptr;
 }
 
 int LoadReproduction(RunAllocator allocate, RecordCheck checkRules) {
@@ -238,10 +255,13 @@ int LoadReproduction(RunAllocator allocate, RecordCheck checkRules) {
   char name[NAME_SIZE];
   if (!ReadFirstWord(name, sizeof(name))) name[0] = 0;
 
-  FILE* f = OpenSaved(name, "");
-  if (!f) {
-    Print("Error: File not found: %s\n\tTrying %s.rep\n", name, name);
-    f = OpenSaved(name, REP_EXTENSION);
+  int notPlain;
+  FILE* f = OpenSaved(name, "", &notPlain);
+  if (!f && !notPlain) {
+    char shown[ShownNameSize(NAME_SIZE)];
+    ShownFileName(name, shown);
+    Print("Error: File not found: %s\n\tTrying %s.rep\n", shown, shown);
+    f = OpenSaved(name, REP_EXTENSION, &notPlain);
   }
   if (!f) {
     Print("Fatal Error: Could not open File\n");
@@ -300,22 +320,36 @@ int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules) 
 
 namespace {
 
-// File names on disk are UTF-8, as the terminal typed them; the program prints code page 1252.
-// A byte that starts no UTF-8 sequence is taken as a code page 1252 byte already, a character
-// that code page cannot hold becomes '?'.
-void PrintFileName(const char* name) {
-  char shown[NAME_MAX + 1];
-  size_t length = strlen(name), used = 0;
-  for (size_t at = 0; at < length && used < NAME_MAX;) {
-    int32_t cp = DecodeUtf8(name, length, &at);
-    int byte = cp < 0 ? uint8_t(name[at++]) : UnicodeToCp1252(uint32_t(cp));
-    shown[used++] = byte < 0 ? '?' : char(byte);
-  }
-  shown[used] = 0;
-  Print("\t%s\n", shown);
-}
+// The C1 control characters, which steer a terminal as those of C0 and DEL do.
+const int32_t C1_FIRST = 0x80, C1_LAST = 0x9F;
+
+bool IsControl(int32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= C1_FIRST && cp <= C1_LAST); }
 
 }  // namespace
+
+void ShownFileName(const char* name, char* out) {
+  static const char HEX[] = "0123456789ABCDEF";
+  size_t length = strlen(name), used = 0;
+  for (size_t at = 0; at < length;) {
+    size_t start = at;
+    int32_t cp = DecodeUtf8(name, length, &at);
+    if (cp < 0) {
+      // Taken as code page 1252 already; no byte of it from 0x80 on steers a terminal.
+      out[used++] = name[at++];
+    } else if (!IsControl(cp)) {
+      int byte = UnicodeToCp1252(uint32_t(cp));
+      out[used++] = byte < 0 ? '?' : char(byte);
+    } else {
+      for (size_t k = start; k < at; k++) {
+        out[used++] = '\\';
+        out[used++] = 'x';
+        out[used++] = HEX[uint8_t(name[k]) >> 4];
+        out[used++] = HEX[uint8_t(name[k]) & 0xF];
+      }
+    }
+  }
+  out[used] = 0;
+}
 
 void ListFiles(const char* pattern) {
   char folder[PATH_SIZE];
@@ -328,8 +362,11 @@ void ListFiles(const char* pattern) {
   DIR* dir = opendir(folder);
   if (!dir) return;
   while (const dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.' && fnmatch(wildcard, entry->d_name, 0) == 0)
-      PrintFileName(entry->d_name);
+    if (entry->d_name[0] != '.' && fnmatch(wildcard, entry->d_name, 0) == 0) {
+      char shown[ShownNameSize(NAME_MAX)];
+      ShownFileName(entry->d_name, shown);
+      Print("\t%s\n", shown);
+    }
   closedir(dir);
 }
 

@@ -19,15 +19,6 @@ constexpr size_t REP_HEADER_SIZE = 12;
 // The most characters a run can have.
 constexpr int32_t MAX_REP_RECORDS = 99;
 
-// A reproduction that replaces a file is written whole into a hidden file of this pattern and
-// then renamed over it; an ending signal removes it, but a save killed outright (SIGKILL, a
-// power cut) leaves the hidden file behind.
-constexpr char REP_TEMPORARY_PATTERN[] = "save/.rep-XXXXXX";
-
-// Removes the left-overs of that pattern from the save folder that are older than an hour; a
-// younger one may belong to a second instance that is saving right now.
-void RemoveStaleRepTemporaries();
-
 namespace ZUV_RT {
 
 // The HG of the run's first character, written as the base HG of a file that holds fewer
@@ -45,9 +36,11 @@ typedef const char* (*RecordCheck)(const CreationRecord& record);
 // Closes the stacks of n records (records null: RecordCopy, n 1) and writes them as
 // "save/<name>"; an empty name writes no file. Does nothing unless recording, Reproducible
 // or force. With unique, an existing file is never replaced: the name gets the first free
-// number before its ".rep".
-void SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
-                      int32_t unique);
+// number before its ".rep". A file that cannot be written is reported on the spot, without a
+// wait for a key, and noted for the process's exit status; the result is then the message
+// shown, otherwise null.
+const char* SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
+                             int32_t unique);
 
 // Asks for a file name and reads that file for replay (or takes SharedRecord when another
 // runtime hands a character over): sets CharCount and BaseCR, allocates the run and fills
@@ -59,7 +52,15 @@ int LoadReproduction(RunAllocator allocate, RecordCheck checkRules);
 // a message, with nothing loaded, for a file that is not sound.
 int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules);
 
-// Prints every name that the pattern (folder/wildcard) finds, except names beginning with '.'.
+// Prints every name that the pattern (folder/wildcard) finds, except names beginning with '.',
+// as ShownFileName shows it.
 void ListFiles(const char* pattern);
+
+// A file name's bytes as the program's texts hold them: UTF-8 (as a terminal typed it)
+// becomes code page 1252, a character that code page cannot hold '?', a byte that starts no
+// UTF-8 sequence stays, and a control character shows as \xHH for each of its bytes, so that
+// no name can steer the terminal. out holds at least ShownNameSize(length) bytes.
+constexpr size_t ShownNameSize(size_t length) { return 4 * length + 1; }
+void ShownFileName(const char* name, char* out);
 
 }  // namespace ZUV_RT

@@ -61,8 +61,10 @@ const char INPUT_FOLDER[] = "Build";
 // Room for a path below the input folder; a deeper path would be cut and still be stamped.
 constexpr size_t MAX_INPUT_PATH = 4096;
 
-// A dump being written gets this behind its name until it is whole.
-const char TEMPORARY_SUFFIX[] = ".tmp";
+// A dump is written under a unique hidden name beside its own, "<folder>/.<name>-XXXXXX", and
+// takes its name only once whole: never a fixed name, which a link could send elsewhere and
+// two rebuilds in one folder would share.
+const char TEMPORARY_MARK[] = "-XXXXXX";
 
 const char SIZE_DID_NOT_FIT[] = "Dump File Size did not fit\n";
 const char ANOTHER_BUILD[] = "Dump was written by another Build\n";
@@ -266,18 +268,19 @@ uint64_t LayoutFingerprint(const RecordLayout* records, int32_t recordCount) {
 int DumpSource(int32_t regionSize, const char* fileName, const Source* object,
                const DumpBlock* blocks, int32_t blockCount) {
   Print("Dumping Source...");
-  String temporary(fileName);
-  temporary.Append(TEMPORARY_SUFFIX);
-  FILE* f = fopen(temporary.Text(), "wb");
-  if (!f) {
+  const char* slash = strrchr(fileName, '/');
+  size_t folder = slash ? size_t(slash - fileName) + 1 : 0;
+  char pattern[REPLACEMENT_PATH_SIZE];
+  ReplacementFile replacement;
+  if (snprintf(pattern, sizeof pattern, "%.*s.%s%s", int(folder), fileName, fileName + folder,
+               TEMPORARY_MARK) >= int(sizeof pattern) ||
+      OpenReplacement(&replacement, pattern) != 0) {
     Print("Could not Open File: %s\n", fileName);
     return 1;
   }
-  bool whole = WriteDump(f, uint32_t(regionSize), object, blocks, blockCount);
-  // Closing writes what is still buffered, so it can fail too.
-  whole = fclose(f) == 0 && whole;
-  if (!whole || rename(temporary.Text(), fileName) != 0) {
-    remove(temporary.Text());
+  bool whole = WriteDump(replacement.file, uint32_t(regionSize), object, blocks, blockCount);
+  // The commit closes the file, which writes what is still buffered, so it can fail too.
+  if (CommitReplacement(&replacement, fileName, !whole) != 0) {
     Print("Error Writing File\n");
     return 1;
   }

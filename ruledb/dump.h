@@ -7,6 +7,10 @@ struct Source;
 
 constexpr char DUMP_FILE_NAME[] = "source.zuv";
 
+// What a runtime that cannot rebuild the database says when the dump cannot be used.
+constexpr char DUMP_REBUILD_HINT[] =
+    "Start the debug runtime once (./zuv 0) to rebuild source.zuv\n";
+
 // One extra block that travels with a dump.
 struct DumpBlock {
   const void* bytes;

@@ -32,7 +32,7 @@ int ReadMoneyLine(const char* line, int32_t* amount) {
 }  // namespace
 
 int FillArrayFromBFile(const char* path, int32_t* table, int32_t count) {
-  FILE* file = fopen(path, "r");
+  FILE* file = OpenPlainFile(path);
   int64_t size = file ? OpenFileSize(file) : -1;
   if (size < 0 || size > MAX_MONEY_TABLE_SIZE) {
     if (file) fclose(file);

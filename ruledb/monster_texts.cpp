@@ -166,9 +166,8 @@ void IncludeFile(StringEx* text, IncludeChain* chain, const char* name);
 // an empty line a line break, an include line the included file's text.
 void DoMonsterDesc(StringEx* text, IncludeChain* chain) {
   const char* path = chain->paths[chain->depth];
-  FILE* file = fopen(path, "r");
-  if (!file || OpenFileSize(file) < 0) {
-    if (file) fclose(file);
+  FILE* file = OpenPlainFile(path);
+  if (!file) {
     Print("Error opening File %s\n", path);
     DescriptionError();
   }
@@ -258,7 +257,7 @@ void CheckMonsterDescription(const char* name) {
     Print("Monster Description not found%s (%s%s)\n", name, MONSTER_TEXT_FOLDER, name);
     FatalQuit();
   }
-  FILE* file = fopen(path, "r");
+  FILE* file = OpenPlainFile(path);
   if (!file) {
     Print("Monster Description not found%s (%s)\n", name, path);
     FatalQuit();

@@ -203,6 +203,8 @@ int run_init() {
       Print("The tables in Build/ changed since %s was written: start the debug runtime once "
             "(./zuv 0) to rebuild it\n",
             DUMP_FILE_NAME);
+    else
+      Print("%s", DUMP_REBUILD_HINT);
     return 1;
   }
   TheSource.SymbolNames = TheGrammar.pGrammarSymbolNames;

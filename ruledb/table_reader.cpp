@@ -34,7 +34,7 @@ const int32_t LINES_BEFORE_RECORDS = 2;
 // line after the first two whose first character does not end it. 0 when there is none (the
 // pseudo-race that the build adds, a file changed since).
 int32_t RecordLine(const char* path, int32_t record) {
-  FILE* file = fopen(path, "r");
+  FILE* file = OpenPlainFile(path);
   if (!file) return 0;
   int32_t line = 1, seen = -1, found = 0;
   int atLineStart = 1;
@@ -202,7 +202,8 @@ int32_t FindDatabaseColumn(char** fields, const char* name, int32_t fieldCount, 
 
 int OpenDatabaseTable(const char* path, FieldHandler handler, int32_t* count) {
   Trace(2, "Opening File (%s)\t", path);
-  FILE* file = fopen(path, "r");
+  // Only a plain file: a FIFO would keep the build waiting for a writer.
+  FILE* file = OpenPlainFile(path);
   int64_t size = file ? OpenFileSize(file) : -1;
   if (size < 0 || size > MAX_TABLE_SIZE) {
     if (file) fclose(file);

@@ -3,11 +3,12 @@
 #include "sheet/export.h"
 
 #include <locale.h>
-#include <strings.h>
 
 #include <cstdarg>
 #include <cstring>
 
+#include "base/fatal.h"
+#include "base/files.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
@@ -22,8 +23,6 @@ namespace {
 
 const char EXPORT_FOLDER[] = "export/";
 const char EXPORT_EXTENSION[] = ".exp";
-// An export is written under a hidden name in its folder and renamed once whole.
-const char EXPORT_TEMPORARY_PATTERN[] = "export/.exp-XXXXXX";
 // Room for the folder and a typed name of one input line.
 constexpr size_t EXPORT_PATH_SIZE = 1100;
 // Most lines fit here; a longer one (a long text) is formatted into a buffer of its size.
@@ -167,12 +166,15 @@ void ExportUpperSections(FILE* file, const Character* c) {
 
 int32_t ExportCharacters(const char* name, int32_t buffer) {
   char path[EXPORT_PATH_SIZE];
-  // The typed name comes with the extension; the extension alone is no name.
-  if (strcasecmp(name, EXPORT_EXTENSION) == 0 ||
-      !PathInFolder(path, sizeof(path), EXPORT_FOLDER, name, ""))
+  if (!PathInFolder(path, sizeof(path), EXPORT_FOLDER, name, "", EXPORT_EXTENSION)) {
+    NoteFailedFile(name);
     return 0;
+  }
   ReplacementFile replacement;
-  if (OpenReplacement(&replacement, EXPORT_TEMPORARY_PATTERN) != 0) return 0;
+  if (OpenReplacement(&replacement, EXPORT_TEMPORARY_PATTERN) != 0) {
+    NoteFailedFile(path);
+    return 0;
+  }
   FILE* file = replacement.file;
   // SPEED is written with a decimal point, whatever locale the user has.
   locale_t numbers = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
@@ -184,7 +186,9 @@ int32_t ExportCharacters(const char* name, int32_t buffer) {
     uselocale(previous);
     freelocale(numbers);
   }
-  return CommitReplacement(&replacement, path, 0) == 0;
+  if (CommitReplacement(&replacement, path, 0) == 0) return 1;
+  NoteFailedFile(path);
+  return 0;
 }
 
 }  // namespace ZUV_RT

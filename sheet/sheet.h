@@ -34,7 +34,8 @@ void ShowCharacter(Character* character, int32_t buffer, int32_t noHeader, FILE*
 // Writes the export blocks into "export/<name>" (the name as typed, its extension included,
 // kept inside the folder; an existing file is replaced): of every character of the run for
 // buffer 0, else of the buffer's character. 0 when nothing was written: an empty name, or a
-// file that cannot be created or written whole (an older file of that name stays as it was).
+// file that cannot be created or written whole (an older file of that name stays as it was),
+// which is noted for the process's exit status.
 int32_t ExportCharacters(const char* name, int32_t buffer);
 
 // Writes the overview table of the run's characters into buffer 0.

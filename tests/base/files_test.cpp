@@ -66,19 +66,28 @@ TEST_F(ReadFileTest, ReadsEveryByteAndLeavesANulBehind) {
 }
 
 TEST_F(ReadFileTest, FailuresGiveZeroAndLeaveNothingAllocated) {
+  const std::string fifo = folder + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   struct Case {
     std::string path;
-    const char* message;
+    std::string message;
   } cases[] = {
       {folder + "/missing.txt", "Could not open file\n"},
-      {folder, "Could not open file\n"},  // a folder is no file
-      {Make("empty.txt", ""), ""},        // nothing to read is a failure too
+      // No plain file is opened, and each is named: a folder, a FIFO that would wait for a
+      // writer for ever, a device that never ends.
+      {folder, "Not a plain File: " + folder + "\nCould not open file\n"},
+      {fifo, "Not a plain File: " + fifo + "\nCould not open file\n"},
+      {"/dev/zero", "Not a plain File: /dev/zero\nCould not open file\n"},
+      {Make("empty.txt", ""), ""},  // nothing to read is a failure too
   };
   for (const Case& c : cases) {
     char* buffer = reinterpret_cast<char*>(1);
     testing::internal::CaptureStdout();
     int32_t id = AllocNextId();
+    // Without a writer the FIFO never opens: the test ends here rather than wait.
+    alarm(10);
     uint32_t size = ReadFileToBuffer("test", c.path.c_str(), &buffer);
+    alarm(0);
     int live = LiveSince(id);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.path;
     EXPECT_EQ(size, 0u);

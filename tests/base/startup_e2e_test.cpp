@@ -14,7 +14,12 @@ TEST(Startup, NormalStartCreatesFoldersAndExits) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.rfind(BANNER, 0), 0u) << r.output;
   EXPECT_NE(r.output.find("Detected "), std::string::npos);
-  EXPECT_NE(r.output.find("will rebuild later...\n\n"), std::string::npos);
+  // The processor picks a release runtime, which cannot rebuild the missing dump itself.
+  EXPECT_NE(r.output.find("Loading Source Dump...Could not open File\nStart the debug runtime "
+                          "once (./zuv 0) to rebuild source.zuv\n\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("will rebuild later"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos);
   EXPECT_EQ(r.output.find("Float not consistent"), std::string::npos);
   EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos);

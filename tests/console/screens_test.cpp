@@ -263,6 +263,30 @@ TEST(ReadInputLineTest, AppendsTheExtensionUnlessTheNameHasIt) {
   }
 }
 
+// A name cut at the end of the line's room keeps only whole UTF-8 characters: the one that the
+// cut would split goes with it.
+TEST(ReadInputLineTest, ACutNeverSplitsAUtf8Character) {
+  const std::string ae = "\xC3\xA4", euro = "\xE2\x82\xAC", face = "\xF0\x9F\x98\x80";
+  const size_t kept = INPUT_LINE_SIZE - 1;
+  struct Case {
+    size_t before;
+    std::string character;
+    bool whole;
+  } cases[] = {
+      {kept - 2, ae, true},   {kept - 1, ae, false},   {kept - 3, euro, true},
+      {kept - 2, euro, false}, {kept - 1, euro, false}, {kept - 4, face, true},
+      {kept - 3, face, false},
+  };
+  for (const Case& c : cases) {
+    const std::string typed = std::string(c.before, 'n') + c.character;
+    ASSERT_TRUE(FeedInput(typed + "tail\n"));
+    char name[INPUT_LINE_SIZE + 4];
+    EXPECT_EQ(ReadInputLine(name, ".rep"), 0);
+    EXPECT_EQ(std::string(name), (c.whole ? typed : std::string(c.before, 'n')) + ".rep")
+        << c.before << " + " << c.character.size();
+  }
+}
+
 TEST(ReadInputLineTest, DropsTheRestOfALongLine) {
   ASSERT_TRUE(FeedInput(std::string(300, 'n') + "\nnext\n"));
   char name[INPUT_LINE_SIZE + 4];

@@ -75,7 +75,7 @@ RunResult ProgramRun::Run(const std::vector<std::string>& args, const std::strin
     signal(SIGPIPE, SIG_DFL);
     if (fileSizeLimit_) {
       const rlimit limit = {rlim_t(fileSizeLimit_), rlim_t(fileSizeLimit_)};
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, SIG_DFL);
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     dup2(out[1], 2);

@@ -23,8 +23,9 @@ class ProgramRun {
   RunResult Run(const std::vector<std::string>& args, const std::string& input,
                 int timeoutSeconds = 60, StandardOutput standardOutput = StandardOutput::CAPTURED);
 
-  // Later runs may write files of at most this many bytes: a write beyond fails as on a full
-  // disk (the signal that would end the program is ignored).
+  // Later runs may write files of at most this many bytes, as under a shell's "ulimit -f": the
+  // signal that a write beyond sends keeps its default action, so the program must ignore it
+  // itself for the write to fail as on a full disk.
   void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 
   const std::string& Folder() const { return folder_; }

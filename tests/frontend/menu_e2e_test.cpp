@@ -60,6 +60,16 @@ void ExpectCleanEnd(const RunResult& r) {
   EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos) << r.output.substr(0, 4000);
 }
 
+// A session whose save or export failed goes on to its normal end, whose status then fails, as
+// for a failed standard output, with the file named on standard error.
+void ExpectFailedFileEnd(const RunResult& r, const std::string& file) {
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 1) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("Memmory Leak"), std::string::npos) << r.output;
+  EXPECT_EQ(CountOf(r.output, "Error: Could not write " + file + "\n"), 1) << r.output;
+  EXPECT_NE(r.output.find("\nExiting...\n"), std::string::npos) << r.output.substr(0, 4000);
+}
+
 int32_t Int32At(const std::string& bytes, size_t at) {
   int32_t value = 0;
   if (at + 4 <= bytes.size()) memcpy(&value, bytes.data() + at, 4);
@@ -327,7 +337,7 @@ TEST(MenuExport, AllFromTheOverviewOneFromABufferAndAFailure) {
   ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(run.PathOf("export/taken.exp").c_str(), 0755), 0);
   RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nxa\n2xtaken\nxc.EXP\nq");
-  ExpectCleanEnd(r);
+  ExpectFailedFileEnd(r, "export/taken.exp");
   EXPECT_EQ(CountOf(r.output, "Enter Export Filename! "), 3);
   EXPECT_EQ(CountOf(r.output, "Coult not oepn export file!\n"), 1);
   // Buffer 0 is the standard output here: the failure stands below the table that the redraw
@@ -354,10 +364,58 @@ TEST(MenuExport, ARefusedWriteKeepsTheOlderExportWhole) {
   run.WriteFile("export/a.exp", older);
   run.LimitFileSize(4096);
   RunResult r = run.Run({"1"}, "0 1 3 2 2 0 0 0 0 0\nxa\nq");
-  ExpectCleanEnd(r);
+  ExpectFailedFileEnd(r, "export/a.exp");
   EXPECT_EQ(CountOf(r.output, "Coult not oepn export file!\n"), 1) << r.output;
   EXPECT_TRUE(run.ReadFile("export/a.exp") == older);
   EXPECT_EQ(FolderEntries(run, "export"), std::vector<std::string>{"a.exp"});
+}
+
+// A save or an export that fails (a folder in the way of its name, or a file-size limit that
+// stands in for a full disk and whose signal the program ignores) keeps the older file whole
+// and leaves no part behind; its message stays below the redrawn table, the next piped key (N,
+// back to the menu line) is read as typed, and the program ends with status 1 and the file's
+// name on standard error.
+TEST(MenuSaveAndExport, AFailureIsReportedWithoutTakingTheNextKey) {
+  struct Case {
+    const char* failing;   // the key and the name typed after it
+    const char* blocking;  // a folder in the way, or none
+    long limit;            // a file-size limit, or none
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"vtaken\n", "save/taken.rep", 0, "save/taken.rep",
+       "Fatal Error\nCould not Write Output File\n"},
+      {"xtaken\n", "export/taken.exp", 0, "export/taken.exp", "Coult not oepn export file!\n"},
+      {"vold\n", nullptr, 1024, "save/old.rep", "Fatal Error\nCould not Write Output File\n"},
+      {"xold\n", nullptr, 1024, "export/old.exp", "Coult not oepn export file!\n"},
+  };
+  const std::string older(3000, 'o');
+  for (const Case& c : cases) {
+    ProgramRun run;
+    InstallShippedData(run);
+    ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0755), 0);
+    if (c.blocking) {
+      ASSERT_EQ(mkdir(run.PathOf(c.blocking).c_str(), 0755), 0);
+    } else {
+      run.WriteFile(c.file, older);
+    }
+    if (c.limit) run.LimitFileSize(c.limit);
+    RunResult r = run.Run({"1"}, std::string("0 1 3 1 1 0 0 0 0 0\n") + c.failing + "nq\n");
+    ExpectFailedFileEnd(r, c.file);
+    size_t prompt = r.output.find(c.failing[0] == 'v' ? "Dateinamen zum speichern angeben! "
+                                                      : "Enter Export Filename! ");
+    size_t redrawn = r.output.find("| Wert der Ausr", prompt);
+    ASSERT_NE(redrawn, std::string::npos) << c.file << r.output;
+    EXPECT_NE(r.output.find(c.message, redrawn), std::string::npos) << c.file << r.output;
+    EXPECT_EQ(CountOf(r.output, MENU_END), 2) << c.file << r.output;
+    if (!c.blocking) {
+      EXPECT_TRUE(run.ReadFile(c.file) == older) << c.file;
+    }
+    for (const char* folder : {"save", "export"})
+      for (const std::string& name : FolderEntries(run, folder))
+        EXPECT_NE(name[0], '.') << c.file << ": " << folder << "/" << name;
+  }
 }
 
 // Saves and exports are created alike: with the mode that the umask leaves of 0666, also when

@@ -414,12 +414,13 @@ TEST(RunE2EFailedOutput, EndsWithAFailureAndTheMessageOnStandardError) {
       << r.output;
 }
 
-// A save killed while it wrote leaves a hidden file behind; a start removes those that are
-// older than an hour and of the save's own pattern, and leaves everything else.
-TEST(RunE2ELeftOvers, AStartRemovesOnlyOldLeftOversOfTheSavesPattern) {
+// A save or an export killed while it wrote leaves a hidden file behind; a start removes those
+// that are older than an hour and of the folder's own pattern, and leaves everything else.
+TEST(RunE2ELeftOvers, AStartRemovesOnlyOldLeftOversOfTheSavesAndExportsPatterns) {
   ProgramRun run;
   InstallShippedData(run);
   ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0777), 0);
   const timeval twoHoursAgo = {time(nullptr) - 2 * 3600, 0};
   const timeval old[2] = {twoHoursAgo, twoHoursAgo};
   struct Planted {
@@ -430,6 +431,9 @@ TEST(RunE2ELeftOvers, AStartRemovesOnlyOldLeftOversOfTheSavesPattern) {
       {"save/.rep-abcdef", true, true},   {"save/.rep-A1b2C3", true, true},
       {"save/.rep-fresh1", false, false}, {"save/.rep-abcdefg", true, false},
       {"save/.rep-abc-ef", true, false},  {"save/old.rep", true, false},
+      {"export/.exp-abcdef", true, true}, {"export/.exp-fresh1", false, false},
+      {"export/.rep-abcdef", true, false}, {"save/.exp-abcdef", true, false},
+      {"export/old.exp", true, false},
   };
   for (const Planted& p : planted) {
     run.WriteFile(p.name, "ZUVR");
@@ -440,6 +444,21 @@ TEST(RunE2ELeftOvers, AStartRemovesOnlyOldLeftOversOfTheSavesPattern) {
   RunResult r = run.Run({"1"}, "q\n");
   ExpectCleanEnd(r);
   for (const Planted& p : planted) EXPECT_EQ(run.Exists(p.name), !p.removed) << p.name;
+}
+
+// A save that is no plain file is refused by its name at once, and the menu line comes back:
+// a FIFO, which no one writes, would keep the loader waiting for ever; a folder holds no save.
+TEST(RunE2ELoad, ASaveThatIsNoPlainFileIsRefusedAndTheMenuLineComesBack) {
+  ProgramRun run;
+  InstallShippedData(run);
+  ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0777), 0);
+  ASSERT_EQ(mkfifo(run.PathOf("save/pipe.rep").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(run.PathOf("save/folder.rep").c_str(), 0777), 0);
+  RunResult r = run.Run({"1"}, "404\npipe.rep\n404\nfolder\nq\n", 20);
+  ExpectCleanEnd(r);
+  for (const char* name : {"save/pipe.rep", "save/folder.rep"})
+    EXPECT_EQ(CountOf(r.output, std::string("Not a plain File: ") + name + "\n"), 1) << r.output;
+  EXPECT_EQ(CountOf(r.output, "Fatal Error: Could not open File\n"), 2) << r.output;
 }
 
 TEST(CharTool, TheSameSeedGivesTheSameCharacter) {

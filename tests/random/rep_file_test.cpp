@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -298,6 +299,8 @@ TEST_F(RepFileTest, TypedNamesStayInTheSaveFolder) {
   } cases[] = {
       {"a\\b", "a-b"}, {"../up.rep", "---up.rep"}, {"/etc/x.rep", "-etc-x.rep"},
       {".hidden", "-hidden"}, {"a.b.rep", "a.b.rep"},
+      // Nothing but dots before the extension: the extension stays, behind one '-' a dot.
+      {".rep", "-.rep"}, {"..rep", "-.rep"}, {"....rep", "---.rep"}, {".REP", "-.REP"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -343,8 +346,9 @@ TEST_F(RepFileTest, FailuresToWriteAreReportedAndKeepTheOldFile) {
 
   std::filesystem::remove_all("save");
   testing::internal::CaptureStdout();
-  SaveReproduction("gone.rep", 1, records.data(), 1, 1);
+  const char* failure = SaveReproduction("gone.rep", 1, records.data(), 1, 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal Error\nCould not Open Output File\n");
+  EXPECT_STREQ(failure, "Fatal Error\nCould not Open Output File\n");
 }
 
 TEST_F(RepFileTest, MissingFilesLoadNothing) {
@@ -364,6 +368,29 @@ TEST_F(RepFileTest, MissingFilesLoadNothing) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_EQ(Replaying, 0);
+    EXPECT_EQ(Allocations, 0);
+  }
+}
+
+// A name in the save folder that is no plain file is refused by its name at once: a FIFO,
+// which would wait for a writer for ever, a folder, and a link to a device.
+TEST_F(RepFileTest, NamesThatAreNoPlainFileAreRefusedByName) {
+  ASSERT_EQ(mkfifo("save/pipe.rep", 0644), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("save/folder.rep"));
+  std::filesystem::create_symlink("/dev/zero", "save/zero.rep");
+  for (const char* name : {"pipe.rep", "folder.rep", "zero.rep", "pipe", "folder"}) {
+    std::string path = std::string("save/") + name;
+    if (path.find(".rep") == std::string::npos) path += ".rep";
+    Input(std::string(name) + "\n");
+    testing::internal::CaptureStdout();
+    // Before any writer comes, the test ends here rather than wait with the loader.
+    alarm(10);
+    EXPECT_EQ(LoadReproduction(AllocateRun, BadRuleReference), 1);
+    alarm(0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Not a plain File: " + path + "\nFatal Error: Could not open File\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(Allocations, 0);
   }
 }
@@ -404,6 +431,11 @@ TEST_F(RepFileTest, ListFilesShowsNamesAsTheTerminalExpects) {
       {"Z\xc3\xa4h.rep", "\tZ\xc3\xa4h.rep\n"},
       {"Gr\xf6\xdf" "e.rep", "\tGr\xc3\xb6\xc3\x9f" "e.rep\n"},
       {"Stern\xe2\x98\x85.rep", "\tStern?.rep\n"},
+      // Control characters never reach the terminal: an escape sequence that would set the
+      // window title, a tab, DEL and the C1 introducer of a control sequence.
+      {"t\x1b]0;owned\x07.rep", "\tt\\x1B]0;owned\\x07.rep\n"},
+      {"a\tb\x7f.rep", "\ta\\x09b\\x7F.rep\n"},
+      {"c\xc2\x9b" "2J.rep", "\tc\\xC2\\x9B2J.rep\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all("save");
@@ -412,6 +444,26 @@ TEST_F(RepFileTest, ListFilesShowsNamesAsTheTerminalExpects) {
     testing::internal::CaptureStdout();
     ListFiles("save/*");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown) << c.onDisk;
+  }
+}
+
+// "saved as" shows the name as the list shows it: UTF-8 as typed on the terminal comes back as
+// it was typed, a control character escaped; the file keeps the typed bytes.
+TEST_F(RepFileTest, SavedAsShowsTheNameAsTheTerminalExpects) {
+  std::vector<CreationRecord> records = Records(1);
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"Z\xc3\xa4h.rep", "Z\xc3\xa4h.rep"},
+      {"t\x1b]0;owned\x07.rep", "t\\x1B]0;owned\\x07.rep"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SaveReproduction(c.typed, 1, records.data(), 1, 0), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("Reproduction file has been saved as ") + c.shown + "\n");
+    EXPECT_TRUE(Exists(std::string("save/") + c.typed)) << c.typed;
   }
 }
 

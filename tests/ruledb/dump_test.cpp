@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -291,16 +295,32 @@ TEST_F(DumpTest, ARegionAlreadyInUseIsNeverReplaced) {
   ExpectNothingLeft("region in use");
 }
 
-// The file of a failed write never takes the dump's name, and a dump that was there stays.
+// The file of a failed write (here at a file-size limit, as on a full disk) never takes the
+// dump's name, a dump that was there stays, and nothing of the write is left. A link of the
+// name the temporary once had is neither followed nor touched.
 TEST_F(DumpTest, AFailedWriteLeavesTheOldDumpAlone) {
   ASSERT_EQ(ReserveRegion(uint32_t(PageSize)), 0);
-  ASSERT_EQ(symlink("/dev/full", "source.zuv.tmp"), 0);
+  {
+    std::ofstream("elsewhere") << "precious";
+  }
+  ASSERT_EQ(symlink("elsewhere", "source.zuv.tmp"), 0);
+  rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limit = before;
+  limit.rlim_cur = rlim_t(PageSize) / 2;
+  sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(DumpSource(int32_t(PageSize), DUMP_FILE_NAME, &TheSource, nullptr, 0), 1);
+  int result = DumpSource(int32_t(PageSize), DUMP_FILE_NAME, &TheSource, nullptr, 0);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Dumping Source...Error Writing File\n");
   EXPECT_EQ(ReadWholeFile(DUMP_FILE_NAME), written);
+  EXPECT_EQ(ReadWholeFile("elsewhere"), "precious");
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_NE(entry.path().filename().string().rfind(".source.zuv-", 0), 0u) << entry.path();
   struct stat st;
-  EXPECT_NE(lstat("source.zuv.tmp", &st), 0);
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(DumpSource(int32_t(PageSize), "missing/source.zuv", &TheSource, nullptr, 0), 1);

@@ -1,6 +1,7 @@
 // The data initialisation driven through the whole program: the rebuild and its dump, the start
 // that maps the dump, wrong dumps, the release runtimes, the test script and a rebuild asked for
 // while a dump is mapped.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,9 @@ namespace {
 
 const char A_RUN[] = "0 0 0 0 0\n";
 const char NO_DUMP[] = "Loading Source Dump...Could not open File\nwill rebuild later...\n\n";
+// A runtime that cannot rebuild says at once what to do.
+const char REBUILD_HINT[] = "Start the debug runtime once (./zuv 0) to rebuild source.zuv\n\n";
+const char NO_DUMP_RELEASE[] = "Loading Source Dump...Could not open File\n";
 const char MAPPED[] = "Loading Source Dump...Done\n";
 const char REBUILT[] = "Rebuilding Compact Source...\n\t";
 const char DUMPED[] = "Dumping Source...Done\n\n";
@@ -56,6 +60,18 @@ TEST(DataInit, WithoutADumpTheDebugRuntimeRebuildsAndTheNextStartMapsIt) {
   ExpectInOrder(r, {MAPPED, "Initializing Data...\n", NOT_REBUILT, RUN_LINE});
   EXPECT_EQ(r.output.find("Rebuilding"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Grammar"), std::string::npos) << r.output;
+}
+
+// The names in the working folder that begin with '.', where a dump's temporary would be.
+std::vector<std::string> HiddenEntries(const ProgramRun& run) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(run.Folder().c_str());
+  while (const dirent* entry = dir ? readdir(dir) : nullptr)
+    if (entry->d_name[0] == '.' && strcmp(entry->d_name, ".") != 0 &&
+        strcmp(entry->d_name, "..") != 0)
+      names.push_back(entry->d_name);
+  if (dir) closedir(dir);
+  return names;
 }
 
 uint32_t RegionSizeOf(const std::string& dump) {
@@ -105,12 +121,47 @@ TEST(DataInit, AReleaseRuntimeWithoutADumpCannotRebuild) {
   run.InstallRuleData();
   RunResult r = run.Run({"1"}, A_RUN);
   ExpectCleanEnd(r, 1);
-  ExpectInOrder(r, {NO_DUMP,
+  ExpectInOrder(r, {NO_DUMP_RELEASE, REBUILD_HINT,
                     "Initializing Data...\nInitializing Source\nRebuilding as Dump could not be "
-                    "loaded correctly\nCannot Rebuild AS Rebuild Code is not included!\n",
+                    "loaded correctly\nCannot Rebuild AS Rebuild Code is not included!\n"
+                    "Start the debug runtime once (./zuv 0) to rebuild source.zuv\n",
                     "Aborting...\n"});
   EXPECT_EQ(r.output.find("Screenbuffer:"), std::string::npos);
   EXPECT_FALSE(run.Exists("source.zuv"));
+}
+
+// A release runtime started with a dump it cannot use names the way out at the start, before
+// the menu line, and promises no rebuild that it cannot make; the debug runtime still does.
+TEST(DataInit, AReleaseRuntimeSaysAtTheStartHowToRebuildAnUnusableDump) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> change;
+    const char* reason;
+  } cases[] = {
+      {"cut short", [](std::string d) { return d.substr(0, d.size() / 2); },
+       "Dump File Size did not fit\n"},
+      {"a flipped byte in the image",
+       [](std::string d) {
+         d[9 + RegionSizeOf(d) / 2] ^= 1;
+         return d;
+       },
+       "Dump Checksum does not match\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.InstallRuleData(true);
+    run.WriteFile("source.zuv", c.change(run.ReadFile("source.zuv")));
+    for (const char* runtime : {"1", "2", "4"}) {
+      RunResult r = run.Run({runtime}, "");
+      ExpectCleanEnd(r, 0);
+      ExpectInOrder(r, {std::string("Loading Source Dump...") + c.reason + REBUILD_HINT,
+                        "Runtime choosen by Argument\n", "Running ", "\nExiting...\n"});
+      EXPECT_EQ(r.output.find("will rebuild later"), std::string::npos) << c.name << r.output;
+    }
+    RunResult r = run.Run({"0"}, "");
+    ExpectInOrder(r, {std::string("Loading Source Dump...") + c.reason + "will rebuild later...\n\n"});
+    EXPECT_EQ(r.output.find(REBUILD_HINT), std::string::npos) << c.name << r.output;
+  }
 }
 
 // An edited table makes the dump stale: the debug runtime builds it again, a release runtime
@@ -118,12 +169,15 @@ TEST(DataInit, AReleaseRuntimeWithoutADumpCannotRebuild) {
 TEST(DataInit, ADumpOlderThanItsTablesIsRebuiltOrNamed) {
   const char STALE[] = "Loading Source Dump...Rule Tables changed since the Dump was written\n"
                        "will rebuild later...\n\n";
+  const std::string STALE_RELEASE =
+      std::string("Loading Source Dump...Rule Tables changed since the Dump was written\n") +
+      REBUILD_HINT;
   ProgramRun run;
   run.InstallRuleData(true);
   run.WriteFile("Build/Data/Regions.txt", run.ReadFile("Build/Data/Regions.txt") + "\n");
   RunResult r = run.Run({"1"}, A_RUN);
   ExpectCleanEnd(r, 1);
-  ExpectInOrder(r, {STALE, "Cannot Rebuild AS Rebuild Code is not included!\n"
+  ExpectInOrder(r, {STALE_RELEASE, "Cannot Rebuild AS Rebuild Code is not included!\n"
                            "The tables in Build/ changed since source.zuv was written: start the "
                            "debug runtime once (./zuv 0) to rebuild it\n",
                     "Aborting...\n"});
@@ -144,7 +198,31 @@ TEST(DataInit, ADumpThatIsNoPlainFileIsNotOpened) {
   ASSERT_EQ(mkfifo(run.PathOf("source.zuv").c_str(), 0644), 0);
   RunResult r = run.Run({"1"}, "q\n", 10);
   ExpectCleanEnd(r, 0);
-  ExpectInOrder(r, {NO_DUMP, "\nExiting...\n"});
+  ExpectInOrder(r, {NO_DUMP_RELEASE, REBUILD_HINT, "\nExiting...\n"});
+}
+
+// A rule file of the Build folder that is a FIFO, which no one writes, is refused at once with
+// its name, and the rebuild ends instead of waiting for a writer.
+TEST(DataInit, ARuleFileThatIsAFifoIsRefusedByName) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"Build/Data/Regions.txt", "Build/Data/Regions.txt: cannot be read\n"},
+      {"Build/Data/StartMoney.txt", "Could not read Money Table Build/Data/StartMoney.txt\n"},
+      {"Build/MonsterText/Goblin", "Build/MonsterText/Goblin"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.InstallRuleData();
+    ASSERT_EQ(unlink(run.PathOf(c.file).c_str()), 0);
+    ASSERT_EQ(mkfifo(run.PathOf(c.file).c_str(), 0644), 0);
+    RunResult r = run.Run({"0"}, A_RUN, 10);
+    EXPECT_FALSE(r.timedOut) << c.file;
+    EXPECT_EQ(r.status, 1) << c.file << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.file << r.output;
+    EXPECT_FALSE(run.Exists("source.zuv")) << c.file;
+  }
 }
 
 // A table without records (only its header lines, or CR line ends that make it one header
@@ -250,17 +328,48 @@ TEST(DataInit, WithoutTheGrammarNothingIsBuilt) {
   EXPECT_FALSE(run.Exists("source.zuv"));
 }
 
+// A dump past the file-size limit fails as on a full disk: no signal ends the program, and no
+// part of the dump is left.
 TEST(DataInit, ADumpThatCannotBeWrittenLeavesTheRunGoing) {
   ProgramRun run;
   run.InstallRuleData();
-  ASSERT_EQ(symlink("/dev/full", run.PathOf("source.zuv.tmp").c_str()), 0);
+  run.LimitFileSize(4096);
   RunResult r = run.Run({"0"}, A_RUN);
   ExpectCleanEnd(r, 0);
   ExpectInOrder(r, {REBUILT, "Dumping Source...Error Writing File\nCould not Dump Source into File\n",
                     RUN_LINE});
   EXPECT_FALSE(run.Exists("source.zuv"));
+  EXPECT_EQ(HiddenEntries(run), std::vector<std::string>{});
   r = run.Run({"0"}, A_RUN);
   ExpectInOrder(r, {"Loading Source Dump...Could not open File\n", REBUILT});
+}
+
+// Files written by a fixed name are never written through a link of that name: the log is
+// refused, and the dump goes through a unique hidden name; the file the link points to, outside
+// the working folder, stays as it was.
+TEST(DataInit, LinksNamedAsTheProgramsFilesLeaveTheirTargetsAlone) {
+  struct Case {
+    const char* link;
+    const char* input;
+    const char* said;
+  } cases[] = {
+      {"debug.out", "601\n0 0 0 0 0\n", "Cannot open debug.out\n"},
+      {"source.zuv.tmp", A_RUN, DUMPED},
+  };
+  for (const Case& c : cases) {
+    ProgramRun outside;
+    const std::string target = outside.PathOf("target");
+    outside.WriteFile("target", "precious");
+    ProgramRun run;
+    run.InstallRuleData();
+    ASSERT_EQ(symlink(target.c_str(), run.PathOf(c.link).c_str()), 0);
+    RunResult r = run.Run({"0"}, c.input);
+    ExpectCleanEnd(r, 0);
+    ExpectInOrder(r, {c.said, RUN_LINE});
+    EXPECT_EQ(outside.ReadFile("target"), "precious") << c.link;
+    EXPECT_TRUE(run.Exists("source.zuv")) << c.link;
+    EXPECT_EQ(HiddenEntries(run), std::vector<std::string>{}) << c.link;
+  }
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST_F(ExportTest, TypedNamesStayInTheExportFolder) {
   } cases[] = {{"../oben.exp", "---oben.exp"},
                {"a/b\\c.exp", "a-b-c.exp"},
                {".versteckt.exp", "-versteckt.exp"},
-               {".exp", nullptr},
+               {".exp", "-.exp"},
+               {"....exp", "---.exp"},
                {"", nullptr}};
   for (const auto& test : cases) {
     EXPECT_EQ(ExportCharacters(test.typed, 1), test.written ? 1 : 0) << test.typed;
@@ -89,7 +90,7 @@ TEST_F(ExportTest, TypedNamesStayInTheExportFolder) {
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     files += entry.is_regular_file();
-  EXPECT_EQ(files, 3u) << "nothing outside the folder, nothing for an empty name";
+  EXPECT_EQ(files, 5u) << "nothing outside the folder, nothing for an empty name";
 }
 
 TEST_F(ExportTest, AnExportFolderThatIsMissingFailsWithoutAFile) {

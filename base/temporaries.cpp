@@ -1,14 +1,19 @@
-// The left-overs of reproductions whose save was killed while it wrote.
+// The left-overs of saves and exports that were killed while they wrote.
 #include <cstdio>
 #include <cstring>
 
+#include "base/files.h"
 #include "platform/files.h"
-#include "random/rep_file.h"
 
 namespace {
 
-// A save takes well under a second; an hour leaves room for any that is still running.
+// A save or an export takes well under a second; an hour leaves room for any still running.
 const int64_t STALE_AGE_NANOSECONDS = int64_t(3600) * 1000000000;
+
+// Room for the longer of the two patterns.
+const size_t TEMPORARY_PATH_SIZE = 32;
+static_assert(sizeof(REP_TEMPORARY_PATTERN) <= TEMPORARY_PATH_SIZE &&
+              sizeof(EXPORT_TEMPORARY_PATTERN) <= TEMPORARY_PATH_SIZE);
 
 bool IsAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -24,13 +29,11 @@ bool IsTemporaryName(const char* name, const char* patternName) {
   return true;
 }
 
-}  // namespace
-
-void RemoveStaleRepTemporaries() {
-  const char* patternName = strrchr(REP_TEMPORARY_PATTERN, '/') + 1;
-  char folder[sizeof(REP_TEMPORARY_PATTERN)];
-  int folderLength = int(patternName - REP_TEMPORARY_PATTERN);
-  snprintf(folder, sizeof(folder), "%.*s", folderLength, REP_TEMPORARY_PATTERN);
+void RemoveStaleOf(const char* pattern) {
+  const char* patternName = strrchr(pattern, '/') + 1;
+  char folder[TEMPORARY_PATH_SIZE];
+  int folderLength = int(patternName - pattern);
+  snprintf(folder, sizeof(folder), "%.*s", folderLength, pattern);
   FolderListing listing;
   if (OpenFolderListing(&listing, folder) != 0) return;
   int64_t oldest = FileTimeNow() - STALE_AGE_NANOSECONDS;
@@ -40,10 +43,17 @@ void RemoveStaleRepTemporaries() {
         !IsTemporaryName(name, patternName))
       continue;
     // The name has the pattern name's length, so it fits where that stood.
-    char path[sizeof(REP_TEMPORARY_PATTERN)];
+    char path[TEMPORARY_PATH_SIZE];
     memcpy(path, folder, size_t(folderLength));
     memcpy(path + folderLength, name, strlen(name) + 1);
     remove(path);
   }
   CloseFolderListing(&listing);
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries() {
+  RemoveStaleOf(REP_TEMPORARY_PATTERN);
+  RemoveStaleOf(EXPORT_TEMPORARY_PATTERN);
 }
