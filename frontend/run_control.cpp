@@ -6,6 +6,7 @@
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
+#include "base/fatal.h"
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
@@ -120,21 +121,36 @@ void ShowSpellList() {
 }
 
 // A monster type (only types that have monsters weigh), then a monster of it.
-int32_t ChooseListedMonster(IsaacState* generator) {
+int32_t AskListedMonster(IsaacState* generator, int32_t* weights) {
   int32_t types = TheSource.MonsterTypesCount, monsters = TheSource.MonstersCount;
-  int32_t* weights = static_cast<int32_t*>(
-      mallocloga(sizeof(int32_t) * size_t(Max(1, Max(types, monsters))), "run-mprob"));
   for (int32_t t = 0; t < types; t++) weights[t] = 0;
   for (int32_t m = 0; m < monsters; m++) weights[TheSource.Monsters[m].Type] = 1;
   int32_t type = AdvancedRand(generator, types, weights, sizeof(int32_t),
                               &TheSource.MonsterTypes[0].Name.text, sizeof(MonsterTypeSource),
                               "Typ wählen!"_cp, 1, 1, CallSite(), 0);
-  int32_t monster = -1;
-  if (type >= 0) {
-    for (int32_t m = 0; m < monsters; m++) weights[m] = TheSource.Monsters[m].Type == type;
-    monster = AdvancedRand(generator, monsters, weights, sizeof(int32_t),
-                           &TheSource.Monsters[0].Name.text, sizeof(MonsterSource),
-                           "Monster wählen!"_cp, 1, 1, CallSite(), 0);
+  if (type < 0) return -1;
+  for (int32_t m = 0; m < monsters; m++) weights[m] = TheSource.Monsters[m].Type == type;
+  return AdvancedRand(generator, monsters, weights, sizeof(int32_t),
+                      &TheSource.Monsters[0].Name.text, sizeof(MonsterSource),
+                      "Monster wählen!"_cp, 1, 1, CallSite(), 0);
+}
+
+// A step back at the monster asks for the type again; one at the type asks it again, as at a
+// creation's first question, since nothing of the list comes before it. The answers taken
+// since are dropped from the stack.
+int32_t ChooseListedMonster(IsaacState* generator) {
+  int32_t* weights = static_cast<int32_t*>(mallocloga(
+      sizeof(int32_t) * size_t(Max(1, Max(TheSource.MonsterTypesCount, TheSource.MonstersCount))),
+      "run-mprob"));
+  uint32_t stackStart = *CurrentStackCount;
+  int32_t monster;
+  for (;;) {
+    try {
+      monster = AskListedMonster(generator, weights);
+      break;
+    } catch (const xRestartChar&) {
+      *CurrentStackCount = stackStart;
+    }
   }
   freeloga(weights);
   return monster;

@@ -44,6 +44,32 @@ constexpr int32_t NO_DEX_LIMIT = 1024;
 // its own, since treasure comes after.
 constexpr int32_t OWN_ITEMS_UNCOUNTED = -1;
 
+// The hit dice that '+' adds in the result menu and '-' takes back, and the skill raises they
+// keep: the shipped monsters gain at most 287 hit dice up to their largest, and a hit die
+// raises only skill slots that hold ranks, a handful on a monster.
+constexpr int32_t MAX_ADDED_HIT_DICE = 512;
+constexpr int32_t MAX_SKILL_RAISES = 4096;
+
+// What one hit die added by '+' brought, so that '-' takes exactly that away: the lengths of
+// the feat and skill lists and the feat counters before it (a skill it takes to 5 ranks adds
+// the slots of its synergies), its hit points with the Constitution modifier they were rolled
+// with, and its first entry in the character's list of skill raises.
+struct AddedHitDie {
+  int32_t featCount;
+  int32_t skillCount;
+  int32_t inborn;
+  int32_t featTypeMin[FEAT_TYPES];
+  int32_t hitPoints;
+  int32_t conModifier;
+  int32_t skillRaisesFrom;
+};
+
+// Ranks that an added hit die put into one skill slot.
+struct SkillRaise {
+  int16_t slot;
+  int16_t ranks;
+};
+
 // Sizes of the per-thread context arrays, one entry per record of their lists.
 class Character;
 
@@ -263,6 +289,9 @@ class Character {
   int32_t Initiative;
   int32_t Init;
   int32_t InitDex;
+  // What a monster's initiative as made holds beyond its Dexterity and Init (its listed
+  // initiative, a class part's), which the totals after a change keep; 0 for a character.
+  int32_t InitListed;
   int32_t AttackMod, DmgMod;
   int32_t Money;
   int32_t MoneyLeft;
@@ -325,6 +354,13 @@ class Character {
   // Whether the character is treasure only, kept at the start of its creation: its record may
   // be a scratch record that a later creation overwrites.
   int32_t TreasureOnly;
+  // The hit dice that '+' added in the result menu, the newest last, and their skill raises.
+  // Added class levels reorder the feats and skills, so that AddLevels makes the hit dice the
+  // creature's own and forgets them.
+  int32_t AddedDiceCount;
+  AddedHitDie AddedDice[MAX_ADDED_HIT_DICE];
+  int32_t SkillRaiseCount;
+  SkillRaise SkillRaises[MAX_SKILL_RAISES];
 
   // Texts and slots empty, no companions, no bonuses, no master; everything else is set by
   // ResetCharacter.

@@ -3,6 +3,7 @@
 // changed) that the record keeps as console orders. The order of the stages is the order of
 // the recorded decisions, so it never changes.
 #include <cstdint>
+#include <cstring>
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
@@ -332,6 +333,7 @@ void FinishCreature(Character* c) {
   ReArrangeFeats(c);
   ReArrangeSkills(c);
   c->OwnItemCount = c->EquipCount;
+  if (c->IsMonster) c->InitListed = c->Initiative - c->MGE - c->Init;
 }
 
 // --- AddLevels ---
@@ -500,6 +502,53 @@ int32_t LargestHitDice(const Character* c) {
   return listed > 0 ? listed : MostHitDice();
 }
 
+// Where '-' stops: the monster's listed hit dice, the fewest the rules give it.
+int32_t SmallestHitDice(const Character* c) { return Max(1, TheSource.Monsters[c->Monster].HD); }
+
+// A monster grows up to Colossal, and never past the last size row.
+bool CanGrow(const Character* c) {
+  return c->Size >= 0 && c->Size < FindSize(LARGEST_SIZE_NAME) &&
+         c->Size + 1 < TheSource.SizesCount;
+}
+
+// The skill slots that an added hit die can raise: those that hold ranks.
+int32_t RaisableSkills(const Character* c) {
+  int32_t count = 0;
+  for (int32_t slot = 0; slot < c->SkillCount; slot++) count += c->SkillRanks[slot] > 0;
+  return count;
+}
+
+bool Refuse(int32_t replaying, const char* message, int32_t figure) {
+  if (!replaying) Print(message, figure);
+  return true;
+}
+
+// A key that would change nothing on the monster, or fill one of its lists: it says so at the
+// keyboard and is not recorded, so that a key held down fills nothing and its replay is no
+// change either. A hit die brings at most one feat.
+bool Refuses(const Character* c, int32_t key, int32_t replaying) {
+  if (key == '*') {
+    if (CanGrow(c)) return false;
+    if (!replaying) Print("%s", "Größer geht nicht: die größte Größe ist erreicht\n"_cp);
+    return true;
+  }
+  if (key != '+') {
+    return c->HD <= SmallestHitDice(c) &&
+           Refuse(replaying, "Weniger TW geht nicht: %d ist das Minimum\n", SmallestHitDice(c));
+  }
+  if (c->HD >= LargestHitDice(c))
+    return Refuse(replaying, "Mehr TW geht nicht: %d ist das Maximum\n", LargestHitDice(c));
+  if (c->FeatCount >= MAX_FEATS)
+    return Refuse(replaying, "Mehr TW geht nicht: %d Talente sind das Maximum\n", MAX_FEATS);
+  if (c->AddedDiceCount >= MAX_ADDED_HIT_DICE)
+    return Refuse(replaying, "Mehr TW geht nicht: %d hinzugefügte TW sind das Maximum\n"_cp,
+                  MAX_ADDED_HIT_DICE);
+  if (c->SkillRaiseCount + RaisableSkills(c) > MAX_SKILL_RAISES)
+    return Refuse(replaying, "Mehr TW geht nicht: %d Fertigkeitssteigerungen sind das Maximum\n",
+                  MAX_SKILL_RAISES);
+  return false;
+}
+
 void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& after) {
   int32_t attack = after.bab - before.bab;
   c->BAB += attack;
@@ -509,23 +558,78 @@ void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& a
   for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += attack;
 }
 
-void ChangeHitPoints(Character* c, int32_t change) {
-  int32_t die = c->MonsterTWType;
-  int32_t con = c->Absent[CON] ? 0 : c->MKO;
-  int32_t roll = con + int32_t(RandRange(Generator(c), 1, uint32_t(die), "TW änderung"_cp, 0));
-  roll = Max(1, roll);
-  if (change > 0) {
-    c->HP += roll;
-    c->HPTotal += roll;
-    return;
-  }
-  int32_t hp = Max(c->Level, c->HP - roll);
+// Level and hit dice change by one, base attack, saves and natural attacks by what the hit dice
+// give.
+void MoveHitDice(Character* c, int32_t change) {
+  BaseValues before = MonsterBaseValues(c);
+  c->Level += change;
+  c->HD += change;
+  ApplyBaseChange(c, before, MonsterBaseValues(c));
+}
+
+int32_t ConModifier(const Character* c) { return c->Absent[CON] ? 0 : c->MKO; }
+
+// One hit die of the monster's kind with the Constitution modifier, at least 1, drawn on the
+// character's own generator.
+int32_t RollHitDie(Character* c) {
+  uint32_t die = uint32_t(c->MonsterTWType);
+  return Max(1, ConModifier(c) + int32_t(RandRange(Generator(c), 1, die, "TW änderung"_cp, 0)));
+}
+
+// Hit points never fall below the level.
+void LoseHitPoints(Character* c, int32_t lost) {
+  int32_t hp = Max(c->Level, c->HP - lost);
   c->HPTotal += hp - c->HP;
   c->HP = hp;
 }
 
-void GrowOneSize(Character* c) {
-  if (c->Size < FindSize(LARGEST_SIZE_NAME)) GrowSize(c);
+// The ranks that the hit die put into each slot, against the ranks before it.
+void KeepSkillRaises(Character* c, const int32_t* ranksBefore, int32_t slots) {
+  for (int32_t slot = 0; slot < slots; slot++) {
+    int32_t raised = c->SkillRanks[slot] - ranksBefore[slot];
+    if (raised != 0) c->SkillRaises[c->SkillRaiseCount++] = {int16_t(slot), int16_t(raised)};
+  }
+}
+
+void AddHitDie(Character* c) {
+  AddedHitDie& die = c->AddedDice[c->AddedDiceCount++];
+  die.featCount = c->FeatCount;
+  die.skillCount = c->SkillCount;
+  die.inborn = c->Inborn;
+  memcpy(die.featTypeMin, c->FeatTypeMin, sizeof(die.featTypeMin));
+  die.skillRaisesFrom = c->SkillRaiseCount;
+  int32_t ranksBefore[MAX_SKILLS];
+  memcpy(ranksBefore, c->SkillRanks, sizeof(int32_t) * size_t(die.skillCount));
+  AddHitDieFeatsAndSkills(c);
+  KeepSkillRaises(c, ranksBefore, die.skillCount);
+  MoveHitDice(c, 1);
+  die.conModifier = ConModifier(c);
+  die.hitPoints = RollHitDie(c);
+  c->HP += die.hitPoints;
+  c->HPTotal += die.hitPoints;
+}
+
+// The last hit die that '+' added goes with its feats, skill ranks and slots and hit points,
+// and with the Constitution that a size grown since gave it; one the monster was made with
+// takes a roll of hit points.
+void TakeHitDie(Character* c) {
+  if (c->AddedDiceCount == 0) {
+    MoveHitDice(c, -1);
+    LoseHitPoints(c, RollHitDie(c));
+    return;
+  }
+  const AddedHitDie& die = c->AddedDice[--c->AddedDiceCount];
+  c->FeatCount = die.featCount;
+  c->SkillCount = die.skillCount;
+  c->Inborn = die.inborn;
+  memcpy(c->FeatTypeMin, die.featTypeMin, sizeof(die.featTypeMin));
+  while (c->SkillRaiseCount > die.skillRaisesFrom) {
+    const SkillRaise& raise = c->SkillRaises[--c->SkillRaiseCount];
+    c->SkillRanks[raise.slot] -= raise.ranks;
+    c->SkillTotal[raise.slot] -= raise.ranks;
+  }
+  MoveHitDice(c, -1);
+  LoseHitPoints(c, die.hitPoints + ConModifier(c) - die.conModifier);
 }
 
 // The monster's HG follows its hit dice and size by the advancement rule, counted from its
@@ -599,9 +703,10 @@ void CreateCharacter(Character* c, int32_t skipReproduction) {
 
 int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
   int32_t classLevels = c->Level - c->HD;
-  RecordConsoleOrder(c, ORDER_ADD_LEVELS, count, replaying);
+  if (!RecordConsoleOrder(c, ORDER_ADD_LEVELS, count, replaying)) return 0;
   int32_t n = LevelsToAdd(c, count, classLevels);
   if (n <= 0) return 0;
+  c->AddedDiceCount = c->SkillRaiseCount = 0;
   Trace(2, "Adding %d Levels\n", n);
   c->Level += n;
   if (c->IsMixed)
@@ -622,37 +727,28 @@ int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
 }
 
 void ChangeHD(Character* c, int32_t key, int32_t replaying) {
-  if (key == '+' && c->IsMonster && c->HD >= LargestHitDice(c)) {
-    if (!replaying) Print("Mehr TW geht nicht: %d ist das Maximum\n", LargestHitDice(c));
-    return;
-  }
-  RecordConsoleOrder(c, ORDER_CHANGE_HD, key, replaying);
+  if (c->IsMonster && Refuses(c, key, replaying)) return;
+  if (!RecordConsoleOrder(c, ORDER_CHANGE_HD, key, replaying)) return;
   // Hit dice and size are a monster's; a character's levels are its classes', which only added
   // levels change. The order stays recorded and replays as no change.
   if (!c->IsMonster) return;
   int32_t oldHD = c->HD, oldSize = c->Size;
-  if (key == '*') {
-    GrowOneSize(c);
-    FollowAdvancementCR(c, oldHD, oldSize);
-    return;
-  }
-  if (key == '-' && c->HD == 1) return;
-  int32_t change = key == '+' ? 1 : -1;
-  BaseValues before = MonsterBaseValues(c);
-  if (change > 0) AddHitDieFeatsAndSkills(c);
-  c->Level += change;
-  c->HD += change;
-  ApplyBaseChange(c, before, MonsterBaseValues(c));
-  ChangeHitPoints(c, change);
+  if (key == '*')
+    GrowSize(c);
+  else if (key == '+')
+    AddHitDie(c);
+  else
+    TakeHitDie(c);
   FollowAdvancementCR(c, oldHD, oldSize);
 }
 
-void RecordConsoleOrder(Character* c, int32_t order, int32_t argument, int32_t replaying) {
-  if (replaying) return;
+int32_t RecordConsoleOrder(Character* c, int32_t order, int32_t argument, int32_t replaying) {
+  if (replaying) return 1;
   CreationRecord* r = c->Record;
+  // A full list refuses the change: the creature and the changes it keeps stay as they are.
   if (r->OrderCount >= CONSOLE_SAVE) {
-    Print("Console Stack Overflow, Increase CONSOLE_SAVE!\n");
-    FatalQuit();
+    Print("Keine %s mehr: %d Befehle sind das Maximum\n", "Änderung"_cp, CONSOLE_SAVE);
+    return 0;
   }
   ConsoleOrder& o = r->Orders[r->OrderCount++];
   o.Order = uint8_t(order);
@@ -661,6 +757,7 @@ void RecordConsoleOrder(Character* c, int32_t order, int32_t argument, int32_t r
   o.IsaacPath = uint8_t(IsaacPath);
   o.Argument = argument;
   UpdateRecordCopy(*r);
+  return 1;
 }
 
 void ReplayConsoleOrders(Character* c) {

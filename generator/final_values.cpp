@@ -189,7 +189,7 @@ void TotalDefences(Character* c) {
   c->RWWil = c->RWWilBase + c->EpicSave + c->RWWilAttr + c->RWWilMage + c->RWWilRest;
   c->RWZaeh = c->RWZaehBase + c->EpicSave + c->RWZaehAttr + c->RWZaehMage + c->RWZaehRest;
   c->InitDex = c->MGE;
-  c->Initiative = c->MGE + c->Init;
+  c->Initiative = c->MGE + c->Init + c->InitListed;
   c->ACTotal = c->ACArmor + c->ACDex + c->AC + c->ACShield + c->ACSize + BASE_AC;
   c->HPTotal += c->HPBonus;
   c->MoneyLeft = Max(0, c->MoneyLeft);

@@ -212,12 +212,15 @@ bool CanTakeClassLevels(const Character* character);
 // creature that cannot take class levels, and a character whose class levels would pass
 // MAX_CHARACTER_LEVEL, get nothing. The caller recomputes the final values. Returns 0.
 int32_t AddLevels(Character* character, int32_t count, int32_t replaying);
-// key '*' (a monster grows one size), '+' (one hit die more) or '-' (one hit die less);
-// records the order unless replaying.
+// key '*' (a monster grows one size), '+' (one hit die more) or '-' (one hit die less: the last
+// one '+' added goes with all it brought); records the order unless replaying. A monster's key
+// that would change nothing (smallest or largest hit dice, largest size) or fill one of its
+// lists is refused with a message at the keyboard and not recorded.
 void ChangeHD(Character* character, int32_t key, int32_t replaying);
-// Appends a change to the record with the mode flags as they stand; nothing when replaying.
-// A full order list ends the program.
-void RecordConsoleOrder(Character* character, int32_t order, int32_t argument, int32_t replaying);
+// Appends a change to the record with the mode flags as they stand and returns 1; nothing, and
+// 1, when replaying. A full order list refuses the change with a message: 0.
+int32_t RecordConsoleOrder(Character* character, int32_t order, int32_t argument,
+                           int32_t replaying);
 // Replays every order of the character's record, then recomputes its final values.
 void ReplayConsoleOrders(Character* character);
 

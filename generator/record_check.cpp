@@ -9,9 +9,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// A record's Kind that makes a character, never a monster.
-constexpr int32_t KIND_CHARACTER = 0;
-
 // An index into a list of the rule database: -1 (none, or still to be chosen) or one of its
 // entries; the creation uses it without a further check.
 int IsListIndex(int32_t index, int32_t count) { return index >= -1 && index < count; }
@@ -28,19 +25,13 @@ const char* BadIndex(const CreationRecord& record) {
 }
 
 // The first console order whose argument the result menu cannot have given: more levels than
-// a character can take (0 lets the creation choose), or hit dice beyond where '+' stops. A
-// '+' that took effect raised the hit dice by one and is never refused, and a '-' lowered them
-// by at most one, so the '+' orders outnumber the '-' orders by no more than MostHitDice.
-// Records of characters are left alone: their '+' orders change nothing.
-const char* BadOrderArgument(const CreationRecord& record, int32_t mostHitDice) {
-  int32_t raised = 0;
+// a character can take (0 lets the creation choose). Hit-dice keys are never refused: one that
+// the creature cannot take replays as no change, as it does at the keyboard.
+const char* BadOrderArgument(const CreationRecord& record) {
   for (uint32_t k = 0; k < record.OrderCount; k++) {
     const ConsoleOrder& o = record.Orders[k];
     if (o.Order == ORDER_ADD_LEVELS && (o.Argument < 0 || o.Argument > MAX_CHARACTER_LEVEL))
       return "Orders";
-    if (o.Order != ORDER_CHANGE_HD || record.Kind == KIND_CHARACTER) continue;
-    raised += o.Argument == '+' ? 1 : o.Argument == '-' ? -1 : 0;
-    if (raised > mostHitDice) return "Orders";
   }
   return nullptr;
 }
@@ -59,9 +50,8 @@ int32_t MostHitDice() {
 const char* BadRuleReference(const CreationRecord& record) {
   const char* index = BadIndex(record);
   if (index) return index;
-  int32_t mostHitDice = MostHitDice();
-  if (record.PresetHD < 0 || record.PresetHD > mostHitDice) return "PresetHD";
-  return BadOrderArgument(record, mostHitDice);
+  if (record.PresetHD < 0 || record.PresetHD > MostHitDice()) return "PresetHD";
+  return BadOrderArgument(record);
 }
 
 }  // namespace ZUV_RT

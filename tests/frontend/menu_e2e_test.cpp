@@ -34,6 +34,8 @@ constexpr size_t RECORD_SIZE = 84092;
 constexpr size_t HIT_POINTS_AT = 68;
 constexpr size_t ORDERS_AT = 67704;
 constexpr size_t ORDER_COUNT_AT = 84088;
+// The orders a record holds.
+constexpr int32_t CONSOLE_ORDERS = 2048;
 
 // The names in a folder of the working folder, sorted, hidden ones included.
 std::vector<std::string> FolderEntries(const ProgramRun& run, const char* folder) {
@@ -121,6 +123,11 @@ TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
   EXPECT_EQ(Int32At(run.ReadFile("save/run.rep"), 4), k.characters);
 }
 
+// 300 '+' on each of four creatures of any kind: a class character's are recorded and change
+// nothing, a monster's stop at its largest hit dice.
+const std::string MANY_PLUS = "1" + std::string(300, '+') + "2" + std::string(300, '+') + "3" +
+                              std::string(300, '+') + "4" + std::string(300, '+');
+
 const ReproductionCase REPRODUCTION_CASES[] = {
     {"Party", "", "0 1 3 4 4 0 0 0 0 0\n", "", 4},
     {"LevelsAndHitDie", "504\n", "0 1 3 4 4 0 0 0 0 0\n", "2c2\n+", 4},
@@ -135,6 +142,7 @@ const ReproductionCase REPRODUCTION_CASES[] = {
     // armour, change hit dice and size.
     {"MixedCreatureChanges", "504\n", "2 6 12 4 4 0 0 0 0 0\n", "1c2\n+2*c1\n3-+c3\n", 4},
     {"MonsterChanges", "504\n", "1 3 9 4 4 0 0 0 0 0\n", "1+*2-3+-4*c1\n", 4},
+    {"ManyHitDiceOnAnyKind", "", "-1 5 5 4 4 0 0 0 0 0\n", MANY_PLUS.c_str(), 4},
     // Every character of the run gains levels: the casters among them choose the spells of
     // their new slots, and the reproduction chooses them again.
     {"LevelsForEveryCharacter", "504\n", "0 1 3 6 6 0 0 0 0 0\n", "1c3\n2c3\n3c3\n4c3\n5c3\n6c3\n",
@@ -188,6 +196,44 @@ TEST(MenuChanges, PlusStopsAtTheLargestHitDice) {
   std::string first = run.ReadFile("export/a.exp");
   EXPECT_FALSE(first.empty());
   EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << first.substr(0, 2000);
+}
+
+// A key held down on one creature fills nothing: '-' at a monster's listed hit dice and '*' at
+// its largest size are not recorded, and a character's keys, recorded, stop at the full order
+// list with a message; the program goes on and the save reproduces the same export.
+TEST(MenuChanges, AKeyHeldDownEndsNormally) {
+  const int32_t PRESSES = 2100;
+  const std::string FULL = "Keine \xC3\x84nderung mehr: 2048 Befehle sind das Maximum\n";
+  struct Case {
+    const char* menuLine;
+    char key;
+    bool character;
+  } cases[] = {
+      {"1 5 5 1 1 0 0 0 0 0\n", '-', false},
+      {"1 5 5 1 1 0 0 0 0 0\n", '*', false},
+      {"0 5 5 1 1 0 0 0 0 0\n", '-', true},
+  };
+  for (const Case& k : cases) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, std::string(k.menuLine) + "1" + std::string(PRESSES, k.key) +
+                                     "xa\nvs\nn404\ns\nxb\nq",
+                          180);
+    ExpectCleanEnd(r);
+    std::string at = std::string(k.menuLine) + k.key;
+    EXPECT_EQ(r.output.find("Console Stack Overflow"), std::string::npos) << at;
+    int32_t orders = Int32At(run.ReadFile("save/s.rep"), RecordAt(0) + ORDER_COUNT_AT);
+    EXPECT_EQ(CountOf(r.output, FULL), k.character ? PRESSES - CONSOLE_ORDERS : 0) << at;
+    if (k.character) {
+      EXPECT_EQ(orders, CONSOLE_ORDERS) << at;
+    } else {
+      EXPECT_LT(orders, PRESSES / 2) << at;
+      EXPECT_EQ(CountOf(r.output, " geht nicht: "), PRESSES - orders) << at;
+    }
+    std::string first = run.ReadFile("export/a.exp");
+    EXPECT_FALSE(first.empty()) << at;
+    EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << at;
+  }
 }
 
 // A single character saved from its buffer comes back alone with the same export block.

@@ -223,6 +223,31 @@ TEST(RunE2EMonsters, TheHGListShowsTheRangesOfTheChosenMonster) {
   EXPECT_EQ(r.output.find("Generating Char"), std::string::npos) << r.output;
 }
 
+// A step back (-3) in the HG list asks for the type again, at the type and at the monster;
+// no answer that the list offers ends the program, and the end of input draws the rest.
+TEST(RunE2EMonsters, AStepBackInTheHGListAsksForTheTypeAgain) {
+  const std::string TYPE = "(Typ w\xC3\xA4hlen!:)", MONSTER = "(Monster w\xC3\xA4hlen!:)";
+  struct Case {
+    const char* input;
+    int types, monsters;
+  } cases[] = {
+      {"401\n-3\n", 2, 1},
+      {"401\n1\n-3\n", 2, 2},
+      {"401\n-3\n-3\n1\n-3\n-1\n-1\n", 4, 2},
+      {"401\n-1\n-2\n", 1, 1},
+  };
+  for (const Case& k : cases) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, k.input);
+    ExpectCleanEnd(r);
+    EXPECT_EQ(CountOf(r.output, TYPE), k.types) << k.input;
+    EXPECT_EQ(CountOf(r.output, MONSTER), k.monsters) << k.input;
+    EXPECT_EQ(CountOf(r.output, "Template: Keins\n"), 1) << k.input << r.output;
+    EXPECT_NE(r.output.find(CLOSING_PROMPT), std::string::npos) << k.input;
+  }
+}
+
 TEST(RunE2EMonsters, AMonsterOfTheShippedDataIsCreated) {
   ProgramRun run;
   InstallShippedData(run);

@@ -1,11 +1,14 @@
 // Creatures of the shipped data changed as the result menu changes them: levels added to mixed
-// creatures, hit dice and size changed on creatures that carry treasure armour, and the first
-// sheet of class characters, whose worn armour counts.
+// creatures, hit dice and size changed on creatures that carry treasure armour, hit dice taken
+// back, the limits of the keys and the records they leave, and the first sheet of class
+// characters, whose worn armour counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "generator/record_check.h"
+#include "ruledb/lookup.h"
 #include "tests/generator/shipped_characters.h"
 #include "tests/sheet/sheet_probe.h"
 
@@ -163,6 +166,17 @@ void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& m
   }
 }
 
+// The export of the character made again from its record, as a saved .rep file makes it.
+std::string ReplayedExport(Character* c) {
+  c->Record->ReplayFlag = 1;
+  c->Record->HitPoints = HIT_POINTS_UNSET;
+  CreateCharacter(c, 0);
+  // The shipped characters seed their generators themselves.
+  GeneratorsSeeded = 1;
+  ReproduceMode = 0;
+  return shipped::ExportOf(c);
+}
+
 // Monsters and mixed creatures taken through a run of hit-dice and size changes follow the
 // advancement rule after each; their record, replayed as a saved .rep file replays it, gives
 // the same export byte for byte.
@@ -181,16 +195,152 @@ TEST_F(ChangeInvariants, HitDiceAndSizeChangesFollowTheRuleAndReplay) {
       if (HasFailure()) return;
     }
     std::string changed = shipped::ExportOf(c);
-    CreationRecord saved = *c->Record;
-    saved.ReplayFlag = 1;
-    saved.HitPoints = HIT_POINTS_UNSET;
-    *c->Record = saved;
-    CreateCharacter(c, 0);
-    // The shipped characters seed their generators themselves.
-    GeneratorsSeeded = 1;
-    ReproduceMode = 0;
-    EXPECT_EQ(shipped::ExportOf(c), changed) << at << " replayed";
+    EXPECT_EQ(ReplayedExport(c), changed) << at << " replayed";
     if (HasFailure()) return;
+  }
+}
+
+// The keys one after another, each with the recomputation that the result menu makes after it.
+void Press(Character* c, const std::string& keys) {
+  for (char key : keys) {
+    ChangeHD(c, key, 0);
+    CalculateFinalValues(c, 0);
+  }
+}
+
+std::string Repeated(const std::string& keys, int32_t times) {
+  std::string all;
+  for (int32_t k = 0; k < times; k++) all += keys;
+  return all;
+}
+
+// The keys refused, by their messages.
+int32_t RefusalsIn(const std::string& printed) {
+  int32_t count = 0;
+  for (size_t at = printed.find(" geht nicht: "); at != std::string::npos;
+       at = printed.find(" geht nicht: ", at + 1))
+    count++;
+  return count;
+}
+
+// Where '+' stops, as the result menu stops it.
+int32_t LargestHitDiceOf(const Character* c) {
+  int32_t listed = TheSource.Monsters[c->Monster].HDMax;
+  return listed > 0 ? listed : MostHitDice();
+}
+
+// Keys pressed on monsters made at their listed hit dice: '-' stops there and '*' at Colossal,
+// each with a message and without an order; a '+' taken back by '-' leaves the monster, its
+// sheet and its export as they were, whatever feats and skills it brought (the ogre mage gains
+// a feat at its sixth hit die). The record replays the export.
+TEST_F(ChangeInvariants, KeysStopAtTheLimitsAndMinusTakesBackThePlus) {
+  struct Case {
+    const char* monster;
+    std::string keys;
+    int32_t hd, refused;
+    uint32_t orders;
+  } cases[] = {
+      {"Gallertwuerfel", "---", 4, 3, 0},
+      {"Gallertwuerfel", "+---", 4, 2, 2},
+      {"Ogermagier", Repeated("+-", 600), 5, 0, 1200},
+      {"Ogermagier", "+++---", 5, 0, 6},
+      {"TausendfuesslerKoloss", "**+-", 24, 2, 2},
+  };
+  for (const Case& k : cases) {
+    int32_t m = FindMonster(k.monster);
+    Character* c = Create(shipped::MONSTER, TheSource.Monsters[m].CR, 1, m);
+    std::string at = std::string(k.monster) + " " + k.keys.substr(0, 8);
+    ASSERT_EQ(c->HD, TheSource.Monsters[m].HD) << at;
+    const int32_t cr = c->CR, feats = c->FeatCount;
+    const std::string exported = shipped::ExportOf(c), sheet = CollectSheet(c);
+    testing::internal::CaptureStdout();
+    Press(c, k.keys);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(RefusalsIn(printed), k.refused) << at << "\n" << printed;
+    EXPECT_EQ(c->HD, k.hd) << at;
+    EXPECT_EQ(c->Record->OrderCount, k.orders) << at;
+    if (c->HD == TheSource.Monsters[m].HD) {
+      EXPECT_EQ(c->CR, cr) << at;
+      EXPECT_EQ(c->FeatCount, feats) << at;
+      EXPECT_EQ(CollectSheet(c), sheet) << at;
+      EXPECT_EQ(shipped::ExportOf(c), exported) << at;
+    }
+    std::string changed = shipped::ExportOf(c);
+    EXPECT_EQ(ReplayedExport(c), changed) << at << " replayed";
+    if (HasFailure()) return;
+  }
+}
+
+bool HasCompanions(const Character* c) {
+  return c->FamiliarChar || c->CompanionCount || c->MountChar || c->ServantChar;
+}
+
+// On monsters and mixed creatures of many seeds, a '-' takes back the '+' before it, also
+// around a size grown: the keys leave the export that the others leave. Both are seen after a
+// recomputation, which shows the Dexterity modifier that the size grown at the creation left.
+// A companion's hit points and saves follow its master's up, never down: creatures with one are
+// left out.
+TEST_F(ChangeInvariants, MinusTakesBackThePlusBeforeIt) {
+  struct Case {
+    const char* keys;
+    const char* same;
+  } cases[] = {{"+-", ""}, {"++--", ""}, {"+*-", "*"}, {"+-*", "*"}, {"*++-", "*+"}};
+  const int32_t CASES = int32_t(sizeof cases / sizeof *cases);
+  int32_t checked = 0;
+  for (int32_t seed = 0; seed < CREATURES; seed++) {
+    int32_t kind = seed % 2 ? shipped::MIXED : shipped::MONSTER;
+    int32_t hg = 1 + seed % 20;
+    const Case& k = cases[seed % CASES];
+    Character* c = Create(kind, hg, seed);
+    // Room for two hit dice more, so that no '+' is refused.
+    if (c->HD + 2 > LargestHitDiceOf(c) || HasCompanions(c)) continue;
+    checked++;
+    CalculateFinalValues(c, 0);
+    Press(c, k.same);
+    std::string same = shipped::ExportOf(c);
+    c = Create(kind, hg, seed);
+    Press(c, k.keys);
+    EXPECT_EQ(shipped::ExportOf(c), same) << Where(kind, hg, seed) << " " << k.keys;
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(checked, CREATURES / 2);
+}
+
+// Records of many hit-dice orders load and replay: a class character of a run of any kind with
+// 300 '+' (each recorded, none a change), and monsters whose records hold 400 '+' orders as
+// an earlier release wrote them, which replay up to the largest hit dice.
+TEST_F(ChangeInvariants, RecordsOfManyHitDiceOrdersLoadAndReplay) {
+  const int32_t RANDOM_KIND = -1;
+  const int32_t PRESSES = 300, WRITTEN = 400;
+  struct Case {
+    int32_t kind;
+    bool monster;
+  } cases[] = {{RANDOM_KIND, false}, {RANDOM_KIND, true}, {shipped::MONSTER, true}};
+  for (const Case& k : cases) {
+    Character* c = nullptr;
+    int32_t seed = 0;
+    for (; seed < SEEDS; seed++) {
+      c = Create(k.kind, 5, seed);
+      if (c->IsMonster == k.monster) break;
+    }
+    ASSERT_LT(seed, SEEDS) << k.kind;
+    std::string at = Where(k.kind, 5, seed);
+    if (k.monster) {
+      CreationRecord* r = c->Record;
+      for (int32_t o = 0; o < WRITTEN; o++) r->Orders[o] = {ORDER_CHANGE_HD, 0, 0, 1, '+'};
+      r->OrderCount = WRITTEN;
+    } else {
+      Press(c, Repeated("+", PRESSES));
+      EXPECT_EQ(c->Record->OrderCount, uint32_t(PRESSES)) << at;
+    }
+    EXPECT_EQ(BadRuleReference(*c->Record), nullptr) << at;
+    std::string exported = ReplayedExport(c);
+    if (k.monster) {
+      EXPECT_EQ(c->HD, LargestHitDiceOf(c)) << at;
+      EXPECT_EQ(ReplayedExport(c), exported) << at;
+    } else {
+      EXPECT_EQ(exported, shipped::ExportOf(Create(k.kind, 5, seed))) << at;
+    }
   }
 }
 

@@ -642,14 +642,38 @@ TEST_F(Creation, HitDiceAndSizeOnACharacterRecordTheOrderAndChangeNothing) {
   }
 }
 
-TEST_F(Creation, OneHitDieLessAtOneHitDieChangesNothing) {
-  Character* c = NewCharacter(CLASSES, 0, 0);
-  CreateCharacter(c, 0);
-  AsMonster(c, 1, 8);
-  std::string before = BytesOf(*c);
-  ChangeHD(c, '-', 0);
-  EXPECT_EQ(BytesOf(*c), before);
-  EXPECT_EQ(c->Record->OrderCount, 1u);
+// '-' stops at the monster's listed hit dice (at 1 for a monster that lists none): the key says
+// so, is not recorded and changes nothing, and its replay says nothing. Above them it takes a
+// hit die.
+TEST_F(Creation, AHitDieLessStopsAtTheListedHitDice) {
+  struct Case {
+    int32_t listed, hd;
+    const char* message;
+  } cases[] = {
+      {0, 1, "Weniger TW geht nicht: 1 ist das Minimum\n"},
+      {4, 4, "Weniger TW geht nicht: 4 ist das Minimum\n"},
+      {4, 2, "Weniger TW geht nicht: 4 ist das Minimum\n"},
+      {4, 5, ""},
+  };
+  for (const Case& k : cases) {
+    Character* c = NewCharacter(CLASSES, 0, 0);
+    CreateCharacter(c, 0);
+    AsMonster(c, k.hd, 8);
+    TheSource.Monsters[0].HD = k.listed;
+    std::string before = BytesOf(*c);
+    testing::internal::CaptureStdout();
+    ChangeHD(c, '-', 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), k.message) << k.listed << " " << k.hd;
+    bool taken = !*k.message;
+    EXPECT_EQ(c->Record->OrderCount, taken ? 1u : 0u) << k.listed << " " << k.hd;
+    EXPECT_EQ(c->HD, taken ? k.hd - 1 : k.hd) << k.listed << " " << k.hd;
+    if (taken) continue;
+    EXPECT_EQ(BytesOf(*c), before) << k.listed << " " << k.hd;
+    testing::internal::CaptureStdout();
+    ChangeHD(c, '-', 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << k.listed << " " << k.hd;
+    EXPECT_EQ(BytesOf(*c), before) << k.listed << " " << k.hd;
+  }
 }
 
 TEST_F(Creation, HitDiceUpAndDownMoveLevelAndHitPoints) {
@@ -663,7 +687,7 @@ TEST_F(Creation, HitDiceUpAndDownMoveLevelAndHitPoints) {
   c->MKO = 2;
   const int32_t level = c->Level, bab = c->BAB, ref = c->RWRefBase, wil = c->RWWilBase,
                 zaeh = c->RWZaehBase;
-  ReplayNow(c->Record, {7, 9});
+  ReplayNow(c->Record, {7});
   ChangeHD(c, '+', 0);
   EXPECT_EQ(c->Level, level + 1);
   EXPECT_EQ(c->HD, 8);
@@ -675,17 +699,18 @@ TEST_F(Creation, HitDiceUpAndDownMoveLevelAndHitPoints) {
   EXPECT_EQ(c->RWRefBase, ref + 1);
   EXPECT_EQ(c->RWWilBase, wil);
   EXPECT_EQ(c->RWZaehBase, zaeh + 1);
+  // The hit die that '+' added goes with its hit points, without a roll.
   ChangeHD(c, '-', 0);
   EXPECT_EQ(c->Level, level);
   EXPECT_EQ(c->HD, 7);
-  EXPECT_EQ(c->HP, 28);
-  EXPECT_EQ(c->HPTotal, 28);
+  EXPECT_EQ(c->HP, 30);
+  EXPECT_EQ(c->HPTotal, 30);
   EXPECT_EQ(c->BAB, bab);
   EXPECT_EQ(c->NatAttack[0], 9);
   EXPECT_EQ(c->RWRefBase, ref);
   EXPECT_EQ(c->RWWilBase, wil);
   EXPECT_EQ(c->RWZaehBase, zaeh);
-  // Hit points never fall below the level.
+  // A hit die the monster was made with takes a roll; hit points never fall below the level.
   ReplayNow(c->Record, {10});
   c->HP = c->HPTotal = 8;
   ChangeHD(c, '-', 0);
@@ -726,16 +751,31 @@ TEST_F(Creation, UnknownConsoleOrderEndsTheProgram) {
       << output;
 }
 
-TEST_F(Creation, FullOrderListEndsTheProgram) {
-  Character* c = NewCharacter(CLASSES, 4, 4);
-  CreateCharacter(c, 0);
-  c->Record->OrderCount = CONSOLE_SAVE - 1;
-  RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 0);
-  EXPECT_EQ(c->Record->OrderCount, CONSOLE_SAVE);
-  RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 1);
-  std::string output = FatalOutputOf([&] { RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 0); });
-  EXPECT_NE(output.find("Console Stack Overflow, Increase CONSOLE_SAVE!\n"), std::string::npos)
-      << output;
+// A full order list refuses every further change with a message and leaves the creature as it
+// is, so that no key pressed on and on ends the program; a replay records nothing and goes on.
+TEST_F(Creation, AFullOrderListRefusesTheChange) {
+  const std::string FULL = "Keine \xC3\x84nderung mehr: 2048 Befehle sind das Maximum\n";
+  struct Case {
+    int32_t monsterHD;  // 0: a character
+    int32_t key;        // 'C' adds a level
+  } cases[] = {{0, 'C'}, {0, '+'}, {5, '+'}, {5, '-'}};
+  for (const Case& k : cases) {
+    Character* c = NewCharacter(CLASSES, 4, 4);
+    CreateCharacter(c, 0);
+    if (k.monsterHD) AsMonster(c, k.monsterHD, 8);
+    c->Record->OrderCount = CONSOLE_SAVE - 1;
+    EXPECT_EQ(RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 0), 1);
+    EXPECT_EQ(RecordConsoleOrder(c, ORDER_ADD_LEVELS, 1, 1), 1);
+    ASSERT_EQ(c->Record->OrderCount, CONSOLE_SAVE);
+    std::string before = BytesOf(*c);
+    testing::internal::CaptureStdout();
+    if (k.key == 'C')
+      AddLevels(c, 1, 0);
+    else
+      ChangeHD(c, k.key, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), FULL) << char(k.key) << k.monsterHD;
+    EXPECT_EQ(BytesOf(*c), before) << char(k.key) << k.monsterHD;
+  }
 }
 
 }  // namespace

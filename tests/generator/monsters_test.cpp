@@ -765,15 +765,15 @@ TEST_F(Monsters, FeatsOfAddedHitDiceKnowTheirBaseAttack) {
 }
 
 // Hit dice and size changed in the result menu move the orc's HG by the advancement rule,
-// counted from its listed 4 hit dice and Medium size: a change undone gives the HG back.
+// counted from its listed 4 hit dice and Medium size: a change undone gives the HG back, and
+// '-' stops at the listed hit dice.
 TEST_F(Monsters, ResultMenuChangesMoveTheHGByTheRule) {
   struct Step {
     int32_t key, hd, size, cr;
   } steps[] = {{'+', 5, MEDIUM, 3},     {'+', 6, MEDIUM, 3},     {'+', 7, MEDIUM, 3},
                {'+', 8, MEDIUM, 4},     {'*', 8, MEDIUM + 1, 5}, {'-', 7, MEDIUM + 1, 4},
                {'*', 7, MEDIUM + 2, 4}, {'-', 6, MEDIUM + 2, 4}, {'-', 5, MEDIUM + 2, 4},
-               {'-', 4, MEDIUM + 2, 4}, {'-', 3, MEDIUM + 2, 4}, {'-', 2, MEDIUM + 2, 4},
-               {'-', 1, MEDIUM + 2, 4}, {'+', 2, MEDIUM + 2, 4}};
+               {'-', 4, MEDIUM + 2, 4}, {'-', 4, MEDIUM + 2, 4}, {'+', 5, MEDIUM + 2, 4}};
   Character* c = SetUpMonster(ORC, 3, NO_TEMPLATE, {100});
   // Every hit-point roll of a change takes 4.
   ReplayNow(c->Record, std::vector<int32_t>(16, 4));

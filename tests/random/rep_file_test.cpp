@@ -681,8 +681,8 @@ std::vector<ConsoleOrder> HitDiceOrders(size_t n, const char* keys) {
 }
 
 // A console order's argument is what the result menu can give: levels up to the most a
-// character takes (0 lets the creation choose), and no more '+' than reach the most hit dice
-// a monster can have; a character's '+' orders change nothing and are not counted.
+// character takes (0 lets the creation choose). Hit-dice keys load in any number and kind of
+// record: one the creature cannot take replays as no change.
 TEST_F(RepFileTest, ConsoleOrderArgumentsAreBoundedAsTheMenuBoundsThem) {
   const std::string sound = SoundFile(1);
   const size_t most = MOST_LISTED_HD;
@@ -696,8 +696,8 @@ TEST_F(RepFileTest, ConsoleOrderArgumentsAreBoundedAsTheMenuBoundsThem) {
       {0, {{0, 0, 0, 1, -1}}, false},
       {0, {{0, 0, 0, 1, INT32_MIN}}, false},
       {0, {{0, 0, 0, 1, MAX_CHARACTER_LEVEL}, {0, 0, 0, 1, 0}}, true},
-      {1, HitDiceOrders(most + 1, "+"), false},
-      {-1, HitDiceOrders(CONSOLE_SAVE, "+"), false},
+      {1, HitDiceOrders(most + 1, "+"), true},
+      {-1, HitDiceOrders(CONSOLE_SAVE, "+"), true},
       {1, HitDiceOrders(most, "+"), true},
       {1, HitDiceOrders(CONSOLE_SAVE, "+-*"), true},
       {1, HitDiceOrders(CONSOLE_SAVE, "+-"), true},
