@@ -212,9 +212,9 @@ void SetProficienciesAndClassFeats(Character* c) {
 }
 
 // A companion buys nothing; the class part of a mixed creature buys as its master's monster
-// type allows.
+// type allows, and nothing for a body that wields no weapons.
 bool BuysEquipment(const Character* c) {
-  if (c->IsCompanion) return false;
+  if (c->IsCompanion || WieldsNoWeapons(c)) return false;
   if (!c->IsSubChar) return true;
   int32_t mixedEq = TheSource.MonsterTypes[c->Master->MonsterType].MixedEq;
   if (mixedEq == 0) return false;
@@ -488,10 +488,10 @@ void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
 
 // --- ChangeHD ---
 
-// An added hit die gives skill points and feats at the monster type's rates, counted on its hit
-// dice as the set-up counts them.
+// An added hit die gives skill points and feats at the monster type's rates, its feats counted
+// on all hit dice and class levels (a mixed creature's feats go by its total).
 void AddHitDieFeatsAndSkills(Character* c) {
-  IncreaseHDFeatSkill(c, c->HD, c->HD + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
+  IncreaseHDFeatSkill(c, c->Level, c->Level + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
                       TheSource.MonsterTypes[TheSource.Monsters[c->Monster].Type].Feats);
 }
 

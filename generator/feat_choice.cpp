@@ -161,6 +161,7 @@ int32_t BaseWeight(Character* c, int32_t f, const FeatCall& call, bool* final) {
   if (feat.Standard) weight *= STANDARD_FACTOR;
   if (!AttackStyleFits(c, feat.AttackDep)) return 0;
   if (feat.Inborn && c->Inborn == 0) return 0;
+  if (RefusedForBody(c, f, PARAM_NONE)) return 0;
   if (TypedBonus(call) && !InFeatTypeList(TheSource.Chars[call.cls].BonusFeatType, feat.FeatType))
     return 0;
   *final = false;
@@ -390,13 +391,34 @@ void TradeSpecialAbilities(Character* c) {
   }
 }
 
+// The hit dice that a monster's own feats were counted on, below the class levels: a mixed
+// creature's feats go by its hit dice and class levels together, 1 + total / 3.
+int32_t HitDiceBelowClasses(const Character* c) {
+  if (c->IsMixed) return c->HD;
+  return FollowsMonsterHitDice(c) ? c->Master->HD : 0;
+}
+
+// The feats of so many hit dice or levels, those up to level 20 and the epic ones apart; none
+// without any.
+int32_t GeneralFeatCount(int32_t levels) {
+  if (levels <= 0) return 0;
+  return (levels < GENERAL_FEAT_LEVELS ? levels : GENERAL_FEAT_LEVELS) / FEAT_LEVEL_STEP + 1;
+}
+
+int32_t EpicGeneralFeatCount(int32_t levels) {
+  return (levels > EPIC_FEAT_THRESHOLD ? levels - EPIC_FEAT_THRESHOLD : 0) / FEAT_LEVEL_STEP;
+}
+
+// The class levels' share of a count: what the hit dice and all class levels give beyond what
+// the hit dice and the levels held before gave.
+int32_t ClassLevelsShare(const Character* c, const int32_t* oldLevels, int32_t (*count)(int32_t)) {
+  int32_t below = HitDiceBelowClasses(c);
+  int32_t old = oldLevels ? ClassLevelSum(oldLevels, c->ClassCount) : 0;
+  return count(below + c->Level - c->HD) - count(below + old);
+}
+
 int32_t EpicFeatCount(const Character* c, const int32_t* oldLevels, const int32_t* oldPreEpic) {
-  int32_t levels = c->Level - c->HD - EPIC_FEAT_THRESHOLD;
-  int32_t n = (levels > 0 ? levels : 0) / FEAT_LEVEL_STEP;
-  if (oldLevels) {
-    int32_t old = ClassLevelSum(oldLevels, c->ClassCount) - EPIC_FEAT_THRESHOLD;
-    n -= (old > 0 ? old : 0) / FEAT_LEVEL_STEP;
-  }
+  int32_t n = ClassLevelsShare(c, oldLevels, EpicGeneralFeatCount);
   for (int32_t k = 0; k < c->ClassCount; k++) {
     int32_t per = TheSource.Chars[c->Classes[k]].EpicFeats;
     // A class without an epic feat rate gives no epic bonus feats.
@@ -405,10 +427,6 @@ int32_t EpicFeatCount(const Character* c, const int32_t* oldLevels, const int32_
     if (oldLevels) n -= (oldLevels[k] - oldPreEpic[k]) / per;
   }
   return n;
-}
-
-int32_t GeneralFeatCount(int32_t levels) {
-  return (levels < GENERAL_FEAT_LEVELS ? levels : GENERAL_FEAT_LEVELS) / FEAT_LEVEL_STEP + 1;
 }
 
 }  // namespace
@@ -429,8 +447,8 @@ int32_t CountLevelListEntries(const String* list, int32_t level) {
 }
 
 int32_t FeatEntriesAtLeast(const Character* c) {
-  int32_t entries =
-      GeneralFeatCount(c->Level - c->HD) + IsHuman(c) + EpicFeatCount(c, nullptr, nullptr);
+  int32_t entries = ClassLevelsShare(c, nullptr, GeneralFeatCount) + IsHuman(c) +
+                    EpicFeatCount(c, nullptr, nullptr);
   for (int32_t k = 0; k < c->ClassCount; k++) {
     if (c->CasterOnly[k]) continue;
     const String& list = TheSource.Chars[c->Classes[k]].BonusFeats;
@@ -470,9 +488,7 @@ void CalculateFeats(Character* c, const int32_t* oldLevels, const int32_t* oldPr
     c->Inborn = 1 + IsFighter(c) + IsHuman(c);
   }
   ChooseClassBonusFeats(c, modifiers, &start, oldPreEpicLevels);
-  int32_t general = GeneralFeatCount(c->Level - c->HD);
-  if (oldLevels) general -= GeneralFeatCount(ClassLevelSum(oldLevels, c->ClassCount));
-  AddFreeEntries(c, general);
+  AddFreeEntries(c, ClassLevelsShare(c, oldLevels, GeneralFeatCount));
   AddFreeEntries(c, c->BonusFeats - c->BonusFeatsUsed);
   c->BonusFeatsUsed = c->BonusFeats;
   if (!oldLevels) {
@@ -527,6 +543,55 @@ int32_t DisciplineModifier(const Character* c) {
   return c->Discipline >= 0 && c->Discipline < ATTRIBUTE_COUNT ? *mods[c->Discipline] : 0;
 }
 
+// A feat that the class part of a mixed creature holds from its monster's listing: the
+// monster's listed saves, initiative, armour class, hit points and skills hold its bonus
+// already. An entry is such a feat while the entries before it hold the feat fewer times than
+// the listing names it.
+bool ListedByMonster(const Character* c, int32_t slot) {
+  const Character* monster = c->Master;
+  if (!c->IsSubChar || !monster || !monster->IsMonster) return false;
+  const MonsterSource& m = TheSource.Monsters[monster->Monster];
+  int32_t feat = c->Feats[slot], listed = 0;
+  for (int32_t k = 0; k < m.FeatCount; k++) listed += m.Feat[k] == feat;
+  return listed > 0 && HasFeat(monster, feat, monster->FeatCount, PARAM_NONE) &&
+         CountFeat(c, feat, slot) < listed;
+}
+
+// The figures a monster's listed totals hold, kept across a listed feat's script, which then
+// gives only what a listing cannot hold (attacks of opportunity, spell DCs, its effect on the
+// items).
+struct ListedFigures {
+  int32_t ref, wil, zaeh, init, ac, hp, skillCount;
+  int32_t ranks[MAX_SKILLS], boosts[MAX_SKILLS];
+};
+
+void KeepListedFigures(const Character* c, ListedFigures* kept) {
+  *kept = {c->RWRefRest, c->RWWilRest, c->RWZaehRest, c->Init, c->AC, c->HPBonus, c->SkillCount,
+           {}, {}};
+  memcpy(kept->ranks, c->SkillRanks, sizeof(int32_t) * size_t(c->SkillCount));
+  memcpy(kept->boosts, c->SkillBoost, sizeof(int32_t) * size_t(c->SkillCount));
+}
+
+void RestoreListedFigures(Character* c, const ListedFigures& kept) {
+  c->RWRefRest = kept.ref;
+  c->RWWilRest = kept.wil;
+  c->RWZaehRest = kept.zaeh;
+  c->Init = kept.init;
+  c->AC = kept.ac;
+  c->HPBonus = kept.hp;
+  for (int32_t slot = 0; slot < c->SkillCount; slot++) {
+    bool held = slot < kept.skillCount;
+    c->SkillRanks[slot] = held ? kept.ranks[slot] : 0;
+    c->SkillBoost[slot] = held ? kept.boosts[slot] : 0;
+  }
+}
+
+void RunEffectScript(Character* c, int32_t slot, const FeatSource& feat) {
+  Trace(2, "\nRunning Script for %s\n", feat.Name.text);
+  if (run_script(c, nullptr, &c->Notes, feat.EffectScript, feat.Name.text, slot, nullptr) > 1)
+    c->FeatMarks[slot] = 0;
+}
+
 void RunFeatScript(Character* c, int32_t slot) {
   int32_t f = c->Feats[slot];
   const FeatSource& feat = TheSource.Feats[f];
@@ -542,9 +607,14 @@ void RunFeatScript(Character* c, int32_t slot) {
   }
   // The empty script is the one byte 0.
   if (feat.EffectScript && feat.EffectScript[0] != 0) {
-    Trace(2, "\nRunning Script for %s\n", feat.Name.text);
-    if (run_script(c, nullptr, &c->Notes, feat.EffectScript, feat.Name.text, slot, nullptr) > 1)
-      c->FeatMarks[slot] = 0;
+    if (ListedByMonster(c, slot)) {
+      ListedFigures kept;
+      KeepListedFigures(c, &kept);
+      RunEffectScript(c, slot, feat);
+      RestoreListedFigures(c, kept);
+    } else {
+      RunEffectScript(c, slot, feat);
+    }
   }
   if (feat.Text.length > 1) {
     c->FeatMarks[slot] = 0;

@@ -388,6 +388,28 @@ int32_t CompareFeats(const Character* c, int32_t a, int32_t b) {
   return CompareAscending(a, b);
 }
 
+// A bought weapon has a price; natural weapons, the unarmed strike and a mind blade have none.
+bool IsManufacturedWeapon(int32_t item) {
+  if (item < 0 || item >= TheSource.EquipmentCount) return false;
+  const EquipmentSource& e = TheSource.Equipment[item];
+  return e.EquipType == EQUIP_WEAPON && e.Price > 0;
+}
+
+bool IsProficiency(int32_t feat) {
+  for (const auto& grades : TheSource.ProficiencyFeats)
+    for (int32_t proficiency : grades)
+      if (proficiency == feat) return true;
+  return false;
+}
+
+// A weapon, armour or shield proficiency, or a weapon feat for a bought weapon; a feat not yet
+// given its parameter may get any weapon.
+bool NeedsManufacturedWeapon(int32_t feat, int32_t parameter) {
+  if (IsProficiency(feat)) return true;
+  return TheSource.Feats[feat].Dep == DEP_WEAPON &&
+         (parameter < 0 || IsManufacturedWeapon(parameter));
+}
+
 }  // namespace
 
 int32_t CountFeat(const Character* c, int32_t feat, int32_t n) {
@@ -406,7 +428,19 @@ bool HasFeat(const Character* c, int32_t feat, int32_t n, int32_t parameter) {
   return false;
 }
 
+bool WieldsNoWeapons(const Character* c) {
+  const Character* monster = c->IsSubChar ? c->Master : c;
+  if (!monster || !monster->IsMonster || !(c->IsSubChar || c->IsMixed)) return false;
+  return TheSource.Monsters[monster->Monster].NoWeapons != 0;
+}
+
+bool RefusedForBody(const Character* c, int32_t feat, int32_t parameter) {
+  return WieldsNoWeapons(c) && NeedsManufacturedWeapon(feat, parameter);
+}
+
 void AddFeat(Character* c, int32_t feat, int32_t* counter, int32_t parameter) {
+  // A class gives its proficiencies to a body that can use them.
+  if (RefusedForBody(c, feat, parameter)) return;
   if (!counter) counter = &c->FeatCount;
   for (int32_t i = 0; i < *counter; i++) {
     if (c->Feats[i] != feat) continue;
@@ -499,6 +533,11 @@ bool HasFinesseWeapon(const Character* c) {
 
 bool IsFeatAllowed(Character* c, int32_t feat, int32_t n, int32_t* weights) {
   const FeatSource& record = TheSource.Feats[feat];
+  if (RefusedForBody(c, feat, PARAM_NONE)) {
+    if (weights) weights[feat] = 0;
+    c->Context.FeatNotAgain[feat] = 1;
+    return false;
+  }
   // LV compares with the character's class levels: a feat asking for a level is reachable once
   // the classes have reached it.
   if (!CheckRequirements(c, feat, n, CodeOf(record.Req), ClassLevelTotal(c), weights)) return false;
@@ -576,7 +615,9 @@ int32_t TakeClassFeat(Character* c, int32_t slot) {
     if (c->CasterOnly[k]) continue;
     bool taken = WalkFeatReq(CodeOf(TheSource.Chars[c->Classes[k]].FeatReq),
                              [c, slot](int32_t feat, int32_t) {
-                               if (feat < 0 || HasFeat(c, feat, slot, PARAM_NONE)) return false;
+                               if (feat < 0 || HasFeat(c, feat, slot, PARAM_NONE) ||
+                                   RefusedForBody(c, feat, PARAM_NONE))
+                                 return false;
                                c->Feats[slot] = feat;
                                DoFeatDep(c, slot);
                                return true;

@@ -153,6 +153,11 @@ int32_t RequiredFeatEntries(const Character* character, int32_t cls);
 // The feat's requirement code, its reachable skill ranks and the rules of a few named feats,
 // with the first n entries; LV compares with the class-level total.
 bool IsFeatAllowed(Character* character, int32_t feat, int32_t n, int32_t* weights);
+// The class part of a monster whose body wields no manufactured weapon, or that monster with
+// its class levels: it buys no weapons and takes no proficiency and no feat for a bought weapon.
+bool WieldsNoWeapons(const Character* character);
+// Such a body may not take the feat with the parameter (PARAM_NONE: one still to be chosen).
+bool RefusedForBody(const Character* character, int32_t feat, int32_t parameter);
 // One of the character's items is a rapier or a scimitar.
 bool HasFinesseWeapon(const Character* character);
 // RequiredRanks of every skill of the SkillReq code rises to the ranks it asks for.

@@ -16,6 +16,9 @@ namespace {
 // The class part is a human.
 RuleName Human = {"Mensch"};
 
+// The composite bows are known by this part of their names.
+const char* const COMPOSITE_BOW = "Komposit";
+
 // A character's base Range, which the monster's own Range already holds.
 constexpr float BASE_RANGE = 9.0f;
 
@@ -142,11 +145,34 @@ void MergeTotals(Character* monster, const Character* sub) {
   monster->RWZaeh += sub->RWZaeh - monster->MKO;
 }
 
+// The weapon a monster's attack row names; -1 for a natural attack.
+int32_t WeaponOfRow(const StringEx& row) {
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
+    const EquipmentSource& item = TheSource.Equipment[e];
+    if (item.EquipType == EQUIP_WEAPON && item.Name.Equals(row.Text())) return e;
+  }
+  return -1;
+}
+
+// What a change of Strength changes on a row's damage, as on a bought weapon: a crossbow and a
+// plain bow take no Strength, a composite bow only up to its rating, which is the Strength the
+// monster's row was listed with; every other row takes the whole change.
+int32_t StrengthDamageChange(const StringEx& row, int32_t change) {
+  int32_t weapon = WeaponOfRow(row);
+  if (weapon < 0) return change;
+  const EquipmentSource& item = TheSource.Equipment[weapon];
+  if (item.SpecialType == GROUP_CROSSBOW) return 0;
+  if (item.SpecialType != GROUP_BOW) return change;
+  return item.Name.Contains(COMPOSITE_BOW) ? Min(0, change) : 0;
+}
+
+// Every row gains the class part's base attack and epic attack bonus.
 void MergeAttacks(Character* monster, const Character* sub) {
-  int32_t attack = sub->BAB + HigherScoreModifier(sub) - HigherScoreModifier(monster);
+  int32_t attack = sub->BAB + sub->EpicAttack + HigherScoreModifier(sub) -
+                   HigherScoreModifier(monster);
   for (int32_t k = 0; k < monster->NatCount; k++) {
     monster->NatAttack[k] += attack;
-    monster->NatDmgBonus[k] += sub->MST - monster->MST;
+    monster->NatDmgBonus[k] += StrengthDamageChange(monster->NatName[k], sub->MST - monster->MST);
   }
   monster->BAB += sub->BAB;
   monster->EpicAttack = sub->EpicAttack;

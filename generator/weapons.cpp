@@ -322,6 +322,10 @@ char* AttackStyleName(int32_t style, char* buffer) {
 }
 
 void ChooseAttackStyle(Character* c) {
+  if (WieldsNoWeapons(c)) {
+    c->AttackStyle = c->AttackStyle2 = ATTACK_STYLE_NONE;
+    return;
+  }
   if (c->UseProfile) {
     const ProfileSource& profile = TheSource.Profiles[c->Profile];
     c->AttackStyle = KnownStyle(profile.AttackType[0]);

@@ -107,6 +107,7 @@ constexpr ColumnSpec MONSTER_COLUMNS[] = {
     SKILL_COLUMNS(5),
     SKILL_COLUMNS(6),
     SKILL_COLUMNS(7),
+    COLUMN("Waffenlos", NoWeapons, FIELD_NUMBER),
 };
 
 #undef COLUMN
@@ -149,6 +150,8 @@ constexpr int32_t FeatColumn(int32_t n) {
   return AttackColumn(n) + (n < ALTERN_ATTACKS ? ALTERN_PART + 1 : ALTERN_PART);
 }
 constexpr int32_t SkillColumn(int32_t n) { return AttackColumn(MAX_MONSTER_ATTACKS) + 2 * n; }
+// The last column, after the skills.
+constexpr int32_t NO_WEAPONS_COLUMN = SkillColumn(MAX_MONSTER_SKILLS);
 
 constexpr bool ColumnIs(int32_t position, std::string_view name) {
   return name == MONSTER_COLUMNS[position].name;
@@ -160,7 +163,8 @@ static_assert(ColumnIs(HDMIN_COLUMN, "HDMin") && ColumnIs(TREASUR_COLUMN, "Treas
                   ColumnIs(AttackColumn(1) + ALTERN_PART, "Altern2") &&
                   ColumnIs(FeatColumn(1), "Feat2") && ColumnIs(FeatColumn(5), "Feat6") &&
                   ColumnIs(SkillColumn(6) + 1, "SkillL7") &&
-                  SkillColumn(MAX_MONSTER_SKILLS) == ColumnCount(MONSTER_COLUMNS),
+                  ColumnIs(NO_WEAPONS_COLUMN, "Waffenlos") &&
+                  NO_WEAPONS_COLUMN + 1 == ColumnCount(MONSTER_COLUMNS),
               "the positions must name their columns");
 
 TableColumns MonsterColumns;
@@ -270,6 +274,7 @@ void SetMonsterSource(char** fields, void* record, void* textRecord, int32_t fie
   ReadAttacks(row);
   ReadFeatsAndSkills(row);
   Read(row, FAMILIAR_COLUMN);
+  Read(row, NO_WEAPONS_COLUMN);
 }
 
 }  // namespace

@@ -326,6 +326,7 @@ struct MonsterSource {
   CompiledScript Familiar;
   CodeBlock Abbilities;
   int32_t SpellResistance;  // from the description
+  int32_t NoWeapons;  // not 0: a body that wields no manufactured weapon (column "Waffenlos")
 };
 
 // EquipmentSource::EquipType of the kinds that the rules tell apart.

@@ -128,7 +128,7 @@ void InstallMonstersOfEveryHG(ProgramRun& run) {
     list += std::string(g.name) + " " + std::to_string(g.cr) + " Humanoid Klein " +
             std::to_string(g.epic) + " 4 8 20 4 1 1 14 10 14 8 10 8 12 5 " +
             std::to_string(g.hdMax) + " 8 16 1 30 1 1 1 0 0 0 ; ; 2 1 0 1 6 0 Morgenstern 0";
-    for (int column = 0; column < 56; column++) list += " 0";
+    for (int column = 0; column < 57; column++) list += " 0";
     list += "\n";
     run.WriteFile(std::string("Build/MonsterText/") + g.name, "Ein Riese, der jedes HG erreicht.\n");
   }

@@ -216,7 +216,7 @@ TEST_F(MonsterTableTest, ABrokenTableEndsTheBuildWithItsMessage) {
     std::string output;
   } cases[] = {
       {extraField,
-       "Invalid Number in Database (97 instead of 96)\nBuild/Data/Monsters.txt:4\n"
+       "Invalid Number in Database (98 instead of 97)\nBuild/Data/Monsters.txt:4\n"
        "Invalid Number of Arguments in MonsterSource Database (Kobold)\n"},
       {noColumn, "Value not found: SkillL7\nBuild/Data/Monsters.txt:1\n"},
   };

@@ -202,7 +202,7 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
   DropDatabase();
 
   debugspace::ProfiledLayout = 1;
-  constexpr int ATTEMPTS = 101;
+  constexpr int ATTEMPTS = 251;
   ASSERT_TRUE(FeedInput(std::string(ATTEMPTS - 1, 'x') + "q"));
   std::string printed = Rebuild();
   Profiled p = ProfiledOf(printed);

@@ -590,6 +590,45 @@ TEST(RuleDataThree, MountsAndServantsAreMonsters) {
   EXPECT_GT(servants, 0);
 }
 
+// A body that wields no manufactured weapon is marked in the column Waffenlos (1, else 0): a
+// monster with a row of a bought weapon (a priced one of Equipment.txt) is never marked, every
+// one of the types without hands is unless it has such a row, and so are the named bodies of
+// other types whose attacks are their own.
+TEST(RuleDataThree, BodiesWithoutWeaponsAreMarked) {
+  const Table& monsters = Data("Monsters.txt");
+  const Table& equipment = Data("Equipment.txt");
+  ASSERT_GE(monsters.Column("Waffenlos"), 0);
+  const std::set<std::string> handless = {"Animal", "Vermin", "Ooze",        "Plant",
+                                          "Beast",  "Dragon", "MagicalBeast"};
+  const std::map<std::string, int> named = {
+      {"Aboleth", 1}, {"Stirge", 1}, {"Pseudodrache", 1}, {"Dunkelmantel", 1},
+      {"Troll", 0},   {"Lamia", 0},  {"Gnoll", 0},        {"Zentaur", 0}};
+  int marked = 0, namedSeen = 0;
+  for (size_t r = 0; r < monsters.rows.size(); r++) {
+    const std::string& name = monsters.At(r, "Name");
+    const std::string& flag = monsters.At(r, "Waffenlos");
+    ASSERT_TRUE(flag == "0" || flag == "1") << name << ": " << flag;
+    bool armed = false;
+    for (const AttackRow& row : AttackRows(monsters, r)) {
+      int e = equipment.Find(row.name);
+      armed = armed || (e >= 0 && Num(equipment.At(size_t(e), "EquipType")) == 0 &&
+                        Num(equipment.At(size_t(e), "Price")) > 0);
+    }
+    int expected = !armed && handless.count(monsters.At(r, "Type")) ? 1 : -1;
+    if (armed) expected = 0;
+    if (named.count(name)) {
+      expected = named.at(name);
+      namedSeen++;
+    }
+    if (expected >= 0) {
+      EXPECT_EQ(Num(flag), expected) << name;
+    }
+    marked += flag == "1";
+  }
+  EXPECT_EQ(namedSeen, int(named.size()));
+  EXPECT_GT(marked, 0);
+}
+
 // The names that the generator's rules look up in these lists, one "list name" per line; a line
 // beginning with '#' is a remark.
 TEST(RuleDataThree, EveryLookedUpNameExists) {

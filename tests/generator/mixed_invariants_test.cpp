@@ -1,0 +1,268 @@
+// Mixed creatures of the shipped data (a monster with class levels), seeded as the benchmark
+// seeds its threads: the feats go by the hit dice and class levels together and each feat's
+// bonus counts once, whether the monster lists the feat or the class part chooses it; the
+// monster's weapon rows take Strength and the epic attack bonus as bought weapons do; a body
+// that wields no weapons has none and no feat for one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "base/cp1252_literal.h"
+#include "ruledb/lookup.h"
+#include "tests/generator/shipped_characters.h"
+
+using namespace debugspace;
+
+namespace {
+
+using MixedInvariants = shipped::ShippedCharacters;
+
+constexpr int32_t MIXED_CREATURES = 600;
+constexpr int32_t LOWEST_MIXED_HG = 2, HIGHEST_HG = 30;
+constexpr int32_t FEAT_LEVEL_STEP = 3, EPIC_FEAT_THRESHOLD = 18, GENERAL_FEAT_LEVELS = 20;
+constexpr int32_t ROGUE_ABILITY_LEVEL = 10, MOST_ROGUE_ABILITIES = 4;
+constexpr int32_t DEX = 1;
+
+int32_t ModifierOf(int32_t score) { return score == 0 ? 0 : score / 2 - 5; }
+
+bool Named(const String& name, const char* text) { return name.Equals(text); }
+
+// The class part as its feat stage left it: the thread's scratch character, which the treasure
+// of a creature without items takes over afterwards.
+struct ClassPart {
+  int32_t filled, bonusFeats, specialAbilities, lores;
+};
+const Character* watched = nullptr;
+ClassPart part;
+void WatchClassPart(Character* c, int32_t) {
+  if (c != watched) return;
+  part.filled++;
+  part.bonusFeats = c->BonusFeats;
+  part.specialAbilities = c->SpecialAbilities;
+  part.lores = c->Lores;
+}
+
+// The figures a feat's bonus goes to.
+enum Figure { REF, WIL, ZAEH, INIT, FIGURES };
+
+struct FeatBonus {
+  const char* feat;
+  Figure figure;
+  int32_t bonus;
+};
+const FeatBonus FEAT_BONUSES[] = {
+    {"BlitzschnelleReflexe", REF, 2},   {"EisernerWille", WIL, 2},
+    {"GroßeZähigkeit"_cp, ZAEH, 2},      {"EpischeReflexe", REF, 4},
+    {"EpischerWille", WIL, 4},          {"EpischeZähigkeit"_cp, ZAEH, 4},
+    {"VerbesserteInitiative", INIT, 4}, {"ÜberlegeneInitiative"_cp, INIT, 4},
+};
+
+int32_t BonusOf(int32_t feat, Figure figure) {
+  for (const FeatBonus& b : FEAT_BONUSES)
+    if (b.figure == figure && Named(TheSource.Feats[feat].Name, b.feat)) return b.bonus;
+  return 0;
+}
+
+// Class parts whose classes, specials or familiar add to saves or initiative themselves.
+bool ClassesAddToTheFigures(const Character* c) {
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    const String& name = TheSource.Chars[c->Classes[slot]].Name;
+    if (Named(name, "Duellant") || Named(name, "FinstererStreiter")) return true;
+  }
+  return part.lores > 0 || c->Crystals > 0 || c->FamiliarChar;
+}
+
+// The part of a figure beyond base, attribute, magic and epic bonus: the bonuses of feats and
+// the monster's own.
+int32_t Rest(const Character* c, Figure figure) {
+  switch (figure) {
+    case REF: return c->RWRef - c->RWRefBase - c->RWRefAttr - c->RWRefMage - c->EpicSave;
+    case WIL: return c->RWWil - c->RWWilBase - c->RWWilAttr - c->RWWilMage - c->EpicSave;
+    case ZAEH: return c->RWZaeh - c->RWZaehBase - c->RWZaehAttr - c->RWZaehMage - c->EpicSave;
+    default: return c->Initiative - c->MGE;
+  }
+}
+
+// The monster's listed figure less its base, its attribute and its listed feats: what its
+// kind gives it beyond them.
+int32_t ListedOwnRest(const MonsterSource& m, Figure figure) {
+  const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
+  int32_t own = 0;
+  switch (figure) {
+    case REF: own = m.Ref - CalcSave(m.HD, type.RWRef) - ModifierOf(m.Attributes[1]); break;
+    case WIL: own = m.Wil - CalcSave(m.HD, type.RWWil) - ModifierOf(m.Attributes[4]); break;
+    case ZAEH: own = m.Zaeh - CalcSave(m.HD, type.RWZaeh) - ModifierOf(m.Attributes[2]); break;
+    default: own = m.Init - ModifierOf(m.Attributes[DEX]); break;
+  }
+  for (int32_t k = 0; k < m.FeatCount; k++) own -= BonusOf(m.Feat[k], figure);
+  return own;
+}
+
+bool Lists(const MonsterSource& m, int32_t feat) {
+  for (int32_t k = 0; k < m.FeatCount; k++)
+    if (m.Feat[k] == feat) return true;
+  return false;
+}
+
+// The feats of so many hit dice and levels by 3.5: one at the first and every third, the epic
+// ones apart from those up to 20.
+int32_t FeatsOf(int32_t levels) {
+  if (levels <= 0) return 0;
+  int32_t epic = levels > EPIC_FEAT_THRESHOLD ? levels - EPIC_FEAT_THRESHOLD : 0;
+  return std::min(levels, GENERAL_FEAT_LEVELS) / FEAT_LEVEL_STEP + 1 + epic / FEAT_LEVEL_STEP;
+}
+
+// What the class part chooses: the feats of the hit dice and class levels beyond those of the
+// hit dice, its classes' bonus feats, the feats its scripts grant and the rogue's special
+// abilities it trades for feats. Its classes are the creature's that cast not only.
+int32_t ClassPartFeats(const Character* c) {
+  int32_t levels = 0, feats = 0, abilities = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (c->CasterOnly[slot]) continue;
+    const CharSource& cls = TheSource.Chars[c->Classes[slot]];
+    int32_t level = c->ClassLevels[slot];
+    levels += level;
+    feats += CountLevelListEntries(&cls.BonusFeats, c->PreEpicLevels[slot]);
+    if (cls.EpicFeats > 0) feats += (level - c->PreEpicLevels[slot]) / cls.EpicFeats;
+    if (Named(cls.Name, "Schurke") && level >= ROGUE_ABILITY_LEVEL)
+      abilities += std::min((level - ROGUE_ABILITY_LEVEL) / FEAT_LEVEL_STEP + 1,
+                            MOST_ROGUE_ABILITIES);
+  }
+  return FeatsOf(c->HD + levels) - FeatsOf(c->HD) + feats + part.bonusFeats + abilities -
+         part.specialAbilities;
+}
+
+// A feat that the body could only use with a bought weapon: a proficiency, or a weapon feat for
+// a weapon with a price.
+bool NeedsABoughtWeapon(int32_t feat, int32_t parameter) {
+  for (const auto& grades : TheSource.ProficiencyFeats)
+    for (int32_t proficiency : grades)
+      if (proficiency == feat) return true;
+  if (TheSource.Feats[feat].Dep != DEP_WEAPON) return false;
+  return parameter < 0 || TheSource.Equipment[parameter].Price > 0;
+}
+
+void ExpectNoWeapons(const Character* c, const std::string& at) {
+  for (int32_t k = 0; k < c->EquipCount; k++)
+    EXPECT_FALSE(c->Equipment[k].EquipType == EQUIP_WEAPON && !c->Equipment[k].Treasure)
+        << at << " " << TheSource.Equipment[c->Equipment[k].Item].Name.Text();
+  for (int32_t i = 0; i < c->FeatCount; i++)
+    EXPECT_FALSE(NeedsABoughtWeapon(c->Feats[i], c->FeatParams[i]))
+        << at << " " << TheSource.Feats[c->Feats[i]].Name.Text();
+}
+
+// Over mixed creatures of every HG: the class part chooses the feats of the total beyond those
+// of the hit dice (so that a creature holds 1 + total / 3 with its monster's), every listed or
+// chosen save and initiative feat shows its bonus once, and a body without weapons has none.
+TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodiesHoldNoWeapon) {
+  FeatSlotWatch = WatchClassPart;
+  watched = CharContexts[0].ScratchChar;
+  int32_t mixed = 0, checkedFigures = 0, listedHeld = 0, handless = 0;
+  for (int32_t i = 0; i < MIXED_CREATURES; i++) {
+    int32_t hg = LOWEST_MIXED_HG + i % (HIGHEST_HG - LOWEST_MIXED_HG + 1);
+    part = {};
+    const Character* c = Create(shipped::MIXED, hg, i);
+    if (!c->IsMixed) continue;
+    mixed++;
+    const MonsterSource& m = TheSource.Monsters[c->Monster];
+    std::string at = Where(shipped::MIXED, hg, i) + " " + m.Name.Text();
+    EXPECT_EQ(part.filled, ClassPartFeats(c)) << at;
+    if (m.NoWeapons) {
+      handless++;
+      ExpectNoWeapons(c, at);
+    }
+    const String& tmpl = TheSource.Templates[c->Template].Name;
+    bool figuresKnown = !Named(tmpl, "Skelleton") && !Named(tmpl, "Zombie") &&
+                        !c->Absent[DEX] && !ClassesAddToTheFigures(c);
+    if (!figuresKnown) continue;
+    checkedFigures++;
+    for (int32_t figure = 0; figure < FIGURES; figure++) {
+      int32_t feats = 0;
+      for (int32_t k = 0; k < c->FeatCount; k++) {
+        int32_t bonus = BonusOf(c->Feats[k], Figure(figure));
+        feats += bonus;
+        listedHeld += bonus > 0 && Lists(m, c->Feats[k]);
+      }
+      EXPECT_EQ(Rest(c, Figure(figure)), ListedOwnRest(m, Figure(figure)) + feats)
+          << at << " figure " << figure;
+    }
+    if (HasFailure()) break;
+  }
+  FeatSlotWatch = nullptr;
+  watched = nullptr;
+  printf("Mixed creatures %d, with known figures %d, listed feats held %d, handless %d\n", mixed,
+         checkedFigures, listedHeld, handless);
+  EXPECT_GE(mixed, 500);
+  EXPECT_GE(checkedFigures, 300);
+  EXPECT_GE(listedHeld, 50);
+  EXPECT_GE(handless, 30);
+}
+
+// The monster part at its listed hit dice, so that its rows are the listed ones before the
+// class part joins.
+struct RowCase {
+  const char* monster;
+  const char* row;
+  int32_t strengthShare;  // 1: the row takes the change of Strength, 0: none
+};
+
+// Weapon rows of armed monsters with a large class part: each row gains the class part's base
+// attack, epic attack bonus and better attribute, and Strength only where a bought weapon takes
+// it (not for a plain bow or a crossbow).
+TEST_F(MixedInvariants, WeaponRowsTakeStrengthAsBoughtWeaponsAndTheEpicAttackBonus) {
+  const RowCase cases[] = {{"Gnoll", "Streitaxt", 1},      {"Gnoll", "Kurzbogen", 0},
+                           {"Meervolk", "Dreizack", 1},    {"Meervolk", "SchwereArmbrust", 0},
+                           {"Kobold", "Schleuder", 1},     {"Hobgoblin", "Wurfspeer", 1},
+                           {"Locathah", "LeichteArmbrust", 0}, {"Satyr", "Kurzbogen", 0}};
+  constexpr int32_t SEEDS = 20;
+  int32_t stronger = 0, epic = 0;
+  for (const RowCase& k : cases) {
+    int32_t monster = FindMonster(k.monster);
+    const MonsterSource& m = TheSource.Monsters[monster];
+    int32_t row = -1;
+    for (int32_t n = 0; n < m.AttackCount; n++)
+      if (m.AttackName[n].Equals(k.row)) row = n;
+    ASSERT_GE(row, 0) << k.monster << " " << k.row;
+    const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
+    int32_t listedBAB = CalcBAB(m.HD, type.GA);
+    int32_t st = m.Attributes[0], ge = m.Attributes[DEX];
+    int32_t better = st >= ge ? ModifierOf(st) : ModifierOf(ge);
+    for (int32_t seed = 0; seed < SEEDS; seed++) {
+      const Character* c = Create(shipped::MIXED, HIGHEST_HG, seed, monster);
+      std::string at = std::string(k.monster) + " " + k.row + " seed " + std::to_string(seed);
+      ASSERT_TRUE(c->IsMixed) << at;
+      ASSERT_EQ(c->HD, m.HD) << at;
+      int32_t betterNow = c->ST >= c->GE ? c->MST : c->MGE;
+      EXPECT_EQ(c->NatAttack[row],
+                m.Attack[row] + c->BAB - listedBAB + c->EpicAttack + betterNow - better)
+          << at;
+      int32_t change = c->MST - ModifierOf(st);
+      EXPECT_EQ(c->NatDmgBonus[row], m.DmgC[row] + k.strengthShare * change) << at;
+      stronger += change > 0;
+      epic += c->EpicAttack > 0;
+    }
+  }
+  printf("Rows with more Strength %d, with an epic attack bonus %d\n", stronger, epic);
+  EXPECT_GE(stronger, 20);
+  EXPECT_GE(epic, 10);
+}
+
+// Bodies without hands (a pseudodragon, a stirge, an aboleth, a darkmantle) with a large class
+// part: no weapon, no proficiency, no weapon feat for a bought weapon.
+TEST_F(MixedInvariants, BodiesWithoutHandsBuyNoWeaponsAndTakeNoFeatForOne) {
+  constexpr int32_t SEEDS = 15;
+  for (const char* name : {"Pseudodrache", "Stirge", "Aboleth", "Dunkelmantel"}) {
+    int32_t monster = FindMonster(name);
+    ASSERT_NE(TheSource.Monsters[monster].NoWeapons, 0) << name;
+    for (int32_t seed = 0; seed < SEEDS; seed++) {
+      const Character* c = Create(shipped::MIXED, 20, seed, monster);
+      std::string at = std::string(name) + " seed " + std::to_string(seed);
+      ASSERT_TRUE(c->IsMixed) << at;
+      ExpectNoWeapons(c, at);
+    }
+  }
+}
+
+}  // namespace
