@@ -478,17 +478,18 @@ void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
 // --- ChangeHD ---
 
 // An added hit die gives skill points and feats at the monster type's rates, counted on its hit
-// dice as the set-up counts them.
+// dice as the set-up counts them; a skeleton or zombie gains neither.
 void AddHitDieFeatsAndSkills(Character* c) {
-  IncreaseHDFeatSkill(c, c->HD, c->HD + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
+  if (HasMindlessTemplate(c)) return;
+  IncreaseHDFeatSkill(c, c->HD, c->HD + 1, TheSource.MonsterTypes[HitDiceType(c)].Skills,
                       TheSource.MonsterTypes[TheSource.Monsters[c->Monster].Type].Feats);
 }
 
 // Where '+' stops: the monster's HDMax, or for a monster without one the most hit dice that a
-// reproduction file may reach.
+// reproduction file may reach; a zombie has twice the base creature's.
 int32_t LargestHitDice(const Character* c) {
   int32_t listed = TheSource.Monsters[c->Monster].HDMax;
-  return listed > 0 ? listed : MostHitDice();
+  return listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
 }
 
 void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& after) {
@@ -519,13 +520,17 @@ void GrowOneSize(Character* c) {
   if (c->Size < FindSize(LARGEST_SIZE_NAME)) GrowSize(c);
 }
 
-// The monster's HG follows its hit dice and size by the advancement rule, counted from its
-// listed hit dice and size: a change and its undoing leave the HG as it was.
+// The monster's HG follows the base creature's hit dice and its size by the advancement rule,
+// counted from its listed hit dice and size, and its template's HG script sees the hit dice: a
+// change and its undoing leave the HG as it was.
 void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
   const MonsterSource& m = TheSource.Monsters[c->Monster];
   int32_t hdPerCR = TheSource.MonsterTypes[m.Type].HDPerCR;
-  c->CR += AdvancementCR(hdPerCR, c->HD - m.HD, m.Size, c->Size) -
-           AdvancementCR(hdPerCR, oldHD - m.HD, m.Size, oldSize);
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t oldBase = oldHD / perDie, newBase = c->HD / perDie;
+  c->CR += AdvancementCR(hdPerCR, newBase - m.HD, m.Size, c->Size) -
+           AdvancementCR(hdPerCR, oldBase - m.HD, m.Size, oldSize) +
+           TemplateCRChange(c, oldBase, newBase);
 }
 
 void ReplayOrder(Character* c, const ConsoleOrder& order) {
@@ -623,14 +628,16 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
     FollowAdvancementCR(c, oldHD, oldSize);
     return;
   }
-  if (key == '-' && c->HD == 1) return;
+  // A zombie's hit dice change by two, one base creature's hit die.
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  if (key == '-' && c->HD <= perDie) return;
   int32_t change = key == '+' ? 1 : -1;
   BaseValues before = MonsterBaseValues(c);
   if (change > 0) AddHitDieFeatsAndSkills(c);
-  c->Level += change;
-  c->HD += change;
+  c->Level += change * perDie;
+  c->HD += change * perDie;
   ApplyBaseChange(c, before, MonsterBaseValues(c));
-  ChangeHitPoints(c, change);
+  for (int32_t die = 0; die < perDie; die++) ChangeHitPoints(c, change);
   FollowAdvancementCR(c, oldHD, oldSize);
 }
 

@@ -156,6 +156,7 @@ void TotalAttacks(Character* c) {
   c->RangedAttack = c->BAB + c->EpicAttack + c->RangedAttr + c->SizeAttack + c->RangedOther;
   int32_t own = OwnSlots(c);
   for (int32_t slot = 0; slot < own; slot++) TotalSlot(c, &c->Equipment[slot]);
+  SetCharacterNaturalAttacks(c);
 }
 
 void TotalDefences(Character* c) {

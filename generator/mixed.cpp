@@ -144,10 +144,8 @@ void MergeTotals(Character* monster, const Character* sub) {
 
 void MergeAttacks(Character* monster, const Character* sub) {
   int32_t attack = sub->BAB + HigherScoreModifier(sub) - HigherScoreModifier(monster);
-  for (int32_t k = 0; k < monster->NatCount; k++) {
-    monster->NatAttack[k] += attack;
-    monster->NatDmgBonus[k] += sub->MST - monster->MST;
-  }
+  for (int32_t k = 0; k < monster->NatCount; k++) monster->NatAttack[k] += attack;
+  MoveNaturalDamage(monster, monster->MST, sub->MST);
   monster->BAB += sub->BAB;
   monster->EpicAttack = sub->EpicAttack;
 }

@@ -222,9 +222,10 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // always given: the HG scripts of the templates see the same scores and registers on their
 // scratch character, however little of it is set afresh before each. The checksum is that of
 // the shipped data's lists before the scratch character's reset was narrowed: a change of the
-// data or of the HG rule changes it (last: the advancement rule's HG and growth).
+// data or of the HG rule changes it (last: templates' HG steps at the advanced hit dice, and
+// monsters' attack rows and feats).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 14452775399443060804ull;
+  constexpr uint64_t SHIPPED_LISTS = 13819748349313797423ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
