@@ -5,8 +5,9 @@
 // size and their share of the Strength modifier, added hit dice bring their Constitution, and a
 // template keeps the base creature's base attack and saves. Every skeleton and zombie that the
 // data allows is mindless, keeps only its template's feat and nothing a lost feat gave, and has
-// the undead's hit dice and natural armour of the rules. Animal companions that the druid-level
-// table gives Multiattack strike with their secondary attacks at -2.
+// the undead's hit dice and natural armour of the rules. Companions keep their rows' shares of
+// Strength, and those that the druid-level table gives Multiattack strike with their secondary
+// attacks at -2; half-dragon and half-fiend characters have their claws and bite.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,6 +242,27 @@ void ExpectTheBaseCreaturesHitDice(const Character* c, Seen* seen, const std::st
   seen->clawsAndBite++;
 }
 
+// A character's claws and bite: two claws and a bite of its race's size (1W4 and 1W6 when medium)
+// at its melee attack, 5 lower with half the Strength bonus beside a weapon.
+void ExpectClawsAndBiteOfACharacter(const Character* c, const std::string& at) {
+  bool armed = false;
+  for (int32_t slot = 0; slot < OwnSlots(c); slot++)
+    armed = armed || c->Equipment[slot].EquipType == EQUIP_WEAPON;
+  ASSERT_EQ(c->NatCount, 2) << at;
+  int32_t medium = TheSource.Races[c->Race].Size == 0;
+  for (int32_t k = 0; k < 2; k++) {
+    EXPECT_EQ(c->NatAttack[k], c->MeleeAttack - (armed ? 5 : 0)) << at;
+    EXPECT_EQ(c->NatDmgBonus[k], StrengthPartOf(c->MST, armed ? 1 : 2)) << at;
+  }
+  EXPECT_TRUE(c->NatName[0].Equals("Klaue")) << at;
+  EXPECT_EQ(c->NatNumber[0], 2) << at;
+  EXPECT_TRUE(c->NatName[1].Equals("Biss")) << at;
+  if (medium) {
+    EXPECT_EQ(c->NatDie[0], 4) << at;
+    EXPECT_EQ(c->NatDie[1], 6) << at;
+  }
+}
+
 // Each listed row whose damage shows its share of the listed Strength (half for a secondary
 // attack, one and a half times for the only attack) keeps that share of the Strength now.
 void ExpectTheStrengthShares(const Character* c, Seen* seen, const std::string& at) {
@@ -367,15 +389,25 @@ TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplat
   }
 }
 
-// An animal companion of effective druid level 9 or more with three natural attacks or more
-// has Multiattack by the druid-level table: a secondary row listed 5 below the first one is 2
-// below it.
-TEST_F(MonsterInvariants, CompanionsGivenMultiattackStrikeSecondaryAttacksAtMinusTwo) {
+// Class characters of HG 8 to 19: their companions, raised in Strength by their masters' levels,
+// keep each row's share of the Strength modifier. An animal companion of effective druid level 9
+// or more with three natural attacks or more has Multiattack by the druid-level table: a
+// secondary row listed 5 below the first one is 2 below it. A half-dragon or half-fiend has two
+// claws and a bite of its size at its melee attack, secondary beside a weapon it carries.
+TEST_F(MonsterInvariants, CompanionsKeepTheirStrengthSharesAndTheirMultiattack) {
   constexpr int32_t SEEDS = 3000, MULTIATTACK_LEVEL = 9, LOW_HG = 8, HG_SPAN = 12;
-  int32_t checked = 0;
+  int32_t checked = 0, templated = 0;
+  Seen seen;
   for (int32_t seed = 0; seed < SEEDS; seed++) {
     int32_t hg = LOW_HG + seed % HG_SPAN;
     const Character* c = Create(shipped::CLASSES, hg, seed);
+    std::string where = Where(shipped::CLASSES, hg, seed);
+    if (GainsClawsAndBite(c)) {
+      ExpectClawsAndBiteOfACharacter(c, where);
+      templated++;
+    }
+    for (const Character* companion : {c->MountChar, c->ServantChar, c->Companions})
+      if (companion) ExpectTheStrengthShares(companion, &seen, where + " companion");
     if (c->AnimalCompanion < MULTIATTACK_LEVEL || c->CompanionCount == 0) continue;
     const Character* animal = &c->Companions[0];
     const MonsterSource& m = TheSource.Monsters[animal->Monster];
@@ -394,6 +426,8 @@ TEST_F(MonsterInvariants, CompanionsGivenMultiattackStrikeSecondaryAttacksAtMinu
     if (HasFailure()) return;
   }
   EXPECT_GE(checked, 10);
+  EXPECT_GE(seen.halfRows + seen.singleRows, 50);
+  EXPECT_GE(templated, 3);
 }
 
 }  // namespace
