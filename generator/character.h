@@ -315,6 +315,7 @@ class Character {
   int32_t NatDie[MAX_NATURAL_ATTACKS];
   int32_t NatDmgBonus[MAX_NATURAL_ATTACKS];
   int32_t NatKind[MAX_NATURAL_ATTACKS];
+  int32_t NatStrength[MAX_NATURAL_ATTACKS];  // the row's share of the Strength modifier
   int32_t NatCount;
   int32_t Size;
   int32_t MonsterTWType;

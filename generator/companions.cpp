@@ -38,6 +38,11 @@ constexpr int32_t COMPANION_GAIN_LEVELS = 3;
 constexpr int32_t COMPANION_ARMOUR_PER_GAIN = 2;
 constexpr int32_t EVASION = 1;
 constexpr int32_t IMPROVED_EVASION = 2;
+// From this effective druid level an animal companion of three natural attacks or more has
+// Multiattack: its secondary attacks are 2 below the primary ones instead of 5.
+constexpr int32_t MULTIATTACK_LEVEL = 9;
+constexpr int32_t MULTIATTACK_ATTACKS = 3;
+constexpr int32_t MULTIATTACK_RAISE = 3;
 
 // The abilities of the druid-level table, from the effective druid level given.
 struct CompanionAbility {
@@ -48,7 +53,7 @@ struct CompanionAbility {
 const CompanionAbility COMPANION_ABILITIES[] = {
     {3, EVASION, "Entrinnen: kein Schaden bei gelungenem Reflexwurf für halben Schaden\n"_cp},
     {6, 0, "Ergebenheit: +4 Moralbonus auf Willenswürfe gegen Verzauberungen\n"_cp},
-    {9, 0,
+    {MULTIATTACK_LEVEL, 0,
      "Mehrfachangriff: mit drei natürlichen Angriffen das Talent, sonst ein zweiter Angriff "
      "mit -5\n"_cp},
     {15, IMPROVED_EVASION,
@@ -62,6 +67,7 @@ constexpr int32_t DRAGON_MOUNT_WEIGHT = 1;
 constexpr int32_t OTHER_MOUNT_WEIGHT = 10;
 
 RuleName ImprovedFamiliar = {"ImprovedFamiliar"};
+RuleName Multiattack = {"Mehrfachangriff"};
 RuleName Spot = {"Entdecken"};
 RuleName Listen = {"Lauschen"};
 
@@ -224,6 +230,23 @@ void RaiseDexterity(Character* c, int32_t n) {
     *figure += change;
 }
 
+// The companion takes the feat unless it has it, and its secondary attacks rise to the feat's.
+void GrantMultiattack(Character* companion) {
+  int32_t attacks = 0;
+  for (int32_t k = 0; k < companion->NatCount; k++) attacks += companion->NatNumber[k];
+  if (attacks < MULTIATTACK_ATTACKS) return;
+  int32_t feat = NamedFeat(&Multiattack);
+  if (HasFeat(companion, feat, companion->FeatCount, PARAM_NONE)) return;
+  CheckFeatRoom(companion);
+  companion->Feats[companion->FeatCount] = feat;
+  companion->FeatParams[companion->FeatCount] = PARAM_NONE;
+  companion->FeatMarks[companion->FeatCount] = 1;
+  companion->FeatCount++;
+  for (int32_t k = 0; k < companion->NatCount; k++)
+    if (companion->NatKind[k] == SECONDARY_KIND || companion->NatStrength[k] == HALF_STRENGTH)
+      companion->NatAttack[k] += MULTIATTACK_RAISE;
+}
+
 // The gains of the druid-level table at effective druid level `level`.
 void RaiseAnimalCompanion(Character* companion, int32_t level) {
   int32_t gains = level / COMPANION_GAIN_LEVELS;
@@ -236,6 +259,7 @@ void RaiseAnimalCompanion(Character* companion, int32_t level) {
   for (const CompanionAbility& ability : COMPANION_ABILITIES) {
     if (level < ability.level) continue;
     if (ability.evasion) companion->Evasion = ability.evasion;
+    if (ability.level == MULTIATTACK_LEVEL) GrantMultiattack(companion);
     companion->Notes.Append(ability.note);
   }
 }
@@ -379,13 +403,12 @@ void DoAddedCompanions(Character* c, const CompanionGrants& before) {
 }
 
 void RaiseStrength(Character* c, int32_t n) {
-  for (int32_t k = 0; k < c->NatCount; k++) {
-    int32_t change = (c->ST + n) / 2 - c->ST / 2;
-    c->NatAttack[k] += change;
-    c->NatDmgBonus[k] += change;
-  }
+  int32_t change = (c->ST + n) / 2 - c->ST / 2;
+  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += change;
+  int32_t old = c->MST;
   c->ST += n;
   CalcModifiers(c);
+  MoveNaturalDamage(c, old, c->MST);
 }
 
 void SyncSaves(const Character* master, Character* companion) {

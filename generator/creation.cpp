@@ -488,22 +488,27 @@ void RecomputeNewLevels(Character* c, int32_t classLevels, int32_t oldFeatCount,
 
 // --- ChangeHD ---
 
-// An added hit die gives skill points and feats at the monster type's rates, its feats counted
-// on all hit dice and class levels (a mixed creature's feats go by its total).
+// An added hit die gives skill points and feats at the rates of the type its hit dice are of,
+// its feats counted on all hit dice and class levels (a mixed creature's feats go by its total);
+// a skeleton or zombie gains neither.
 void AddHitDieFeatsAndSkills(Character* c) {
-  IncreaseHDFeatSkill(c, c->Level, c->Level + 1, TheSource.MonsterTypes[c->MonsterType].Skills,
+  if (HasMindlessTemplate(c)) return;
+  IncreaseHDFeatSkill(c, c->Level, c->Level + 1, TheSource.MonsterTypes[HitDiceType(c)].Skills,
                       TheSource.MonsterTypes[TheSource.Monsters[c->Monster].Type].Feats);
 }
 
 // Where '+' stops: the monster's HDMax, or for a monster without one the most hit dice that a
-// reproduction file may reach.
+// reproduction file may reach; a zombie has twice the base creature's.
 int32_t LargestHitDice(const Character* c) {
   int32_t listed = TheSource.Monsters[c->Monster].HDMax;
-  return listed > 0 ? listed : MostHitDice();
+  return listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
 }
 
-// Where '-' stops: the monster's listed hit dice, the fewest the rules give it.
-int32_t SmallestHitDice(const Character* c) { return Max(1, TheSource.Monsters[c->Monster].HD); }
+// Where '-' stops: the monster's listed hit dice, the fewest the rules give it (a zombie's
+// twice the base creature's).
+int32_t SmallestHitDice(const Character* c) {
+  return Max(1, TheSource.Monsters[c->Monster].HD) * HitDicePerBaseHitDie(c);
+}
 
 // A monster grows up to Colossal, and never past the last size row.
 bool CanGrow(const Character* c) {
@@ -558,22 +563,27 @@ void ApplyBaseChange(Character* c, const BaseValues& before, const BaseValues& a
   for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += attack;
 }
 
-// Level and hit dice change by one, base attack, saves and natural attacks by what the hit dice
-// give.
+// Level and hit dice change by one of the base creature's hit dice (two of a zombie's), base
+// attack, saves and natural attacks by what the hit dice give.
 void MoveHitDice(Character* c, int32_t change) {
   BaseValues before = MonsterBaseValues(c);
-  c->Level += change;
-  c->HD += change;
+  c->Level += change * HitDicePerBaseHitDie(c);
+  c->HD += change * HitDicePerBaseHitDie(c);
   ApplyBaseChange(c, before, MonsterBaseValues(c));
 }
 
 int32_t ConModifier(const Character* c) { return c->Absent[CON] ? 0 : c->MKO; }
 
-// One hit die of the monster's kind with the Constitution modifier, at least 1, drawn on the
-// character's own generator.
+// The hit points of one of the base creature's hit dice (two dice of a zombie's), each of the
+// monster's kind with the Constitution modifier, at least 1, drawn on the character's own
+// generator.
 int32_t RollHitDie(Character* c) {
   uint32_t die = uint32_t(c->MonsterTWType);
-  return Max(1, ConModifier(c) + int32_t(RandRange(Generator(c), 1, die, "TW änderung"_cp, 0)));
+  int32_t hitPoints = 0;
+  for (int32_t k = 0; k < HitDicePerBaseHitDie(c); k++)
+    hitPoints +=
+        Max(1, ConModifier(c) + int32_t(RandRange(Generator(c), 1, die, "TW änderung"_cp, 0)));
+  return hitPoints;
 }
 
 // Hit points never fall below the level.
@@ -629,16 +639,20 @@ void TakeHitDie(Character* c) {
     c->SkillTotal[raise.slot] -= raise.ranks;
   }
   MoveHitDice(c, -1);
-  LoseHitPoints(c, die.hitPoints + ConModifier(c) - die.conModifier);
+  LoseHitPoints(c, die.hitPoints + (ConModifier(c) - die.conModifier) * HitDicePerBaseHitDie(c));
 }
 
-// The monster's HG follows its hit dice and size by the advancement rule, counted from its
-// listed hit dice and size: a change and its undoing leave the HG as it was.
+// The monster's HG follows the base creature's hit dice and its size by the advancement rule,
+// counted from its listed hit dice and size, and its template's HG script sees the hit dice: a
+// change and its undoing leave the HG as it was.
 void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
   const MonsterSource& m = TheSource.Monsters[c->Monster];
   int32_t hdPerCR = TheSource.MonsterTypes[m.Type].HDPerCR;
-  c->CR += AdvancementCR(hdPerCR, c->HD - m.HD, m.Size, c->Size) -
-           AdvancementCR(hdPerCR, oldHD - m.HD, m.Size, oldSize);
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t oldBase = oldHD / perDie, newBase = c->HD / perDie;
+  c->CR += AdvancementCR(hdPerCR, newBase - m.HD, m.Size, c->Size) -
+           AdvancementCR(hdPerCR, oldBase - m.HD, m.Size, oldSize) +
+           TemplateCRChange(c, oldBase, newBase);
 }
 
 void ReplayOrder(Character* c, const ConsoleOrder& order) {

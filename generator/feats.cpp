@@ -388,13 +388,6 @@ int32_t CompareFeats(const Character* c, int32_t a, int32_t b) {
   return CompareAscending(a, b);
 }
 
-// A bought weapon has a price; natural weapons, the unarmed strike and a mind blade have none.
-bool IsManufacturedWeapon(int32_t item) {
-  if (item < 0 || item >= TheSource.EquipmentCount) return false;
-  const EquipmentSource& e = TheSource.Equipment[item];
-  return e.EquipType == EQUIP_WEAPON && e.Price > 0;
-}
-
 bool IsProficiency(int32_t feat) {
   for (const auto& grades : TheSource.ProficiencyFeats)
     for (int32_t proficiency : grades)
@@ -411,6 +404,13 @@ bool NeedsManufacturedWeapon(int32_t feat, int32_t parameter) {
 }
 
 }  // namespace
+
+// A bought weapon has a price; natural weapons, the unarmed strike and a mind blade have none.
+bool IsManufacturedWeapon(int32_t item) {
+  if (item < 0 || item >= TheSource.EquipmentCount) return false;
+  const EquipmentSource& e = TheSource.Equipment[item];
+  return e.EquipType == EQUIP_WEAPON && e.Price > 0;
+}
 
 int32_t CountFeat(const Character* c, int32_t feat, int32_t n) {
   int32_t count = 0;

@@ -181,6 +181,7 @@ void TotalAttacks(Character* c) {
   int32_t own = OwnSlots(c);
   int32_t armourPenalty = NonProficientArmourPenalty(c);
   for (int32_t slot = 0; slot < own; slot++) TotalSlot(c, &c->Equipment[slot], armourPenalty);
+  SetCharacterNaturalAttacks(c);
 }
 
 void TotalDefences(Character* c) {

@@ -133,6 +133,8 @@ bool HasFeat(const Character* character, int32_t feat, int32_t n, int32_t parame
 // PARAM_ALL entries too. The entry goes to position *counter, and both counts grow.
 void AddFeat(Character* character, int32_t feat, int32_t* counter, int32_t parameter);
 void AddFeatByName(Character* character, const char* name, int32_t* counter, int32_t parameter);
+// A bought weapon has a price; natural weapons, the unarmed strike and a mind blade have none.
+bool IsManufacturedWeapon(int32_t item);
 
 // Tests a requirement code for the feat under test (-1: a class is tested) with the first n
 // feat entries; level is what LV compares with. A lasting failure zeroes the feat's weight in
@@ -307,8 +309,12 @@ int32_t SizeAtHitDice(int32_t monster, int32_t hd);
 // The HG that the advancement rule adds to the monster at hd hit dice of the size they give.
 int32_t HitDiceCR(int32_t monster, int32_t hd);
 // The hit dice of the step at which a variant of HG variantCR (that of the step's lowest hit
-// dice) has HG cr; impossible when none has.
-HitDiceRange HitDiceGivingCR(int32_t monster, int32_t step, int32_t variantCR, int32_t cr);
+// dice) has HG cr, the template's HG script seeing each hit dice; impossible when none has. The
+// script runs on the character's scratch character; without a template none is needed.
+HitDiceRange HitDiceGivingCR(Character* character, int32_t monster, int32_t step, int32_t tmpl,
+                             int32_t variantCR, int32_t cr);
+// What the monster's template's HG script adds when its hit dice go from old to new.
+int32_t TemplateCRChange(Character* character, int32_t oldHD, int32_t newHD);
 // With build: fills the rule database's MonsterCR table and returns 0. Otherwise the lowest HG
 // of the variant (raised by a mixed creature's penalties when mixed is set), its highest in
 // *high.
@@ -333,6 +339,29 @@ BaseValues MonsterBaseValues(const Character* character);
 // A mixed creature's base values recomputed from its classes gain those of its hit dice, and
 // its attack the modifier of its size.
 void AddHitDiceBaseValues(Character* character);
+// The monster type whose rates a monster's hit dice follow for base attack, saves and skill
+// points: the base creature's, whatever type a template gives, but an undead's for a skeleton
+// or zombie.
+int32_t HitDiceType(const Character* character);
+// A half-dragon's or half-fiend's claws and bite, for a character: made anew from its melee
+// attack and Strength at every recomputation, secondary beside a weapon it carries.
+void SetCharacterNaturalAttacks(Character* character);
+// Whether the monster is a skeleton or zombie.
+bool HasMindlessTemplate(const Character* character);
+// A zombie has two hit dice for each of the base creature's; every other monster one.
+int32_t HitDicePerBaseHitDie(const Character* character);
+// A natural attack row's share of the Strength modifier, in halves: a secondary attack takes
+// half, a creature's only natural attack one and a half times, a row without damage none.
+constexpr int32_t NO_STRENGTH = 0;
+constexpr int32_t HALF_STRENGTH = 1;
+constexpr int32_t FULL_STRENGTH = 2;
+constexpr int32_t STRENGTH_AND_HALF = 3;
+// The kind of a natural attack row listed as secondary.
+constexpr int32_t SECONDARY_KIND = 1;
+// What a row of the share adds to its damage for the modifier; a penalty counts in full.
+int32_t StrengthPart(int32_t modifier, int32_t share);
+// Every natural attack's damage follows the Strength modifier from old to new by its share.
+void MoveNaturalDamage(Character* character, int32_t oldModifier, int32_t newModifier);
 // Adds the first count changes to the present attributes; unless raw, the derived values too.
 void ChangeAttributes(Character* character, const int32_t* changes, int32_t count, int32_t raw);
 // Spellcasting classes from the monster's SpellChar list, each only for its spells.

@@ -145,25 +145,28 @@ void MergeTotals(Character* monster, const Character* sub) {
   monster->RWZaeh += sub->RWZaeh - monster->MKO;
 }
 
-// The weapon a monster's attack row names; -1 for a natural attack.
+// The manufactured weapon a monster's attack row names; -1 for a natural attack (a claw is
+// listed among the weapons, without a price).
 int32_t WeaponOfRow(const StringEx& row) {
-  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
-    const EquipmentSource& item = TheSource.Equipment[e];
-    if (item.EquipType == EQUIP_WEAPON && item.Name.Equals(row.Text())) return e;
-  }
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
+    if (IsManufacturedWeapon(e) && TheSource.Equipment[e].Name.Equals(row.Text())) return e;
   return -1;
 }
 
-// What a change of Strength changes on a row's damage, as on a bought weapon: a crossbow and a
-// plain bow take no Strength, a composite bow only up to its rating, which is the Strength the
-// monster's row was listed with; every other row takes the whole change.
-int32_t StrengthDamageChange(const StringEx& row, int32_t change) {
-  int32_t weapon = WeaponOfRow(row);
-  if (weapon < 0) return change;
-  const EquipmentSource& item = TheSource.Equipment[weapon];
-  if (item.SpecialType == GROUP_CROSSBOW) return 0;
-  if (item.SpecialType != GROUP_BOW) return change;
-  return item.Name.Contains(COMPOSITE_BOW) ? Min(0, change) : 0;
+// What the change of the Strength modifier from oldModifier to newModifier changes on row k's
+// damage. A launcher changes as a bought one: a crossbow and a plain bow take no Strength, a
+// composite bow only up to its rating, which is the Strength the monster's row was listed with.
+// Any other row, a melee or thrown weapon as a natural attack, moves by its share of the
+// modifier (half for a weapon in the off hand, as for a secondary attack).
+int32_t StrengthDamageChange(const Character* c, int32_t k, int32_t oldModifier,
+                             int32_t newModifier) {
+  int32_t weapon = WeaponOfRow(c->NatName[k]);
+  const EquipmentSource* item = weapon < 0 ? nullptr : &TheSource.Equipment[weapon];
+  if (!item || (item->SpecialType != GROUP_CROSSBOW && item->SpecialType != GROUP_BOW))
+    return StrengthPart(newModifier, c->NatStrength[k]) -
+           StrengthPart(oldModifier, c->NatStrength[k]);
+  if (item->SpecialType == GROUP_CROSSBOW) return 0;
+  return item->Name.Contains(COMPOSITE_BOW) ? Min(0, newModifier - oldModifier) : 0;
 }
 
 // Every row gains the class part's base attack and epic attack bonus.
@@ -172,7 +175,7 @@ void MergeAttacks(Character* monster, const Character* sub) {
                    HigherScoreModifier(monster);
   for (int32_t k = 0; k < monster->NatCount; k++) {
     monster->NatAttack[k] += attack;
-    monster->NatDmgBonus[k] += StrengthDamageChange(monster->NatName[k], sub->MST - monster->MST);
+    monster->NatDmgBonus[k] += StrengthDamageChange(monster, k, monster->MST, sub->MST);
   }
   monster->BAB += sub->BAB;
   monster->EpicAttack = sub->EpicAttack;

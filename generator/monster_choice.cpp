@@ -62,15 +62,41 @@ int32_t MixedPenalty(const MonsterSource& m, const TemplateSource& t) {
   return penalty;
 }
 
-#if ZUV_DEBUG_RUNTIME
-
 // The registers of a template's HG script: a carries the HG, b the hit dice.
 constexpr int32_t REGISTER_A = 0;
 constexpr int32_t REGISTER_B = 1;
 
+// The template's HG script, through registers a (the HG) and b (the hit dice). What an HG script
+// reads or writes is set afresh for each: the registers, the scores (the monster's) and the
+// notes it writes to; the HG scripts use nothing else of the scratch character.
+int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSource& t, int32_t cr,
+                   int32_t hd) {
+  ResetScriptRegisters();
+  scratch->Notes.Clear();
+  int32_t* scores[ATTRIBUTE_COUNT] = {&scratch->ST, &scratch->GE, &scratch->KO,
+                                      &scratch->IN, &scratch->WE, &scratch->CH};
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) *scores[a] = m.Attributes[a];
+  ScriptRegisters[REGISTER_A] = cr;
+  ScriptRegisters[REGISTER_B] = hd;
+  run_script(scratch, nullptr, &scratch->Notes, t.CRScript, t.Name.Text(), -1, nullptr);
+  return ScriptRegisters[REGISTER_A];
+}
+
+#if ZUV_DEBUG_RUNTIME
+
 // A skeleton of a hydra is impossible.
 const char* const SKELETON = "Skelleton";
 const char* const HYDRA = "Hydra";
+// A half-celestial or half-fiend needs a mind: Intelligence 4 at least.
+const char* const HALF_CELESTIAL = "HalbHimmlisch";
+const char* const HALF_FIEND = "HalbUnhold";
+constexpr int32_t LEAST_INTELLIGENCE_OF_HALF_OUTSIDER = 4;
+constexpr int32_t INT = 3;
+
+bool TooDullForTemplate(const MonsterSource& m, const TemplateSource& t) {
+  return (t.Name.Equals(HALF_CELESTIAL) || t.Name.Equals(HALF_FIEND)) &&
+         m.Attributes[INT] < LEAST_INTELLIGENCE_OF_HALF_OUTSIDER;
+}
 
 // The list (items ended by NULs, an empty item last) names the monster type.
 bool ListNamesType(const String& list, int32_t type) {
@@ -84,23 +110,8 @@ bool TemplateRestricts(const TemplateSource& t, int32_t type) {
   return t.ForceType.Text()[0] && !ListNamesType(t.ForceType, type);
 }
 
-// The template's HG script, through registers a (the HG) and b (the hit dice). What an HG script
-// reads or writes is set afresh for each: the registers, the scores (the monster's) and the
-// notes it writes to. The rest of the scratch character was reset once, when the table's build
-// made it; the HG scripts use nothing else of it.
-int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSource& t, int32_t cr) {
-  ResetScriptRegisters();
-  scratch->Notes.Clear();
-  int32_t* scores[ATTRIBUTE_COUNT] = {&scratch->ST, &scratch->GE, &scratch->KO,
-                                      &scratch->IN, &scratch->WE, &scratch->CH};
-  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) *scores[a] = m.Attributes[a];
-  ScriptRegisters[REGISTER_A] = cr;
-  ScriptRegisters[REGISTER_B] = m.HD;
-  run_script(scratch, nullptr, &scratch->Notes, t.CRScript, t.Name.Text(), -1, nullptr);
-  return ScriptRegisters[REGISTER_A];
-}
-
-// The lowest HG of the variant; its highest in *high.
+// The lowest HG of the variant; its highest in *high. The template's HG script sees the hit
+// dice of each end.
 int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, int32_t tmpl,
                            int32_t* high, int32_t mixed) {
   const MonsterSource& m = TheSource.Monsters[monster];
@@ -110,16 +121,19 @@ int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, in
   if (mixed) cr += MixedPenalty(m, t);
   if (t.Name.Equals(SKELETON) && strncmp(m.Name.Text(), HYDRA, strlen(HYDRA)) == 0)
     cr += IMPOSSIBLE_CR;
-  if (cr < IMPOSSIBLE_CR) cr = TemplateCR(scratch, m, t, cr);
+  if (TooDullForTemplate(m, t)) cr += IMPOSSIBLE_CR;
   HitDiceRange range = HitDiceOfStep(monster, step);
   // An impossible step may have no hit dice (0): it counts from the listed ones, so that its HG
   // stays at least IMPOSSIBLE_CR.
-  if (range.impossible) {
-    cr += IMPOSSIBLE_CR;
-    range.lowest = range.highest = m.HD;
+  if (range.impossible) range.lowest = range.highest = m.HD;
+  int32_t low = cr, highest = cr;
+  if (cr < IMPOSSIBLE_CR) {
+    low = TemplateCR(scratch, m, t, cr, range.lowest);
+    highest = TemplateCR(scratch, m, t, cr, range.highest);
   }
-  *high = cr + HitDiceCR(monster, range.highest);
-  return cr + HitDiceCR(monster, range.lowest);
+  int32_t impossible = HitDiceOfStep(monster, step).impossible ? IMPOSSIBLE_CR : 0;
+  *high = highest + impossible + HitDiceCR(monster, range.highest);
+  return low + impossible + HitDiceCR(monster, range.lowest);
 }
 
 void FillMonsterCR() {
@@ -155,7 +169,8 @@ int32_t FitVariants(Character* c, int32_t monster, int32_t templates, bool keep)
       if (c->CR < low || c->CR > high) continue;
       // Where one hit die adds both a step of hit dice and the size, the HG between is missed;
       // the step's ends are always met.
-      if (c->CR != low && c->CR != high && HitDiceGivingCR(monster, step, low, c->CR).impossible)
+      if (c->CR != low && c->CR != high &&
+          HitDiceGivingCR(c, monster, step, t, low, c->CR).impossible)
         continue;
       weight += VARIANT_WEIGHT + (t == 0 ? NO_TEMPLATE_WEIGHT : 0) +
                 (step == 0 ? LISTED_HD_WEIGHT : 0);
@@ -309,13 +324,38 @@ int32_t HitDiceCR(int32_t monster, int32_t hd) {
 
 namespace {
 
+// The variant's HG at some hit dice of its step, from its HG at the step's lowest.
+struct VariantHG {
+  Character* c;
+  int32_t monster, tmpl, withoutHitDice;
+};
+
+// What the template's HG script adds to the monster's HG at hd hit dice; the empty template
+// adds nothing. The script runs on the thread's scratch character, and the registers that a
+// creation's scripts may read are given back afterwards.
+int32_t TemplateShare(Character* c, int32_t monster, int32_t tmpl, int32_t hd) {
+  if (tmpl <= 0) return 0;
+  const MonsterSource& m = TheSource.Monsters[monster];
+  int32_t kept[REGISTER_COUNT];
+  memcpy(kept, ScriptRegisters, sizeof(kept));
+  Character* scratch = c->Context.TemplateChar;
+  int32_t share = TemplateCR(scratch, m, TheSource.Templates[tmpl], m.CR, hd) - m.CR;
+  memcpy(ScriptRegisters, kept, sizeof(kept));
+  return share;
+}
+
+int32_t HGAt(const VariantHG& v, int32_t hd) {
+  return v.withoutHitDice + HitDiceCR(v.monster, hd) + TemplateShare(v.c, v.monster, v.tmpl, hd);
+}
+
 // The first hit dice of the range at which the variant's HG reaches cr; one past the range when
-// none does. The rule never lowers the HG as hit dice rise, so a halving search finds it.
-int32_t FirstReaching(int32_t monster, HitDiceRange range, int32_t withoutHitDice, int32_t cr) {
+// none does. Neither the rule nor a template's HG script lowers the HG as hit dice rise, so a
+// halving search finds it.
+int32_t FirstReaching(const VariantHG& v, HitDiceRange range, int32_t cr) {
   int32_t low = range.lowest, high = range.highest + 1;
   while (low < high) {
     int32_t middle = low + (high - low) / 2;
-    if (withoutHitDice + HitDiceCR(monster, middle) < cr)
+    if (HGAt(v, middle) < cr)
       low = middle + 1;
     else
       high = middle;
@@ -325,14 +365,21 @@ int32_t FirstReaching(int32_t monster, HitDiceRange range, int32_t withoutHitDic
 
 }  // namespace
 
+int32_t TemplateCRChange(Character* c, int32_t oldHD, int32_t newHD) {
+  return TemplateShare(c, c->Monster, c->Template, newHD) -
+         TemplateShare(c, c->Monster, c->Template, oldHD);
+}
+
 // The hit dice that give one HG lie together: from the first that reaches it to the last
 // before the first that passes it.
-HitDiceRange HitDiceGivingCR(int32_t monster, int32_t step, int32_t variantCR, int32_t cr) {
+HitDiceRange HitDiceGivingCR(Character* c, int32_t monster, int32_t step, int32_t tmpl,
+                             int32_t variantCR, int32_t cr) {
   HitDiceRange range = HitDiceOfStep(monster, step);
   if (range.impossible) return {0, 0, true};
-  int32_t withoutHitDice = variantCR - HitDiceCR(monster, range.lowest);
-  int32_t first = FirstReaching(monster, range, withoutHitDice, cr);
-  int32_t past = FirstReaching(monster, range, withoutHitDice, cr + 1);
+  VariantHG v = {c, monster, tmpl, 0};
+  v.withoutHitDice = variantCR - HGAt(v, range.lowest);
+  int32_t first = FirstReaching(v, range, cr);
+  int32_t past = FirstReaching(v, range, cr + 1);
   if (first == past) return {0, 0, true};
   return {first, past - 1, false};
 }

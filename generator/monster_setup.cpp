@@ -48,9 +48,30 @@ constexpr int32_t FIRST_HD_EXTRA_TIMES = 3;
 constexpr int32_t ADDED_HD_CLASS_LEVEL = 10;
 constexpr int32_t PRE_EPIC_LEVELS = 20;
 
-// The skeleton's claw: 1 die of 4 for a medium creature.
+// The skeleton's claw: 1 die of 4 for a medium creature. Claws come in pairs.
 constexpr int32_t SKELETON_CLAW_DIE = 4;
-constexpr int32_t SKELETON_CLAW_COUNT = 2;
+constexpr int32_t CLAWS = 2;
+
+// A skeleton's or zombie's hit dice are twelve-sided; a zombie has two for each of the base
+// creature's.
+constexpr int32_t UNDEAD_HIT_DIE = 12;
+constexpr int32_t ZOMBIE_DICE_PER_HIT_DIE = 2;
+constexpr int32_t TOUGHNESS_HIT_POINTS = 3;
+constexpr int32_t IMPROVED_INITIATIVE_BONUS = 4;
+// By size from Fine to the largest row: the natural armour a zombie adds to the base
+// creature's, and the one a skeleton has instead of it.
+constexpr int32_t ZOMBIE_NATURAL_ARMOUR[] = {0, 0, 0, 1, 2, 3, 4, 7, 11, 11};
+constexpr int32_t SKELETON_NATURAL_ARMOUR[] = {0, 0, 0, 1, 2, 2, 3, 6, 10, 10};
+constexpr int32_t ARMOUR_SIZES = int32_t(sizeof(ZOMBIE_NATURAL_ARMOUR) / sizeof(int32_t));
+
+// A half-dragon's hit die is one step larger, up to a d12.
+constexpr int32_t HIT_DIE_STEP = 2;
+constexpr int32_t LARGEST_HIT_DIE = 12;
+// The claws and bite that a half-dragon or half-fiend gains: a medium creature's dice, which
+// step up and down with its size; a secondary attack beside a weapon.
+constexpr int32_t TEMPLATE_CLAW_DIE = 4;
+constexpr int32_t TEMPLATE_BITE_DIE = 6;
+constexpr int32_t SECONDARY_ATTACK_PENALTY = 5;
 
 // A skeleton or zombie has no mind: no Intelligence, and these Wisdom and Charisma.
 constexpr int32_t MINDLESS_WIS = 10;
@@ -68,7 +89,10 @@ const char* const NO_TEMPLATE = "Keins";
 const char* const SKELETON = "Skelleton";
 const char* const ZOMBIE = "Zombie";
 const char* const CLAW = "Klaue";
+const char* const BITE = "Biss";
 const char* const DRAGON = "Dragon";
+const char* const HALF_DRAGON = "HalbDrache";
+const char* const HALF_FIEND = "HalbUnhold";
 
 RuleName Fighter = {"Kämpfer"_cp};
 RuleName Sorcerer = {"Hexenmeister"};
@@ -81,9 +105,13 @@ int32_t* Score(Character* c, int32_t a) {
   return scores[a];
 }
 
-// The base values of a monster's hit dice, by its type.
+bool IsMindless(const TemplateSource& t) {
+  return t.Name.Equals(SKELETON) || t.Name.Equals(ZOMBIE);
+}
+
+// The base values of a monster's hit dice, by the type its hit dice follow.
 BaseValues BaseValuesAt(const Character* c, int32_t hd) {
-  const MonsterTypeSource& type = TheSource.MonsterTypes[c->MonsterType];
+  const MonsterTypeSource& type = TheSource.MonsterTypes[HitDiceType(c)];
   return {CalcBAB(hd, type.GA), CalcSave(hd, type.RWRef), CalcSave(hd, type.RWWil),
           CalcSave(hd, type.RWZaeh)};
 }
@@ -230,8 +258,30 @@ void SetFeatsAndSkills(Character* c, const MonsterSource& m) {
   c->SkillPoints = 0;
 }
 
+int32_t ModifierOfScore(int32_t score) { return score > 0 ? score / 2 - 5 : 0; }
+
+// The share of the Strength modifier that the rules give the row: none without damage dice, one
+// and a half times for a creature's only attack, half for a secondary attack, else the whole.
+int32_t RuleStrengthShare(const MonsterSource& m, int32_t k) {
+  if (m.DmgA[k] <= 0) return NO_STRENGTH;
+  if (m.AttackCount == 1 && m.Number[k] == 1) return STRENGTH_AND_HALF;
+  return m.AttackKind[k] == SECONDARY_KIND ? HALF_STRENGTH : FULL_STRENGTH;
+}
+
+// The listed damage holds the row's share of the listed Strength: where it shows one (a third
+// row that is secondary, a weapon held in one hand), that one; the rule's otherwise.
+int32_t ListedStrengthShare(const MonsterSource& m, int32_t k) {
+  int32_t rule = RuleStrengthShare(m, k);
+  int32_t modifier = ModifierOfScore(m.Attributes[STR]);
+  if (rule == NO_STRENGTH || StrengthPart(modifier, rule) == m.DmgC[k]) return rule;
+  for (int32_t share : {FULL_STRENGTH, HALF_STRENGTH, STRENGTH_AND_HALF})
+    if (StrengthPart(modifier, share) == m.DmgC[k]) return share;
+  return rule;
+}
+
 void SetNaturalAttacks(Character* c, const MonsterSource& m) {
   for (int32_t k = 0; k < m.AttackCount; k++) {
+    c->NatStrength[k] = ListedStrengthShare(m, k);
     c->NatAttack[k] = m.Attack[k];
     c->NatNumber[k] = m.Number[k];
     c->NatAttRed[k] = m.AttRed[k];
@@ -249,7 +299,7 @@ void SetNaturalAttacks(Character* c, const MonsterSource& m) {
 int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
   if (c->Record->PresetHD > 0) return c->Record->PresetHD;
   if (step == 0) return m.HD;
-  HitDiceRange range = HitDiceGivingCR(c->Monster, step, variantCR, c->CR);
+  HitDiceRange range = HitDiceGivingCR(c, c->Monster, step, c->Template, variantCR, c->CR);
   // A variant not chosen for the wanted HG takes any hit dice of its step.
   if (range.impossible) range = HitDiceOfStep(c->Monster, step);
   return int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
@@ -264,31 +314,54 @@ void GiveAddedHitDice(Character* c, const MonsterSource& m, int32_t hd) {
   IncreaseHDFeatSkill(c, m.HD, hd, type.Skills, type.Feats);
 }
 
+// A half-dragon's hit die is one step larger: the listed hit points gain the average of the
+// step for every listed hit die, and added hit dice roll the larger die.
+void RaiseHitDie(Character* c, const MonsterSource& m) {
+  c->MonsterTWType = Min(LARGEST_HIT_DIE, m.HDT + HIT_DIE_STEP);
+  c->HP += m.HD * (c->MonsterTWType - m.HDT) / 2;
+}
+
+int32_t RolledHitDie(Character* c) {
+  return int32_t(RandRange(Generator(c), 1, uint32_t(c->MonsterTWType), "Trefferwürfel"_cp, 0));
+}
+
+// A skeleton or zombie drops the base creature's hit points: its hit dice are all d12 without
+// Constitution, the listed ones at their average and the added ones rolled; a zombie has two
+// for each of the base creature's.
+void SetMindlessHitDice(Character* c, const MonsterSource& m, const TemplateSource& t,
+                        int32_t hd) {
+  int32_t perDie = t.Name.Equals(ZOMBIE) ? ZOMBIE_DICE_PER_HIT_DIE : 1;
+  c->MonsterTWType = UNDEAD_HIT_DIE;
+  c->HD = c->Level = hd * perDie;
+  c->HP = m.HD * perDie * (UNDEAD_HIT_DIE + 1) / 2;
+  for (int32_t die = m.HD * perDie; die < c->HD; die++) c->HP += RolledHitDie(c);
+}
+
 // The listed hit points hold the listed hit dice, which a size grown changes by its
 // Constitution; each added hit die rolls with the Constitution modifier that the sizes leave
 // (0 without Constitution), and gives at least 1.
-void SetHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t variantCR) {
+void SetHitDice(Character* c, const MonsterSource& m, const TemplateSource& t, int32_t step,
+                int32_t variantCR) {
   int32_t hd = DrawHitDice(c, m, step, variantCR);
   if (hd != m.HD) GiveAddedHitDice(c, m, hd);
   for (int32_t size = m.Size; size < SizeAtHitDice(c->Monster, hd); size++) IncreaseSize(c);
-  c->HD = c->Level = hd;
-  for (int32_t die = m.HD; die < hd; die++) {
-    uint32_t sides = uint32_t(c->MonsterTWType);
-    c->HP += Max(1, int32_t(RandRange(Generator(c), 1, sides, "Trefferwürfel"_cp, 0)) + c->MKO);
+  if (IsMindless(t)) {
+    SetMindlessHitDice(c, m, t, hd);
+    return;
   }
+  if (t.Name.Equals(HALF_DRAGON)) RaiseHitDie(c, m);
+  c->HD = c->Level = hd;
+  for (int32_t die = m.HD; die < hd; die++) c->HP += Max(1, RolledHitDie(c) + c->MKO);
 }
 
-// An undead has no Constitution: its hit points and Fortitude lose what the modifier gave.
-void MakeUndead(Character* c) {
-  c->HP = Max(c->HD, c->HP - c->HD * c->MKO);
+// An undead has no Constitution: its Fortitude, and hit points that hold it, lose what the
+// modifier gave.
+void MakeUndead(Character* c, bool hitPointsHoldConstitution) {
+  if (hitPointsHoldConstitution) c->HP = Max(c->HD, c->HP - c->HD * c->MKO);
   c->RWZaeh -= c->MKO;
   c->Absent[CON] = 1;
   c->KO = 0;
   c->MKO = 0;
-}
-
-bool IsMindless(const TemplateSource& t) {
-  return t.Name.Equals(SKELETON) || t.Name.Equals(ZOMBIE);
 }
 
 // Wisdom and Charisma are set through their changes, so that the Will save follows the Wisdom.
@@ -303,7 +376,7 @@ void MakeMindless(Character* c) {
 }
 
 void ApplyTemplate(Character* c, const TemplateSource& t) {
-  if (t.NewType.Equals(UNDEAD)) MakeUndead(c);
+  if (t.NewType.Equals(UNDEAD)) MakeUndead(c, !IsMindless(t));
   ChangeAttributes(c, t.AttrMod, ATTRIBUTE_COUNT, 0);
   if (IsMindless(t)) MakeMindless(c);
   if (!t.Name.Equals(NO_TEMPLATE))
@@ -319,20 +392,109 @@ void KeepOnlyFeat(Character* c, RuleName* feat) {
   c->FeatCount = 1;
 }
 
+// A medium creature's single die of the sides, stepped up or down to the creature's size.
+void DiceOfSize(int32_t size, int32_t sides, int32_t* dice, int32_t* die) {
+  *dice = 1;
+  *die = sides;
+  for (int32_t s = MEDIUM_SIZE; s < size; s++) StepUpDamageDie(dice, die);
+  for (int32_t s = MEDIUM_SIZE; s > size; s--) StepDownDamageDie(dice, die);
+}
+
+// A natural attack row at the creature's melee attack (base attack + Str + size), 5 lower for a
+// secondary one, with its share of the Strength modifier.
+void SetRow(Character* c, int32_t k, int32_t size, const char* name, int32_t number,
+            int32_t sides, bool secondary) {
+  DiceOfSize(size, sides, &c->NatDice[k], &c->NatDie[k]);
+  c->NatStrength[k] = secondary ? HALF_STRENGTH : FULL_STRENGTH;
+  c->NatAttack[k] = c->MeleeAttack - (secondary ? SECONDARY_ATTACK_PENALTY : 0);
+  c->NatDmgBonus[k] = StrengthPart(c->MST, c->NatStrength[k]);
+  c->NatName[k].Assign(name);
+  c->NatNumber[k] = number;
+  c->NatAttRed[k] = 0;
+  c->NatKind[k] = secondary ? SECONDARY_KIND : 0;
+}
+
 // A skeleton keeps only its claws, at its final base attack + Str + size.
 void MakeSkeleton(Character* c) {
-  int32_t dice = 1, die = SKELETON_CLAW_DIE;
-  for (int32_t size = MEDIUM_SIZE; size < c->Size; size++) StepUpDamageDie(&dice, &die);
   c->NatCount = 1;
-  c->NatAttack[0] = c->BAB + c->MST + c->SizeAttack;
-  c->NatDice[0] = dice;
-  c->NatDie[0] = die;
-  c->NatDmgBonus[0] = c->MST;
-  c->NatName[0].Assign(CLAW);
-  c->NatNumber[0] = SKELETON_CLAW_COUNT;
-  c->NatAttRed[0] = 0;
-  c->NatKind[0] = 0;
+  SetRow(c, 0, c->Size, CLAW, CLAWS, SKELETON_CLAW_DIE, false);
   KeepOnlyFeat(c, &ImprovedInitiative);
+}
+
+// A skeleton's or zombie's natural armour at the size: a skeleton's in place of the base
+// creature's, a zombie's on top of it.
+int32_t MindlessArmour(const TemplateSource& t, int32_t size) {
+  int32_t row = Max(0, Min(ARMOUR_SIZES - 1, size));
+  return t.Name.Equals(ZOMBIE) ? ZOMBIE_NATURAL_ARMOUR[row] : SKELETON_NATURAL_ARMOUR[row];
+}
+
+// A mindless undead keeps no bonus of the feats it lost: its saves are an undead's of its hit
+// dice with its modifiers, its initiative its Dexterity's (a skeleton's with Improved
+// Initiative), each attack base attack + Str + size, a secondary one 5 lower, and its armour
+// class holds its Dexterity, its size and the natural armour of the template. A zombie's
+// Toughness counts.
+void SetMindlessFigures(Character* c, const TemplateSource& t) {
+  BaseValues base = MonsterBaseValues(c);
+  c->RWRef = base.ref + c->MGE;
+  c->RWWil = base.wil + c->MWE;
+  c->RWZaeh = base.zaeh;
+  bool skeleton = t.Name.Equals(SKELETON);
+  c->Init = skeleton ? IMPROVED_INITIATIVE_BONUS : 0;
+  c->InitDex = c->MGE;
+  c->Initiative = c->MGE + c->Init;
+  for (int32_t k = 0; k < c->NatCount; k++)
+    c->NatAttack[k] = c->MeleeAttack -
+                      (c->NatStrength[k] == HALF_STRENGTH ? SECONDARY_ATTACK_PENALTY : 0);
+  if (skeleton) {
+    c->ACTotal = 10 + c->MGE + c->ACSize + MindlessArmour(t, c->Size);
+  } else {
+    c->ACTotal += MindlessArmour(t, c->Size);
+    c->HP += TOUGHNESS_HIT_POINTS;
+  }
+}
+
+// A row of the equipment's name is a weapon the creature wields.
+bool IsWeaponRow(const Character* c, int32_t k) {
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
+    if (TheSource.Equipment[e].Name.Equals(c->NatName[k].Text())) return true;
+  return false;
+}
+
+int32_t AverageDamageTwice(int32_t dice, int32_t die) { return dice * (die + 1); }
+
+// The template's attack of the name: a row of that name keeps the better dice; otherwise a new
+// row, when there is room.
+void GiveTemplateAttack(Character* c, int32_t size, const char* name, int32_t number,
+                        int32_t sides, bool secondary) {
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    if (!c->NatName[k].Equals(name)) continue;
+    int32_t dice, die;
+    DiceOfSize(size, sides, &dice, &die);
+    if (AverageDamageTwice(dice, die) > AverageDamageTwice(c->NatDice[k], c->NatDie[k])) {
+      c->NatDice[k] = dice;
+      c->NatDie[k] = die;
+    }
+    return;
+  }
+  if (c->NatCount >= MAX_NATURAL_ATTACKS) return;
+  SetRow(c, c->NatCount, size, name, number, sides, secondary);
+  c->NatCount++;
+}
+
+bool GainsClawsAndBite(const TemplateSource& t) {
+  return t.Name.Equals(HALF_DRAGON) || t.Name.Equals(HALF_FIEND);
+}
+
+// A half-dragon or half-fiend gains two claws and a bite of its size, secondary beside a weapon.
+void GiveClawsAndBite(Character* c, int32_t size, bool armed) {
+  GiveTemplateAttack(c, size, CLAW, CLAWS, TEMPLATE_CLAW_DIE, armed);
+  GiveTemplateAttack(c, size, BITE, 1, TEMPLATE_BITE_DIE, armed);
+}
+
+bool HasWeaponRow(const Character* c) {
+  for (int32_t k = 0; k < c->NatCount; k++)
+    if (IsWeaponRow(c, k)) return true;
+  return false;
 }
 
 void RunAbilities(Character* c, const MonsterSource& m) {
@@ -420,19 +582,33 @@ void SetMonster(Character* c) {
   SetFeatsAndSkills(c, m);
   SetNaturalAttacks(c, m);
   c->HP = m.TP;
-  SetHitDice(c, m, step, c->VariantCR[v]);
+  SetHitDice(c, m, t, step, c->VariantCR[v]);
   ApplyTemplate(c, t);
   bool skeleton = t.Name.Equals(SKELETON);
   if (t.Name.Equals(ZOMBIE)) KeepOnlyFeat(c, &Toughness);
   CalcModifiers(c);
   if (!skeleton) {
     c->Notes.Append(m.description);
-    SetMonsterSpellChar(c);
+    // A zombie casts no spells: its mind is gone.
+    if (!IsMindless(t)) SetMonsterSpellChar(c);
     c->MR = Max(c->MR, m.SpellResistance);
     RunAbilities(c, m);
   }
   SetAttackAndSaves(c, listed);
   if (skeleton) MakeSkeleton(c);
+  if (IsMindless(t)) SetMindlessFigures(c, t);
+  if (GainsClawsAndBite(t)) GiveClawsAndBite(c, c->Size, HasWeaponRow(c));
+}
+
+void SetCharacterNaturalAttacks(Character* c) {
+  if (c->IsMonster || c->Template <= 0 || c->Template >= TheSource.TemplatesCount ||
+      !GainsClawsAndBite(TheSource.Templates[c->Template]))
+    return;
+  bool armed = false;
+  for (int32_t slot = 0; slot < OwnSlots(c); slot++)
+    armed = armed || c->Equipment[slot].EquipType == EQUIP_WEAPON;
+  c->NatCount = 0;
+  GiveClawsAndBite(c, MEDIUM_SIZE + TheSource.Races[c->Race].Size, armed);
 }
 
 void FinishMonster(Character* c) {
@@ -515,10 +691,36 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   c->RWZaehAttr += ko;
   c->HP += ko * c->Level;
   c->MeleeAttr += st;
-  for (int32_t k = 0; k < c->NatCount; k++) {
-    c->NatAttack[k] += st;
-    c->NatDmgBonus[k] += st;
-  }
+  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += st;
+  MoveNaturalDamage(c, old[STR], Modifier(c, STR));
+}
+
+int32_t StrengthPart(int32_t modifier, int32_t share) {
+  if (share == NO_STRENGTH) return 0;
+  return modifier < 0 ? modifier : modifier * share / 2;
+}
+
+void MoveNaturalDamage(Character* c, int32_t oldModifier, int32_t newModifier) {
+  for (int32_t k = 0; k < c->NatCount; k++)
+    c->NatDmgBonus[k] +=
+        StrengthPart(newModifier, c->NatStrength[k]) - StrengthPart(oldModifier, c->NatStrength[k]);
+}
+
+bool HasMindlessTemplate(const Character* c) {
+  return c->IsMonster && c->Template > 0 && c->Template < TheSource.TemplatesCount &&
+         IsMindless(TheSource.Templates[c->Template]);
+}
+
+int32_t HitDicePerBaseHitDie(const Character* c) {
+  return HasMindlessTemplate(c) && TheSource.Templates[c->Template].Name.Equals(ZOMBIE)
+             ? ZOMBIE_DICE_PER_HIT_DIE
+             : 1;
+}
+
+int32_t HitDiceType(const Character* c) {
+  if (HasMindlessTemplate(c) || c->Monster < 0 || c->Monster >= TheSource.MonstersCount)
+    return c->MonsterType;
+  return TheSource.Monsters[c->Monster].Type;
 }
 
 void IncreaseSize(Character* c) {
@@ -545,7 +747,16 @@ void GrowSize(Character* c) {
   int32_t size = c->Size;
   IncreaseSize(c);
   if (c->Size == size) return;
-  c->AC += TheSource.Sizes[size].AC;
+  int32_t natural = TheSource.Sizes[size].AC;
+  // A skeleton's natural armour is its size's, a zombie's grows by its size's step as well.
+  if (HasMindlessTemplate(c)) {
+    const TemplateSource& t = TheSource.Templates[c->Template];
+    int32_t change = MindlessArmour(t, c->Size) - MindlessArmour(t, size);
+    if (t.Name.Equals(SKELETON)) change -= natural;
+    c->ACTotal += change;
+    natural += change;
+  }
+  c->AC += natural;
   c->SizeAttack = c->ACSize = SizeModifier(c->Size);
 }
 

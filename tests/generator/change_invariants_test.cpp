@@ -9,6 +9,7 @@
 
 #include "generator/record_check.h"
 #include "ruledb/lookup.h"
+#include "tests/generator/monster_rules.h"
 #include "tests/generator/shipped_characters.h"
 #include "tests/sheet/sheet_probe.h"
 
@@ -124,20 +125,28 @@ MonsterFigures FiguresOf(const Character* c) {
           c->NatCount ? c->NatAttack[0] : 0};
 }
 
+// The HG that the base creature's hit dice and the size give, with the template's HG step.
+int32_t HGAt(const Character* c, int32_t hd, int32_t size) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  int32_t base = monster_rules::IsZombie(c) ? hd / 2 : hd;
+  return AdvancementOf(m, base, size) +
+         monster_rules::TemplateHG(TheSource.Templates[c->Template].Name.Text(), m.CR, base);
+}
+
 // One change of the result menu, with its recomputation: the HG is the made monster's, moved by
-// the rule from the hit dice and size as made to those now; hit dice move the attacks by the
-// base attack and leave the armour class; a size grown adds its natural armour and the change
-// of the size modifier (with the Dexterity the size leaves) to the armour class, and the change
-// of the size modifier (with the Strength) to the attacks.
+// the rule from the hit dice (the base creature's, a zombie having two for each) and size as
+// made to those now, the template's HG step seeing the hit dice; hit dice move the attacks by
+// the base attack and leave the armour class; a size grown adds its natural armour (a
+// skeleton's is its size's, a zombie's grows by its size's step too) and the change of the size
+// modifier (with the Dexterity the size leaves) to the armour class, and the change of the size
+// modifier (with the Strength) to the attacks.
 void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& made,
                               const std::string& at) {
-  const MonsterSource& m = TheSource.Monsters[c->Monster];
   MonsterFigures before = FiguresOf(c);
   ChangeHD(c, key, 0);
   CalculateFinalValues(c, 0);
   MonsterFigures now = FiguresOf(c);
-  EXPECT_EQ(now.cr, made.cr + AdvancementOf(m, now.hd, now.size) -
-                        AdvancementOf(m, made.hd, made.size)) << at;
+  EXPECT_EQ(now.cr, made.cr + HGAt(c, now.hd, now.size) - HGAt(c, made.hd, made.size)) << at;
   EXPECT_EQ(c->SizeAttack, SizeModifierOf(now.size)) << at;
   EXPECT_EQ(c->ACSize, SizeModifierOf(now.size)) << at;
   if (key != '*') {
@@ -156,9 +165,10 @@ void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& m
   }
   ASSERT_EQ(now.size, before.size + 1) << at;
   int32_t sizeChange = SizeModifierOf(now.size) - SizeModifierOf(before.size);
-  EXPECT_EQ(now.natural, before.natural + TheSource.Sizes[before.size].AC) << at;
-  EXPECT_EQ(now.ac, before.ac + TheSource.Sizes[before.size].AC + sizeChange +
-                        (now.acDex - before.acDex)) << at;
+  int32_t natural = monster_rules::IsSkeleton(c) ? 0 : TheSource.Sizes[before.size].AC;
+  natural += monster_rules::UndeadArmour(c, now.size) - monster_rules::UndeadArmour(c, before.size);
+  EXPECT_EQ(now.natural, before.natural + natural) << at;
+  EXPECT_EQ(now.ac, before.ac + natural + sizeChange + (now.acDex - before.acDex)) << at;
   EXPECT_EQ(now.melee, before.melee + sizeChange + (now.st - before.st)) << at;
   EXPECT_EQ(now.ranged, before.ranged + sizeChange + (now.ge - before.ge)) << at;
   if (now.natCount > 0) {
@@ -208,6 +218,30 @@ void Press(Character* c, const std::string& keys) {
   }
 }
 
+// Templated and undead monsters, made at their listed hit dice, through runs of changes that
+// advance them past their template's HG steps and grow them.
+TEST_F(ChangeInvariants, TemplatedAndUndeadMonstersFollowTheRuleThroughChanges) {
+  const struct {
+    const char* monster;
+    const char* tmpl;
+  } cases[] = {{"Lamia", "HalbDrache"},        {"Lamia", "Zombie"},    {"Mumie", "Phrenisch"},
+               {"Baumhirte", "HalbUnhold"},    {"Pixie", "HalbDrache"}, {"Zentaur", "Skelleton"},
+               {"FormianArbeiter", "Skelleton"}, {"Lamia", "Fiendish"}};
+  const char* const run = "++++*+-";
+  for (const auto& k : cases) {
+    int32_t monster = FindMonster(k.monster), tmpl = FindTemplate(k.tmpl), high;
+    int32_t hg = DetermineCR(monster, 0, tmpl, &high, 0, 0);
+    std::string at = std::string(k.monster) + " " + k.tmpl;
+    ASSERT_LT(hg, IMPOSSIBLE_CR) << at;
+    Character* c = Create(shipped::MONSTER, hg, monster, monster, tmpl);
+    const MonsterFigures made = FiguresOf(c);
+    for (const char* key = run; *key; key++) {
+      ExpectTheChangeByTheRule(c, *key, made, at + " after " + std::string(run, key + 1));
+      if (HasFailure()) return;
+    }
+  }
+}
+
 std::string Repeated(const std::string& keys, int32_t times) {
   std::string all;
   for (int32_t k = 0; k < times; k++) all += keys;
@@ -223,10 +257,10 @@ int32_t RefusalsIn(const std::string& printed) {
   return count;
 }
 
-// Where '+' stops, as the result menu stops it.
+// Where '+' stops, as the result menu stops it: a zombie at twice the base creature's.
 int32_t LargestHitDiceOf(const Character* c) {
   int32_t listed = TheSource.Monsters[c->Monster].HDMax;
-  return listed > 0 ? listed : MostHitDice();
+  return listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
 }
 
 // Keys pressed on monsters made at their listed hit dice: '-' stops there and '*' at Colossal,

@@ -1,9 +1,13 @@
 // Monsters and mixed creatures of the shipped data, a thousand of each per HG band, seeded as the
 // benchmark seeds its threads: whatever the draws, the hit dice and the class part keep the
-// rules' bounds, every monster has the HG it was made for by the 3.5 advancement rule, natural
-// attacks keep their listed damage at the listed size, and added hit dice bring their
-// Constitution. Every skeleton and zombie that the data allows is mindless and keeps only its
-// template's feat.
+// rules' bounds, every monster has the HG it was made for by the 3.5 advancement rule and its
+// template's HG step at its hit dice, natural attacks keep their listed damage at the listed
+// size and their share of the Strength modifier, added hit dice bring their Constitution, and a
+// template keeps the base creature's base attack and saves. Every skeleton and zombie that the
+// data allows is mindless, keeps only its template's feat and nothing a lost feat gave, and has
+// the undead's hit dice and natural armour of the rules. Companions keep their rows' shares of
+// Strength, and those that the druid-level table gives Multiattack strike with their secondary
+// attacks at -2; half-dragon and half-fiend characters have their claws and bite.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 
 #include "base/cp1252_literal.h"
 #include "ruledb/lookup.h"
+#include "tests/generator/monster_rules.h"
 #include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
@@ -21,7 +26,11 @@ namespace {
 
 using MonsterInvariants = shipped::ShippedCharacters;
 
-constexpr int32_t CON = 2, INT = 3, WIS = 4;
+using monster_rules::BaseHitDice;
+using monster_rules::IsSkeleton;
+using monster_rules::IsZombie;
+
+constexpr int32_t STR = 0, DEX = 1, CON = 2, INT = 3;
 const char* const SKELETON = "Skelleton";
 const char* const UNDEAD = "Undead";
 
@@ -30,8 +39,8 @@ void ExpectMonsterWithinItsRanges(const Character* c, const std::string& at) {
   ASSERT_GE(c->Monster, 0) << at;
   ASSERT_LT(c->Monster, TheSource.MonstersCount) << at;
   const MonsterSource& m = TheSource.Monsters[c->Monster];
-  EXPECT_GE(c->HD, m.HD) << at;
-  EXPECT_LE(c->HD, m.HDMax > m.HD ? m.HDMax : m.HD) << at;
+  EXPECT_GE(BaseHitDice(c), m.HD) << at;
+  EXPECT_LE(BaseHitDice(c), m.HDMax > m.HD ? m.HDMax : m.HD) << at;
   int32_t classLevels = 0;
   for (int32_t slot = 0; slot < c->ClassCount; slot++)
     if (!c->CasterOnly[slot]) classLevels += c->ClassLevels[slot];
@@ -84,13 +93,12 @@ HitDiceRangeOfStep StepRange(const MonsterSource& m, int32_t step) {
   return {m.HD, m.HD};
 }
 
-// The HG of the monster part with these hit dice; the table gives the variant's HG at the
-// step's lowest hit dice.
-int32_t HGWith(const Character* c, int32_t step, int32_t hd) {
+// The HG of the monster part with the base creature's hit dice: its template's HG step at those
+// hit dice, and the advancement rule.
+int32_t HGWith(const Character* c, int32_t hd) {
   const MonsterSource& m = TheSource.Monsters[c->Monster];
-  int32_t high;
-  int32_t low = DetermineCR(c->Monster, step, c->Template, &high, 0, 0);
-  return low - HitDiceShare(m, StepRange(m, step).lowest) + HitDiceShare(m, hd);
+  return monster_rules::TemplateHG(TheSource.Templates[c->Template].Name.Text(), m.CR, hd) +
+         HitDiceShare(m, hd);
 }
 
 // A monster made for an HG has it: its hit dice lie in its step and give that HG by the rule,
@@ -100,10 +108,21 @@ void ExpectTheWantedHG(const Character* c, const std::string& at) {
   ASSERT_GE(step, 0) << at;
   const MonsterSource& m = TheSource.Monsters[c->Monster];
   HitDiceRangeOfStep range = StepRange(m, step);
-  EXPECT_GE(c->HD, range.lowest) << at << " step " << step;
-  EXPECT_LE(c->HD, range.highest) << at << " step " << step;
-  EXPECT_EQ(HGWith(c, step, c->HD), c->CR) << at << " step " << step << " HD " << c->HD;
-  EXPECT_EQ(c->Size, SizeAt(m, c->HD)) << at << " HD " << c->HD;
+  int32_t hd = BaseHitDice(c);
+  EXPECT_GE(hd, range.lowest) << at << " step " << step;
+  EXPECT_LE(hd, range.highest) << at << " step " << step;
+  EXPECT_EQ(HGWith(c, hd), c->CR) << at << " step " << step << " HD " << hd;
+  EXPECT_EQ(c->Size, SizeAt(m, hd)) << at << " HD " << hd;
+}
+
+bool GainsClawsAndBite(const Character* c) {
+  return monster_rules::Named(c, "HalbDrache") || monster_rules::Named(c, "HalbUnhold");
+}
+
+// A half-dragon's or half-fiend's claw or bite row takes the better dice of its own and the
+// template's.
+bool TemplateAttackRow(const Character* c, int32_t k) {
+  return GainsClawsAndBite(c) && (c->NatName[k].Equals("Klaue") || c->NatName[k].Equals("Biss"));
 }
 
 // Every listed natural attack has its listed damage at the listed size and one step more per
@@ -111,8 +130,12 @@ void ExpectTheWantedHG(const Character* c, const std::string& at) {
 void ExpectTheListedDamageAtItsSize(const Character* c, const std::string& at) {
   if (TheSource.Templates[c->Template].Name.Equals(SKELETON)) return;
   const MonsterSource& m = TheSource.Monsters[c->Monster];
-  ASSERT_EQ(c->NatCount, m.AttackCount) << at;
+  ASSERT_GE(c->NatCount, m.AttackCount) << at;
+  if (!GainsClawsAndBite(c)) {
+    ASSERT_EQ(c->NatCount, m.AttackCount) << at;
+  }
   for (int32_t k = 0; k < m.AttackCount; k++) {
+    if (TemplateAttackRow(c, k)) continue;
     int32_t dice = m.DmgA[k], die = m.DmgB[k];
     for (int32_t size = m.Size; size < c->Size; size++) StepUpDamageDie(&dice, &die);
     EXPECT_EQ(c->NatDice[k], dice) << at << " attack " << k;
@@ -121,6 +144,17 @@ void ExpectTheListedDamageAtItsSize(const Character* c, const std::string& at) {
 }
 
 int32_t ModifierOf(int32_t score) { return score == 0 ? 0 : score / 2 - 5; }
+
+// What a row adds for the modifier at a share in halves: a penalty counts in full.
+int32_t StrengthPartOf(int32_t modifier, int32_t halves) {
+  return modifier < 0 ? modifier : modifier * halves / 2;
+}
+
+// The size modifier of attack and armour class: +8 for Fine to -8 for Colossal and beyond.
+int32_t SizeModifierOf(int32_t size) {
+  const int32_t modifiers[] = {8, 4, 2, 1, 0, -1, -2, -4, -8};
+  return modifiers[std::min(size, 8)];
+}
 
 // A monster's hit points: the listed ones, changed by what the sizes grown gave the
 // Constitution of the listed hit dice, and for each added hit die 1 to its die plus the
@@ -134,9 +168,12 @@ void ExpectAddedHitDiceWithConstitution(const Character* c, const std::string& a
   if (c->IsMixed || added <= 0 || t.NewType.Equals(UNDEAD)) return;
   int32_t grown = c->Absent[CON] ? 0 : ModifierOf(c->KO - t.AttrMod[CON]);
   int32_t templated = c->MKO - grown;
-  int32_t rolled = c->HP - m.TP - (grown - ModifierOf(m.Attributes[CON])) * m.HD - templated * c->HD;
+  // A larger hit die (a half-dragon's) adds its average to each listed hit die.
+  int32_t larger = m.HD * (c->MonsterTWType - m.HDT) / 2;
+  int32_t rolled = c->HP - m.TP - larger - (grown - ModifierOf(m.Attributes[CON])) * m.HD -
+                   templated * c->HD;
   EXPECT_GE(rolled, added * std::max(1, 1 + grown)) << at;
-  EXPECT_LE(rolled, added * std::max(1, m.HDT + grown)) << at;
+  EXPECT_LE(rolled, added * std::max(1, c->MonsterTWType + grown)) << at;
 }
 
 // Every step of every shipped monster without a template has in the MonsterCR table the HG of
@@ -166,7 +203,140 @@ TEST_F(MonsterInvariants, TheMonsterCRTableGivesEveryStepTheHGOfTheRule) {
   EXPECT_GT(advanced, TheSource.MonstersCount);
 }
 
+// What the sample held of each rule's cases.
+struct Seen {
+  int32_t typeChanged = 0, halfDragons = 0, clawsAndBite = 0, halfRows = 0, singleRows = 0,
+          mindless = 0;
+};
+
+// A template keeps the base creature's base attack and saves, whatever type it gives; a
+// half-dragon's hit die is one step larger (a d12 at most); a half-celestial or half-fiend has a
+// mind; a half-dragon or half-fiend has two claws and a bite, primary unless it wields a weapon.
+void ExpectTheBaseCreaturesHitDice(const Character* c, Seen* seen, const std::string& at) {
+  if (c->IsMixed || c->Template == 0 || IsSkeleton(c) || IsZombie(c)) return;
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  const MonsterTypeSource& base = TheSource.MonsterTypes[m.Type];
+  EXPECT_EQ(c->BAB, CalcBAB(c->HD, base.GA)) << at;
+  EXPECT_EQ(c->RWRefBase, CalcSave(c->HD, base.RWRef)) << at;
+  EXPECT_EQ(c->RWWilBase, CalcSave(c->HD, base.RWWil)) << at;
+  EXPECT_EQ(c->RWZaehBase, CalcSave(c->HD, base.RWZaeh)) << at;
+  seen->typeChanged += c->MonsterType != m.Type;
+  if (monster_rules::Named(c, "HalbDrache")) {
+    EXPECT_EQ(c->MonsterTWType, std::min(12, m.HDT + 2)) << at;
+    seen->halfDragons++;
+  }
+  if (monster_rules::Named(c, "HalbHimmlisch") || monster_rules::Named(c, "HalbUnhold")) {
+    EXPECT_GE(m.Attributes[INT], 4) << at;
+  }
+  if (!GainsClawsAndBite(c) || m.AttackCount > 4) return;
+  int32_t claws = 0, bites = 0;
+  int32_t primary = c->BAB + c->MST + c->SizeAttack;
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    claws += c->NatName[k].Equals("Klaue") ? c->NatNumber[k] : 0;
+    bites += c->NatName[k].Equals("Biss") ? c->NatNumber[k] : 0;
+    if (k < m.AttackCount) continue;
+    EXPECT_TRUE(c->NatAttack[k] == primary || c->NatAttack[k] == primary - 5) << at << " " << k;
+  }
+  EXPECT_GE(claws, 2) << at;
+  EXPECT_GE(bites, 1) << at;
+  seen->clawsAndBite++;
+}
+
+// A character's claws and bite: two claws and a bite of its race's size (1W4 and 1W6 when medium)
+// at its melee attack, 5 lower with half the Strength bonus beside a weapon.
+void ExpectClawsAndBiteOfACharacter(const Character* c, const std::string& at) {
+  bool armed = false;
+  for (int32_t slot = 0; slot < OwnSlots(c); slot++)
+    armed = armed || c->Equipment[slot].EquipType == EQUIP_WEAPON;
+  ASSERT_EQ(c->NatCount, 2) << at;
+  int32_t medium = TheSource.Races[c->Race].Size == 0;
+  for (int32_t k = 0; k < 2; k++) {
+    EXPECT_EQ(c->NatAttack[k], c->MeleeAttack - (armed ? 5 : 0)) << at;
+    EXPECT_EQ(c->NatDmgBonus[k], StrengthPartOf(c->MST, armed ? 1 : 2)) << at;
+  }
+  EXPECT_TRUE(c->NatName[0].Equals("Klaue")) << at;
+  EXPECT_EQ(c->NatNumber[0], 2) << at;
+  EXPECT_TRUE(c->NatName[1].Equals("Biss")) << at;
+  if (medium) {
+    EXPECT_EQ(c->NatDie[0], 4) << at;
+    EXPECT_EQ(c->NatDie[1], 6) << at;
+  }
+}
+
+// Each listed row whose damage shows its share of the listed Strength (half for a secondary
+// attack, one and a half times for the only attack) keeps that share of the Strength now.
+void ExpectTheStrengthShares(const Character* c, Seen* seen, const std::string& at) {
+  if (IsSkeleton(c) || c->Absent[STR]) return;
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  int32_t listed = ModifierOf(m.Attributes[STR]), now = c->MST;
+  if (listed < 2 || now == listed) return;
+  for (int32_t k = 0; k < m.AttackCount; k++) {
+    if (m.DmgA[k] <= 0 || TemplateAttackRow(c, k)) continue;
+    bool single = m.AttackCount == 1 && m.Number[k] == 1;
+    int32_t halves = single && m.DmgC[k] == StrengthPartOf(listed, 3)    ? 3
+                     : !single && m.DmgC[k] == StrengthPartOf(listed, 1) ? 1
+                                                                          : 0;
+    if (halves == 0) continue;
+    EXPECT_EQ(c->NatDmgBonus[k] - m.DmgC[k],
+              StrengthPartOf(now, halves) - StrengthPartOf(listed, halves))
+        << at << " row " << k << " Str " << listed << " to " << now;
+    (halves == 1 ? seen->halfRows : seen->singleRows)++;
+  }
+}
+
+// A skeleton or zombie has no Intelligence, Wisdom 10 and Charisma 1. It drops the base
+// creature's class levels and counts its racial hit dice as d12 (a zombie twice as many), with
+// an undead's base attack and saves and only its modifiers beside them; its one feat is a
+// skeleton's Improved Initiative (+4 on initiative) or a zombie's Toughness, so nothing a lost
+// feat gave is left: every attack is base attack + Str + size, 5 less for a secondary one. A
+// skeleton's natural armour is its size's and its two claws have the size's dice; a zombie adds
+// its size's step to the base creature's. Neither has skill ranks.
+void ExpectMindlessUndead(const Character* c, const std::string& at) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  const MonsterTypeSource& undead = TheSource.MonsterTypes[c->MonsterType];
+  ASSERT_TRUE(undead.Name.Equals(UNDEAD)) << at;
+  bool skeleton = IsSkeleton(c);
+  const char* onlyFeat = "Abhärtung"_cp;
+  if (skeleton) onlyFeat = "VerbesserteInitiative";
+  EXPECT_EQ(c->Absent[INT], 1) << at;
+  EXPECT_EQ(c->IN, 0) << at;
+  EXPECT_EQ(c->WE, 10) << at;
+  EXPECT_EQ(c->CH, 1) << at;
+  EXPECT_EQ(c->MonsterTWType, 12) << at;
+  EXPECT_EQ(c->ClassCount, 0) << at;
+  EXPECT_EQ(c->HD, BaseHitDice(c) * (skeleton ? 1 : 2)) << at;
+  EXPECT_EQ(c->BAB, CalcBAB(c->HD, undead.GA)) << at;
+  EXPECT_EQ(c->RWRef, CalcSave(c->HD, undead.RWRef) + c->MGE) << at;
+  EXPECT_EQ(c->RWWil, CalcSave(c->HD, undead.RWWil) + c->MWE) << at;
+  EXPECT_EQ(c->RWZaeh, CalcSave(c->HD, undead.RWZaeh)) << at;
+  EXPECT_EQ(c->Initiative, c->MGE + (skeleton ? 4 : 0)) << at;
+  int32_t primary = c->BAB + c->MST + c->SizeAttack;
+  for (int32_t k = 0; k < c->NatCount; k++)
+    EXPECT_TRUE(c->NatAttack[k] == primary || c->NatAttack[k] == primary - 5)
+        << at << " attack " << k << ": " << c->NatAttack[k] << " beside " << primary;
+  int32_t natural = monster_rules::UndeadArmour(c, c->Size);
+  if (skeleton) {
+    ASSERT_EQ(c->NatCount, 1) << at;
+    EXPECT_EQ(c->NatAttack[0], primary) << at;
+    const int32_t clawDie[] = {1, 1, 2, 3, 4, 6, 8, 6, 6, 6};
+    EXPECT_EQ(c->NatDie[0], clawDie[std::min(c->Size, 9)]) << at << " size " << c->Size;
+    EXPECT_EQ(c->AC, natural) << at;
+  } else {
+    // The listed armour class holds the natural armour of the listed size beside the Dexterity
+    // and size modifiers; each size grown adds its row's.
+    int32_t grown = 0;
+    for (int32_t size = m.Size; size < c->Size; size++) grown += TheSource.Sizes[size].AC;
+    int32_t listed = m.AC - 10 - ModifierOf(m.Attributes[DEX]) - SizeModifierOf(m.Size);
+    EXPECT_EQ(c->AC, listed + grown + natural) << at;
+  }
+  ASSERT_EQ(c->FeatCount, 1) << at;
+  EXPECT_TRUE(TheSource.Feats[c->Feats[0]].Name.Equals(onlyFeat)) << at;
+  for (int32_t slot = 0; slot < c->SkillCount; slot++)
+    EXPECT_EQ(c->SkillRanks[slot], 0) << at << " skill " << slot;
+}
+
 TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRanges) {
+  Seen seen;
   for (shipped::Band band : shipped::HG_BANDS) {
     for (int32_t kind : {shipped::MONSTER, shipped::MIXED}) {
       for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
@@ -179,61 +349,85 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
         ExpectTheWantedHG(c, at);
         ExpectTheListedDamageAtItsSize(c, at);
         ExpectAddedHitDiceWithConstitution(c, at);
+        ExpectTheBaseCreaturesHitDice(c, &seen, at);
+        ExpectTheStrengthShares(c, &seen, at);
+        if (IsSkeleton(c) || IsZombie(c)) {
+          ExpectMindlessUndead(c, at);
+          seen.mindless++;
+        }
         // The remaining hit points start at the total.
         EXPECT_EQ(c->HPShown, c->HPTotal) << at;
         if (HasFailure()) return;
       }
     }
   }
-}
-
-// A skeleton or zombie has no Intelligence, Wisdom 10 and Charisma 1, and its Will save is the
-// listed one with the Wisdom modifier of 10 and the base save of its hit dice as an undead. A
-// skeleton's one claw is at base attack + Str + size, its one feat Improved Initiative; a
-// zombie's one feat is Toughness. Neither has skill ranks.
-void ExpectMindlessUndead(const Character* c, const char* onlyFeat, const std::string& at) {
-  const MonsterSource& m = TheSource.Monsters[c->Monster];
-  const MonsterTypeSource& listed = TheSource.MonsterTypes[m.Type];
-  const MonsterTypeSource& undead = TheSource.MonsterTypes[c->MonsterType];
-  ASSERT_TRUE(undead.Name.Equals(UNDEAD)) << at;
-  EXPECT_EQ(c->Absent[INT], 1) << at;
-  EXPECT_EQ(c->IN, 0) << at;
-  EXPECT_EQ(c->WE, 10) << at;
-  EXPECT_EQ(c->CH, 1) << at;
-  int32_t will = m.Wil - ModifierOf(m.Attributes[WIS]) + CalcSave(c->HD, undead.RWWil) -
-                 CalcSave(m.HD, listed.RWWil);
-  EXPECT_EQ(c->RWWil, will) << at;
-  EXPECT_EQ(c->RWWilAttr, 0) << at;
-  EXPECT_EQ(c->BAB, CalcBAB(c->HD, undead.GA)) << at;
-  if (TheSource.Templates[c->Template].Name.Equals(SKELETON)) {
-    ASSERT_EQ(c->NatCount, 1) << at;
-    EXPECT_EQ(c->NatAttack[0], c->BAB + c->MST + c->SizeAttack) << at;
-  }
-  ASSERT_EQ(c->FeatCount, 1) << at;
-  EXPECT_TRUE(TheSource.Feats[c->Feats[0]].Name.Equals(onlyFeat)) << at;
-  for (int32_t slot = 0; slot < c->SkillCount; slot++)
-    EXPECT_EQ(c->SkillRanks[slot], 0) << at << " skill " << slot;
+  EXPECT_GE(seen.typeChanged, 40);
+  EXPECT_GE(seen.halfDragons, 15);
+  EXPECT_GE(seen.clawsAndBite, 30);
+  EXPECT_GE(seen.halfRows, 500);
+  EXPECT_GE(seen.singleRows, 100);
+  EXPECT_GE(seen.mindless, 40);
 }
 
 // Every monster that can be a skeleton or a zombie, made as one at its listed hit dice.
 TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
-  struct Case {
-    const char* name;
-    const char* onlyFeat;
-  } cases[] = {{SKELETON, "VerbesserteInitiative"}, {"Zombie", "Abhärtung"_cp}};
-  for (const Case& k : cases) {
-    int32_t tmpl = FindTemplate(k.name), made = 0;
+  for (const char* name : {SKELETON, "Zombie"}) {
+    int32_t tmpl = FindTemplate(name), made = 0;
     for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
       int32_t high;
       int32_t hg = DetermineCR(m, 0, tmpl, &high, 0, 0);
       if (hg >= IMPOSSIBLE_CR) continue;
-      std::string at = std::string(k.name) + " " + TheSource.Monsters[m].Name.Text();
-      ExpectMindlessUndead(Create(shipped::MONSTER, hg, m, m, tmpl), k.onlyFeat, at);
+      std::string at = std::string(name) + " " + TheSource.Monsters[m].Name.Text();
+      const Character* c = Create(shipped::MONSTER, hg, m, m, tmpl);
+      ExpectMindlessUndead(c, at);
+      // At the listed hit dice, every hit die counts its average.
+      EXPECT_EQ(c->HP, c->HD * 13 / 2 + (IsZombie(c) ? 3 : 0)) << at;
       made++;
       if (HasFailure()) return;
     }
-    EXPECT_GT(made, 0) << k.name;
+    EXPECT_GT(made, 20) << name;
   }
+}
+
+// Class characters of HG 8 to 19: their companions, raised in Strength by their masters' levels,
+// keep each row's share of the Strength modifier. An animal companion of effective druid level 9
+// or more with three natural attacks or more has Multiattack by the druid-level table: a
+// secondary row listed 5 below the first one is 2 below it. A half-dragon or half-fiend has two
+// claws and a bite of its size at its melee attack, secondary beside a weapon it carries.
+TEST_F(MonsterInvariants, CompanionsKeepTheirStrengthSharesAndTheirMultiattack) {
+  constexpr int32_t SEEDS = 3000, MULTIATTACK_LEVEL = 9, LOW_HG = 8, HG_SPAN = 12;
+  int32_t checked = 0, templated = 0;
+  Seen seen;
+  for (int32_t seed = 0; seed < SEEDS; seed++) {
+    int32_t hg = LOW_HG + seed % HG_SPAN;
+    const Character* c = Create(shipped::CLASSES, hg, seed);
+    std::string where = Where(shipped::CLASSES, hg, seed);
+    if (GainsClawsAndBite(c)) {
+      ExpectClawsAndBiteOfACharacter(c, where);
+      templated++;
+    }
+    for (const Character* companion : {c->MountChar, c->ServantChar, c->Companions})
+      if (companion) ExpectTheStrengthShares(companion, &seen, where + " companion");
+    if (c->AnimalCompanion < MULTIATTACK_LEVEL || c->CompanionCount == 0) continue;
+    const Character* animal = &c->Companions[0];
+    const MonsterSource& m = TheSource.Monsters[animal->Monster];
+    int32_t attacks = 0;
+    bool listsTheFeat = false;
+    for (int32_t k = 0; k < m.AttackCount; k++) attacks += m.Number[k];
+    for (int32_t k = 0; k < m.FeatCount; k++)
+      listsTheFeat = listsTheFeat || TheSource.Feats[m.Feat[k]].Name.Equals("Mehrfachangriff");
+    if (attacks < 3 || listsTheFeat) continue;
+    std::string at = Where(shipped::CLASSES, hg, seed) + " " + m.Name.Text();
+    for (int32_t k = 1; k < m.AttackCount; k++) {
+      if (m.AttackKind[k] != 1 || m.Attack[0] - m.Attack[k] != 5) continue;
+      EXPECT_EQ(animal->NatAttack[0] - animal->NatAttack[k], 2) << at << " row " << k;
+      checked++;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(checked, 10);
+  EXPECT_GE(seen.halfRows + seen.singleRows, 50);
+  EXPECT_GE(templated, 3);
 }
 
 }  // namespace

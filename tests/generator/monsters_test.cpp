@@ -562,20 +562,24 @@ TEST_F(Monsters, TheSizeGivesTheAttackAndArmourModifier) {
   }
 }
 
-TEST_F(Monsters, AnUndeadLosesWhatItsConstitutionGave) {
-  // Con 14 (+2), 5 hit dice, 30 hit points: 30 - 5 x 2.
+// A zombie has two twelve-sided hit dice for each of the base creature's, without Constitution,
+// and its Toughness: 5 hit dice of Con 14 become 10 of 6.5 each, +3.
+TEST_F(Monsters, AZombieHasTwiceTheHitDiceAsD12WithoutConstitution) {
   Character* c = SetUpMonster(BUGBEAR, 2, ZOMBIE, {100});
-  EXPECT_EQ(c->HP, 20);
+  EXPECT_EQ(c->HD, 10);
+  EXPECT_EQ(c->MonsterTWType, 12);
+  EXPECT_EQ(c->HP, 10 * 13 / 2 + 3);
   EXPECT_EQ(c->Absent[CON], 1);
   EXPECT_EQ(c->KO, 0);
-  EXPECT_EQ(c->RWZaeh, 6 - 2);
+  EXPECT_EQ(c->RWZaeh, CalcSave(10, TheSource.MonsterTypes[UNDEAD].RWZaeh));
   EXPECT_EQ(c->MonsterType, UNDEAD);
 }
 
 // A skeleton or zombie has no Intelligence, Wisdom 10 and Charisma 1, no skill ranks and only
-// its template's feat. The orc advanced to 9 hit dice has grown large (St 22, +6); as an undead
-// of half base attack (4) and a good Will save (6 against the listed hit dice's 1), its Will is
-// the listed 1, -2 for Wisdom 14 made 10, +5. A skeleton's claws are at 4 + 6 - 1 for the size.
+// its template's feat. The orc advanced to 9 hit dice has grown large (St 22, +6); a skeleton
+// keeps the 9 hit dice, a zombie has 18, each as an undead of half base attack (4, 9) and a good
+// Will save (6, 11) with nothing else but Wisdom 10's +0. A skeleton's claws are at 4 + 6 - 1
+// for the size.
 TEST_F(Monsters, ASkeletonOrZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
   TheSource.MonsterTypes[UNDEAD].GA = 3;
   TheSource.MonsterTypes[UNDEAD].RWWil = 1;
@@ -591,8 +595,8 @@ TEST_F(Monsters, ASkeletonOrZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
   orc.Skill[0] = 0;
   orc.SkillRanks[0] = 5;
   struct Case {
-    int32_t tmpl, onlyFeat;
-  } cases[] = {{FIENDISH, ZEN_ARCHERY}, {ZOMBIE, TOUGHNESS}};
+    int32_t tmpl, onlyFeat, hd, will, bab;
+  } cases[] = {{FIENDISH, ZEN_ARCHERY, 9, 6, 4}, {ZOMBIE, TOUGHNESS, 18, 11, 9}};
   for (const Case& k : cases) {
     Character* c = SetUpVariant(ORC, k.tmpl, 2, 7, {100, 1, 1, 1, 1, 1}, 9);
     ASSERT_EQ(c->Size, MEDIUM + 1) << k.tmpl;
@@ -602,9 +606,10 @@ TEST_F(Monsters, ASkeletonOrZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
     EXPECT_EQ(c->WE, 10) << k.tmpl;
     EXPECT_EQ(c->CH, 1) << k.tmpl;
     EXPECT_EQ(c->MCH, -5) << k.tmpl;
-    EXPECT_EQ(c->RWWil, 1 - 2 + 5) << k.tmpl;
+    EXPECT_EQ(c->HD, k.hd) << k.tmpl;
+    EXPECT_EQ(c->RWWil, k.will) << k.tmpl;
     EXPECT_EQ(c->RWWilAttr, 0) << k.tmpl;
-    EXPECT_EQ(c->BAB, 4) << k.tmpl;
+    EXPECT_EQ(c->BAB, k.bab) << k.tmpl;
     EXPECT_EQ(c->SkillCount, 0) << k.tmpl;
     ASSERT_EQ(c->FeatCount, 1) << k.tmpl;
     EXPECT_EQ(c->Feats[0], k.onlyFeat) << k.tmpl;
@@ -658,7 +663,7 @@ TEST_F(Monsters, TheClawStepsUpOncePerSizeGrownAndOnlyThen) {
     int32_t variantCR = DetermineCR(ORC, k.step, k.tmpl, &high, 0, 0);
     int32_t cr = variantCR + HitDiceCR(ORC, k.hd) - HitDiceCR(ORC, HitDiceOfStep(ORC, k.step).lowest);
     // The hit dice are drawn only where more than one gives the HG.
-    HitDiceRange giving = HitDiceGivingCR(ORC, k.step, variantCR, cr);
+    HitDiceRange giving = HitDiceGivingCR(nullptr, ORC, k.step, 0, variantCR, cr);
     std::vector<int32_t> decisions = {100};
     if (k.step > 0 && giving.lowest < giving.highest) decisions.push_back(k.hd);
     Character* c = SetUpVariant(ORC, k.tmpl, k.step, cr, decisions);
@@ -682,7 +687,7 @@ TEST_F(Monsters, AdvancedHitDiceAreDrawnAmongThoseOfTheWantedHG) {
   for (const Case& k : cases) {
     int32_t high;
     int32_t variantCR = DetermineCR(ORC, k.step, NO_TEMPLATE, &high, 0, 0);
-    HitDiceRange giving = HitDiceGivingCR(ORC, k.step, variantCR, k.cr);
+    HitDiceRange giving = HitDiceGivingCR(nullptr, ORC, k.step, 0, variantCR, k.cr);
     std::string where = "step " + std::to_string(k.step) + " HG " + std::to_string(k.cr);
     ASSERT_EQ(giving.impossible, k.impossible) << where;
     if (k.impossible) continue;
@@ -712,7 +717,7 @@ TEST_F(Monsters, AnHGThatNoHitDiceGiveIsNotOffered) {
   int32_t low = DetermineCR(ORC, 2, NO_TEMPLATE, &high, 0, 0);
   ASSERT_LE(low, 4);
   ASSERT_GE(high, 4);
-  EXPECT_TRUE(HitDiceGivingCR(ORC, 2, low, 4).impossible);
+  EXPECT_TRUE(HitDiceGivingCR(nullptr, ORC, 2, 0, low, 4).impossible);
   Character* c = NewCharacter(MONSTER_KIND, 4, 4);
   ResetCharacter(c);
   c->IsMonster = 1;
@@ -721,7 +726,7 @@ TEST_F(Monsters, AnHGThatNoHitDiceGiveIsNotOffered) {
   ReplayNow(c->Record, {0});
   EXPECT_EQ(DetermineMonster(c), 1);
   EXPECT_EQ(c->Monster, -1);
-  EXPECT_EQ(HitDiceGivingCR(ORC, 2, low, 5).lowest, 8);
+  EXPECT_EQ(HitDiceGivingCR(nullptr, ORC, 2, 0, low, 5).lowest, 8);
 }
 
 // Each added hit die gives its roll and the Constitution modifier that the size left, at least

@@ -622,6 +622,61 @@ TEST(ReferenceCheck, MonstersHaveTheReferenceNumbers) {
   EXPECT_GE(checked, 500);
 }
 
+// A monster that the reference gives natural attacks has an attack row: a creature without one
+// can do nothing in a fight.
+TEST(ReferenceCheck, MonstersWithReferenceAttacksHaveAnAttackRow) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Monsters.txt");
+  int armed = 0;
+  for (const Mapping& m : MappingsOf("monster")) {
+    int row = t.Find(m.ours);
+    auto it = RefMonsters().find(m.theirs);
+    if (row < 0 || it == RefMonsters().end() || it->second.First("NATURALATTACKS:").empty())
+      continue;
+    const std::string& first = t.At(size_t(row), "Type1");
+    EXPECT_FALSE(first.empty() || first[0] == '0') << Shown(m.ours) << " has no attack row";
+    armed++;
+  }
+  EXPECT_GE(armed, 300);
+}
+
+// A monster's listed initiative and saves hold the bonuses of its reference feats (those of
+// its default kit, those the race gives itself and a mapping's added one): each feat that gives
+// such a bonus must stand in its feat columns, or nothing can tell that the totals hold it.
+TEST(ReferenceCheck, FeatsThatTheListedInitiativeAndSavesHoldAreInTheFeatColumns) {
+  REQUIRE_REFERENCE();
+  const std::pair<const char*, const char*> bonusFeats[] = {
+      {"Improved Initiative", "VerbesserteInitiative"},
+      {"Superior Initiative", "ÜberlegeneInitiative"},
+      {"Great Fortitude", "GroßeZähigkeit"},
+      {"Lightning Reflexes", "BlitzschnelleReflexe"},
+      {"Iron Will", "EisernerWille"},
+      {"Epic Fortitude", "EpischeZähigkeit"},
+      {"Epic Reflexes", "EpischeReflexe"},
+      {"Epic Will", "EpischerWille"}};
+  const Table& t = Data("Monsters.txt");
+  int checked = 0, held = 0;
+  for (const Mapping& m : MappingsOf("monster")) {
+    int row = t.Find(m.ours);
+    auto it = RefMonsters().find(m.theirs);
+    if (row < 0 || it == RefMonsters().end()) continue;
+    std::vector<std::string> feats = Summed(it->second).defaults.feats;
+    for (const std::string& given : it->second.All("ABILITY:FEAT|AUTOMATIC|"))
+      for (const std::string& feat : Split(given, '|')) feats.push_back(feat);
+    if (m.note.rfind("feat ", 0) == 0) feats.push_back(m.note.substr(5));
+    std::vector<std::string> columns;
+    for (int n = 1; n <= 6; n++) columns.push_back(t.At(size_t(row), "Feat" + std::to_string(n)));
+    for (const auto& [theirs, ours] : bonusFeats) {
+      if (!Has(feats, theirs)) continue;
+      held++;
+      EXPECT_TRUE(Has(columns, Utf8ToCp1252(ours))) << Shown(m.ours) << " lacks " << theirs;
+    }
+    checked++;
+  }
+  EXPECT_GE(checked, 400);
+  EXPECT_GE(held, 100);
+}
+
 // Scores a creature does not have are 0: undead and constructs have no Konstitution,
 // incorporeal creatures no Stärke. An incorporeal creature has no natural armour; its armour
 // class holds its deflection bonus, the Charisma modifier and at least +1.

@@ -19,10 +19,10 @@
 
 namespace {
 
-// A natural attack row: its name, bonus and kind (0 primary, 1 secondary).
+// A natural attack row: its name, bonus, kind (0 primary, 1 secondary) and damage dice.
 struct AttackRow {
   std::string name;
-  int bonus = 0, kind = 0;
+  int bonus = 0, kind = 0, dice = 0;
 };
 
 struct Monster {
@@ -41,7 +41,8 @@ std::vector<AttackRow> AttackRows(const Table& t, size_t r) {
     std::string k = std::to_string(n);
     const std::string& name = t.At(r, "Type" + k);
     if (name.empty() || name[0] == '0') break;
-    rows.push_back({name, Num(t.At(r, "Attack" + k)), n <= 2 ? Num(t.At(r, "Altern" + k)) : 0});
+    rows.push_back({name, Num(t.At(r, "Attack" + k)), n <= 2 ? Num(t.At(r, "Altern" + k)) : 0,
+                    Num(t.At(r, "Dmg" + k + "A"))});
   }
   return rows;
 }
@@ -398,6 +399,23 @@ TEST(RuleDataThree, NoSecondaryRowRepeatsAPrimaryAttackWeaker) {
         EXPECT_FALSE(primary.kind == 0 && secondary.kind == 1 && secondary.name == primary.name &&
                      secondary.bonus < primary.bonus)
             << Shown(m.name) << ": " << Shown(secondary.name);
+}
+
+// A touch that drains Wisdom or Strength deals the drain alone: its row has no damage dice, as
+// the drain is no damage to hit points.
+TEST(RuleDataThree, TouchesThatDrainAnAttributeDealNoDamageDice) {
+  int touches = 0;
+  for (const Monster& m : Monsters()) {
+    std::vector<std::string> abilities = Items(m.abilities);
+    if (!Has(abilities, "Weisheitsentzug") && !Has(abilities, Utf8ToCp1252("Stärkeentzug")))
+      continue;
+    for (const AttackRow& a : m.attacks) {
+      if (a.name != Utf8ToCp1252("Berührung") && a.name != "Geisterhand") continue;
+      EXPECT_EQ(a.dice, 0) << Shown(m.name) << ": " << Shown(a.name);
+      touches++;
+    }
+  }
+  EXPECT_GE(touches, 3);
 }
 
 void ExpectKnownNames(const std::string& what, const std::string& script) {
