@@ -11,7 +11,13 @@
 
 static const int FAILURE_STATUS = 1;
 
+thread_local int ReplayFailureReturns = 0;
+
 void ThrowError(const char* text) { throw xError{text}; }
+
+void ReturnFromFailedReplay() {
+  if (ReplayFailureReturns && !PrintLockHeldHere()) throw xReplayFailed{};
+}
 
 int StatusAfterOutput(int status) {
   if (!ConsoleOutputFailed()) return status;
@@ -29,6 +35,7 @@ void EndProcess(int status) {
 }
 
 void FatalQuit() {
+  ReturnFromFailedReplay();
   // The fatal path may start inside a print (an allocation traced under the lock).
   if (!PrintLockHeldHere()) LockPrint(&PrintLock);
   MessageLevel = 0;
@@ -59,6 +66,8 @@ namespace {
     ExitOnUncaughtError(e.text);
   } catch (const xRestartChar&) {
     ExitOnUncaughtError("xRestartChar");
+  } catch (const xReplayFailed&) {
+    ExitOnUncaughtError("xReplayFailed");
   } catch (const std::exception& e) {
     ExitOnUncaughtError(e.what());
   } catch (...) {
