@@ -24,7 +24,13 @@ std::atomic<int32_t> FailedFileKept{0};
 
 }  // namespace
 
+thread_local int ReplayFailureReturns = 0;
+
 void ThrowError(const char* text) { throw xError{text}; }
+
+void ReturnFromFailedReplay() {
+  if (ReplayFailureReturns && !PrintLockHeldHere()) throw xReplayFailed{};
+}
 
 void NoteFailedFile(const char* path) {
   if (FailedFiles++ != 0) return;
@@ -61,6 +67,7 @@ void EndProcess(int status) {
 }
 
 void FatalQuit() {
+  ReturnFromFailedReplay();
   // The fatal path may start inside a print (an allocation traced under the lock).
   if (!PrintLockHeldHere()) LockPrint(&PrintLock);
   MessageLevel = 0;
@@ -91,6 +98,8 @@ namespace {
     ExitOnUncaughtError(e.text);
   } catch (const xRestartChar&) {
     ExitOnUncaughtError("xRestartChar");
+  } catch (const xReplayFailed&) {
+    ExitOnUncaughtError("xReplayFailed");
   } catch (const std::exception& e) {
     ExitOnUncaughtError(e.what());
   } catch (...) {

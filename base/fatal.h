@@ -9,10 +9,22 @@ struct xError {
 // Thrown by the random front ends on the manual answer -3; caught around each creation.
 struct xRestartChar {};
 
+// Thrown in place of a fatal exit while the calling thread replays a record read from a file:
+// the failure is the file's, so the run control reports it and goes back to the menu line.
+struct xReplayFailed {};
+
+// Set by the run control on the creating thread while it replays a record read from a file.
+extern thread_local int ReplayFailureReturns;
+
+// The first step of the fatal exits: throws xReplayFailed while ReplayFailureReturns is set,
+// unless the thread holds the print lock (a failure inside a print cannot be unwound).
+void ReturnFromFailedReplay();
+
 // Raises an xError; only the dump loader catches it, everyone else lets it end the process.
 [[noreturn]] void ThrowError(const char* text);
 
-// "Quitting due to error", the standard buffer shown, a wait for Enter, a failure status.
+// "Quitting due to error", the standard buffer shown, a wait for Enter, a failure status; in
+// a replay of a record read from a file, xReplayFailed instead.
 [[noreturn]] void FatalQuit();
 
 // Prints an error that nobody caught and ends the process with a failure status, no wait.

@@ -20,6 +20,7 @@
 #include "random/creation_record.h"
 #include "random/front_ends.h"
 #include "random/rep_file.h"
+#include "random/shared_records.h"
 #include "ruledb/run_init.h"
 #include "ruledb/source.h"
 #include "script/symbols.h"
@@ -280,11 +281,15 @@ int run_batch() {
   if (run_special() == -1) return ClosingPrompt(0);
   GeneratorsSeeded = 0;
   if (ReproduceMode == 2) {
+    // A character handed over by another runtime is replayed to show its failure, which ends
+    // the program as it would have; only a file's records may fail without that.
+    int32_t fromFile = !SharedRecordReplay;
     if (LoadReproduction(run_alloc, BadRuleReference) != 0) {
       run_free(0, 0, 1);
       RestartRequested = 1;
       return 0;
     }
+    RunFromFile = fromFile;
   } else {
     run_setup();
     if (!ChooseClass && !ChooseAll && !ChooseAllSetting && !Replaying) {
@@ -295,6 +300,7 @@ int run_batch() {
   CreateScreenBuffers();
   SavingOn = 1;
   int first = run_main();
+  RunFromFile = 0;
   if (!QuitRequested && !RestartRequested && first != -1 && !ConsistencyChild) run_menu(first);
   run_free(1, 1, 1);
   return 0;

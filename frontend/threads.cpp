@@ -23,6 +23,7 @@
 
 namespace ZUV_RT {
 
+int32_t RunFromFile = 0;
 std::atomic<int32_t> StopAll{0};
 std::atomic<int32_t> FinishedThreads{0};
 ThreadStarter StartThread = StartSystemThread;
@@ -79,6 +80,16 @@ void CreateWithRestarts(Character* c) {
       PrepareStepBackReplay(c);
     }
   }
+}
+
+// A replay given up half way: the recording state points back at the setup stack, since the
+// run and its records are freed next.
+void AbandonReplay() {
+  RetryReplay = 0;
+  Replaying = 0;
+  ReplayActive = 0;
+  CurrentStack = SetupStack;
+  CurrentStackCount = &SetupStackCount;
 }
 
 void AddLoopLevels(Character* c, int32_t loopCounter) {
@@ -164,7 +175,15 @@ LoopKey TakeLoopKey(ThreadData* td) {
 int CreatePasses(ThreadData* td, int32_t i, int32_t replayingAtStart) {
   Character* c = &Characters[i];
   for (;;) {
-    CreateWithRestarts(c);
+    // The first creation of a record read from a file is its replay; a failed one ends the run.
+    if (RunFromFile && c->Record->ReplayFlag) {
+      if (!ReplayRecordOfFile(c, i)) {
+        RestartRequested = 1;
+        return 1;
+      }
+    } else {
+      CreateWithRestarts(c);
+    }
     if (LoopMode) AddLoopLevels(c, td->loopCounter);
     ShownHP[i + 1] = c->HPShown;
     if (LoopMode && SheetSuppress) ShowCharacterOfThread(td, i);
@@ -301,6 +320,20 @@ int run_main() {
 void CreateAgain(Character* c) {
   CreateWithRestarts(c);
   EndReplay(c, 0);
+}
+
+int ReplayRecordOfFile(Character* c, int32_t index) {
+  ReplayFailureReturns = 1;
+  try {
+    CreateWithRestarts(c);
+  } catch (const xReplayFailed&) {
+    ReplayFailureReturns = 0;
+    AbandonReplay();
+    Print("Invalid Reproduction File: Record %d could not be reproduced\n", index);
+    return 0;
+  }
+  ReplayFailureReturns = 0;
+  return 1;
 }
 
 void CreateAgainAfterStepBack(Character* c) {

@@ -30,6 +30,10 @@ struct ThreadData {
   int32_t statsMark;
 };
 
+// The run's records were read from a file (run_batch sets it for the run): a replay of one that
+// fails ends the run, not the program.
+extern int32_t RunFromFile;
+
 // The loop mode was stopped; a worker ends its loop when it sees it.
 extern std::atomic<int32_t> StopAll;
 // Worker threads whose range is done.
@@ -47,6 +51,10 @@ int run_thread(ThreadData* data);
 // manual choice creates it once more by replay, and a replay that ends here leaves the record
 // to be reseeded at its next creation.
 void CreateAgain(Character* character);
+// Creates the character from its record read from a file, number index of the file: 1 when it
+// was made; 0 when its replay failed where a fresh creation would end the program, which is
+// reported with the record's number and leaves nothing of the replay in use.
+int ReplayRecordOfFile(Character* character, int32_t index);
 // A step back inside a later change of the character: creates it again by replay, its recorded
 // changes and the answers up to the one before the step included.
 void CreateAgainAfterStepBack(Character* character);

@@ -25,6 +25,7 @@ std::atomic<int32_t> Replaying{0};
 std::atomic<int32_t> ReplayActive{0};
 std::atomic<int32_t> GeneratorsSeeded{0};
 thread_local constinit int32_t reposused = 0;
+thread_local constinit int32_t ReplayModesKept = 0;
 
 namespace {
 
@@ -44,6 +45,19 @@ void LoadRunOptions(const RunOptions& options) {
   calctype = options.calctype;
   LargeCR = options.LargeCR;
   std::atomic_ref<int32_t>(FirstMonster).store(options.FirstMonster);
+}
+
+uint8_t CurrentModes() {
+  return uint8_t(MODES_KEPT | (ChooseClass ? MODE_CHOOSE_CLASS : 0) |
+                 (ChooseAll ? MODE_CHOOSE_ALL : 0) |
+                 (ChooseAllSetting ? MODE_CHOOSE_ALL_SETTING : 0));
+}
+
+void RestoreModes(uint8_t modes) {
+  ChooseClass = (modes & MODE_CHOOSE_CLASS) != 0;
+  ChooseAll = (modes & MODE_CHOOSE_ALL) != 0;
+  ChooseAllSetting = (modes & MODE_CHOOSE_ALL_SETTING) != 0;
+  UpdateLogLevels();
 }
 
 void TraceSeed(const IsaacState& seed) {
@@ -66,6 +80,8 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
   if (Replaying) {
     LoadRunOptions(record->Options);
     IsaacPath = record->SeedMarker == SEED_MARKER_ISAAC;
+    ReplayModesKept = (record->Modes & MODES_KEPT) != 0;
+    if (ReplayModesKept && !IsaacPath) RestoreModes(record->Modes);
     // A creation on the ISAAC path ran with the manual mode off and recorded nothing: so runs
     // its replay, whatever an earlier replay or the result menu left. Its recorded changes
     // bring their own modes back.
@@ -80,6 +96,7 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
   } else {
     StoreRunOptions(&record->Options);
     record->OrderCount = 0;
+    record->Modes = CurrentModes();
   }
   if (StackTableCount == 0 && !ChooseClass && !ChooseAll && !ChooseAllSetting && !Replaying) {
     IsaacPath = 1;

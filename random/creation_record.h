@@ -27,6 +27,11 @@ extern std::atomic<int32_t> Replaying;     // the character being created is re-
 extern std::atomic<int32_t> ReplayActive;  // the current stack is being replayed
 extern std::atomic<int32_t> GeneratorsSeeded;  // the generators have been seeded for this run
 
+// The record being replayed kept the modes its creation began with (MODES_KEPT): its replay
+// starts under them and takes each pair's answer as the recording took it, so that the modes
+// change at the same places. Otherwise the flag words stand for the modes (an older record).
+extern thread_local constinit int32_t ReplayModesKept;
+
 // Stack position of the pair of the last decision the user answered (or that was replayed
 // with the user in charge) on this thread; a step back returns there.
 extern thread_local constinit int32_t reposused;

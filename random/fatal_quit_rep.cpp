@@ -47,6 +47,8 @@ void OfferDebugReplay() {
 }  // namespace
 
 void FatalQuitRep(int32_t save, CreationRecord* record) {
+  // A record of a file that fails is the file's fault: nothing to save, nothing to hand over.
+  ReturnFromFailedReplay();
   // A thread that fails while another hands over leaves the screen and the keys to that one.
   ParkDuringHandOver();
   LoopMode = 0;

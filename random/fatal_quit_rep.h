@@ -9,7 +9,8 @@ namespace ZUV_RT {
 // Ends the program after impossible data or state. With save set, once the run has turned
 // saving on, the record (none: RecordCopy) is first saved as "error.rep" (or the next free
 // numbered name); the release builds then offer to re-create the character in the debug
-// runtime. Closes "debug.out" and ends as FatalQuit does.
+// runtime. Closes "debug.out" and ends as FatalQuit does. A replay of a record read from a
+// file throws xReplayFailed instead, before it saves anything (base/fatal.h).
 [[noreturn]] void FatalQuitRep(int32_t save, CreationRecord* record);
 
 // A creation that cannot go on (no monster fits its HG, no class can be taken). The profiling

@@ -128,6 +128,7 @@ struct Decision {
   uint32_t min, max;        // valid answers
   const unsigned char* weights;  // a weighted choice refuses options of own weight 0
   int32_t weightStride;
+  int32_t allRandom;  // answered -2: the value is drawn, and so is every later one
 };
 
 // The user is in charge of a decision when its normalised ask level is above 0 or ChooseAll
@@ -155,15 +156,26 @@ void CheckStackRoom() {
   }
 }
 
-// Appends the pair (ChooseAll, value). The room is checked here, when a pair is written, and
-// not before a decision: a replayed decision writes nothing, so a stack recorded up to its
-// limit replays while recording is on.
-void RecordDecision(int32_t value) {
+// Appends the pair (flag, value): ChooseAll as the value is taken, and whether the answer was
+// -2. The room is checked here, when a pair is written, and not before a decision: a replayed
+// decision writes nothing, so a stack recorded up to its limit replays while recording is on.
+void RecordDecision(const Decision& d, int32_t value) {
   CheckStackRoom();
   uint32_t& count = *CurrentStackCount;
-  CurrentStack[count] = ChooseAll;
+  CurrentStack[count] = (ChooseAll ? 1 : 0) | (d.allRandom ? PAIR_ALL_RANDOM : 0);
   CurrentStack[count + 1] = value;
   count += 2;
+}
+
+// The modes after a replayed pair, as its answer left them in the recording: -1 and -2 clear
+// ChooseAll, -2 ends the manual modes too.
+void TakeRecordedAnswer(int32_t flag) {
+  int32_t chooseAll = flag & 1;
+  int32_t allRandom = (flag & PAIR_ALL_RANDOM) != 0;
+  if (ChooseAll == chooseAll && !allRandom) return;
+  ChooseAll = chooseAll;
+  if (allRandom) ChooseAllSetting = ChooseClass = 0;
+  UpdateLogLevels();
 }
 
 // The value of the next recorded pair while the stack is replayed. At the end marker, or at
@@ -177,6 +189,12 @@ int ReplayDecision(const Decision& d, int32_t* value) {
     if (d.inCharge) {
       reposused = int32_t(count) - 1;
       Trace(d.reposTraceLevel, "reposused Set to %d\n", reposused);
+    }
+    if (ReplayModesKept) {
+      *value = CurrentStack[count];
+      TakeRecordedAnswer(CurrentStack[count - 1]);
+      count += 2;
+      return 1;
     }
     if (CurrentStack[count - 1] == 0) ChooseAllSetting = ChooseAll = 0;
     *value = CurrentStack[count++];
@@ -232,21 +250,27 @@ const RememberedAnswer* FindRemembered(uint32_t key, int32_t wanted) {
 }
 
 int AcceptAnswer(const Decision& d, int32_t answer, int32_t* value) {
-  if (d.record) RecordDecision(answer);
+  if (d.record) RecordDecision(d, answer);
   if (!d.internal) Trace(1, "\nSelected: %d\n\n", answer);
   *value = answer;
   return 1;
 }
 
+// -1 or -2 taken for the decision; the pair it is drawn for remembers a -2.
+void TakeSpecialAnswerFor(Decision& d, int32_t answer) {
+  TakeSpecialAnswer(answer);
+  d.allRandom = answer == ANSWER_ALL_RANDOM;
+}
+
 // Remembered answers of the place first, then, when the user is in charge, typed ones: 1 and
 // a valid answer, or 0 when the value is to be drawn (no answer, or -1 or -2 taken).
-int TakeAnswer(const Decision& d, int32_t* value) {
+int TakeAnswer(Decision& d, int32_t* value) {
   // Hashing the place is left out while no key is needed, as on the ISAAC path.
   uint32_t key = StackTableCount > 0 || d.inCharge ? d.site.Key() : 0;
   const RememberedAnswer* remembered;
   for (int32_t wanted = 0; (remembered = FindRemembered(key, wanted)) != nullptr; wanted++) {
     if (IsSpecialAnswer(remembered->answer)) {
-      TakeSpecialAnswer(remembered->answer);
+      TakeSpecialAnswerFor(d, remembered->answer);
       return 0;
     }
     if (ValidAnswer(d, remembered->answer)) return AcceptAnswer(d, remembered->answer, value);
@@ -267,7 +291,7 @@ int TakeAnswer(const Decision& d, int32_t* value) {
     if (IsSpecialAnswer(answer)) {
       // A remembered step back would step back again at every later call from this place.
       if (marked && answer != ANSWER_STEP_BACK) Remember(key, answer);
-      TakeSpecialAnswer(answer);
+      TakeSpecialAnswerFor(d, answer);
       return 0;
     }
     if (ValidAnswer(d, answer)) {
@@ -491,7 +515,7 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
   }
 
   Decision d = {c.site, inCharge, ReproduceMode == 1, 0, 2, 0, uint32_t(c.count - 1),
-                c.weights, c.weightStride};
+                c.weights, c.weightStride, 0};
   int32_t v;
   if (ReplayDecision(d, &v)) {
     if (v < 0 || v >= c.count) InconsistentReproduction();
@@ -503,7 +527,7 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
   int32_t index = InMode(summary.largest,
                          [&](auto mode) { return OptionAt(weights, c.count, mode, pick); });
   Trace(2, "Selected: %d\n", index);
-  if (d.record) RecordDecision(index);
+  if (d.record) RecordDecision(d, index);
   return index;
 }
 
@@ -550,7 +574,7 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
     return r;
   }
   Decision d = {site, InCharge(ask, ask == -1 || !prompt[0]), ReproduceMode == 1 && !internal,
-                internal, 3, min, max, nullptr, 0};
+                internal, 3, min, max, nullptr, 0, 0};
   DecisionPrint(d.inCharge, RANGE_HEADING, prompt, int(min), int(max));
   Trace(3, "\n(Called from %d)   :", int(site.Key()));
   int32_t v;
@@ -561,7 +585,7 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
   }
   if (TakeAnswer(d, &v)) return uint32_t(v);
   uint32_t value = MapIntoRange(SimpleDraw(), min, max);
-  if (d.record) RecordDecision(int32_t(value));
+  if (d.record) RecordDecision(d, int32_t(value));
   if (!internal) Trace(2, "\nSelected: %d\n\n", int(value));
   return value;
 }

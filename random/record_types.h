@@ -24,6 +24,18 @@ constexpr int32_t STACK_END_MARKER = -100;
 constexpr int32_t SEED_MARKER_ISAAC = 49;        // '1'
 constexpr int32_t SEED_MARKER_INTERACTIVE = 48;  // '0'
 
+// Modes of a record: the manual modes as its creation began, so that a replay starts under the
+// modes the recording started under. A record of an earlier version holds 0 there (no
+// MODES_KEPT), and its replay guesses the modes from the pairs' flag words as it always did.
+constexpr uint8_t MODES_KEPT = 0x80;
+constexpr uint8_t MODE_CHOOSE_CLASS = 1;
+constexpr uint8_t MODE_CHOOSE_ALL = 2;
+constexpr uint8_t MODE_CHOOSE_ALL_SETTING = 4;
+
+// The flag word of a recorded pair: bit 0 is ChooseAll as the value was taken (after an answer
+// -1 or -2, which clear it); this bit marks the answer -2, which also ended the manual modes.
+constexpr int32_t PAIR_ALL_RANDOM = 2;
+
 // One ISAAC generator.
 struct IsaacState {
   uint32_t Mem[ISAAC_SIZE];  // internal state
@@ -87,7 +99,8 @@ struct CreationRecord {
   int32_t ItemsMax;
   int32_t HitPoints;  // current hit points; HIT_POINTS_UNSET before the first creation
   uint8_t ReseedRequest;
-  uint8_t Padding[3];
+  uint8_t Modes;  // MODES_KEPT and the MODE_ bits
+  uint8_t Padding[2];
   RunOptions Options;
   int32_t ReplayFlag;
   IsaacState Seed;  // the thread's generator at the start of the creation
@@ -102,6 +115,7 @@ static_assert(offsetof(CreationRecord, PresetScores) == 24);
 static_assert(offsetof(CreationRecord, Kind) == 28);
 static_assert(offsetof(CreationRecord, HitPoints) == 68);
 static_assert(offsetof(CreationRecord, ReseedRequest) == 72);
+static_assert(offsetof(CreationRecord, Modes) == 73);
 static_assert(offsetof(CreationRecord, Options) == 76);
 static_assert(offsetof(CreationRecord, ReplayFlag) == 92);
 static_assert(offsetof(CreationRecord, Seed) == 96);

@@ -109,7 +109,8 @@ class RepFileTest : public RandomTest {
       r.OrderCount = 3;
       r.ReseedRequest = 1;
       r.ReplayFlag = 1;
-      r.Padding[0] = r.Padding[1] = r.Padding[2] = 0;
+      r.Modes = 0;
+      r.Padding[0] = r.Padding[1] = 0;
     }
     return records;
   }

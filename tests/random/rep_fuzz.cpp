@@ -1,12 +1,13 @@
 // Fuzz target of the .rep reader. The input is either a whole file, or a recipe that turns a
 // sound file into an unsound one (patched words, another length), so that the search reaches
 // the record checks too. The reader must refuse or load, and never read or write out of bounds.
-// What it loads is created again by replay on the tests' small rule data, saved and read back:
-// the characters must come out without a memory error, and the saved file must load as the
-// records it was written from. A record the loader passes may still be one the generator cannot
-// make (a monster of an HG the data has none for), which ends the program through its fatal
-// exit, so each input runs in a child process (fuzz_child.h). The working folder is removed at
-// exit.
+// What it loads is created again by replay on the tests' small rule data, as the run control
+// replays a file's records, saved and read back: the characters must come out without a memory
+// error, and the saved file must load as the records it was written from. A record the loader
+// passes may still be one the generator cannot make (a monster of an HG the data has none for):
+// its replay is reported and the run ends there, as the program goes back to its menu line. No
+// input may end the program: each runs in a child process (fuzz_child.h), and a child that ends
+// through a fatal exit is a finding. The working folder is removed at exit.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "base/allocator.h"
 #include "base/process.h"
 #include "base/run_state.h"
+#include "frontend/threads.h"
 #include "generator/character.h"
 #include "generator/generator.h"
 #include "generator/profiling_run.h"
@@ -70,12 +72,14 @@ CreationRecord* AllocateReloaded() {
   return Reloaded;
 }
 
-void CreateByReplay(CreationRecord* record) {
+// 0 when the replay failed and was reported.
+int CreateByReplay(CreationRecord* record, int32_t index) {
   Character* c = new Character;
   c->Record = record;
   c->Context = CharContexts[0];
-  CreateCharacter(c, 0);
+  int made = ReplayRecordOfFile(c, index);
   DeleteCharacter(c);
+  return made;
 }
 
 // The file saves each record with its reseed request set; the loader sets the replay flag.
@@ -138,7 +142,8 @@ void ReplayInput() {
   fclose(f);
   if (refused) return;
   int32_t count = CharCount;
-  for (int32_t i = 0; i < count; i++) CreateByReplay(&Run[i]);
+  for (int32_t i = 0; i < count; i++)
+    if (!CreateByReplay(&Run[i], i)) return;
   ResaveAndCompare(count);
 }
 
@@ -179,6 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input = data[0] & 1 ? FromRecipe(data, size)
                       : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string what = "The replay of a file of " + std::to_string(Input.size()) + " bytes";
-  RunInChild(ReplayInput, what.c_str());
+  RunInChild(ReplayInput, what.c_str(), FatalEnd::IS_FINDING);
   return 0;
 }

@@ -86,10 +86,10 @@ std::string LastLine(const std::string& text) {
 }
 
 // A refusal the program itself would make: status 1 right after one of its fatal messages.
-bool EndedCleanly(int status, const std::string& messages) {
+bool EndedCleanly(int status, const std::string& messages, FatalEnd fatalEnd) {
   if (!WIFEXITED(status)) return false;
   if (WEXITSTATUS(status) == 0) return true;
-  return WEXITSTATUS(status) == FATAL_STATUS &&
+  return fatalEnd == FatalEnd::REFUSES && WEXITSTATUS(status) == FATAL_STATUS &&
          (EndsWith(messages, FATAL_MESSAGE) || LastLine(messages).rfind(UNCAUGHT_MESSAGE, 0) == 0);
 }
 
@@ -110,7 +110,7 @@ void ShareChildCoverage() {
   ChildCounters = static_cast<uint8_t*>(shared);
 }
 
-void RunInChild(ChildWork work, const char* what) {
+void RunInChild(ChildWork work, const char* what, FatalEnd fatalEnd) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) abort();
   fflush(nullptr);
@@ -127,7 +127,7 @@ void RunInChild(ChildWork work, const char* what) {
   int status = 0;
   if (waitpid(child, &status, 0) != child) abort();
   TakeChildCounters();
-  if (EndedCleanly(status, messages)) return;
+  if (EndedCleanly(status, messages, fatalEnd)) return;
   fprintf(stderr, "%s ended with %s %d; it printed:\n%s\n", what,
           WIFEXITED(status) ? "status" : "signal",
           WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status), messages.c_str());

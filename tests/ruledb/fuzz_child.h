@@ -15,6 +15,10 @@ typedef void (*ChildWork)();
 // CallOnEveryExit.
 void ShareChildCoverage();
 
+// What a child that ends through one of the program's fatal exits did: refused its input as
+// the program would, or met a finding (where the program must not end on any input).
+enum class FatalEnd { REFUSES, IS_FINDING };
+
 // Runs work in a child whose standard output is collected; returns once the child refused or
 // passed the input. A finding is reported with what (the input's description) and aborts.
-void RunInChild(ChildWork work, const char* what);
+void RunInChild(ChildWork work, const char* what, FatalEnd fatalEnd = FatalEnd::REFUSES);
