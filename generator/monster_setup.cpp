@@ -685,6 +685,8 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   c->RWRef += ge;
   c->RWRefAttr += ge;
   c->RangedAttr += ge;
+  c->Initiative += ge;
+  c->InitDex += ge;
   c->RWWil += we;
   c->RWWilAttr += we;
   c->RWZaeh += ko;

@@ -340,6 +340,31 @@ TEST_F(ChangeInvariants, MinusTakesBackThePlusBeforeIt) {
   EXPECT_GE(checked, CREATURES / 2);
 }
 
+// Monsters whose Dexterity a size grown at their making or their template moved: their
+// initiative holds the modifier of the Dexterity they have (the listed initiative moved by the
+// change of the modifier), as made and after the recomputation that the result menu makes after
+// a key, refused or not; so a record without orders replays the export the menu showed.
+TEST_F(ChangeInvariants, AMonstersInitiativeFollowsItsDexterity) {
+  const int32_t DEX = 1;  // the column of Dexterity among the scores, St to Ch
+  int32_t moved = 0;
+  for (int32_t seed = 0; seed < SEEDS && moved < CREATURES; seed++) {
+    int32_t hg = 1 + seed % 20;
+    Character* c = Create(shipped::MONSTER, hg, seed);
+    const MonsterSource& m = TheSource.Monsters[c->Monster];
+    if (c->IsMixed || HasMindlessTemplate(c) || c->GE == m.Attributes[DEX]) continue;
+    moved++;
+    std::string at = Where(shipped::MONSTER, hg, seed) + " " + m.Name.Text();
+    int32_t listedDex = m.Attributes[DEX] / 2 - 5;
+    EXPECT_EQ(c->InitDex, c->MGE) << at;
+    EXPECT_EQ(c->Initiative, m.Init + c->MGE - listedDex) << at;
+    std::string made = shipped::ExportOf(c);
+    CalculateFinalValues(c, 0);
+    EXPECT_EQ(shipped::ExportOf(c), made) << at << " recomputed";
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(moved, CREATURES);
+}
+
 // Records of many hit-dice orders load and replay: a class character of a run of any kind with
 // 300 '+' (each recorded, none a change), and monsters whose records hold 400 '+' orders as
 // an earlier release wrote them, which replay up to the largest hit dice.
