@@ -101,10 +101,17 @@ void CreateCompanion(Character* master, Character* companion, int32_t monster, i
   RestoreContextArrays(&master->Context);
 }
 
+// A step back inside the companion's creation unwinds through it: the companion, which nobody
+// owns yet, goes with it.
 Character* NewCompanion(Character* master, int32_t monster, int32_t hd, int32_t tmpl) {
   SetNewTag("DoCompanions-companion");
   Character* companion = new Character;
-  CreateCompanion(master, companion, monster, hd, tmpl);
+  try {
+    CreateCompanion(master, companion, monster, hd, tmpl);
+  } catch (...) {
+    DeleteCharacter(companion);
+    throw;
+  }
   return companion;
 }
 

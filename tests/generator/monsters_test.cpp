@@ -12,6 +12,7 @@
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
+#include "base/fatal.h"
 #include "base/process.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
@@ -1069,6 +1070,32 @@ class Companions : public Monsters {
     return c;
   }
 };
+
+// The live blocks that the companions' creation allocated.
+int32_t CompanionBlocks() {
+  int32_t count = 0;
+  for (int32_t i = 0; i <= AllocHighestIndex(); i++) {
+    const AllocationRecord* r = AllocRecord(i);
+    count += r && r->block && strstr(r->tag, "DoCompanions") != nullptr;
+  }
+  return count;
+}
+
+// A step back (-3) inside the familiar's own creation unwinds through it: the familiar made so
+// far goes with it, and no block of it is left behind as a leak.
+TEST_F(Companions, AStepBackInsideTheFamiliarLeavesNothingBehind) {
+  Character* c = Master(13, 150, 0);
+  int32_t before = CompanionBlocks();
+  // Yes to the familiar, the cat, and a step back at the cat's own first question.
+  ChooseAll = ChooseAllSetting = 1;
+  Input("1\n3\n-3\n");
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DoCompanions(c), xRestartChar);
+  testing::internal::GetCapturedStdout();
+  ChooseAll = ChooseAllSetting = 0;
+  EXPECT_EQ(c->FamiliarChar, nullptr);
+  EXPECT_EQ(CompanionBlocks(), before);
+}
 
 TEST_F(Companions, AFamiliarOfALevelThirteenMasterHasItsGains) {
   Character* c = Master(13, 150, 0);
