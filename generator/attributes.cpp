@@ -21,9 +21,6 @@ namespace ZUV_RT {
 
 namespace {
 
-// The attribute whose score the race's modifiers leave higher than the others'.
-constexpr int32_t INTELLIGENCE = 3;
-
 // Dice methods: 3W6 with the best six of seven sets placed by priority, 4W6 keeping the best
 // three; any other value rolls plain 3W6 in attribute order.
 constexpr int32_t DICE_3W6_ARRANGED = 1;
@@ -489,7 +486,7 @@ namespace {
 int32_t ScoreAfterRace(const Character* c, int32_t a) {
   const RaceSource& race = TheSource.Races[c->SubRace >= 0 ? c->SubRace : c->Race];
   const int32_t scores[ATTRIBUTE_COUNT] = {c->ST, c->GE, c->KO, c->IN, c->WE, c->CH};
-  return Max(scores[a] + race.RaceMod[a], a == INTELLIGENCE ? MIN_INTELLIGENCE : MIN_SCORE);
+  return Max(scores[a] + race.RaceMod[a], a == INT ? MIN_INTELLIGENCE : MIN_SCORE);
 }
 
 }  // namespace
@@ -500,7 +497,7 @@ void ApplyRaceMods(Character* c) {
 }
 
 int32_t IntelligenceModifierAfterRace(const Character* c) {
-  return c->Absent[INTELLIGENCE] ? 0 : ScoreAfterRace(c, INTELLIGENCE) / 2 - 5;
+  return c->Absent[INT] ? 0 : ScoreAfterRace(c, INT) / 2 - 5;
 }
 
 void RunRaceScripts(Character* c) {

@@ -58,9 +58,6 @@ constexpr int32_t TWENTY_CLASS_EPIC_ALLOWANCE = 10;
 // The size that a monster grows no further from.
 const char* const LARGEST_SIZE_NAME = "Colo";
 
-constexpr int32_t CON = 2;  // the third attribute, Konstitution
-constexpr int32_t INT = 3;  // Intelligenz
-
 // A stage starts with the user's persistent choose-everything answer, so that one given inside
 // a stage ends with it.
 void StartStage() { ChooseAll = ChooseAllSetting.load(); }
@@ -761,7 +758,7 @@ int32_t RecordConsoleOrder(Character* c, int32_t order, int32_t argument, int32_
   CreationRecord* r = c->Record;
   // A full list refuses the change: the creature and the changes it keeps stay as they are.
   if (r->OrderCount >= CONSOLE_SAVE) {
-    Print("Keine %s mehr: %d Befehle sind das Maximum\n", "Änderung"_cp, CONSOLE_SAVE);
+    Print("Keine Änderung mehr: %d Befehle sind das Maximum\n"_cp, CONSOLE_SAVE);
     return 0;
   }
   ConsoleOrder& o = r->Orders[r->OrderCount++];

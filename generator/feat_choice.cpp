@@ -623,15 +623,6 @@ void RunFeatScript(Character* c, int32_t slot) {
   }
 }
 
-// HasFeat over the whole list, for a feat known by name.
-bool HasFeatNamed(const Character* c, const char* name, int32_t parameter) {
-  for (int32_t i = 0; i < c->FeatCount; i++)
-    if (TheSource.Feats[c->Feats[i]].Name.Equals(name) &&
-        (parameter == PARAM_NONE || c->FeatParams[i] == parameter || c->FeatParams[i] == PARAM_ALL))
-      return true;
-  return false;
-}
-
 bool HoldsWeaponProficiency(const Character* c, int32_t item) {
   for (const char* kind : WEAPON_PROFICIENCIES)
     if (HasFeatNamed(c, kind, item)) return true;
@@ -651,6 +642,14 @@ void ApplyProficiencyPenalties(Character* c) {
 }
 
 }  // namespace
+
+bool HasFeatNamed(const Character* c, const char* name, int32_t parameter) {
+  for (int32_t i = 0; i < c->FeatCount; i++)
+    if (TheSource.Feats[c->Feats[i]].Name.Equals(name) &&
+        (parameter == PARAM_NONE || c->FeatParams[i] == parameter || c->FeatParams[i] == PARAM_ALL))
+      return true;
+  return false;
+}
 
 void RunFeatScripts(Character* c, int32_t from) {
   for (int32_t i = from; i < c->FeatCount; i++) RunFeatScript(c, i);

@@ -135,6 +135,8 @@ void AddFeat(Character* character, int32_t feat, int32_t* counter, int32_t param
 void AddFeatByName(Character* character, const char* name, int32_t* counter, int32_t parameter);
 // A bought weapon has a price; natural weapons, the unarmed strike and a mind blade have none.
 bool IsManufacturedWeapon(int32_t item);
+// HasFeat over the whole list, for a feat known by name.
+bool HasFeatNamed(const Character* character, const char* name, int32_t parameter);
 
 // Tests a requirement code for the feat under test (-1: a class is tested) with the first n
 // feat entries; level is what LV compares with. A lasting failure zeroes the feat's weight in

@@ -91,7 +91,6 @@ const char* const HYDRA = "Hydra";
 const char* const HALF_CELESTIAL = "HalbHimmlisch";
 const char* const HALF_FIEND = "HalbUnhold";
 constexpr int32_t LEAST_INTELLIGENCE_OF_HALF_OUTSIDER = 4;
-constexpr int32_t INT = 3;
 
 bool TooDullForTemplate(const MonsterSource& m, const TemplateSource& t) {
   return (t.Name.Equals(HALF_CELESTIAL) || t.Name.Equals(HALF_FIEND)) &&

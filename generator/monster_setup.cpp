@@ -82,8 +82,6 @@ constexpr int32_t MINDLESS_CHA = 1;
 constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
 constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
 
-constexpr int32_t STR = 0, DEX = 1, CON = 2, INT = 3, WIS = 4, CHA = 5;
-
 const char* const UNDEAD = "Undead";
 const char* const NO_TEMPLATE = "Keins";
 const char* const SKELETON = "Skelleton";

@@ -26,8 +26,6 @@ constexpr int32_t FAVOURED = 3;
 constexpr int32_t RANKS_ABOVE_LEVEL = 3;
 // A skill with at least this many ranks helps the skills of its Synergy list by SYNERGY.
 constexpr int32_t SYNERGY_RANKS = 5;
-// Key attributes of the skills that armour worn without its proficiency hinders.
-constexpr int32_t STRENGTH = 0, DEXTERITY = 1;
 constexpr int32_t SYNERGY = 2;
 // The first level's points count four times.
 constexpr int32_t FIRST_LEVEL_FACTOR = 4;
@@ -524,7 +522,7 @@ void FinishSkills(Character* c) {
   for (int32_t slot = 0; slot < c->SkillCount; slot++) {
     const SkillSource& skill = TheSource.Skills[c->Skills[slot]];
     c->SkillMalus[slot] -= skill.ArmorMalus * c->ArmorMalusTotal;
-    if (skill.ArmorMalus == 0 && (skill.Attr == STRENGTH || skill.Attr == DEXTERITY))
+    if (skill.ArmorMalus == 0 && (skill.Attr == STR || skill.Attr == DEX))
       c->SkillMalus[slot] -= unskilled;
   }
 }

@@ -443,9 +443,7 @@ void ApplyTwoWeaponPenalties(EquipSlot* first, EquipSlot* s, bool second) {
 int32_t SingleWeaponAttack(const Character* c, const EquipSlot* first) {
   if (first->EquipType != EQUIP_WEAPON || first->eTwoWeapon != 1 || first->eTwoWeaponSecond == 1)
     return NO_SINGLE_ATTACK;
-  for (int32_t k = 0; k < c->FeatCount; k++)
-    if (c->Feats[k] >= 0 && TheSource.Feats[c->Feats[k]].Name.Equals(TWO_WEAPON_FIGHTING))
-      return NO_SINGLE_ATTACK;
+  if (HasFeatNamed(c, TWO_WEAPON_FIGHTING, PARAM_NONE)) return NO_SINGLE_ATTACK;
   int32_t penalty = TWO_WEAPON_PENALTY;
   for (int32_t k = 0; k < OwnSlots(c); k++) {
     const EquipSlot& second = c->Equipment[k];

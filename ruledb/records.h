@@ -16,6 +16,7 @@
 
 // The six attributes, Stärke to Charisma, in this order wherever a record holds one value each.
 constexpr int32_t ATTRIBUTE_COUNT = 6;
+constexpr int32_t STR = 0, DEX = 1, CON = 2, INT = 3, WIS = 4, CHA = 5;
 // The schools a table may list: a character keeps a forbidden flag and a DC for each.
 constexpr int32_t SCHOOL_SLOTS = 9;
 

@@ -21,8 +21,6 @@ using namespace debugspace;
 
 namespace {
 
-constexpr int32_t INTELLIGENCE = 3;
-
 class ResultMenu : public CreationWorld {
  protected:
   // A run of n characters at the HG made on the threads, with its screen buffers.
@@ -153,7 +151,7 @@ TEST_F(ResultMenu, ChangesOfATreasureDoNothing) {
 TEST_F(ResultMenu, ClassLevelsForACreatureThatCannotTakeThemAreRefusedWithAMessage) {
   MakeRun(2, 1, 2);
   Characters[0].IsMonster = 1;
-  Characters[1].Absent[INTELLIGENCE] = 1;
+  Characters[1].Absent[INT] = 1;
   std::string before[2] = {Figures(&Characters[0]), Figures(&Characters[1])};
   std::string output = Menu("1c2cq");
   EXPECT_EQ(CountOf(output, "Keine Klassenstufen"), 2) << output;

@@ -345,7 +345,6 @@ TEST_F(ChangeInvariants, MinusTakesBackThePlusBeforeIt) {
 // change of the modifier), as made and after the recomputation that the result menu makes after
 // a key, refused or not; so a record without orders replays the export the menu showed.
 TEST_F(ChangeInvariants, AMonstersInitiativeFollowsItsDexterity) {
-  const int32_t DEX = 1;  // the column of Dexterity among the scores, St to Ch
   int32_t moved = 0;
   for (int32_t seed = 0; seed < SEEDS && moved < CREATURES; seed++) {
     int32_t hg = 1 + seed % 20;

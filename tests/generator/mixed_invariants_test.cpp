@@ -23,7 +23,6 @@ constexpr int32_t MIXED_CREATURES = 600;
 constexpr int32_t LOWEST_MIXED_HG = 2, HIGHEST_HG = 30;
 constexpr int32_t FEAT_LEVEL_STEP = 3, EPIC_FEAT_THRESHOLD = 18, GENERAL_FEAT_LEVELS = 20;
 constexpr int32_t ROGUE_ABILITY_LEVEL = 10, MOST_ROGUE_ABILITIES = 4;
-constexpr int32_t DEX = 1;
 
 int32_t ModifierOf(int32_t score) { return score == 0 ? 0 : score / 2 - 5; }
 

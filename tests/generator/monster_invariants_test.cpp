@@ -30,7 +30,6 @@ using monster_rules::BaseHitDice;
 using monster_rules::IsSkeleton;
 using monster_rules::IsZombie;
 
-constexpr int32_t STR = 0, DEX = 1, CON = 2, INT = 3;
 const char* const SKELETON = "Skelleton";
 const char* const UNDEAD = "Undead";
 

@@ -269,7 +269,6 @@ class Monsters : public CreationWorld {
 constexpr int32_t ZEN_ARCHERY = 0;
 constexpr int32_t TOUGHNESS = 1;
 constexpr int32_t INTELLIGENCE = 3;
-constexpr int32_t WIS = 4;
 constexpr int32_t CHARISMA = 5;
 
 // The part of a variant's HG that the hit dice give, and the table's pairs for the orc: one HG
