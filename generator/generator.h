@@ -362,6 +362,9 @@ constexpr int32_t STRENGTH_AND_HALF = 3;
 constexpr int32_t SECONDARY_KIND = 1;
 // What a row of the share adds to its damage for the modifier; a penalty counts in full.
 int32_t StrengthPart(int32_t modifier, int32_t share);
+// The manufactured weapon a monster's attack row names; -1 for a natural attack (a claw is
+// listed among the weapons, without a price).
+int32_t WeaponOfRow(const StringEx& row);
 // Every natural attack's damage follows the Strength modifier from old to new by its share.
 void MoveNaturalDamage(Character* character, int32_t oldModifier, int32_t newModifier);
 // Adds the first count changes to the present attributes; unless raw, the derived values too.

@@ -145,14 +145,6 @@ void MergeTotals(Character* monster, const Character* sub) {
   monster->RWZaeh += sub->RWZaeh - monster->MKO;
 }
 
-// The manufactured weapon a monster's attack row names; -1 for a natural attack (a claw is
-// listed among the weapons, without a price).
-int32_t WeaponOfRow(const StringEx& row) {
-  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
-    if (IsManufacturedWeapon(e) && TheSource.Equipment[e].Name.Equals(row.Text())) return e;
-  return -1;
-}
-
 // What the change of the Strength modifier from oldModifier to newModifier changes on row k's
 // damage. A launcher changes as a bought one: a crossbow and a plain bow take no Strength, a
 // composite bow only up to its rating, which is the Strength the monster's row was listed with.

@@ -451,13 +451,6 @@ void SetMindlessFigures(Character* c, const TemplateSource& t) {
   }
 }
 
-// A row of the equipment's name is a weapon the creature wields.
-bool IsWeaponRow(const Character* c, int32_t k) {
-  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
-    if (TheSource.Equipment[e].Name.Equals(c->NatName[k].Text())) return true;
-  return false;
-}
-
 int32_t AverageDamageTwice(int32_t dice, int32_t die) { return dice * (die + 1); }
 
 // The template's attack of the name: a row of that name keeps the better dice; otherwise a new
@@ -491,7 +484,7 @@ void GiveClawsAndBite(Character* c, int32_t size, bool armed) {
 
 bool HasWeaponRow(const Character* c) {
   for (int32_t k = 0; k < c->NatCount; k++)
-    if (IsWeaponRow(c, k)) return true;
+    if (WeaponOfRow(c->NatName[k]) >= 0) return true;
   return false;
 }
 
@@ -693,6 +686,12 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   c->MeleeAttr += st;
   for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] += st;
   MoveNaturalDamage(c, old[STR], Modifier(c, STR));
+}
+
+int32_t WeaponOfRow(const StringEx& row) {
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
+    if (IsManufacturedWeapon(e) && TheSource.Equipment[e].Name.Equals(row.Text())) return e;
+  return -1;
 }
 
 int32_t StrengthPart(int32_t modifier, int32_t share) {

@@ -229,12 +229,16 @@ void ExpectTheBaseCreaturesHitDice(const Character* c, Seen* seen, const std::st
   }
   if (!GainsClawsAndBite(c) || m.AttackCount > 4) return;
   int32_t claws = 0, bites = 0;
+  // A claw is listed among the weapons without a price: only a bought weapon makes the new
+  // rows secondary.
+  bool armed = false;
+  for (int32_t k = 0; k < m.AttackCount; k++) armed = armed || WeaponOfRow(c->NatName[k]) >= 0;
   int32_t primary = c->BAB + c->MST + c->SizeAttack;
   for (int32_t k = 0; k < c->NatCount; k++) {
     claws += c->NatName[k].Equals("Klaue") ? c->NatNumber[k] : 0;
     bites += c->NatName[k].Equals("Biss") ? c->NatNumber[k] : 0;
     if (k < m.AttackCount) continue;
-    EXPECT_TRUE(c->NatAttack[k] == primary || c->NatAttack[k] == primary - 5) << at << " " << k;
+    EXPECT_EQ(c->NatAttack[k], primary - (armed ? 5 : 0)) << at << " " << k;
   }
   EXPECT_GE(claws, 2) << at;
   EXPECT_GE(bites, 1) << at;
@@ -369,6 +373,18 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
 }
 
 // Every monster that can be a skeleton or a zombie, made as one at its listed hit dice.
+// A chuul fights with its claws alone: a half-fiend chuul's new bite is a primary attack, since
+// a claw, listed among the weapons without a price, is no weapon that it wields.
+TEST_F(MonsterInvariants, AClawedHalfFiendBitesAsAPrimaryAttack) {
+  int32_t monster = FindMonster("Chuul"), tmpl = FindTemplate("HalbUnhold"), high;
+  int32_t hg = DetermineCR(monster, 0, tmpl, &high, 0, 0);
+  ASSERT_LT(hg, IMPOSSIBLE_CR);
+  Character* c = Create(shipped::MONSTER, hg, monster, monster, tmpl);
+  Seen seen;
+  ExpectTheBaseCreaturesHitDice(c, &seen, "Chuul HalbUnhold");
+  EXPECT_EQ(seen.clawsAndBite, 1);
+}
+
 TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
   for (const char* name : {SKELETON, "Zombie"}) {
     int32_t tmpl = FindTemplate(name), made = 0;
