@@ -102,8 +102,6 @@ void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
     s.PricePaid += masterwork;
     PayMoney(c, masterwork);
   }
-  // Nobody wears a treasure's armour, but its check penalty is the item's.
-  s.MalusTotal = CheckPenalty(s);
 }
 
 void PlaceItem(Character* c, int32_t kind, int32_t slot) {
@@ -155,14 +153,17 @@ bool AddTreasureItem(Character* c, int32_t slot, int32_t n, int64_t reserve) {
     c->EquipCount = slot;
     int64_t m = c->MoneyLeft;
     AddItemEffects(c);
-    if (FitsTheMoney(c->Equipment[slot], moneyLeft - reserve) &&
-        UsesItsShare(c, slot, n, m, attempt)) {
-      c->Equipment[slot].Treasure = 1;
+    // Nobody wears a treasure's armour, but its check penalty is the item's, masterwork as its
+    // magic made it.
+    EquipSlot& s = c->Equipment[slot];
+    if (IsPlainKind(s.EquipType)) s.MalusTotal = CheckPenalty(s);
+    if (FitsTheMoney(s, moneyLeft - reserve) && UsesItsShare(c, slot, n, m, attempt)) {
+      s.Treasure = 1;
       return true;
     }
     c->Money = money;
     c->MoneyLeft = moneyLeft;
-    c->Equipment[slot].Clear();
+    s.Clear();
     if (attempt == LAST_ATTEMPT) return false;
   }
 }
