@@ -136,10 +136,9 @@ EquipSlot* BuyItem(Character* c, int32_t item) {
 
 void BuyBracersInNewSlot(Character* c) {
   EquipSlot* s = NextSlot(c);
-  c->EquipCount++;
   int32_t bonus = ChooseEnhancement(Generator(c), c->Level, 0);
   bonus += ChooseEnhancement(Generator(c), c->Level, 0);
-  GiveACBracers(c, s, bonus);
+  if (GiveACBracers(c, s, bonus)) c->EquipCount++;
 }
 
 void BuyRobe(Character* c) {
@@ -438,6 +437,12 @@ bool BuyMercury(Character* c, EquipSlot* s) {
   return true;
 }
 
+// Mithril and adamantine items are masterwork by their material, whose price includes it: the
+// masterwork price already paid counts towards the material's.
+int64_t MaterialPrice(const EquipSlot* s, int64_t price) {
+  return s->Masterwork ? price - MasterworkPrice(*s) : price;
+}
+
 bool AdamantineFits(const EquipSlot* s) {
   switch (s->EquipType) {
     case EQUIP_ARMOUR:
@@ -511,10 +516,12 @@ int32_t AmmunitionFor(Character* c) {
   return NamedEquipment(&Arrows);
 }
 
-void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
+bool GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   int32_t b = Min(bonus, MOST_AC_BRACERS);
-  // Magic is never bought on credit: the bonus is lowered to what the money left pays.
+  // Magic is never bought on credit: the bonus is lowered to what the money left pays, and
+  // bracers without a bonus are not bought.
   while (!ChooseAll && b > 0 && BRACERS_PRICE_UNIT * b * b > c->MoneyLeft) b--;
+  if (b <= 0) return false;
   s->Value = BRACERS_PRICE_UNIT * b * b;
   PayMoney(c, s->Value);
   s->EquipType = EQUIP_BRACERS;
@@ -523,6 +530,7 @@ void GiveACBracers(Character* c, EquipSlot* s, int32_t bonus) {
   s->Description.Assign(c->Context.Line);
   // Of the armour bonuses only the best counts.
   AddBonus(c, &c->AC, b, NamedBonus(&ArmourBonus), c->Context.Line);
+  return true;
 }
 
 int32_t ArmourBonusOutsideArmour(const Character* c) {
@@ -545,6 +553,7 @@ void BuyMithril(Character* c, EquipSlot* s) {
   int64_t price = MITHRIL_SHIELD_PRICE;
   if (s->EquipType == EQUIP_ARMOUR)
     price = int64_t(s->Type + 1) * (s->Type + 1) * MITHRIL_PRICE_UNIT;
+  price = MaterialPrice(s, price);
   if (!ChooseAll && c->MoneyLeft < price) return;
   s->eMalus -= Min(s->eMalus, MITHRIL_MALUS);
   s->EqMaxDex += MITHRIL_MAX_DEX;
@@ -574,6 +583,7 @@ void BuyAdamantine(Character* c, EquipSlot* s) {
     if (!IsGrade(s->Type)) return;
     price = ADAMANTINE_ARMOUR_PRICES[s->Type];
   }
+  price = int32_t(MaterialPrice(s, price));
   if (c->MoneyLeft < price) return;
   s->Damage3 += damage;
   if (s->EquipType == EQUIP_ARMOUR) {

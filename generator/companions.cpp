@@ -123,6 +123,9 @@ int32_t ChooseMonster(Character* c, const int32_t* weights, const char* prompt, 
                       CallSite(), fail);
 }
 
+// Whether a gain of the level comes with the levels above `from` up to `to`.
+bool Reached(int32_t level, int32_t from, int32_t to) { return from < level && level <= to; }
+
 // Intelligence at least the value, armour class up by the bonus.
 void RaiseMind(Character* c, int32_t intelligence, int32_t ac) {
   c->IN = Max(c->IN, intelligence);
@@ -137,23 +140,28 @@ void RaiseSpellResistance(Character* companion, int32_t resistance) {
   companion->SR = Max(companion->SR, companion->MR);
 }
 
-void RaiseFamiliar(Character* familiar, int32_t f) {
-  familiar->MonsterType = FindMonsterType("MagicalBeast");
-  RaiseMind(familiar, (f + 1) / 2 + 5, (f + 1) / 2);
-  familiar->Evasion = 2;
-  BoostSkill(familiar, NamedSkill(&Spot), 2, 0, PLAIN_BONUS, nullptr);
-  BoostSkill(familiar, NamedSkill(&Listen), 2, 0, PLAIN_BONUS, nullptr);
-  familiar->Notes.Append("Kann alle Fertigkeiten des Meisters nutzen wenn diese höher sind\n"_cp);
-  familiar->ShareSpells = 1;
-  familiar->EmpathicLink = 1;
-  if (f >= 3)
+// What a familiar gains from its master's level `from` (0 when it is new) to level `to`.
+void RaiseFamiliar(Character* familiar, int32_t from, int32_t to) {
+  bool made = from == 0;
+  if (made) familiar->MonsterType = FindMonsterType("MagicalBeast");
+  RaiseMind(familiar, (to + 1) / 2 + 5, (to + 1) / 2 - (from + 1) / 2);
+  if (made) {
+    familiar->Evasion = 2;
+    BoostSkill(familiar, NamedSkill(&Spot), 2, 0, PLAIN_BONUS, nullptr);
+    BoostSkill(familiar, NamedSkill(&Listen), 2, 0, PLAIN_BONUS, nullptr);
+    familiar->Notes.Append(
+        "Kann alle Fertigkeiten des Meisters nutzen wenn diese höher sind\n"_cp);
+    familiar->ShareSpells = 1;
+    familiar->EmpathicLink = 1;
+  }
+  if (Reached(3, from, to))
     familiar->Notes.Append(
         "Der Meister kann den Vertauten den Berührungsangriff eines Zaubers durchführen lassen, "
         "Der Vertraute muss den Meister berühren wenn der Zauber gewirkt wird\n"_cp);
-  if (f >= 5) familiar->SpeakWithMaster = 1;
-  if (f >= 7) familiar->Notes.Append("Kann mit Tieren seiner Art sprechen\n");
-  if (f >= 11) RaiseSpellResistance(familiar, f + 5);
-  if (f >= 13)
+  if (to >= 5) familiar->SpeakWithMaster = 1;
+  if (Reached(7, from, to)) familiar->Notes.Append("Kann mit Tieren seiner Art sprechen\n");
+  if (to >= 11) RaiseSpellResistance(familiar, to + 5);
+  if (Reached(13, from, to))
     familiar->Notes.Append(
         "Der Meister kann einmal pro Tag den Vertrauten ohne Foku etc ausspäben\n"_cp);
 }
@@ -178,7 +186,7 @@ void DoFamiliar(Character* c) {
   const MonsterSource& monster = TheSource.Monsters[m];
   run_script(c, nullptr, &c->FamiliarChar->Notes, monster.Familiar, monster.Name.Text(), -1,
              nullptr);
-  RaiseFamiliar(c->FamiliarChar, f);
+  RaiseFamiliar(c->FamiliarChar, 0, f);
 }
 
 bool FitsAsCompanion(const MonsterSource& monster, int32_t animal, int32_t hd) {
@@ -254,9 +262,10 @@ void GrantMultiattack(Character* companion) {
       companion->NatAttack[k] += MULTIATTACK_RAISE;
 }
 
-// The gains of the druid-level table at effective druid level `level`.
-void RaiseAnimalCompanion(Character* companion, int32_t level) {
-  int32_t gains = level / COMPANION_GAIN_LEVELS;
+// The gains of the druid-level table from effective druid level `from` (0 when the companion
+// is new) to level `to`.
+void RaiseAnimalCompanion(Character* companion, int32_t from, int32_t to) {
+  int32_t gains = to / COMPANION_GAIN_LEVELS - from / COMPANION_GAIN_LEVELS;
   companion->AC += COMPANION_ARMOUR_PER_GAIN * gains;
   companion->ACTotal += COMPANION_ARMOUR_PER_GAIN * gains;
   RaiseStrength(companion, gains);
@@ -264,7 +273,7 @@ void RaiseAnimalCompanion(Character* companion, int32_t level) {
   companion->ShareSpells = 1;
   companion->EmpathicLink = 1;
   for (const CompanionAbility& ability : COMPANION_ABILITIES) {
-    if (level < ability.level) continue;
+    if (!Reached(ability.level, from, to)) continue;
     if (ability.evasion) companion->Evasion = ability.evasion;
     if (ability.level == MULTIATTACK_LEVEL) GrantMultiattack(companion);
     companion->Notes.Append(ability.note);
@@ -287,7 +296,7 @@ void DoAnimalCompanion(Character* c) {
   Character* companion = &c->Companions[0];
   CreateCompanion(c, companion, m, hd, 0);
   companion->CR = TheSource.Monsters[m].CR;
-  RaiseAnimalCompanion(companion, level);
+  RaiseAnimalCompanion(companion, 0, level);
   if (companion->IN >= TRICK_INTELLIGENCE) TeachTricks(companion);
 }
 
@@ -311,6 +320,53 @@ int32_t RiderSize(const Character* c, int32_t medium) {
   return c->IsMonster ? c->Size - medium : TheSource.Races[c->Race].Size;
 }
 
+// The level from which the mount's special offers it.
+int32_t MountSpecialLevel(int32_t monster) {
+  return TheSource.Specials[FindSpecial(TheSource.Monsters[monster].Name.Text(), MOUNT_SPECIAL)]
+      .SpellLevel;
+}
+
+// What a mount gains from its paladin's level `from` (-1 when it is new) to level `to`.
+void RaiseMount(Character* mount, int32_t from, int32_t to) {
+  bool made = from < 0;
+  int32_t s = MountSpecialLevel(mount->Monster);
+  int32_t b = MountBonus(to, s), b0 = made ? 0 : MountBonus(from, s);
+  RaiseMind(mount, b + 6, made ? 2 * b + 4 : 2 * (b - b0));
+  RaiseStrength(mount, made ? b + 1 : b - b0);
+  if (made) {
+    mount->ShareSpells = 1;
+    mount->EmpathicLink = 1;
+    mount->Evasion = 2;
+  }
+  if (b >= 2 && (made || b0 < 2))
+    mount->Notes.Append(
+        "Command: at will, the mount may command other creatures of its kind\n"
+        "with fewer hit dice than it has, once per day for every two levels\n"
+        "of its paladin. This works like the spell command; the creatures\n"
+        "resist with a Will save. Used while ridden in combat, the rider\n"
+        "needs a Concentration check of DC 21 to keep the mount in hand.\n");
+  if (b >= 3) RaiseSpellResistance(mount, to + 5);
+}
+
+// What a servant gains from its master's level `from` (0 when it is new) to level `to`.
+void RaiseServant(Character* servant, int32_t from, int32_t to) {
+  bool made = from == 0;
+  int32_t b = ServantBonus(to), b0 = ServantBonus(from);
+  RaiseMind(servant, b + 6, made ? 2 * b + 1 : 2 * (b - b0));
+  RaiseStrength(servant, made ? b + 1 : b - b0);
+  if (made) {
+    servant->Evasion = 2;
+    servant->ShareSpells = 1;
+    servant->EmpathicLink = 1;
+  }
+  if (to >= 13) servant->SpeakWithMaster = 1;
+  if (Reached(16, from, to))
+    servant->Notes.Append(
+        "+2 auf Angriff, Fertigkeiten und RW wenn der Fiendish Servant einen "
+        "Bedrohten/Verwundeten meister Schützt\n"_cp);
+  if (to >= 19) RaiseSpellResistance(servant, to + 5);
+}
+
 // A rider too large for every mount of the list goes without one.
 void DoMount(Character* c) {
   int32_t p = c->Mount;
@@ -331,24 +387,9 @@ void DoMount(Character* c) {
   }
   int32_t m = ChooseMonster(c, weights, "Paladin Mount wählen!"_cp, 0);
   if (m < 0) return;
-  int32_t s = TheSource.Specials[FindSpecial(TheSource.Monsters[m].Name.Text(), MOUNT_SPECIAL)]
-                  .SpellLevel;
-  int32_t b = MountBonus(p, s);
-  c->MountChar = NewCompanion(c, m, RaisedHD(m, b), 0);
-  Character* mount = c->MountChar;
-  RaiseMind(mount, b + 6, 2 * b + 4);
-  RaiseStrength(mount, b + 1);
-  mount->ShareSpells = 1;
-  mount->EmpathicLink = 1;
-  mount->Evasion = 2;
-  if (b >= 2)
-    mount->Notes.Append(
-        "Command: at will, the mount may command other creatures of its kind\n"
-        "with fewer hit dice than it has, once per day for every two levels\n"
-        "of its paladin. This works like the spell command; the creatures\n"
-        "resist with a Will save. Used while ridden in combat, the rider\n"
-        "needs a Concentration check of DC 21 to keep the mount in hand.\n");
-  if (b >= 3) RaiseSpellResistance(mount, p + 5);
+  int32_t s = MountSpecialLevel(m);
+  c->MountChar = NewCompanion(c, m, RaisedHD(m, MountBonus(p, s)), 0);
+  RaiseMount(c->MountChar, -1, p);
 }
 
 void DoServant(Character* c) {
@@ -360,20 +401,8 @@ void DoServant(Character* c) {
     if (TheSource.Specials[s].Type == SERVANT_SPECIAL)
       weights[SpecialMonster(TheSource.Specials[s])] = 1;
   int32_t m = ChooseMonster(c, weights, "Fiendish Servant wählen!"_cp, 1);
-  int32_t b = ServantBonus(sv);
-  c->ServantChar = NewCompanion(c, m, RaisedHD(m, b), FindTemplate("Fiendish"));
-  Character* servant = c->ServantChar;
-  RaiseMind(servant, b + 6, 2 * b + 1);
-  RaiseStrength(servant, b + 1);
-  servant->Evasion = 2;
-  servant->ShareSpells = 1;
-  servant->EmpathicLink = 1;
-  if (sv >= 13) servant->SpeakWithMaster = 1;
-  if (sv >= 16)
-    servant->Notes.Append(
-        "+2 auf Angriff, Fertigkeiten und RW wenn der Fiendish Servant einen "
-        "Bedrohten/Verwundeten meister Schützt\n"_cp);
-  if (sv >= 19) RaiseSpellResistance(servant, sv + 5);
+  c->ServantChar = NewCompanion(c, m, RaisedHD(m, ServantBonus(sv)), FindTemplate("Fiendish"));
+  RaiseServant(c->ServantChar, 0, sv);
 }
 
 // Raises the value to the master's; returns the rise.
@@ -403,10 +432,23 @@ void KeepCompanionGrants(const Character* c, CompanionGrants* grants) {
 }
 
 void DoAddedCompanions(Character* c, const CompanionGrants& before) {
-  if (before.familiar == 0 && !c->FamiliarChar) DoFamiliar(c);
-  if (before.animalCompanion == 0 && !c->Companions) DoAnimalCompanion(c);
-  if (before.mount == 0 && !c->MountChar) DoMount(c);
-  if (before.servant == 0 && !c->ServantChar) DoServant(c);
+  if (c->FamiliarChar && c->Familiar > before.familiar)
+    RaiseFamiliar(c->FamiliarChar, before.familiar, c->Familiar);
+  else if (before.familiar == 0 && !c->FamiliarChar)
+    DoFamiliar(c);
+  if (c->Companions && c->AnimalCompanion > before.animalCompanion)
+    for (int32_t k = 0; k < c->CompanionCount; k++)
+      RaiseAnimalCompanion(&c->Companions[k], before.animalCompanion, c->AnimalCompanion);
+  else if (before.animalCompanion == 0 && !c->Companions)
+    DoAnimalCompanion(c);
+  if (c->MountChar && c->Mount > before.mount)
+    RaiseMount(c->MountChar, before.mount, c->Mount);
+  else if (before.mount == 0 && !c->MountChar)
+    DoMount(c);
+  if (c->ServantChar && c->Servant > before.servant)
+    RaiseServant(c->ServantChar, before.servant, c->Servant);
+  else if (before.servant == 0 && !c->ServantChar)
+    DoServant(c);
 }
 
 void RaiseStrength(Character* c, int32_t n) {

@@ -104,6 +104,17 @@ FamilyMember GRADED_FAMILIES[] = {
 RuleName MATERIAL_WEAPONS[] = {
     {"KalteisenLangschwert"}, {"SilberDolch"}, {"AdamantDolch"}, {"AdamantStreitaxt"}};
 
+// Abilities that add their multiplier to the armour class as a bonus of a type that does not
+// stack; the worn armour counts as an armour bonus.
+struct ArmourClassAbility {
+  RuleName effect;
+  RuleName bonus;
+};
+ArmourClassAbility ARMOUR_CLASS_ABILITIES[] = {
+    {{"Rüstungsbonus"_cp}, {"Rüstung"_cp}},
+    {{"NatürlicheRüstung"_cp}, {"NatürlicheRüstung"_cp}},
+};
+
 RuleName ExtraSpell{"ZusatzZauber"};
 RuleName SkillBonus{"FertigkeitsBon"};
 RuleName DeflectionBonus{"Ablenkung"};
@@ -342,6 +353,46 @@ int64_t WondrousItemPrice(Character* c, EquipSlot* slot) {
   return CapPrice(most + (sum - most) * 3 / 2);
 }
 
+// The largest bonus of the type on the character's armour class; an armour bonus adds to the
+// worn armour's, as the armour-bonus ability counts only what it adds above the armour.
+int32_t HeldOnArmourClass(const Character* c, int32_t type) {
+  int32_t held = 0, target = FieldOffset(c, &c->AC);
+  for (const BonusNode* n = c->Bonuses; n; n = n->Next)
+    if (n->Target == target && n->BonusType == type) held = Max(held, n->Amount);
+  if (type != NamedBonus(&ARMOUR_CLASS_ABILITIES[0].bonus)) return held;
+  int32_t worn = 0;
+  for (int32_t s = 0; s < c->EquipCount; s++) {
+    const EquipSlot& slot = c->Equipment[s];
+    if (slot.EquipType == EQUIP_ARMOUR) worn = Max(worn, slot.EqAC + slot.Enhencement);
+  }
+  return worn + held;
+}
+
+// A bonus counts when it is larger than the best of its type the character holds; a treasure
+// is worn by nobody yet.
+bool BonusCounts(const Character* c, int32_t type, int32_t amount) {
+  return c->TreasureOnly || amount > HeldOnArmourClass(c, type);
+}
+
+// The first effect of the slot whose bonus to the armour class cannot count, or -1.
+int32_t EffectThatCannotCount(const Character* c, const EquipSlot* slot) {
+  for (int32_t k = 0; k < slot->EffectCount; k++)
+    for (ArmourClassAbility& a : ARMOUR_CLASS_ABILITIES) {
+      int32_t e = CachedIndex(&a.effect, TheSource.Effects, TheSource.EffectsCount, EffectOrNone);
+      if (e == slot->Effects[k] && !BonusCounts(c, NamedBonus(&a.bonus), slot->EffectMult[k]))
+        return e;
+    }
+  return -1;
+}
+
+// Magic weapons, armour and shields are masterwork: one that is not yet pays for it with its
+// magic, once.
+int64_t MasterworkOwed(const EquipSlot* slot) {
+  bool magic = slot->Enhencement > 0 || slot->EffectCount > 0;
+  if (!magic || slot->Masterwork || slot->Specific || !SpendsCost(slot->EquipType)) return 0;
+  return MasterworkPrice(*slot);
+}
+
 // The figures of one try, kept while it is the cheapest.
 struct EffectChoice {
   int32_t effectCount, pointsUsed, enhancement;
@@ -369,9 +420,11 @@ void PutBack(const EffectChoice& choice, EquipSlot* slot) {
   }
 }
 
-// Tries new choices while the price is more than the slot may spend, each retry from an
-// enhancement and a wanted point count one lower; after MAX_TRIES the cheapest try is taken
-// when it fits the money left. Returns the price, or NOT_BOUGHT.
+// Tries new choices while the price, with the masterwork quality the magic still needs, is more
+// than the slot may spend, each retry from an enhancement and a wanted point count one lower;
+// after MAX_TRIES the cheapest try is taken when it fits the money left. An ability whose bonus
+// cannot count is no longer offered, and a wondrous item without an ability is not bought.
+// Returns the price of the magic, or NOT_BOUGHT.
 int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   int32_t* weights = c->Context.EffectWeights;
@@ -385,24 +438,33 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   // The first try that is too expensive is always kept, so that the cheapest one is a real try
   // whatever the prices.
   EffectChoice best{};
-  int64_t bestPrice = INT64_MAX;
+  int64_t bestPrice = INT64_MAX, bestCost = INT64_MAX;
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
     slot->Enhencement = enhancement;
     int32_t points = PickEffects(c, slot, weights);
+    if (!IsEnhancementType(slot->EquipType) && slot->EffectCount == 0) return NOT_BOUGHT;
     int64_t price = IsEnhancementType(slot->EquipType)
                         ? EnhancementItemPrice(c, slot, wanted, points)
                         : WondrousItemPrice(c, slot);
-    if (ChooseAll || price <= c->MoneyLeft / divisor) return price;
-    if (price < bestPrice) {
-      Keep(slot, &best);
-      bestPrice = price;
+    int64_t cost = price + MasterworkOwed(slot);
+    int32_t useless = EffectThatCannotCount(c, slot);
+    if (useless >= 0) {
+      c->Context.EffectBaseWeights[useless] = 0;
+    } else {
+      if (ChooseAll || cost <= c->MoneyLeft / divisor) return price;
+      if (cost < bestCost) {
+        Keep(slot, &best);
+        bestPrice = price;
+        bestCost = cost;
+      }
+      Trace(2, "Too Expensive %s %d %d\n", ItemName(slot), int32_t(price), c->MoneyLeft);
     }
-    Trace(2, "Too Expensive %s %d %d\n", ItemName(slot), int32_t(price), c->MoneyLeft);
     if (tries == MAX_TRIES) {
+      if (bestCost > c->MoneyLeft) return NOT_BOUGHT;
       PutBack(best, slot);
-      return bestPrice <= c->MoneyLeft ? bestPrice : NOT_BOUGHT;
+      return bestPrice;
     }
     memcpy(weights, base, bytes);
     if (enhancement > 1) enhancement--;
@@ -467,6 +529,7 @@ bool MakeProtection(Character* c, EquipSlot* slot) {
   while (PROTECTION_PRICE * bonus * bonus > c->MoneyLeft / 3 && bonus > 1) bonus--;
   int64_t price = PROTECTION_PRICE * bonus * bonus;
   if (!ChooseAll && price > c->MoneyLeft) return false;
+  if (!BonusCounts(c, ProtectionBonusType(slot->EquipType), int32_t(bonus))) return false;
   c->ProtectionTaken++;
   PayMoney(c, price);
   Trace(2, "\n\nSpend %d from %d Money\n\n", int32_t(price), c->MoneyLeft);
@@ -508,6 +571,12 @@ bool DoEffects2(Character* c, int32_t s) {
     return false;
   }
   PayMoney(c, price);
+  int64_t masterwork = MasterworkOwed(slot);
+  if (masterwork) {
+    slot->Masterwork = 1;
+    slot->PricePaid = SaturateInt32(slot->PricePaid + masterwork);
+    PayMoney(c, masterwork);
+  }
   ApplyItemEffects(slot, c);
   if (!c->TreasureOnly)
     for (int32_t k = 0; k < slot->EffectCount; k++) c->Context.EffectDone[slot->Effects[k]] = 1;

@@ -528,6 +528,9 @@ constexpr int32_t NATURAL_KEEP = 2;
 // The price of masterwork quality, which every enhanced weapon, armour or shield has.
 constexpr int32_t MASTERWORK_WEAPON_PRICE = 300;
 constexpr int32_t MASTERWORK_ARMOUR_PRICE = 150;
+// The masterwork price of the slot's weapon, armour or shield: a double weapon's is that of
+// both its heads.
+int32_t MasterworkPrice(const EquipSlot& slot);
 // Weights and prices are multiplied in 64 bits: the product, or the nearest end of that range
 // when it lies outside; a weight is then held between 0 and MAX_WEIGHT.
 int64_t SaturatingProduct(int64_t a, int64_t b);
@@ -583,8 +586,9 @@ void RouteItemText(EquipSlot* slot, Character* character, const char* text);
 // The steps of GenerateEquipment after the weapons; weaponDivisor is the enhancement divisor
 // drawn for the last weapon bought (1 without one).
 void BuyArmourAndItems(Character* character, int32_t weaponDivisor);
-// AC bracers of the bonus (at most +8) in the slot, paid and added to the character's AC.
-void GiveACBracers(Character* character, EquipSlot* slot, int32_t bonus);
+// AC bracers of the bonus (at most +8, lowered to what the money left pays) in the slot, paid and
+// added to the character's AC; false, with the slot untouched, when no bonus is left.
+bool GiveACBracers(Character* character, EquipSlot* slot, int32_t bonus);
 // Medium and heavy armour slow every race but dwarves.
 void SlowInArmour(Character* character, const EquipSlot* slot);
 // The special materials of a weapon, armour or shield, each bought only when the money is

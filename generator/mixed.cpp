@@ -249,8 +249,13 @@ void MergeDomains(Character* monster, const Character* sub) {
   }
 }
 
-// The class part's companions become the monster's, so that each is owned once.
+// The class part's companions become the monster's, so that each is owned once; with them go
+// the levels its classes grant them, which added levels raise.
 void MoveCompanions(Character* monster, Character* sub) {
+  monster->Familiar += sub->Familiar;
+  monster->AnimalCompanion += sub->AnimalCompanion;
+  monster->Mount += sub->Mount;
+  monster->Servant += sub->Servant;
   if (sub->FamiliarChar) {
     DeleteCharacter(monster->FamiliarChar);
     monster->FamiliarChar = sub->FamiliarChar;

@@ -98,22 +98,29 @@ int32_t PointsPerLevel(int32_t cls, int32_t intelligence) {
   return AtLeastOne(TheSource.Chars[cls].Skills + intelligence);
 }
 
+// A human character, not the class part of a mixed creature, has a skill point more per level.
+bool IsHumanCharacter(const Character* c) {
+  return !c->IsSubChar && !c->IsMonster && TheSource.Races[c->Race].Name.Equals("Mensch");
+}
+
 int32_t FirstCreationPoints(const Character* c, int32_t intelligence) {
   int32_t perLevel = c->ClassCount > 0 ? TheSource.Chars[c->Classes[0]].Skills : 0;
   int32_t factor = FollowsMonsterHitDice(c) ? 1 : FIRST_LEVEL_FACTOR;
   int32_t points = factor * AtLeastOne(perLevel + intelligence);
-  if (!c->IsSubChar && TheSource.Races[c->Race].Name.Equals("Mensch")) points += c->Level + RANKS_ABOVE_LEVEL;
+  if (IsHumanCharacter(c)) points += c->Level + RANKS_ABOVE_LEVEL;
   return points;
 }
 
-// Points of the new class levels; every class's skills become available to the character.
+// Points of the new class levels, with a human's point for each level added to a finished
+// character; every class's skills become available to the character.
 int32_t ClassLevelPoints(Character* c, const int32_t* oldLevels) {
   int32_t points = 0;
+  bool human = oldLevels && IsHumanCharacter(c);
   for (int32_t k = 0; k < c->ClassCount; k++) {
     if (c->CasterOnly[k]) continue;
     int32_t cls = c->Classes[k];
     int32_t levels = c->ClassLevels[k] - (oldLevels ? oldLevels[k] : k == 0);
-    points += PointsPerLevel(cls, c->MIN) * levels;
+    points += (PointsPerLevel(cls, c->MIN) + human) * levels;
     for (int32_t s = 0; s < TheSource.SkillsCount; s++)
       RaiseClassSkill(c, s, TheSource.Skills[s].Prob[cls]);
   }

@@ -97,13 +97,11 @@ void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
   s.Enhencement = ChooseEnhancement(Generator(c), c->Level, 0);
   if (s.Enhencement != 0) {
     // An enhanced item is masterwork, and its price says so.
-    int32_t masterwork = kind == EQUIP_WEAPON ? MASTERWORK_WEAPON_PRICE : MASTERWORK_ARMOUR_PRICE;
+    int32_t masterwork = MasterworkPrice(s);
     s.Masterwork = 1;
     s.PricePaid += masterwork;
     PayMoney(c, masterwork);
   }
-  // Nobody wears a treasure's armour, but its check penalty is the item's.
-  s.MalusTotal = CheckPenalty(s);
 }
 
 void PlaceItem(Character* c, int32_t kind, int32_t slot) {
@@ -130,23 +128,66 @@ bool UsesItsShare(const Character* c, int32_t slot, int32_t n, int64_t m, int32_
   return (m - c->MoneyLeft) * 100 / m >= ITEM_SHARE_PERCENT / (n - slot);
 }
 
-// False when the last attempt did not fit: the slot stays empty.
-bool AddTreasureItem(Character* c, int32_t slot, int32_t n) {
+bool IsPlainKind(int32_t equipType) {
+  return equipType == EQUIP_WEAPON || equipType == EQUIP_ARMOUR || equipType == EQUIP_SHIELD;
+}
+
+// The price of the cheapest weapon, armour or shield that a treasure may hold.
+int32_t CheapestPlainItem() {
+  int32_t cheapest = 0;
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
+    const EquipmentSource& item = TheSource.Equipment[e];
+    if (IsPlainKind(item.EquipType) && item.Prob > 0 && item.Price > 0 &&
+        (cheapest == 0 || item.Price < cheapest))
+      cheapest = item.Price;
+  }
+  return cheapest;
+}
+
+// False when the last attempt did not fit: the slot stays empty. An item keeps `reserve` of the
+// money for the items after it.
+bool AddTreasureItem(Character* c, int32_t slot, int32_t n, int64_t reserve) {
   for (int32_t attempt = 0;; attempt++) {
     int32_t money = c->Money, moneyLeft = c->MoneyLeft;
     PlaceItem(c, DrawKind(c), slot);
     c->EquipCount = slot;
     int64_t m = c->MoneyLeft;
     AddItemEffects(c);
-    if (FitsTheMoney(c->Equipment[slot], moneyLeft) && UsesItsShare(c, slot, n, m, attempt)) {
-      c->Equipment[slot].Treasure = 1;
+    // Nobody wears a treasure's armour, but its check penalty is the item's, masterwork as its
+    // magic made it.
+    EquipSlot& s = c->Equipment[slot];
+    if (IsPlainKind(s.EquipType)) s.MalusTotal = CheckPenalty(s);
+    if (FitsTheMoney(s, moneyLeft - reserve) && UsesItsShare(c, slot, n, m, attempt)) {
+      s.Treasure = 1;
       return true;
     }
     c->Money = money;
     c->MoneyLeft = moneyLeft;
-    c->Equipment[slot].Clear();
+    s.Clear();
     if (attempt == LAST_ATTEMPT) return false;
   }
+}
+
+// A plain weapon, armour or shield for a treasure item of n that no magic fitted, at most its
+// share of the money left, so that the treasure holds the items it was asked for. False when
+// the money pays none.
+bool AddPlainTreasureItem(Character* c, int32_t slot, int32_t n) {
+  int32_t share = c->MoneyLeft / (n - slot);
+  int32_t* weights = c->Context.ChoiceWeights;
+  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
+    const EquipmentSource& item = TheSource.Equipment[e];
+    weights[e] = IsPlainKind(item.EquipType) && item.Price > 0 && item.Price <= share ? item.Prob : 0;
+  }
+  int32_t item = AdvancedRand(Generator(c), TheSource.EquipmentCount, weights, sizeof(int32_t),
+                              EquipmentNames(), int32_t(sizeof(EquipmentSource)),
+                              "Gegenstand wählen!"_cp, 0, 1, CallSite(), 0);
+  if (item < 0 || weights[item] <= 0) return false;
+  FillEquipSlot(c, item, slot, 1);
+  EquipSlot& s = c->Equipment[slot];
+  if (s.EquipType == EQUIP_WEAPON) s.Critical2 = 1;
+  s.MalusTotal = CheckPenalty(s);
+  s.Treasure = 1;
+  return true;
 }
 
 // Moves the slot's numbers and texts; the source is left empty and owns nothing.
@@ -206,7 +247,12 @@ void CreateTreasure(Character* c, int32_t given) {
   if (!given) DrawHGAndValue(c);
   int32_t n = TreasureItemCount(c);
   int32_t made = 0;
-  while (made < n && AddTreasureItem(c, made, n)) made++;
+  // A treasure made for itself keeps its count, each item leaving the price of a plain one for
+  // each item after it; a monster's items are those its coin pays.
+  int64_t cheapest = given ? 0 : CheapestPlainItem();
+  while (made < n && (AddTreasureItem(c, made, n, cheapest * (n - made - 1)) ||
+                      (!given && AddPlainTreasureItem(c, made, n))))
+    made++;
   c->EquipCount = made;
   c->TreasureBudget = c->Money;
   c->TreasureLeft = c->MoneyLeft;

@@ -57,6 +57,8 @@ constexpr int32_t OFF_HAND_PENALTY = 4;
 // A light weapon in the off hand eases both hands' penalties.
 constexpr int32_t LIGHT_OFF_HAND_RELIEF = 2;
 constexpr int32_t DOUBLE_WEAPON_PENALTY = 4;
+// Both heads of a double weapon take its enhancement, and each is made masterwork.
+constexpr int32_t DOUBLE_WEAPON_HEADS = 2;
 // The feat that eases the penalties of two weapons; known by name, so that a database without
 // it has no such rule.
 const char* const TWO_WEAPON_FIGHTING = "KampfMitZweiWaffen";
@@ -254,7 +256,7 @@ int32_t BuyWeapon(Character* c, int32_t weapon, const WeaponPurchase& p) {
   if (MainClass(c).NoEq == NOEQ_ARCANE)
     divisor = int32_t(RandRange(Generator(c), 1, MOST_DIVISOR,
                                 "Verbesserungsbonus der Waffe teilen durch...", 0));
-  BuyEnhancement(c, slot, MASTERWORK_WEAPON_PRICE, p.number, divisor);
+  BuyEnhancement(c, slot, MasterworkPrice(*s), p.number, divisor);
   NaturalEnhancement(c, s);
   s->Primary = p.number == 0;
   s->Secondary = p.number;
@@ -307,6 +309,12 @@ int64_t SaturatingProduct(int64_t a, int64_t b) {
 
 int32_t CappedWeight(int64_t weight) {
   return weight > MAX_WEIGHT ? MAX_WEIGHT : weight < 0 ? 0 : int32_t(weight);
+}
+
+int32_t MasterworkPrice(const EquipSlot& s) {
+  if (s.EquipType != EQUIP_WEAPON) return MASTERWORK_ARMOUR_PRICE;
+  return s.eAttackType == KIND_DOUBLE ? DOUBLE_WEAPON_HEADS * MASTERWORK_WEAPON_PRICE
+                                      : MASTERWORK_WEAPON_PRICE;
 }
 
 const CharSource& MainClass(const Character* c) {

@@ -1,5 +1,6 @@
 // Characters and mixed creatures of the shipped data given levels as key C gives them: a class new to a character
-// brings what it brings at creation. A domain class draws its domains (none held twice, none
+// brings what it brings at creation, the companions follow their master's new level and a
+// human gains its skill point for each level. A domain class draws its domains (none held twice, none
 // opposed to another) and their spells; a class that grants a companion makes one; and the
 // changed character comes back the same from its record.
 #include <gtest/gtest.h>
@@ -148,6 +149,124 @@ TEST_F(AddedClassInvariants, NewClassesBringTheirDomainsSpellsAndCompanions) {
   EXPECT_GE(madeAnimal, 10);
   EXPECT_GE(madeFamiliar, 10);
   EXPECT_GE(reproduced, 15);
+}
+
+// What the companions of a character are before levels are added.
+struct CompanionsBefore {
+  int32_t familiar, animal, mount, servant;
+  int32_t familiarAC, animalAC, mountAC, servantAC;
+};
+
+CompanionsBefore KeepCompanions(const Character* c) {
+  return {c->Familiar,
+          c->AnimalCompanion,
+          c->Mount,
+          c->Servant,
+          c->FamiliarChar ? c->FamiliarChar->AC : 0,
+          c->CompanionCount > 0 ? c->Companions[0].AC : 0,
+          c->MountChar ? c->MountChar->AC : 0,
+          c->ServantChar ? c->ServantChar->AC : 0};
+}
+
+int32_t MountBonus(int32_t paladin, const Character* mount) {
+  int32_t s = 0;
+  for (int32_t k = 0; k < TheSource.SpecialsCount; k++)
+    if (TheSource.Specials[k].Type == 6 &&
+        TheSource.Specials[k].Name.Equals(TheSource.Monsters[mount->Monster].Name.Text()))
+      s = TheSource.Specials[k].SpellLevel;
+  return paladin <= 11 ? (paladin - s) / 3 : (paladin - s - 6) / 4 + 2;
+}
+
+int32_t ServantBonus(int32_t level) { return std::max(0, (level - 10) / 3); }
+
+// The highest level of the classes that grant a familiar.
+int32_t FamiliarClassLevels(const Character* c) {
+  int32_t most = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (!c->CasterOnly[slot] && (TheSource.Chars[c->Classes[slot]].Name.Equals("Magier") ||
+                                 TheSource.Chars[c->Classes[slot]].Name.Equals("Hexenmeister")))
+      most = std::max(most, c->ClassLevels[slot]);
+  return most;
+}
+
+// Companions follow their master's new level as at creation: a familiar's Intelligence and
+// natural armour, an animal companion's armour every three levels, a mount's and a servant's by
+// their bonus; one that comes with the levels is made for the master's whole level.
+// Returns how many companions followed.
+int32_t ExpectCompanionsFollowTheMaster(const Character* c, const CompanionsBefore& b,
+                                        const std::string& at) {
+  int32_t followed = 0;
+  if (const Character* f = c->FamiliarChar) {
+    EXPECT_GE(c->Familiar, FamiliarClassLevels(c)) << at;
+    EXPECT_GE(f->IN, (c->Familiar + 1) / 2 + 5) << at;
+    if (b.familiarAC && c->Familiar > b.familiar) {
+      followed++;
+      EXPECT_EQ(f->AC - b.familiarAC, (c->Familiar + 1) / 2 - (b.familiar + 1) / 2) << at;
+    }
+  }
+  if (c->CompanionCount > 0 && b.animalAC && c->AnimalCompanion > b.animal) {
+    followed++;
+    EXPECT_EQ(c->Companions[0].AC - b.animalAC, 2 * (c->AnimalCompanion / 3 - b.animal / 3))
+        << at;
+  }
+  if (c->MountChar && b.mountAC && c->Mount > b.mount) {
+    followed++;
+    EXPECT_EQ(c->MountChar->AC - b.mountAC,
+              2 * (MountBonus(c->Mount, c->MountChar) - MountBonus(b.mount, c->MountChar)))
+        << at;
+  }
+  if (c->ServantChar && b.servantAC && c->Servant > b.servant) {
+    followed++;
+    EXPECT_EQ(c->ServantChar->AC - b.servantAC,
+              2 * (ServantBonus(c->Servant) - ServantBonus(b.servant)))
+        << at;
+  }
+  return followed;
+}
+
+// A human has a skill point more for every level added, as for every level at creation.
+void ExpectHumanSkillPoints(const Character* c, const int32_t* levelsBefore, int32_t pointsBefore,
+                            int32_t bonusUsedBefore, const std::string& at) {
+  int32_t expected = c->BonusSkillPointsUsed - bonusUsedBefore;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (c->CasterOnly[slot]) continue;
+    int32_t perLevel = std::max(1, TheSource.Chars[c->Classes[slot]].Skills + c->MIN) + 1;
+    expected += perLevel * (c->ClassLevels[slot] - levelsBefore[slot]);
+  }
+  EXPECT_EQ(c->SkillPoints - pointsBefore, expected) << at;
+}
+
+TEST_F(AddedClassInvariants, AddedLevelsRaiseCompanionsAndAHumansSkillPoints) {
+  int32_t followed = 0, humans = 0, wholeLevelFamiliars = 0;
+  for (int32_t i = 0; i < CHARACTERS; i++) {
+    int32_t hg = 3 + i % (HIGHEST_HG - 2);
+    int32_t kind = i % 3 == 2 ? shipped::MIXED : shipped::CLASSES;
+    Character* c = Create(kind, hg, i);
+    bool human = kind == shipped::CLASSES && TheSource.Races[c->Race].Name.Equals("Mensch");
+    bool familiar = c->FamiliarChar != nullptr;
+    int32_t count = 1 + i % (2 * MOST_LEVELS_ADDED);
+    std::string at = Where(kind, hg, i) + " +" + std::to_string(count);
+    CompanionsBefore before = KeepCompanions(c);
+    int32_t levels[MAX_CLASSES] = {};
+    for (int32_t slot = 0; slot < c->ClassCount; slot++) levels[slot] = c->ClassLevels[slot];
+    int32_t points = c->SkillPoints, bonusUsed = c->BonusSkillPointsUsed, intelligence = c->MIN;
+    AddLevels(c, count, 0);
+    CalculateFinalValues(c, 0);
+    followed += ExpectCompanionsFollowTheMaster(c, before, at);
+    wholeLevelFamiliars += !familiar && c->FamiliarChar;
+    // The points are counted with the Intelligence of the moment; one that the levels raise
+    // may have risen before or after them.
+    if (human && c->MIN == intelligence) {
+      humans++;
+      ExpectHumanSkillPoints(c, levels, points, bonusUsed, at);
+    }
+    if (HasFailure()) return;
+  }
+  printf("companions that followed %d, humans %d, familiars made with the levels %d\n", followed,
+         humans, wholeLevelFamiliars);
+  EXPECT_GE(followed, 50);
+  EXPECT_GE(humans, 100);
+  EXPECT_GE(wholeLevelFamiliars, 5);
 }
 
 }  // namespace

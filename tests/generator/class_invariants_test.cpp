@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "base/run_state.h"
 #include "ruledb/lookup.h"
 #include "script/interpreter.h"
 #include "tests/generator/shipped_characters.h"
@@ -509,6 +510,38 @@ TEST_F(ClassInvariants, AThousandTreasuresPerBandStayWithinTheTreasureTable) {
     EXPECT_GE(Median(ofTable), 0.8) << band.low;
     EXPECT_LE(Median(ofTable), 1.25) << band.low;
   }
+}
+
+// With counts (kind 3 with its two numbers), a treasure holds that many items (weapons, armour,
+// shields, ammunition and wondrous items); its trade goods come on top of them, and nothing is
+// bought beyond the treasure's value.
+TEST_F(ClassInvariants, ATreasureWithCountsHoldsThatManyItemsBesidesItsGoods) {
+  struct Case {
+    int32_t hg, fewest, most;
+  } cases[] = {{5, 5, 5}, {15, 1, 1}, {8, 2, 4}, {1, 3, 6}, {30, 10, 12}};
+  constexpr int32_t TREASURES = 40;
+  int32_t withGoods = 0;
+  for (const Case& k : cases) {
+    TreasureItemsMin = k.fewest;
+    TreasureItemsMax = k.most;
+    for (int32_t i = 0; i < TREASURES; i++) {
+      const Character* c = Create(TREASURE, k.hg, i);
+      std::string at = Where(TREASURE, k.hg, i);
+      int32_t items = 0, goods = 0;
+      int64_t worth = 0;
+      for (int32_t slot = 0; slot < c->EquipCount; slot++) {
+        const EquipSlot& s = c->Equipment[slot];
+        (s.EquipType == EQUIP_GOODS ? goods : items)++;
+        worth += s.Value;
+      }
+      EXPECT_GE(items, k.fewest) << at;
+      EXPECT_LE(items, k.most) << at;
+      EXPECT_EQ(worth + c->MoneyLeft, c->Money) << at;
+      withGoods += goods > 0;
+    }
+  }
+  TreasureItemsMin = TreasureItemsMax = 0;
+  EXPECT_GE(withGoods, TREASURES);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "generator/generator.h"
 #include "grammar/grammar.h"
 #include "ruledb/counted_array.h"
+#include "ruledb/lookup.h"
 #include "ruledb/script_fields.h"
 #include "ruledb/source.h"
 #include "script/symbols.h"
@@ -247,6 +248,8 @@ TEST_F(Effects, AnEnhancementItemCostsTheSquareOfItsPointsTwiceOnAWeapon) {
     Character* c = Hero(8, 100000, {FLAME, FROST, k.third});
     int32_t s = Buy(c, k.item);
     EquipSlot& slot = c->Equipment[s];
+    // Masterwork as the enhancement purchase leaves it: the magic alone is paid here.
+    slot.Masterwork = 1;
     slot.Enhencement = 2;
     slot.EffectCount = 3;
     DoEffects2(c, s);
@@ -259,6 +262,39 @@ TEST_F(Effects, AnEnhancementItemCostsTheSquareOfItsPointsTwiceOnAWeapon) {
     EXPECT_EQ(c->Money, 100000);
     // The scripts ran, and wrote to the notes: the item is held by no hand.
     EXPECT_STREQ(c->Notes.Text(), k.notes);
+  }
+}
+
+// Magic weapons, armour and shields are masterwork, paid once with the magic; a double weapon
+// is masterwork at both its heads; magic that the money cannot pay with its masterwork quality
+// is not bought.
+TEST_F(Effects, MagicIncludesMasterworkOnceAndADoubleWeaponPaysItForBothHeads) {
+  struct Case {
+    const char* what;
+    int32_t item, kind, masterwork, money;
+    int32_t value, paid;
+  } cases[] = {
+      {"+2 armour", CHAIN, 0, 0, 100000, 4000, 150},
+      {"+2 masterwork armour", CHAIN, 0, 1, 100000, 4000, 0},
+      {"+2 sword", SWORD, KIND_ONE_HANDED, 0, 100000, 8000, 300},
+      {"+2 double sword", SWORD, KIND_DOUBLE, 0, 100000, 8000, 600},
+      {"+2 sword the money just pays", SWORD, KIND_ONE_HANDED, 0, 8300, 8000, 300},
+      {"+2 armour the money pays without masterwork", CHAIN, 0, 0, 4149, 1000, 150},
+  };
+  for (const Case& k : cases) {
+    Character* c = Hero(8, k.money, {});
+    int32_t s = Buy(c, k.item);
+    EquipSlot& slot = c->Equipment[s];
+    slot.eAttackType = k.kind;
+    slot.Masterwork = k.masterwork;
+    slot.Enhencement = 2;
+    slot.EffectCount = 0;
+    EXPECT_TRUE(DoEffects2(c, s)) << k.what;
+    EXPECT_EQ(slot.Value, k.value) << k.what;
+    EXPECT_EQ(slot.PricePaid, k.paid) << k.what;
+    EXPECT_EQ(slot.Masterwork, 1) << k.what;
+    EXPECT_EQ(c->MoneyLeft, k.money - k.value - k.paid) << k.what;
+    EXPECT_EQ(c->Money, k.money) << k.what;
   }
 }
 
@@ -450,6 +486,39 @@ TEST_F(Effects, AWondrousItemGetsOneEffectAtLeastAndMoreOnYes) {
   EXPECT_EQ(EffectsOf(slot), (std::vector<int32_t>{SHINE, HEAL}));
   EXPECT_EQ(slot.Value, 4000 + 3000);
   EXPECT_EQ(c->ProtectionDeclined, 0);
+}
+
+// A wondrous item whose kind has no ability left to offer is not bought.
+TEST_F(Effects, AWondrousItemWithoutAnAbilityIsNotBought) {
+  Character* c = Hero(8, 100000, {});
+  for (int32_t e = 0; e < EFFECT_COUNT; e++) c->Context.EffectDone[e] = 1;
+  int32_t s = Buy(c, RING);
+  c->Equipment[s].EffectCount = 1;
+  EXPECT_FALSE(DoEffects2(c, s));
+  EXPECT_EQ(c->Equipment[s].EffectCount, 0);
+  EXPECT_EQ(c->Equipment[s].Value, 0);
+  EXPECT_EQ(c->MoneyLeft, 100000);
+}
+
+// A character's protection item is bought only when its bonus beats the best of its type.
+TEST_F(Effects, AProtectionItemWhoseBonusCannotCountIsNotBought) {
+  struct Case {
+    int32_t bonus;
+    bool bought;
+  } cases[] = {{2, false}, {1, false}, {3, true}};
+  for (const Case& k : cases) {
+    // Poorly armoured after declining a protection item: the next ring becomes one undrawn.
+    Character* c = Hero(8, 1000000, {k.bonus});
+    c->AC = 1;
+    c->ProtectionDeclined = 1;
+    AddBonus(c, &c->AC, 2, FindBonus("Ablenkung"), "Ring");
+    EquipSlot& slot = c->Equipment[c->EquipCount];
+    slot.Item = RING;
+    slot.EquipType = EQUIP_RING;
+    EXPECT_EQ(AddItemEffects(c), k.bought) << k.bonus;
+    EXPECT_EQ(c->AC, k.bought ? 1 + k.bonus : 3) << k.bonus;
+    EXPECT_EQ(c->MoneyLeft, k.bought ? 1000000 - 2000 * k.bonus * k.bonus : 1000000) << k.bonus;
+  }
 }
 
 TEST_F(Effects, ATreasureRingBecomesAProtectionItemOnlyOnAOneIn11Draw) {

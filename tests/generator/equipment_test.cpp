@@ -294,7 +294,15 @@ TEST_F(EquipmentTest, BracersAreCappedAtPlus8AndLoweredToTheMoneyLeft) {
     SetMoney(100000, k.left);
     c->AC = 1;
     EquipSlot* s = &c->Equipment[c->EquipCount++];
-    GiveACBracers(c, s, 10);
+    // Bracers without a bonus are not bought: the slot stays as it was.
+    EXPECT_EQ(GiveACBracers(c, s, 10), k.bonus > 0) << k.left;
+    EXPECT_EQ(c->AC, 1 + k.bonus) << k.left;
+    EXPECT_EQ(c->MoneyLeft, k.left - 1000 * k.bonus * k.bonus) << k.left;
+    if (k.bonus == 0) {
+      EXPECT_EQ(s->EquipType, 0);
+      EXPECT_STREQ(s->Description.Text(), "");
+      continue;
+    }
     EXPECT_EQ(s->Value, 1000 * k.bonus * k.bonus) << k.left;
     EXPECT_EQ(s->PricePaid, 0);
     EXPECT_EQ(s->EquipType, EQUIP_BRACERS);
@@ -398,6 +406,38 @@ TEST_F(EquipmentTest, AdamantineByItemAndMoney) {
     EXPECT_EQ(s->EqAC, 4) << k.what;
     EXPECT_STREQ(s->Description.Text(), k.note) << k.what;
     EXPECT_EQ(s->Adamantine, k.paid != 0) << k.what;
+  }
+}
+
+// A mithril or adamantine item is masterwork by its material: the masterwork price already paid
+// counts towards the material's, so that the base item and the material are all it costs.
+TEST_F(EquipmentTest, AMaterialTakesTheMasterworkPriceAlreadyPaid) {
+  struct Case {
+    const char* what;
+    int32_t item;
+    bool mithril;
+    int32_t masterwork, money, paid;
+  } cases[] = {
+      {"mithril full plate", FULL_PLATE, true, 150, 8850, 9000},
+      {"mithril full plate with 8849 gets none", FULL_PLATE, true, 150, 8849, 150},
+      {"a mithril shield", SHIELD, true, 150, 850, 1000},
+      {"adamantine breastplate", BREASTPLATE, false, 150, 4850, 5000},
+      {"an adamantine longsword", LONGSWORD_ITEM, false, 300, 8700, 9000},
+      {"an adamantine dagger with 2699 gets none", DAGGER_ITEM, false, 300, 2699, 300},
+  };
+  for (const Case& k : cases) {
+    SetMoney(k.money, k.money);
+    EquipSlot* s = Bought(k.item);
+    s->Masterwork = 1;
+    s->PricePaid = k.masterwork;
+    EXPECT_EQ(MasterworkPrice(*s), k.masterwork) << k.what;
+    if (k.mithril)
+      BuyMithril(c, s);
+    else
+      BuyAdamantine(c, s);
+    EXPECT_EQ(s->PricePaid, k.paid) << k.what;
+    EXPECT_EQ(c->MoneyLeft, k.money - (k.paid - k.masterwork)) << k.what;
+    EXPECT_EQ(c->Money, k.money) << k.what;
   }
 }
 

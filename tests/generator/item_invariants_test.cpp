@@ -1,11 +1,15 @@
 // Items and class figures a game master checks on many characters of the standard and NPC
 // classes of the shipped data, a thousand per HG band: the prices of magic items by the Dungeon
-// Master's Guide, one worn item per body slot, one ability of a graded family per item, the
-// masterwork quality of special-material weapons, the barbarian's rage and the caster levels
-// that prestige classes add.
+// Master's Guide, masterwork paid once (for both heads of a double weapon, never on top of a
+// special material), one worn item per body slot, wondrous items with an ability and bonuses
+// that count, one ability of a graded family per item, the masterwork quality of
+// special-material weapons, the barbarian's rage and the caster levels that prestige classes
+// add.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -104,7 +108,82 @@ bool OfSpecialMaterial(const EquipSlot& s) {
 struct Seen {
   int32_t flatArmour = 0, multiWondrous = 0, wearers = 0, multiEnhanced = 0, material = 0;
   int32_t barbarians = 0, eldritchKnights = 0, theurges = 0;
+  int32_t magicBucklers = 0, magicDoubleWeapons = 0, mithrilOrAdamantine = 0, acItems = 0;
 };
+
+bool IsItem(const EquipSlot& s, const char* name) {
+  return TheSource.Equipment[s.Item].Name.Equals(name);
+}
+
+// What a special material costs on top of the base item, its masterwork quality included.
+int64_t MaterialPrice(const EquipSlot& s) {
+  const EquipmentSource& e = TheSource.Equipment[s.Item];
+  if (s.Mithril) {
+    int64_t grade = e.Type + 1;
+    return s.EquipType == EQUIP_SHIELD ? 1000 : grade * grade * 1000;
+  }
+  if (s.EquipType == EQUIP_WEAPON) return e.Damage1 * e.Damage2 > 6 ? 9000 : 3000;
+  const int64_t armour[] = {2000, 5000, 10000};
+  return s.EquipType == EQUIP_SHIELD ? 2000 : armour[e.Type];
+}
+
+// A magic weapon, armour or shield is masterwork, and pays for it once: a double weapon for
+// both its heads; a mithril or adamantine item pays its material, which is masterwork already.
+void ExpectMasterworkPaidOnce(const EquipSlot& s, const std::string& item, Seen* seen) {
+  if (s.Specific || (s.EquipType != EQUIP_WEAPON && s.EquipType != EQUIP_ARMOUR &&
+                     s.EquipType != EQUIP_SHIELD))
+    return;
+  bool magic = s.Enhencement > 0 || s.EffectCount > 0;
+  if (magic) {
+    EXPECT_EQ(s.Masterwork, 1) << item;
+  }
+  bool doubleWeapon = s.EquipType == EQUIP_WEAPON && s.eAttackType == KIND_DOUBLE;
+  int64_t masterwork = s.EquipType != EQUIP_WEAPON ? 150 : doubleWeapon ? 600 : 300;
+  int64_t quality = s.Mithril || s.Adamantine ? MaterialPrice(s) : s.Masterwork ? masterwork : 0;
+  int64_t extras = 100 * int64_t(s.MaxStr) + 500 * int64_t(s.Mercury);
+  EXPECT_EQ(s.PricePaid, TheSource.Equipment[s.Item].Price + quality + extras) << item;
+  seen->magicBucklers += magic && IsItem(s, "Tartsche");
+  seen->magicDoubleWeapons += magic && doubleWeapon;
+  seen->mithrilOrAdamantine += s.Mithril || s.Adamantine;
+}
+
+// The number after the last '+' of an item's description.
+int32_t DescribedBonus(const EquipSlot& s) {
+  const char* plus = strrchr(s.Description.Text(), '+');
+  return plus ? atoi(plus + 1) : 0;
+}
+
+bool IsEffect(int32_t effect, const char* name) {
+  return TheSource.Effects[effect].Name.Equals(name);
+}
+
+// Every wondrous item has an ability, and no bonus to the armour class is bought that cannot
+// count: each beats the best of its type held before it (the worn armour an armour bonus).
+void ExpectWondrousAbilitiesThatCount(const Character* c, const std::string& at, Seen* seen) {
+  enum { ARMOUR, DEFLECTION, NATURAL, TYPES };
+  int32_t held[TYPES] = {};
+  auto bought = [&](int32_t type, int32_t bonus, const std::string& item) {
+    seen->acItems++;
+    EXPECT_GT(bonus, held[type]) << item << " against " << held[type];
+    held[type] = std::max(held[type], bonus);
+  };
+  for (int32_t slot = 0; slot < OwnSlots(c); slot++) {
+    const EquipSlot& s = c->Equipment[slot];
+    std::string item = at + " slot " + std::to_string(slot) + " " +
+                       TheSource.Equipment[s.Item].Name.Text() + s.Description.Text();
+    if (s.EquipType == EQUIP_ARMOUR) held[ARMOUR] = std::max(held[ARMOUR], s.EqAC + s.Enhencement);
+    if (!IsWondrous(s.EquipType)) continue;
+    bool protection = strncmp(s.Description.Text(), " Schutz", 7) == 0;
+    bool bracers = strncmp(s.Description.Text(), "RK-Armb"_cp, 7) == 0;
+    EXPECT_TRUE(s.Specific || s.EffectCount > 0 || protection || bracers) << item;
+    if (protection) bought(s.EquipType == EQUIP_AMULET ? NATURAL : DEFLECTION, DescribedBonus(s), item);
+    if (bracers) bought(ARMOUR, DescribedBonus(s), item);
+    for (int32_t k = 0; k < s.EffectCount; k++) {
+      if (IsEffect(s.Effects[k], "Rüstungsbonus"_cp)) bought(ARMOUR, s.EffectMult[k], item);
+      if (IsEffect(s.Effects[k], "NatürlicheRüstung"_cp)) bought(NATURAL, s.EffectMult[k], item);
+    }
+  }
+}
 
 void ExpectItemsByTheGuide(const Character* c, const std::string& at, Seen* seen) {
   int32_t worn[EQUIP_VEST + 1] = {};
@@ -138,6 +217,7 @@ void ExpectItemsByTheGuide(const Character* c, const std::string& at, Seen* seen
       seen->material++;
       EXPECT_EQ(s.Masterwork, 1) << item;
     }
+    if (slot < OwnSlots(c)) ExpectMasterworkPaidOnce(s, item, seen);
   }
   if (!wondrous) return;
   seen->wearers++;
@@ -209,6 +289,7 @@ TEST_F(ItemInvariants, AThousandCharactersPerBandFollowTheItemRulesRageAndCaster
       const Character* c = Create(kind, hg, i);
       std::string at = Where(kind, hg, i);
       ExpectItemsByTheGuide(c, at, &seen);
+      ExpectWondrousAbilitiesThatCount(c, at, &seen);
       ExpectRageByTheRagingConstitution(c, at, &seen);
       ExpectPrestigeCasterLevels(c, at, &seen);
       if (HasFailure()) return;
@@ -222,6 +303,13 @@ TEST_F(ItemInvariants, AThousandCharactersPerBandFollowTheItemRulesRageAndCaster
          "%d, mystic theurges %d\n",
          seen.flatArmour, seen.multiWondrous, seen.wearers, seen.multiEnhanced, seen.material,
          seen.barbarians, seen.eldritchKnights, seen.theurges);
+  printf("magic bucklers %d, magic double weapons %d, mithril or adamantine items %d, armour "
+         "class items %d\n",
+         seen.magicBucklers, seen.magicDoubleWeapons, seen.mithrilOrAdamantine, seen.acItems);
+  EXPECT_GE(seen.magicBucklers, 10);
+  EXPECT_GE(seen.magicDoubleWeapons, 10);
+  EXPECT_GE(seen.mithrilOrAdamantine, 10);
+  EXPECT_GE(seen.acItems, 100);
   EXPECT_GE(seen.flatArmour, 10);
   EXPECT_GE(seen.multiEnhanced, 100);
   EXPECT_GE(seen.material, 5);
