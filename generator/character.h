@@ -140,6 +140,7 @@ class EquipSlot {
   int32_t Critical2;
   int32_t CriticalBonus;
   int32_t eAttackType;
+  int32_t eFinesse;  // not 0: Weapon Finesse serves the weapon
   int32_t EqAC, EqMaxDex, eMalus, eSpellFailure;
   int32_t Metal;
   int32_t eAttackBonus, eAttackBonusA;

@@ -64,7 +64,7 @@ void CopyWhatScriptsRead(const Character* from, Character* to) {
       &EquipSlot::Enhencement, &EquipSlot::EqAC,          &EquipSlot::EqMaxDex,
       &EquipSlot::eMalus,      &EquipSlot::eSpellFailure, &EquipSlot::eAttackType,
       &EquipSlot::Damage1,     &EquipSlot::Damage2,       &EquipSlot::Damage3,
-      &EquipSlot::Primary,     &EquipSlot::Secondary};
+      &EquipSlot::Primary,     &EquipSlot::Secondary,     &EquipSlot::eFinesse};
   to->EquipCount = OwnSlots(from);
   for (int32_t s = 0; s < to->EquipCount; s++)
     for (int32_t EquipSlot::*field : item) to->Equipment[s].*field = from->Equipment[s].*field;

@@ -75,6 +75,15 @@ bool CappedBelow(const Character* c, int32_t cls, int32_t levels) {
   return cap != MAX_LEVEL_NONE && cap < levels;
 }
 
+// The levels before character level 21 that no class slot holds yet; a monster's spellcasting
+// class stands for its spells only.
+int32_t PreEpicLevelsLeft(const Character* c) {
+  int32_t left = Min(ClassLevelTotal(c), PRE_EPIC_LEVELS);
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (!c->CasterOnly[slot]) left -= c->PreEpicLevels[slot];
+  return Max(0, left);
+}
+
 // Ranks of six values: the highest 6, the lowest 1; of equal values the earlier ranks higher.
 void Rank(const int32_t* values, int32_t* ranks) {
   for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++) {
@@ -181,8 +190,10 @@ void CheckSlot(int32_t slot) {
   FatalQuit();
 }
 
+// The slot's levels that come before character level 21 are counted in slot order; those its
+// class may not take before then go to the slots after it.
 void GiveLevels(Character* c, int32_t slot, int32_t levels, int32_t* preEpicLeft) {
-  int32_t preEpic = Min(levels, *preEpicLeft);
+  int32_t preEpic = Min(Min(levels, *preEpicLeft), PreEpicRoom(c, slot));
   c->ClassLevels[slot] += levels;
   c->PreEpicLevels[slot] += preEpic;
   *preEpicLeft -= preEpic;
@@ -413,6 +424,13 @@ void ChooseProfile(Character* c) {
   if (c->UseProfile) ChooseProfileRecord(c);
 }
 
+int32_t PreEpicRoom(const Character* c, int32_t slot) {
+  const CharSource& cls = TheSource.Chars[c->Classes[slot]];
+  bool tenLevels = cls.Prest || cls.MaxLvl == MAX_LEVEL_TWENTY;
+  int32_t cap = tenLevels ? TWENTY_CLASS_ALLOWANCE : PRE_EPIC_LEVELS;
+  return Max(0, cap - c->PreEpicLevels[slot]);
+}
+
 int32_t RandClass(Character* c, int32_t method, int32_t slot, int32_t* outCount,
                   int32_t levelsLeft, int32_t requirementsHeld) {
   int32_t* weights = c->Context.StageWeights;
@@ -461,7 +479,7 @@ void ChooseClasses(Character* c, int32_t diceMethod, int32_t levelsGiven) {
     s.newClassFirst = 1;
   } else if (levelsGiven > 0) {
     s.levels = ClassLevelTotal(c) - levelsGiven;
-    s.preEpic = Max(0, Min(PRE_EPIC_LEVELS, PRE_EPIC_LEVELS - levelsGiven));
+    s.preEpic = PreEpicLevelsLeft(c);
     s.slot = c->ClassCount;
     s.newClassFirst = 1;
     s.requirementsHeld = 1;

@@ -189,9 +189,11 @@ void DoFamiliar(Character* c) {
   RaiseFamiliar(c->FamiliarChar, 0, f);
 }
 
+// A creature of the familiars' list is a familiar, whichever class of its master grants it:
+// never an animal companion.
 bool FitsAsCompanion(const MonsterSource& monster, int32_t animal, int32_t hd) {
   int32_t most = monster.HDMax > 0 ? monster.HDMax : monster.HD;
-  return monster.Type == animal && monster.HD <= hd && most >= hd;
+  return monster.Type == animal && !HasFamiliarScript(monster) && monster.HD <= hd && most >= hd;
 }
 
 // The most hit dice up to the budget that some animal can have; 0 when none can.

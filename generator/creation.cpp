@@ -52,7 +52,6 @@ constexpr int32_t LEVEL_MENU_OPTIONS = MAX_CLASSES + 1;
 constexpr int32_t PRE_EPIC_LEVELS = 20;
 constexpr int32_t MAX_LEVEL_UNLIMITED = 0;
 constexpr int32_t MAX_LEVEL_TWENTY = 20;
-constexpr int32_t TWENTY_CLASS_PRE_EPIC_CAP = 10;
 constexpr int32_t TWENTY_CLASS_EPIC_ALLOWANCE = 10;
 
 // The size that a monster grows no further from.
@@ -406,13 +405,6 @@ void CapClasses(const Character* c, LevelMenu* m) {
   }
 }
 
-// The levels a class may take below character level 20.
-int32_t PreEpicCap(int32_t maxLvl) {
-  if (maxLvl == MAX_LEVEL_UNLIMITED) return PRE_EPIC_LEVELS;
-  if (maxLvl == MAX_LEVEL_TWENTY) return TWENTY_CLASS_PRE_EPIC_CAP;
-  return maxLvl;
-}
-
 void RaiseClass(Character* c, int32_t slot, LevelMenu* m) {
   int32_t levels = c->ClassLevels[slot], cap = m->caps[slot];
   int32_t target;
@@ -422,8 +414,7 @@ void RaiseClass(Character* c, int32_t slot, LevelMenu* m) {
     target = int32_t(RandRange(Generator(c), uint32_t(levels + 1), uint32_t(cap),
                                "Stufenaufstieg wählen"_cp, ChooseClass));
   int32_t gained = target - levels;
-  int32_t preEpic =
-      Min(Min(m->preEpic, PreEpicCap(TheSource.Chars[c->Classes[slot]].MaxLvl)), gained);
+  int32_t preEpic = Min(Min(m->preEpic, PreEpicRoom(c, slot)), gained);
   m->preEpic -= preEpic;
   m->epic -= gained - preEpic;
   m->given += gained;

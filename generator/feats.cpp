@@ -160,12 +160,6 @@ int32_t ClassLevelTotal(const Character* c) {
   return total;
 }
 
-bool HasItemNamed(const Character* c, const char* name) {
-  for (int32_t k = 0; k < c->EquipCount; k++)
-    if (TheSource.Equipment[c->Equipment[k].Item].Name.Equals(name)) return true;
-  return false;
-}
-
 bool HasDomain(const Character* c, int32_t domain) {
   for (int32_t k = 0; k < c->DomainCount; k++)
     if (c->Domains[k] == domain) return true;
@@ -528,7 +522,9 @@ int32_t RequiredFeatEntries(const Character* c, int32_t cls) {
 }
 
 bool HasFinesseWeapon(const Character* c) {
-  return HasItemNamed(c, "Rapier") || HasItemNamed(c, "Krummsäbel"_cp);
+  for (int32_t k = 0; k < c->EquipCount; k++)
+    if (c->Equipment[k].EquipType == EQUIP_WEAPON && c->Equipment[k].eFinesse) return true;
+  return false;
 }
 
 bool IsFeatAllowed(Character* c, int32_t feat, int32_t n, int32_t* weights) {

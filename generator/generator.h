@@ -274,6 +274,9 @@ int32_t RandClass(Character* character, int32_t diceMethod, int32_t slot, int32_
 // Classes and levels; levelsGiven is 0 at creation, the class-level total reached so far when
 // AddLevels asks for a new class.
 void ChooseClasses(Character* character, int32_t diceMethod, int32_t levelsGiven);
+// The most levels of the slot's class that may come before character level 21: a prestige
+// class's levels above its tenth are epic levels. Never below 0.
+int32_t PreEpicRoom(const Character* character, int32_t slot);
 
 // generator/class_growth.cpp: what the classes bring to a finished character that gains levels.
 // A class is new in slots from oldClassCount on, raised where its levels exceed oldLevels.

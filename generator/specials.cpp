@@ -96,8 +96,11 @@ void WriteSkillMastery(Character* c, int32_t* skillWeights) {
 
 // --- Psionics ---
 
+// The power kinds of the classes: the psion's, the psychic warrior's, and the wilder's, who
+// learns from the psion's list by a table of its own.
 constexpr int32_t POWER_TYPE_PSION = 1;
 constexpr int32_t POWER_TYPE_PSYCHIC_WARRIOR = 2;
+constexpr int32_t POWER_TYPE_WILDER = 3;
 // The class tables end at level 20: epic levels add no base power points and no powers.
 constexpr int32_t POWER_TABLE_LEVELS = 20;
 
@@ -130,14 +133,33 @@ const int8_t PSYCHIC_WARRIOR_POWERS_KNOWN[POWER_TABLE_LEVELS][SPELL_LEVELS] = {
     {0, 3, 3, 3, 3, 3, -1, -1, -1, -1},     {0, 3, 3, 3, 3, 3, 1, -1, -1, -1},
     {0, 3, 3, 3, 3, 3, 2, -1, -1, -1},      {0, 3, 3, 3, 3, 3, 3, -1, -1, -1},
     {0, 3, 3, 3, 3, 3, 4, -1, -1, -1},      {0, 3, 3, 3, 3, 3, 5, -1, -1, -1}};
+// The wilder learns one power every second level, each new power level's first as it opens.
+const int8_t WILDER_POWERS_KNOWN[POWER_TABLE_LEVELS][SPELL_LEVELS] = {
+    {0, 1, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 2, -1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 2, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 2, 1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 2, 1, -1, -1, -1, -1, -1, -1, -1},  {0, 2, 1, 1, -1, -1, -1, -1, -1, -1},
+    {0, 2, 1, 1, -1, -1, -1, -1, -1, -1},   {0, 2, 1, 1, 1, -1, -1, -1, -1, -1},
+    {0, 2, 1, 1, 1, -1, -1, -1, -1, -1},    {0, 2, 1, 1, 1, 1, -1, -1, -1, -1},
+    {0, 2, 1, 1, 1, 1, -1, -1, -1, -1},     {0, 2, 1, 1, 1, 1, 1, -1, -1, -1},
+    {0, 2, 1, 1, 1, 1, 1, -1, -1, -1},      {0, 2, 1, 1, 1, 1, 1, 1, -1, -1},
+    {0, 2, 1, 1, 1, 1, 1, 1, -1, -1},       {0, 2, 1, 1, 1, 1, 1, 1, 1, -1},
+    {0, 2, 1, 1, 1, 1, 1, 1, 1, -1},        {0, 2, 1, 1, 1, 1, 1, 1, 1, 1},
+    {0, 2, 1, 1, 1, 1, 1, 1, 1, 1},         {0, 2, 1, 1, 1, 1, 1, 1, 1, 2}};
 
 // The row of the class tables for class level v.
 int32_t TableRow(int32_t v) { return Min(v, POWER_TABLE_LEVELS) - 1; }
 
 void FillPowersKnown(int32_t* known, int32_t powerType, int32_t v) {
-  const int8_t* row = powerType == POWER_TYPE_PSION ? PSION_POWERS_KNOWN[TableRow(v)]
-                                                    : PSYCHIC_WARRIOR_POWERS_KNOWN[TableRow(v)];
-  for (int32_t l = 0; l < SPELL_LEVELS; l++) known[l] = row[l];
+  const int8_t(*table)[SPELL_LEVELS] = powerType == POWER_TYPE_PSION  ? PSION_POWERS_KNOWN
+                                       : powerType == POWER_TYPE_WILDER ? WILDER_POWERS_KNOWN
+                                                                        : PSYCHIC_WARRIOR_POWERS_KNOWN;
+  for (int32_t l = 0; l < SPELL_LEVELS; l++) known[l] = table[TableRow(v)][l];
+}
+
+// As for spells, a power level needs a key score of 10 + the level.
+void KeepLevelsTheKeyScoreAllows(const Character* c, int32_t keyAttribute, int32_t* known) {
+  for (int32_t l = 0; l < SPELL_LEVELS; l++)
+    if (*Score(c, keyAttribute) < l + 10) known[l] = -1;
 }
 
 int32_t HighestPowerLevel(const int32_t* known) {
@@ -170,7 +192,7 @@ int32_t BonusPowerPoints(const Character* c, int32_t attribute, int32_t v) {
 }
 
 int32_t PowerLevel(const PowerSource& power, int32_t powerType) {
-  return powerType == POWER_TYPE_PSION ? power.Psion : power.PsychicW;
+  return powerType == POWER_TYPE_PSYCHIC_WARRIOR ? power.PsychicW : power.Psion;
 }
 
 // Weighs the powers of level d the slot may take for the pick; false when none may be taken.
@@ -220,14 +242,17 @@ void DoSlotPowers(Character* c, int32_t slot, int32_t powerType, int32_t* weight
   int32_t* known = c->SpellsKnown[slot];
   FillPowersKnown(known, powerType, v);
   int32_t keyAttribute = cls.SpellAttr;
+  int32_t pointsAttribute = keyAttribute;
   if (powerType == POWER_TYPE_PSION) {
-    c->PowerPoints += PSION_POWER_POINTS[TableRow(v)];
     c->Discipline = ChooseDiscipline(c, keyAttribute, HighestPowerLevel(known));
-    keyAttribute = c->Discipline;
-  } else {
-    c->PowerPoints += PSYCHIC_WARRIOR_POWER_POINTS[TableRow(v)];
+    pointsAttribute = c->Discipline;
   }
-  c->PowerPoints += BonusPowerPoints(c, keyAttribute, v);
+  // The wilder has the psion's power points.
+  const int32_t* points =
+      powerType == POWER_TYPE_PSYCHIC_WARRIOR ? PSYCHIC_WARRIOR_POWER_POINTS : PSION_POWER_POINTS;
+  c->PowerPoints += points[TableRow(v)];
+  c->PowerPoints += BonusPowerPoints(c, pointsAttribute, v);
+  KeepLevelsTheKeyScoreAllows(c, keyAttribute, known);
   for (int32_t l = 0; l < SPELL_LEVELS; l++) c->SpellsChosenCount[slot][l] = known[l];
   ChoosePowers(c, slot, powerType, weights, present);
 }
@@ -326,7 +351,8 @@ void DoHierophantAbilities(Character* c) {
 void DoPowers(Character* c) {
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
     int32_t powerType = TheSource.Chars[c->Classes[slot]].PowerType;
-    if (powerType == POWER_TYPE_PSION || powerType == POWER_TYPE_PSYCHIC_WARRIOR)
+    if (powerType == POWER_TYPE_PSION || powerType == POWER_TYPE_PSYCHIC_WARRIOR ||
+        powerType == POWER_TYPE_WILDER)
       DoSlotPowers(c, slot, powerType, c->Context.StageWeights, c->Context.StageWeights2);
   }
 }

@@ -148,7 +148,7 @@ enum Base {
   WIZARD_KNOWN, // 0 for e = 1, else 2e
   WIZARD_DAY,   // 1 for e = 1, else 2e
   ODD,          // 2e - 1
-  BARD,         // 2e up to e = 2, else 2e + 1
+  BARD,         // 2 for e = 1, else 3e - 2
   PLUS_E,       // e
   QUARTER       // 4e - 4
 };
@@ -193,12 +193,13 @@ const ProgressionRow PROGRESSIONS[] = {
     {4, KNOWN, 1, 6, BARD, false, {{2, 0}, {3, 1}, {4, 3}}},
     {4, KNOWN, 1, 6, PLUS_E, false, {{5, 15}}},
     {4, PER_DAY, 1, 6, BARD, false, {{0, 0}, {1, 1}, {2, 2}, {3, 4}}},
+    {4, PER_DAY, 1, 1, ABSOLUTE, false, {{3, 5}}},
     {4, PER_DAY, 1, 6, PLUS_E, false, {{4, 14}}},
     {4, PER_DAY, 6, 6, ABSOLUTE, true, {{3, 19}}},
     // 5: the paladin's and the ranger's kind.
     {5, PER_DAY, 1, 1, ABSOLUTE, false, {{0, 4}, {1, 6}, {2, 14}, {3, 18}}},
     {5, PER_DAY, 2, 2, ABSOLUTE, false, {{0, 8}, {1, 10}, {2, 16}, {3, 19}}},
-    {5, PER_DAY, 3, 3, ABSOLUTE, false, {{0, 11}, {1, 12}, {2, 18}, {3, 19}}},
+    {5, PER_DAY, 3, 3, ABSOLUTE, false, {{0, 11}, {1, 12}, {2, 17}, {3, 19}}},
     {5, PER_DAY, 4, 4, ABSOLUTE, false, {{0, 14}, {1, 15}, {2, 19}, {3, 20}}},
     // 7
     {7, PER_DAY, 1, 1, ABSOLUTE, false, {{0, 1}, {1, 2}, {2, 7}}},
@@ -220,7 +221,7 @@ int32_t BaseLevel(Base base, int32_t e) {
     case WIZARD_KNOWN: return e == 1 ? 0 : 2 * e;
     case WIZARD_DAY: return e == 1 ? 1 : 2 * e;
     case ODD: return 2 * e - 1;
-    case BARD: return e <= 2 ? 2 * e : 2 * e + 1;
+    case BARD: return e == 1 ? 2 : 3 * e - 2;
     case PLUS_E: return e;
     case QUARTER: return 4 * e - 4;
   }

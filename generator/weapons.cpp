@@ -392,6 +392,7 @@ void FillEquipSlot(Character* c, int32_t item, int32_t slot, int32_t pay) {
   s.Critical1 = e.CriticalM;
   s.Critical2 = e.Critical2;
   s.eAttackType = e.AttackType;
+  s.eFinesse = e.Finesse;
   s.EqAC = e.Armor;
   s.EqMaxDex = e.MaxDex;
   s.eMalus = e.Malus;

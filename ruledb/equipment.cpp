@@ -56,6 +56,12 @@ const ColumnSpec WEAPON_COLUMNS[] = {
 
 TableColumns EquipmentColumns, WeaponColumns;
 
+// The column Finesse of Weapons.txt, which a table may leave out (every weapon 0): 1 for the
+// weapons Weapon Finesse serves, the light ones, the rapier, the whip and the spiked chain.
+const char* const FINESSE_COLUMN = "Finesse";
+constexpr NumberRange FLAG = {0, 1};
+int32_t FinessePosition = -1;
+
 const TableSpec EQUIPMENT_TABLE = {
     "Equipment Source",
     "Invalid Number of Arguments in Equipment Source Database (%s)\n",
@@ -102,6 +108,7 @@ void FindWeaponColumns(char** fields, int32_t fieldCount) {
     if (RacePositions[i] < 0)
       RacePositions[i] = FindDatabaseColumn(fields, parent.Text(), fieldCount, 1);
   }
+  FinessePosition = FindDatabaseColumn(fields, FINESSE_COLUMN, fieldCount, 0);
 }
 
 EquipmentSource& FindWeaponRecord(char** fields) {
@@ -132,6 +139,9 @@ void SetWProbSource(char** fields, void* record, void* textRecord, int32_t field
   EquipmentSource& weapon = FindWeaponRecord(fields);
   const char* special = FoundField(WEAPON_TABLE, fields, "SpecialType");
   weapon.SpecialType = NumberField(WEAPON_TABLE, fields, "SpecialType", special);
+  if (FinessePosition >= 0)
+    weapon.Finesse =
+        NumberField(WEAPON_TABLE, fields, FINESSE_COLUMN, fields[FinessePosition], FLAG);
   ReadWeights(&weapon.ClassProb, TheSource.CharsCount, ClassPositions, ClassName, fields,
               "SetWProbSource-Prob");
   ReadWeights(&weapon.RaceProb, TheSource.RacesCount, RacePositions, RaceName, fields,

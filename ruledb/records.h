@@ -369,6 +369,7 @@ struct EquipmentSource {
   CompiledScript Script;
   int32_t ForbidEffects;
   int32_t Amount;
+  int32_t Finesse;  // Weapons.txt, column Finesse: not 0 when Weapon Finesse serves the weapon
 };
 
 // Attack styles, from 0 (no weapon) to 5 (natural weapons): the values a profile's AttackType
@@ -475,7 +476,7 @@ ZUV_RECORD_TYPES(ZUV_NAME_FIRST)
 #define ZUV_FIELDS_EquipmentSource(F) F(Name) F(EquipType) F(Damage1) F(Damage2) F(Damage3)       \
   F(Size) F(Type) F(Critical) F(CriticalM) F(Critical2) F(AttackType) F(ClassProb) F(RaceProb)    \
   F(Prob) F(Armor) F(MaxDex) F(Malus) F(SpellF) F(Metal) F(SpecialType) F(MinLevel) F(Rare)       \
-  F(Price) F(Script) F(ForbidEffects) F(Amount)
+  F(Price) F(Script) F(ForbidEffects) F(Amount) F(Finesse)
 #define ZUV_FIELDS_ProfileSource(F) F(Name) F(Classes) F(ClassCount) F(Weapons) F(WeaponCount)    \
   F(Feats) F(FeatCount) F(Skills) F(SkillCount) F(Spells) F(SpellCount) F(Effects)                \
   F(EffectCount) F(Specials) F(SpecialCount) F(Armor) F(Shield) F(ArmorNumber) F(ShieldNumbers)   \

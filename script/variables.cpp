@@ -120,15 +120,16 @@ const ItemVariable ITEM_VARIABLES[] = {
     ZUV_ITEM(Critical2), ZUV_ITEM(CriticalBonus), ZUV_ITEM(Primary), ZUV_ITEM(Secondary),
     ZUV_ITEM(eAttackBonus), ZUV_ITEM(eAttackBonusA), ZUV_ITEM(eAttackType), ZUV_ITEM(eTwoWeapon),
     ZUV_ITEM(eTwoWeaponSecond), ZUV_ITEM(EquipType), ZUV_ITEM(EqAC), ZUV_ITEM(EqMaxDex),
-    ZUV_ITEM(eSpellFailure), ZUV_ITEM(eMalus), ZUV_ITEM(Enhencement),
+    ZUV_ITEM(eSpellFailure), ZUV_ITEM(eMalus), ZUV_ITEM(Enhencement), ZUV_ITEM(eFinesse),
 };
 #undef ZUV_ITEM
 
 constexpr int32_t CHARACTER_VARIABLE_COUNT =
     sizeof(CHARACTER_VARIABLES) / sizeof(CHARACTER_VARIABLES[0]);
 constexpr int32_t ITEM_VARIABLE_COUNT = sizeof(ITEM_VARIABLES) / sizeof(ITEM_VARIABLES[0]);
-// With Range and Size, the rule authors have 89 names.
-static_assert(CHARACTER_VARIABLE_COUNT + 1 + ITEM_VARIABLE_COUNT + 1 == 89);
+// With Range and Size, the rule authors have 89 names, and eFinesse, which tells the weapons
+// that Weapon Finesse serves.
+static_assert(CHARACTER_VARIABLE_COUNT + 1 + ITEM_VARIABLE_COUNT + 1 == 90);
 
 const char RANGE_NAME[] = "Range";
 const char SIZE_NAME[] = "Size";

@@ -242,7 +242,7 @@ inline const std::set<std::string> SCRIPT_VARIABLES = {
     "LayOnHands", "SacretDefense", "HierophantAbilities", "PoisonUse", "SurpremeCleave", "GA", "TP",
     "Damage1", "Damage2", "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary",
     "Secondary", "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon", "eTwoWeaponSecond",
-    "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement", "Size"};
+    "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement", "eFinesse", "Size"};
 
 inline const std::set<std::string> SCRIPT_KEYWORDS = {"if", "else", "while", "for", "alleq"};
 

@@ -47,19 +47,25 @@ TEST_F(FeatRulesTest, NamedFeatsAskForTheirMake) {
       {"Waffenfinesse",
        [](FeatRulesTest* t, Character* c) {
          c->ST = 10, c->GE = 14;
-         t->GiveItem(DAGGER, 0);
+         t->GiveItem(DAGGER, 0)->eFinesse = 1;
        },
        true},
       {"Waffenfinesse",
        [](FeatRulesTest* t, Character* c) {
          c->ST = c->GE = 14;
+         t->GiveItem(DAGGER, 0)->eFinesse = 1;
+       },
+       false},
+      // A weapon the feat does not serve, as the scimitar.
+      {"Waffenfinesse",
+       [](FeatRulesTest* t, Character* c) {
+         c->ST = 10, c->GE = 14;
          t->GiveItem(DAGGER, 0);
        },
        false},
       {"Waffenfinesse", [](FeatRulesTest*, Character* c) { c->ST = 10, c->GE = 14; }, false},
       {"Wachsamkeit", [](FeatRulesTest*, Character*) {}, true},
   };
-  TheSource.Equipment[DAGGER].Name.Assign("Rapier");
   for (const Case& k : cases) {
     ResetCharacter(c);
     TheSource.Feats[ALERTNESS].Name.Assign(k.name);

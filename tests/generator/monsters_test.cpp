@@ -1196,7 +1196,29 @@ TEST_F(Companions, TheSpellResistanceAMasterGivesIsShown) {
   }
 }
 
+// While it lives, the cat is no familiar: an animal of 1 hit die that may be a companion.
+class CatOffTheFamiliarList {
+ public:
+  CatOffTheFamiliarList() : kept(TheSource.Monsters[CAT].Familiar) {
+    TheSource.Monsters[CAT].Familiar = nullptr;
+  }
+  ~CatOffTheFamiliarList() { TheSource.Monsters[CAT].Familiar = kept; }
+
+ private:
+  CompiledScript kept;
+};
+
+// A creature of the familiars' list is never built as an animal companion.
+TEST_F(Companions, AFamiliarIsNoAnimalCompanion) {
+  Character* c = Master(0, 0, 0);
+  c->AnimalCompanion = 6;
+  ReplayNow(c->Record, {1, 1});
+  DoCompanions(c);
+  EXPECT_EQ(c->CompanionCount, 0);
+}
+
 TEST_F(Companions, OneAnimalCompanionOfTheMostHitDiceThatFitLearnsSixTricks) {
+  CatOffTheFamiliarList cat;
   // The bugbear stands for an animal of 5 hit dice and no more, the cat has 1. Hit dice drawn
   // that no animal has give the largest animal below them, alone.
   struct Case {
@@ -1224,6 +1246,7 @@ TEST_F(Companions, OneAnimalCompanionOfTheMostHitDiceThatFitLearnsSixTricks) {
 // The druid-level table: +2 natural armour, +1 Strength and Dexterity every three levels, and
 // the abilities from their levels, on a cat of Str 3 and Dex 15 (+2).
 TEST_F(Companions, AnAnimalCompanionGainsByItsMastersDruidLevel) {
+  CatOffTheFamiliarList off;
   struct Case {
     int32_t level, gains, dexterityModifier, evasion;
     std::vector<const char*> notes;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/print.h"
 #include "base/process.h"
@@ -52,6 +53,27 @@ inline std::string ExportOf(Character* c) {
   fclose(file);
   return bytes.substr(0, read);
 }
+
+// While it lives, the class is the only one drawn, and no profile brings others.
+class OnlyClass {
+ public:
+  explicit OnlyClass(int32_t cls) : profiles(TheSource.ProfilesCount) {
+    for (int32_t i = 0; i < TheSource.CharsCount; i++) {
+      probabilities.push_back(TheSource.Chars[i].Probability);
+      if (i != cls) TheSource.Chars[i].Probability = 0;
+    }
+    TheSource.ProfilesCount = 0;
+  }
+  ~OnlyClass() {
+    for (int32_t i = 0; i < TheSource.CharsCount; i++)
+      TheSource.Chars[i].Probability = probabilities[size_t(i)];
+    TheSource.ProfilesCount = profiles;
+  }
+
+ private:
+  std::vector<int32_t> probabilities;
+  int32_t profiles;
+};
 
 // The database is built once from the build folder's tables, for every suite of the program.
 class ShippedCharacters : public ::testing::Test {

@@ -74,12 +74,14 @@ class Powers : public SmallRules {
     for (StringEx& name : TheSource.AttributeNames) name.Free();
     SmallRules::TearDown();
   }
-  // A class of the power type at the level, Intelligence its key attribute, every score 10.
+  // A class of the power type at the level, Intelligence its key attribute; every score 10 but
+  // the key score, which allows every power level (without a modifier that adds points).
   void Psionic(int32_t powerType, int32_t level) {
     TheSource.Chars[WIZARD].PowerType = powerType;
     TheSource.Chars[WIZARD].SpellAttr = INTELLIGENCE;
     GiveClass(WIZARD, level);
     for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) (&c->ST)[a] = 10;
+    c->IN = 19;
   }
   void Score(int32_t attribute, int32_t score) {
     (&c->ST)[attribute] = score;
@@ -93,7 +95,7 @@ struct PowerCase {
   int32_t known[SPELL_LEVELS];
 };
 
-// The psion's and the psychic warrior's tables; epic levels add nothing.
+// The psion's, the psychic warrior's and the wilder's tables; epic levels add nothing.
 TEST_F(Powers, PointsAndPowersKnownFollowTheClassTables) {
   const PowerCase cases[] = {
       {1, 1, 2, {0, 3, -1, -1, -1, -1, -1, -1, -1, -1}},
@@ -106,6 +108,9 @@ TEST_F(Powers, PointsAndPowersKnownFollowTheClassTables) {
       {2, 4, 5, {0, 3, 1, -1, -1, -1, -1, -1, -1, -1}},
       {2, 8, 19, {0, 3, 3, 2, -1, -1, -1, -1, -1, -1}},
       {2, 20, 127, {0, 3, 3, 3, 3, 3, 5, -1, -1, -1}},
+      {3, 1, 2, {0, 1, -1, -1, -1, -1, -1, -1, -1, -1}},
+      {3, 5, 25, {0, 2, 1, -1, -1, -1, -1, -1, -1, -1}},
+      {3, 20, 343, {0, 2, 1, 1, 1, 1, 1, 1, 1, 2}},
   };
   for (const PowerCase& p : cases) {
     ResetCharacter(c);

@@ -124,27 +124,6 @@ TEST_F(SpellInvariants, CastersKeepTheSpellRules) {
   }
 }
 
-// While it lives, the class is the only one drawn, and no profile brings others.
-class OnlyClass {
- public:
-  explicit OnlyClass(int32_t cls) : profiles(TheSource.ProfilesCount) {
-    for (int32_t i = 0; i < TheSource.CharsCount; i++) {
-      probabilities.push_back(TheSource.Chars[i].Probability);
-      if (i != cls) TheSource.Chars[i].Probability = 0;
-    }
-    TheSource.ProfilesCount = 0;
-  }
-  ~OnlyClass() {
-    for (int32_t i = 0; i < TheSource.CharsCount; i++)
-      TheSource.Chars[i].Probability = probabilities[size_t(i)];
-    TheSource.ProfilesCount = profiles;
-  }
-
- private:
-  std::vector<int32_t> probabilities;
-  int32_t profiles;
-};
-
 constexpr int32_t CHARACTERS_PER_CLASS = 300;
 
 bool IsCaster(const CharSource& cls) { return cls.SpellType != -1 && cls.PowerType == 0; }
@@ -205,7 +184,7 @@ TEST_F(SpellInvariants, AddedLevelsBringSpellsOfTheirClassAndLevel) {
   for (int32_t cls = 0; cls < TheSource.CharsCount; cls++) {
     const CharSource& source = TheSource.Chars[cls];
     if (!IsCaster(source) || source.Prest || source.Probability == 0) continue;
-    OnlyClass only(cls);
+    shipped::OnlyClass only(cls);
     int32_t kind = source.NPC ? shipped::NPC : shipped::CLASSES;
     for (int32_t i = 0; i < CHARACTERS_PER_CLASS; i++) {
       int32_t hg = i % 18;
@@ -252,6 +231,26 @@ std::vector<int32_t> PsychicWarriorKnown(int32_t v) {
   return known;
 }
 
+// The wilder learns one power every second level from the psion's list, each new power level's
+// first as it opens: one more at 2, then one at every even level.
+std::vector<int32_t> WilderKnown(int32_t v) {
+  std::vector<int32_t> known(SPELL_LEVELS, -1);
+  known[0] = 0;
+  known[1] = v == 1 ? 1 : 2;
+  for (int32_t a = 2; a < SPELL_LEVELS; a++)
+    if (v >= 2 * a) known[a] = 1;
+  if (v == 20) known[9] = 2;
+  return known;
+}
+
+// A power level needs a key score of 10 + the level, as a spell level does.
+std::vector<int32_t> LevelsTheKeyScoreAllows(const Character* c, int32_t key,
+                                            std::vector<int32_t> known) {
+  for (int32_t d = 0; d < SPELL_LEVELS; d++)
+    if ((&c->ST)[key] < d + 10) known[size_t(d)] = -1;
+  return known;
+}
+
 // The psion's power attribute allows its highest power level, or is its key attribute.
 void ExpectDisciplineAllowsTheHighestLevel(const Character* c, const std::vector<int32_t>& known,
                                            int32_t key, const std::string& at) {
@@ -270,15 +269,16 @@ void ExpectDisciplineAllowsTheHighestLevel(const Character* c, const std::vector
 // The powers of a level the character ends with: the table's, unless its scores allow fewer
 // powers of the level (a power needs a score of its attribute of 10 + its level), or a psion's
 // power attribute allows none of them for the level's last pick.
-std::vector<int32_t> PowersTheScoresAllow(const Character* c, bool psion,
+std::vector<int32_t> PowersTheScoresAllow(const Character* c, int32_t kind,
                                           std::vector<int32_t> known) {
+  bool psion = kind == 1;
   for (int32_t d = 0; d < SPELL_LEVELS; d++) {
     int32_t& count = known[size_t(d)];
     if (count <= 0) continue;
     int32_t fitting = 0, discipline = 0;
     for (int32_t p = 0; p < TheSource.PowersCount; p++) {
       const PowerSource& power = TheSource.Powers[p];
-      if ((psion ? power.Psion : power.PsychicW) != d) continue;
+      if ((kind == 2 ? power.PsychicW : power.Psion) != d) continue;
       if (power.Attribute < 0 || power.Attribute >= ATTRIBUTE_COUNT) continue;
       if ((&c->ST)[power.Attribute] < d + 10) continue;
       fitting++;
@@ -293,31 +293,35 @@ std::vector<int32_t> PowersTheScoresAllow(const Character* c, bool psion,
 std::vector<int32_t> Row(const int32_t* values) { return {values, values + SPELL_LEVELS}; }
 
 TEST_F(SpellInvariants, PsionicClassesKnowTheirTablesPowers) {
-  for (const char* name : {"Psion", "PsychischerKrieger"}) {
+  for (const char* name : {"Psion", "PsychischerKrieger", "Wilder"}) {
     int32_t cls = FindChar(name);
     ASSERT_GE(cls, 0) << name;
-    bool psion = TheSource.Chars[cls].PowerType == 1;
+    int32_t kind = TheSource.Chars[cls].PowerType;
+    bool psion = kind == 1;
     int32_t key = TheSource.Chars[cls].SpellAttr;
-    OnlyClass only(cls);
+    shipped::OnlyClass only(cls);
     for (int32_t i = 0; i < CHARACTERS_PER_CLASS; i++) {
       int32_t hg = i % 20;
       Character* c = Create(shipped::CLASSES, hg, i);
       std::string at = Where(shipped::CLASSES, hg, i) + " " + name;
       ASSERT_EQ(c->Classes[0], cls) << at;
       int32_t v = c->ClassLevels[0];
-      std::vector<int32_t> known = psion ? PsionKnown(v) : PsychicWarriorKnown(v);
-      EXPECT_EQ(Row(c->SpellsKnown[0]), known) << at;
+      std::vector<int32_t> table = kind == 1   ? PsionKnown(v)
+                                   : kind == 2 ? PsychicWarriorKnown(v)
+                                               : WilderKnown(v);
       // Races, feats, templates and items add power points of their own before or after the
       // class's share, and later stages raise the scores the powers were chosen by: the stage
       // runs again on the finished character, to show the class's share and the powers its
       // scores allow.
       c->PowerPoints = 0;
       DoPowers(c);
-      if (psion) ExpectDisciplineAllowsTheHighestLevel(c, known, key, at);
-      EXPECT_EQ(Row(c->SpellsChosenCount[0]), PowersTheScoresAllow(c, psion, known)) << at;
+      std::vector<int32_t> known = LevelsTheKeyScoreAllows(c, key, table);
+      EXPECT_EQ(Row(c->SpellsKnown[0]), known) << at;
+      if (psion) ExpectDisciplineAllowsTheHighestLevel(c, table, key, at);
+      EXPECT_EQ(Row(c->SpellsChosenCount[0]), PowersTheScoresAllow(c, kind, known)) << at;
       int32_t modifier = (&c->MST)[psion ? c->Discipline : key];
       int32_t bonus = modifier > 0 ? modifier * v / 2 : 0;
-      EXPECT_EQ(c->PowerPoints, (psion ? PSION_POINTS : PSYCHIC_WARRIOR_POINTS)[v - 1] + bonus)
+      EXPECT_EQ(c->PowerPoints, (kind == 2 ? PSYCHIC_WARRIOR_POINTS : PSION_POINTS)[v - 1] + bonus)
           << at;
       if (HasFailure()) return;
     }

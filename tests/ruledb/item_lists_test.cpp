@@ -2,6 +2,7 @@
 // the weapon weights per class and race.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,38 @@ TEST_F(ItemListTest, WeaponWeightsPerClassAndRace) {
 }
 
 using ItemTableTest = RuleFolder;
+
+// Weapons.txt may give a column Finesse: a weapon's mark is read from its row, and a table
+// without the column (as the fixture's) builds with every weapon unmarked.
+TEST_F(ItemTableTest, AFinesseColumnMarksTheWeaponsOfItsRows) {
+  std::string weapons = ReadTable("Weapons.txt");
+  std::string marked;
+  std::istringstream rows(weapons);
+  for (std::string line; std::getline(rows, line);) {
+    if (line.rfind("Name ", 0) == 0) line += " Finesse";
+    if (line.rfind("Dolch ", 0) == 0 || line.rfind("Langschwert ", 0) == 0)
+      line += line.rfind("Dolch ", 0) == 0 ? " 1" : " 0";
+    if (line.rfind("Kampfstab ", 0) == 0 || line.rfind("Kurzbogen ", 0) == 0) line += " 0";
+    marked += line + "\n";
+  }
+  WriteTable("Weapons.txt", marked);
+  testing::internal::CaptureStdout();
+  int result = SourceInit();
+  std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(result, 0) << printed;
+  std::vector<int32_t> finesse;
+  for (int32_t i = 0; i < TheSource.EquipmentCount; i++)
+    finesse.push_back(TheSource.Equipment[i].Finesse);
+  EXPECT_EQ(finesse, std::vector<int32_t>({1, 0, 0, 0, 0, 0}));
+  testing::internal::CaptureStdout();
+  FreeSource();
+  testing::internal::GetCapturedStdout();
+  std::string wrong = marked;
+  wrong.replace(wrong.find("Dolch 1 5 3 99 2 1 1 2 3 1"), 26, "Dolch 1 5 3 99 2 1 1 2 3 2");
+  EXPECT_EQ(BuildWith("Weapons.txt", wrong),
+            "Number out of Range in Equipment Source Database (Dolch, Finesse)\n"
+            "Build/Data/Weapons.txt:3:26\nQuitting due to error\n");
+}
 
 // The messages of broken race, effect, specific-item, equipment and weapon tables.
 TEST_F(ItemTableTest, BrokenTablesNameTheListTheRecordAndTheColumn) {

@@ -28,7 +28,8 @@ const char* const CHARACTER_NAMES[] = {
 const char* const ITEM_NAMES[] = {
     "Damage1", "Damage2", "Damage3", "Critical1", "Critical2", "CriticalBonus", "Primary",
     "Secondary", "eAttackBonus", "eAttackBonusA", "eAttackType", "eTwoWeapon",
-    "eTwoWeaponSecond", "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement"};
+    "eTwoWeaponSecond", "EquipType", "EqAC", "EqMaxDex", "eSpellFailure", "eMalus", "Enhencement",
+    "eFinesse"};
 
 // Every name is written with a value of its own and read back: none is unknown, and no two
 // share their storage.

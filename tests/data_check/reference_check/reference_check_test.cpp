@@ -740,6 +740,32 @@ TEST(ReferenceCheck, WeaponsHaveTheReferenceCriticalHits) {
   }
 }
 
+// Weapon Finesse serves the reference's light melee weapons and those it marks Finesseable (the
+// rapier, the whip, the spiked chain): every melee weapon of ours carries the mark of Weapons.txt
+// just then; a weapon we make ranged never carries it.
+TEST(ReferenceCheck, WeaponFinesseServesTheReferenceWeapons) {
+  REQUIRE_REFERENCE();
+  const Table& equipment = Data("Equipment.txt");
+  const Table& weapons = Data("Weapons.txt");
+  ASSERT_GE(weapons.Column("Finesse"), 0);
+  int marked = 0;
+  for (const Mapping& m : MappingsOf("weapon")) {
+    int row = equipment.Find(m.ours), weapon = weapons.Find(m.ours);
+    if (row < 0 || weapon < 0 || !RefArms().count(m.theirs)) continue;
+    std::vector<std::string> type = Split(RefArms().at(m.theirs).First("TYPE:"), '.');
+    auto has = [&type](const char* part) {
+      return std::find(type.begin(), type.end(), part) != type.end();
+    };
+    bool light = RefArms().at(m.theirs).First("WIELD:") == "Light";
+    bool serves = has("Melee") && (light || has("Finesseable"));
+    if (Num(equipment.At(size_t(row), "AttackType")) == 4) serves = false;
+    int finesse = Num(weapons.At(size_t(weapon), "Finesse"));
+    EXPECT_EQ(finesse, serves ? 1 : 0) << Shown(m.ours) << " (" << m.theirs << ")";
+    marked += finesse;
+  }
+  EXPECT_GT(marked, 10);
+}
+
 // ------------------------------------------------------------------------- prestige classes
 
 // The parts of every "KEY:" requirement tag, also inside a PREMULT's brackets: what follows the

@@ -183,7 +183,7 @@ TEST(RuleDataOne, EveryScriptMatchesTheGrammar) {
 }
 
 TEST(RuleDataOne, ScriptsUseOnlyCharacterVariablesAndRegisters) {
-  ASSERT_EQ(SCRIPT_VARIABLES.size(), 89u);
+  ASSERT_EQ(SCRIPT_VARIABLES.size(), 90u);
   const std::regex quoted("'[^']*'"), identifier("[A-Za-z_][A-Za-z0-9_]*");
   for (const auto& s : MyScripts()) {
     std::string body = std::regex_replace(s.text, quoted, "''");
@@ -446,6 +446,23 @@ TEST(RuleDataOne, SpellcastingClassesFitTheirTables) {
       }
       EXPECT_TRUE(casterRequired) << name;
     }
+  }
+}
+
+// The psionic base classes learn their powers by their own tables: the psion's (kind 1), the
+// psychic warrior's (2) and the wilder's (3), who draws on the psion's list with far fewer
+// powers known; no other kind is built.
+TEST(RuleDataOne, PsionicClassesTakeTheirOwnPowerTables) {
+  const Table& t = Data("Characters.txt");
+  const std::pair<const char*, int> kinds[] = {{"Psion", 1}, {"PsychischerKrieger", 2}, {"Wilder", 3}};
+  for (const auto& [name, kind] : kinds) {
+    int row = t.Find(name);
+    ASSERT_GE(row, 0) << name;
+    EXPECT_EQ(Num(t.At(size_t(row), "PowerType")), kind) << name;
+  }
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    int kind = Num(t.At(r, "PowerType"));
+    EXPECT_TRUE(kind >= 0 && kind <= 3) << Shown(t.rows[r][0]);
   }
 }
 

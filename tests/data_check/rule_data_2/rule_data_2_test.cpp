@@ -181,7 +181,7 @@ std::vector<ScannedScript> ScannedScripts() {
 }
 
 TEST(RuleDataTwo, ScriptsUseOnlyCharacterVariablesAndRegisters) {
-  ASSERT_EQ(SCRIPT_VARIABLES.size(), 89u);
+  ASSERT_EQ(SCRIPT_VARIABLES.size(), 90u);
   for (const ScannedScript& s : ScannedScripts())
     for (const std::string& n : s.names)
       EXPECT_TRUE(IsKnownScriptName(n)) << s.owner << ": " << n;
@@ -289,6 +289,28 @@ TEST(RuleDataTwo, EveryChosenWeaponHasWeights) {
   for (size_t r = 0; r < eq.rows.size(); r++) {
     if (Num(eq.At(r, "EquipType")) == 0 && Num(eq.At(r, "Prob")) > 0) {
       EXPECT_TRUE(weighted.count(eq.rows[r][0])) << Shown(eq.rows[r][0]);
+    }
+  }
+}
+
+// Weapon Finesse serves the weapons the column Finesse marks: every light melee weapon (one size
+// below the one-handed ones) is marked, a ranged one never, and no mark is other than 0 or 1.
+TEST(RuleDataTwo, FinesseMarksTheLightMeleeWeaponsAndNoRangedOne) {
+  const Table& eq = Data("Equipment.txt");
+  const Table& w = Data("Weapons.txt");
+  ASSERT_GE(w.Column("Finesse"), 0);
+  for (size_t r = 0; r < w.rows.size(); r++) {
+    int e = eq.Find(w.rows[r][0]);
+    ASSERT_GE(e, 0) << Shown(w.rows[r][0]);
+    int finesse = Num(w.At(r, "Finesse"));
+    bool ranged = Num(eq.At(size_t(e), "AttackType")) == 4;
+    bool light = Num(eq.At(size_t(e), "Size")) < 0;
+    EXPECT_TRUE(finesse == 0 || finesse == 1) << Shown(w.rows[r][0]);
+    if (ranged) {
+      EXPECT_EQ(finesse, 0) << Shown(w.rows[r][0]);
+    }
+    if (light && !ranged) {
+      EXPECT_EQ(finesse, 1) << Shown(w.rows[r][0]);
     }
   }
 }

@@ -268,14 +268,15 @@ TEST(RuleDataThree, EveryChallengeRatingHasAMonster) {
   }
 }
 
-// A druid's animal companion is an animal whose hit-dice range holds the hit dice drawn; with
-// one for every count, the companion is as large as drawn.
+// A druid's animal companion is an animal whose hit-dice range holds the hit dice drawn, and
+// none of the familiars (a creature with a Familiar script); with one for every count, the
+// companion is as large as drawn.
 TEST(RuleDataThree, EveryCompanionHitDiceCountHasAnAnimal) {
   for (int hd = 1; hd <= 20; hd++) {
     int fitting = 0;
     for (const Monster& m : Monsters()) {
       int highest = m.hdMax > 0 ? m.hdMax : m.hd;
-      if (m.type == "Animal" && m.hd <= hd && highest >= hd) fitting++;
+      if (m.type == "Animal" && m.familiar == ";" && m.hd <= hd && highest >= hd) fitting++;
     }
     EXPECT_GT(fitting, 0) << hd << " hit dice";
   }
