@@ -123,13 +123,12 @@ void ExportFigures(FILE* file, const Character* c) {
                                c->RWWilRest},
                               {"RWFORT", c->RWZaeh, c->RWZaehBase, c->RWZaehAttr, c->RWZaehMage,
                                c->RWZaehRest}};
-  for (const SaveExport& save : saves) {
-    ExportText(file, "%s=%d,%d,%d,%d,%d", save.key, save.total, save.base, save.attribute,
+  for (const SaveExport& save : saves)
+    ExportText(file, "%s=%d,%d,%d,%d,%d\n", save.key, save.total, save.base, save.attribute,
                save.magic, save.rest);
-    // The epic bonus follows as a last part, where there is one.
-    if (c->EpicSave) ExportText(file, ",%d", c->EpicSave);
-    ExportText(file, "\n");
-  }
+  // The epic bonus, a part of every save's total, on a line of its own after the save lines, so
+  // that a reader of five values per save line finds them as it expects.
+  if (c->EpicSave) ExportText(file, "EPICSAVE=%d\n", c->EpicSave);
   int32_t worn = ArmourBonusOutsideArmour(c);
   ExportText(file, "RK=%d,%d,%d,%d,%d,%d\n", c->ACTotal, c->ACArmor + worn, c->ACShield, c->ACDex,
              c->ACSize, c->AC - worn);
