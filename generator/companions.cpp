@@ -8,6 +8,7 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/numbers.h"
+#include "base/owned_ptr.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
@@ -207,10 +208,13 @@ int32_t ChooseAnimal(Character* c, int32_t hd) {
   return ChooseMonster(c, weights, "Tiergefährten wählen!"_cp, 1);
 }
 
+// The weights are held while the user is asked: a step back or a failed replay unwinds through
+// the choice, and the block goes with it.
 void TeachTricks(Character* companion) {
   int32_t specials = TheSource.SpecialsCount;
-  int32_t* weights = static_cast<int32_t*>(
-      mallocloga(sizeof(int32_t) * size_t(Max(1, specials)), "DoAnimalCompanion-prob3"));
+  OwnedPtr<int32_t> held(static_cast<int32_t*>(
+      mallocloga(sizeof(int32_t) * size_t(Max(1, specials)), "DoAnimalCompanion-prob3")));
+  int32_t* weights = held.Get();
   for (int32_t s = 0; s < specials; s++) weights[s] = TheSource.Specials[s].Type == TRICK_SPECIAL;
   companion->Notes.Append("Gelernte Tricks:\n");
   for (int32_t k = 0; k < TRICKS; k++) {
@@ -224,7 +228,6 @@ void TeachTricks(Character* companion) {
                nullptr);
     weights[s] = 0;
   }
-  freeloga(weights);
 }
 
 // Dexterity up by n, and with it every figure its modifier is a part of.
