@@ -643,12 +643,10 @@ void TakeHitDie(Character* c) {
 // counted from its listed hit dice and size, and its template's HG script sees the hit dice: a
 // change and its undoing leave the HG as it was.
 void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
-  const MonsterSource& m = TheSource.Monsters[c->Monster];
-  int32_t hdPerCR = TheSource.MonsterTypes[m.Type].HDPerCR;
   int32_t perDie = HitDicePerBaseHitDie(c);
   int32_t oldBase = oldHD / perDie, newBase = c->HD / perDie;
-  c->CR += AdvancementCR(hdPerCR, newBase - m.HD, m.Size, c->Size) -
-           AdvancementCR(hdPerCR, oldBase - m.HD, m.Size, oldSize) +
+  c->CR += MonsterAdvancementCR(c->Monster, newBase, c->Size) -
+           MonsterAdvancementCR(c->Monster, oldBase, oldSize) +
            TemplateCRChange(c, oldBase, newBase);
 }
 
