@@ -589,9 +589,10 @@ void BuyAdamantine(Character* c, EquipSlot* s) {
 void BuyArmourAndItems(Character* c, int32_t weaponDivisor) {
   ArmourState a = {NoMetal(c), false, false};
   BuyArmour(c, &a);
+  // Without a weapon style no shield is drawn; a profile's shield needs hands to hold it.
   if (a.regular && !c->UseProfile)
     BuyShield(c, &a);
-  else if (c->UseProfile)
+  else if (c->UseProfile && !WieldsNoWeapons(c))
     BuyProfileShield(c);
   BuyAmmunition(c, weaponDivisor);
   FinishItems(c);

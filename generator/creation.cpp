@@ -209,9 +209,10 @@ void SetProficienciesAndClassFeats(Character* c) {
 }
 
 // A companion buys nothing; the class part of a mixed creature buys as its master's monster
-// type allows, and nothing for a body that wields no weapons.
+// type allows (a body that wields no weapons buys neither weapons nor shields: its attack style
+// and the armour step see to that).
 bool BuysEquipment(const Character* c) {
-  if (c->IsCompanion || WieldsNoWeapons(c)) return false;
+  if (c->IsCompanion) return false;
   if (!c->IsSubChar) return true;
   int32_t mixedEq = TheSource.MonsterTypes[c->Master->MonsterType].MixedEq;
   if (mixedEq == 0) return false;

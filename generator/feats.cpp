@@ -2,6 +2,7 @@
 // that decide whether a feat, or a class, may be taken.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
@@ -388,17 +389,18 @@ int32_t CompareFeats(const Character* c, int32_t a, int32_t b) {
   return CompareAscending(a, b);
 }
 
-bool IsProficiency(int32_t feat) {
-  for (const auto& grades : TheSource.ProficiencyFeats)
-    for (int32_t proficiency : grades)
+// Armour may be worn without hands (barding); weapons and shields must be held.
+bool IsWeaponOrShieldProficiency(int32_t feat) {
+  for (int32_t kind : {EQUIP_WEAPON, EQUIP_SHIELD})
+    for (int32_t proficiency : TheSource.ProficiencyFeats[kind])
       if (proficiency == feat) return true;
   return false;
 }
 
-// A weapon, armour or shield proficiency, or a weapon feat for a bought weapon; a feat not yet
-// given its parameter may get any weapon.
+// A weapon or shield proficiency, or a weapon feat for a bought weapon; a feat not yet given its
+// parameter may get any weapon.
 bool NeedsManufacturedWeapon(int32_t feat, int32_t parameter) {
-  if (IsProficiency(feat)) return true;
+  if (IsWeaponOrShieldProficiency(feat)) return true;
   return TheSource.Feats[feat].Dep == DEP_WEAPON &&
          (parameter < 0 || IsManufacturedWeapon(parameter));
 }
