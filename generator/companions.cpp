@@ -13,6 +13,7 @@
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
 #include "random/record_types.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -67,10 +68,10 @@ constexpr int32_t FIRST_LEVEL_MOUNT_WEIGHT = 500;
 constexpr int32_t DRAGON_MOUNT_WEIGHT = 1;
 constexpr int32_t OTHER_MOUNT_WEIGHT = 10;
 
-RuleName ImprovedFamiliar = {"ImprovedFamiliar"};
-RuleName Multiattack = {"Mehrfachangriff"};
-RuleName Spot = {"Entdecken"};
-RuleName Listen = {"Lauschen"};
+RuleName ImprovedFamiliar = {names::ImprovedFamiliar};
+RuleName Multiattack = {names::Mehrfachangriff};
+RuleName Spot = {names::Entdecken};
+RuleName Listen = {names::Lauschen};
 
 bool Asked(Character* c, const char* prompt) {
   return RandRange(Generator(c), 0, 1, prompt, 0) == 1;
@@ -139,7 +140,7 @@ void RaiseSpellResistance(Character* companion, int32_t resistance) {
 }
 
 void RaiseFamiliar(Character* familiar, int32_t f) {
-  familiar->MonsterType = FindMonsterType("MagicalBeast");
+  familiar->MonsterType = FindMonsterType(names::MagicalBeast);
   RaiseMind(familiar, (f + 1) / 2 + 5, (f + 1) / 2);
   familiar->Evasion = 2;
   BoostSkill(familiar, NamedSkill(&Spot), 2, 0, PLAIN_BONUS, nullptr);
@@ -164,7 +165,7 @@ void DoFamiliar(Character* c) {
   if (f == 0 || c->MoneyLeft < FAMILIAR_PRICE || !Asked(c, "Vertrauter?")) return;
   c->MoneyLeft -= FAMILIAR_PRICE;
   int32_t* weights = c->Context.MonsterWeights;
-  int32_t animal = FindMonsterType("Animal");
+  int32_t animal = FindMonsterType(names::Animal);
   // The feat is looked up when a familiar other than an animal asks for it.
   int32_t improved = -1;
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
@@ -189,7 +190,7 @@ bool FitsAsCompanion(const MonsterSource& monster, int32_t animal, int32_t hd) {
 
 // The most hit dice up to the budget that some animal can have; 0 when none can.
 int32_t LargestFittingHD(int32_t budget) {
-  int32_t animal = FindMonsterType("Animal");
+  int32_t animal = FindMonsterType(names::Animal);
   for (int32_t hd = budget; hd > 0; hd--)
     for (int32_t m = 0; m < TheSource.MonstersCount; m++)
       if (FitsAsCompanion(TheSource.Monsters[m], animal, hd)) return hd;
@@ -199,7 +200,7 @@ int32_t LargestFittingHD(int32_t budget) {
 // The animal of these hit dice; some animal must have them.
 int32_t ChooseAnimal(Character* c, int32_t hd) {
   int32_t* weights = c->Context.MonsterWeights;
-  int32_t animal = FindMonsterType("Animal");
+  int32_t animal = FindMonsterType(names::Animal);
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
     const MonsterSource& monster = TheSource.Monsters[m];
     bool fits = FitsAsCompanion(monster, animal, hd);
@@ -320,7 +321,7 @@ void DoMount(Character* c) {
   if (p == 0 || !Asked(c, "Paladin Mount?")) return;
   int32_t* weights = c->Context.MonsterWeights;
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) weights[m] = 0;
-  int32_t medium = FindSize("Medium"), dragon = FindMonsterType("Dragon");
+  int32_t medium = FindSize(names::Medium), dragon = FindMonsterType(names::Dragon);
   int32_t rider = RiderSize(c, medium);
   for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
     const SpezialSource& special = TheSource.Specials[s];
@@ -364,7 +365,7 @@ void DoServant(Character* c) {
       weights[SpecialMonster(TheSource.Specials[s])] = 1;
   int32_t m = ChooseMonster(c, weights, "Fiendish Servant wählen!"_cp, 1);
   int32_t b = ServantBonus(sv);
-  c->ServantChar = NewCompanion(c, m, RaisedHD(m, b), FindTemplate("Fiendish"));
+  c->ServantChar = NewCompanion(c, m, RaisedHD(m, b), FindTemplate(names::Fiendish));
   Character* servant = c->ServantChar;
   RaiseMind(servant, b + 6, 2 * b + 1);
   RaiseStrength(servant, b + 1);

@@ -18,6 +18,7 @@
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "random/shared_records.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -56,7 +57,7 @@ constexpr int32_t TWENTY_CLASS_PRE_EPIC_CAP = 10;
 constexpr int32_t TWENTY_CLASS_EPIC_ALLOWANCE = 10;
 
 // The size that a monster grows no further from.
-const char* const LARGEST_SIZE_NAME = "Colo";
+const char* const LARGEST_SIZE_NAME = names::Colo;
 
 // A stage starts with the user's persistent choose-everything answer, so that one given inside
 // a stage ends with it.

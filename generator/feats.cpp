@@ -14,27 +14,28 @@
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "ruledb/codes.h"
+#include "ruledb/looked_up_names.h"
 #include "script/interpreter.h"
 
 namespace ZUV_RT {
 
 namespace {
 
-RuleName Barbarian{"Barbar"};
-RuleName Rogue{"Schurke"};
-RuleName Assassin{"Assasin"};
-RuleName Dwarf{"Zwerg"};
-RuleName HalfOrc{"Halbork"};
-RuleName SimpleWeapons{"EinfacheWaffen"};
-RuleName MartialWeapons{"KriegsWaffen"};
-RuleName ExoticWeapons{"ExotischeWaffen"};
-RuleName Toughness{"Abhärtung"_cp};
-RuleName Good{"Gutes"};
-RuleName Evil{"Böses"_cp};
-RuleName Chaos{"Chaos"};
-RuleName Law{"Ordnung"};
+RuleName Barbarian{names::Barbar};
+RuleName Rogue{names::Schurke};
+RuleName Assassin{names::Assasin};
+RuleName Dwarf{names::Zwerg};
+RuleName HalfOrc{names::Halbork};
+RuleName SimpleWeapons{names::EinfacheWaffen};
+RuleName MartialWeapons{names::KriegsWaffen};
+RuleName ExoticWeapons{names::ExotischeWaffen};
+RuleName Toughness{names::Abhaertung};
+RuleName Good{names::Gutes};
+RuleName Evil{names::Boeses};
+RuleName Chaos{names::Chaos};
+RuleName Law{names::Ordnung};
 RuleName SpellFocus{"Zauberfokus"};
-RuleName Conjuration{"Beschwörung"_cp};
+RuleName Conjuration{names::Beschwoerung};
 
 // An equipment SpecialType of the weapons that reload in an instant.
 constexpr int32_t SPECIAL_TYPE_CROSSBOW = 3;
@@ -181,11 +182,11 @@ bool HasClassNamed(const Character* c, const char* name, int32_t level) {
   return false;
 }
 
-bool IsBardFrom(const Character* c, int32_t level) { return HasClassNamed(c, "Barde", level); }
+bool IsBardFrom(const Character* c, int32_t level) { return HasClassNamed(c, names::Barde, level); }
 
 bool FinesseAllowed(const Character* c, int32_t) { return c->ST < c->GE && HasFinesseWeapon(c); }
 bool ZenArcheryAllowed(const Character* c, int32_t) {
-  return c->GE < c->WE || HasClassNamed(c, "OrderOfTheBow", 0);
+  return c->GE < c->WE || HasClassNamed(c, names::OrderOfTheBow, 0);
 }
 bool FamiliarSpellAllowed(const Character* c, int32_t) {
   return c->IN >= FAMILIAR_SPELL_SCORE || c->WE >= FAMILIAR_SPELL_SCORE;
@@ -220,14 +221,14 @@ struct NamedFeatRule {
 };
 
 const NamedFeatRule NamedFeatRules[] = {
-    {"Waffenfinesse", FinesseAllowed},
-    {"ZenArchery", ZenArcheryAllowed},
-    {"FamiliarSpell", FamiliarSpellAllowed},
-    {"ImprovedAlignmentBaseCasting", AlignmentCastingAllowed},
-    {"ImprovedArrowOfDeath", ArrowOfDeathAllowed},
-    {"ImprovedSpellCasting", TopCasterAllowed},
-    {"InstantReload", InstantReloadAllowed},
-    {"SpellKnowledge", TopCasterAllowed},
+    {names::Waffenfinesse, FinesseAllowed},
+    {names::ZenArchery, ZenArcheryAllowed},
+    {names::FamiliarSpell, FamiliarSpellAllowed},
+    {names::ImprovedAlignmentBaseCasting, AlignmentCastingAllowed},
+    {names::ImprovedArrowOfDeath, ArrowOfDeathAllowed},
+    {names::ImprovedSpellCasting, TopCasterAllowed},
+    {names::InstantReload, InstantReloadAllowed},
+    {names::SpellKnowledge, TopCasterAllowed},
     {"HerbeizauberungVerstärken"_cp, AugmentSummoningAllowed},
 };
 
@@ -259,8 +260,8 @@ struct WeaponGroupRule {
   int32_t group;
 };
 const WeaponGroupRule WeaponGroupRules[] = {
-    {"SchnellesNachladen", SPECIAL_TYPE_CROSSBOW},
-    {"InstantReload", SPECIAL_TYPE_CROSSBOW},
+    {names::SchnellesNachladen, SPECIAL_TYPE_CROSSBOW},
+    {names::InstantReload, SPECIAL_TYPE_CROSSBOW},
 };
 
 // Whether the feat may name the equipment record: a weapon, of the feat's group where it has
@@ -530,7 +531,7 @@ int32_t RequiredFeatEntries(const Character* c, int32_t cls) {
 }
 
 bool HasFinesseWeapon(const Character* c) {
-  return HasItemNamed(c, "Rapier") || HasItemNamed(c, "Krummsäbel"_cp);
+  return HasItemNamed(c, names::Rapier) || HasItemNamed(c, names::Krummsaebel);
 }
 
 bool IsFeatAllowed(Character* c, int32_t feat, int32_t n, int32_t* weights) {

@@ -15,6 +15,7 @@
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "ruledb/build_seams.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/monsters.h"
 #include "ruledb/source.h"
@@ -86,11 +87,11 @@ int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSou
 #if ZUV_DEBUG_RUNTIME
 
 // A skeleton of a hydra is impossible.
-const char* const SKELETON = "Skelleton";
-const char* const HYDRA = "Hydra";
+const char* const SKELETON = names::Skelleton;
+const char* const HYDRA = names::Hydra;
 // A half-celestial or half-fiend needs a mind: Intelligence 4 at least.
-const char* const HALF_CELESTIAL = "HalbHimmlisch";
-const char* const HALF_FIEND = "HalbUnhold";
+const char* const HALF_CELESTIAL = names::HalbHimmlisch;
+const char* const HALF_FIEND = names::HalbUnhold;
 constexpr int32_t LEAST_INTELLIGENCE_OF_HALF_OUTSIDER = 4;
 
 bool TooDullForTemplate(const MonsterSource& m, const TemplateSource& t) {

@@ -11,6 +11,7 @@
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 
 namespace ZUV_RT {
 
@@ -35,12 +36,12 @@ constexpr int32_t FAVOURED_DRAWS = 3;
 constexpr int32_t FAILED_SKILL_TRIES = 1000;
 
 // Named, not looked up: a database without it simply has no such feat.
-const char* const COSMOPOLITAN = "Cosmopolitan";
+const char* const COSMOPOLITAN = names::Cosmopolitan;
 // What every monster is good at: favoured skills, then class skills.
-RuleName MonsterFavoured[] = {{"Lauschen"}, {"Entdecken"}, {"Suchen"}};
-RuleName MonsterClassSkills[] = {{"Bluffen"},    {"Konzentration"},
-                                 {"Diplomatie"}, {"Entfesselungskünstler"_cp},
-                                 {"WissenArkanes"}};
+RuleName MonsterFavoured[] = {{names::Lauschen}, {names::Entdecken}, {names::Suchen}};
+RuleName MonsterClassSkills[] = {{names::Bluffen},    {names::Konzentration},
+                                 {names::Diplomatie}, {names::Entfesselungskuenstler},
+                                 {names::WissenArkanes}};
 
 // Appends an empty slot for the skill and returns it.
 int32_t AppendSkill(Character* c, int32_t skill) {
@@ -102,7 +103,8 @@ int32_t FirstCreationPoints(const Character* c, int32_t intelligence) {
   int32_t perLevel = c->ClassCount > 0 ? TheSource.Chars[c->Classes[0]].Skills : 0;
   int32_t factor = FollowsMonsterHitDice(c) ? 1 : FIRST_LEVEL_FACTOR;
   int32_t points = factor * AtLeastOne(perLevel + intelligence);
-  if (!c->IsSubChar && TheSource.Races[c->Race].Name.Equals("Mensch")) points += c->Level + RANKS_ABOVE_LEVEL;
+  if (!c->IsSubChar && TheSource.Races[c->Race].Name.Equals(names::Mensch))
+    points += c->Level + RANKS_ABOVE_LEVEL;
   return points;
 }
 

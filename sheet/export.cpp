@@ -13,6 +13,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "platform/files.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 #include "sheet/lists.h"
 #include "sheet/sheet.h"
@@ -29,7 +30,7 @@ constexpr size_t EXPORT_PATH_SIZE = 1100;
 constexpr int32_t EXPORT_LINE_SIZE = 512;
 
 // A race's Size counts from Medium: -1 is Small, 1 Large.
-RuleName MEDIUM_SIZE = {"Medium"};
+RuleName MEDIUM_SIZE = {names::Medium};
 
 int32_t ExactSize(const char* name) { return FindSize(name); }
 
