@@ -8,6 +8,7 @@
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
 #include "base/numbers.h"
+#include "base/owned_ptr.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/run_state.h"
@@ -140,21 +141,17 @@ int32_t AskListedMonster(IsaacState* generator, int32_t* weights) {
 // creation's first question, since nothing of the list comes before it. The answers taken
 // since are dropped from the stack.
 int32_t ChooseListedMonster(IsaacState* generator) {
-  int32_t* weights = static_cast<int32_t*>(mallocloga(
+  OwnedPtr<int32_t> weights(static_cast<int32_t*>(mallocloga(
       sizeof(int32_t) * size_t(Max(1, Max(TheSource.MonsterTypesCount, TheSource.MonstersCount))),
-      "run-mprob"));
+      "run-mprob")));
   uint32_t stackStart = *CurrentStackCount;
-  int32_t monster;
   for (;;) {
     try {
-      monster = AskListedMonster(generator, weights);
-      break;
+      return AskListedMonster(generator, weights.Get());
     } catch (const xRestartChar&) {
       *CurrentStackCount = stackStart;
     }
   }
-  freeloga(weights);
-  return monster;
 }
 
 // The HG ranges of every template and hit-dice step of one monster.
@@ -217,12 +214,13 @@ void DeviatePairs(int32_t* hg, int32_t n, IsaacState* generator) {
 // The records of a party of n > 1 around its drawn base HG.
 void SetUpParty(int32_t n, IsaacState* generator) {
   BaseCR = int32_t(RandRange(generator, uint32_t(CRMin), uint32_t(CRMax), "HG Eingeben!", 0));
-  int32_t* hg = static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR"));
+  // Held while the deviations are drawn, which may ask the user.
+  OwnedPtr<int32_t> held(static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR")));
+  int32_t* hg = held.Get();
   int32_t start = PartyStartHG(BaseCR, n);
   for (int32_t i = 0; i < n; i++) hg[i] = start;
   DeviatePairs(hg, n, generator);
   for (int32_t i = 0; i < n; i++) FillCreationRecord(&CT[i], hg[i], hg[i]);
-  freeloga(hg);
 }
 
 // Loop mode on several threads with one character: every thread loops over its own copy.

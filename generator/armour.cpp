@@ -13,6 +13,7 @@
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 
@@ -20,27 +21,27 @@ namespace ZUV_RT {
 
 namespace {
 
-RuleName Bracers{"Armreif"};
-RuleName ElvenChain{"Elfenkettenhemd"};
-RuleName Robe{"Magierrobe"};
-RuleName NoItem{"None"};
-RuleName ChainShirt{"Kettenhemd"};
-RuleName Clothes{"Kleidung"};
-RuleName Buckler{"Tartsche"};
-RuleName LargeWoodenShield{"GroßerHolzschild"_cp};
-RuleName LargeMetalShield{"GroßerMetallschild"_cp};
-RuleName SmallWoodenShield{"KleinerHolzschild"};
-RuleName SmallMetalShield{"KleinerMetallschild"};
-RuleName Arrows{"Pfeile"};
-RuleName Bolts{"Armbrustbolzen"};
-RuleName SlingBullets{"Schleudergeschosse"};
-RuleName Elf{"Elf"};
-RuleName HalfElf{"Halbelf"};
-RuleName Dwarf{"Zwerg"};
-RuleName LightProficiency{"LeichteRüstung"_cp};
-RuleName MediumProficiency{"MittelschwereRüstung"_cp};
-RuleName HeavyProficiency{"SchwereRüstung"_cp};
-RuleName ArmourBonus{"Rüstung"_cp};
+RuleName Bracers{names::Armreif};
+RuleName ElvenChain{names::Elfenkettenhemd};
+RuleName Robe{names::Magierrobe};
+RuleName NoItem{names::None};
+RuleName ChainShirt{names::Kettenhemd};
+RuleName Clothes{names::Kleidung};
+RuleName Buckler{names::Tartsche};
+RuleName LargeWoodenShield{names::GrosserHolzschild};
+RuleName LargeMetalShield{names::GrosserMetallschild};
+RuleName SmallWoodenShield{names::KleinerHolzschild};
+RuleName SmallMetalShield{names::KleinerMetallschild};
+RuleName Arrows{names::Pfeile};
+RuleName Bolts{names::Armbrustbolzen};
+RuleName SlingBullets{names::Schleudergeschosse};
+RuleName Elf{names::Elf};
+RuleName HalfElf{names::Halbelf};
+RuleName Dwarf{names::Zwerg};
+RuleName LightProficiency{names::LeichteRuestung};
+RuleName MediumProficiency{names::MittelschwereRuestung};
+RuleName HeavyProficiency{names::SchwereRuestung};
+RuleName ArmourBonus{names::Ruestung};
 
 constexpr int32_t ARMOUR_GRADES = 3;  // Type 0 light, 1 medium, 2 heavy
 constexpr int32_t MEDIUM = 1, HEAVY = 2;
@@ -599,9 +600,10 @@ void BuyAdamantine(Character* c, EquipSlot* s) {
 void BuyArmourAndItems(Character* c, int32_t weaponDivisor) {
   ArmourState a = {NoMetal(c), false, false};
   BuyArmour(c, &a);
+  // Without a weapon style no shield is drawn; a profile's shield needs hands to hold it.
   if (a.regular && !c->UseProfile)
     BuyShield(c, &a);
-  else if (c->UseProfile)
+  else if (c->UseProfile && !WieldsNoWeapons(c))
     BuyProfileShield(c);
   BuyAmmunition(c, weaponDivisor);
   FinishItems(c);

@@ -13,6 +13,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -54,9 +55,9 @@ constexpr int32_t MAX_INHERENT_BONUS = 5;
 constexpr int32_t MIN_INTELLIGENCE = 3;
 constexpr int32_t MIN_SCORE = 1;
 
-RuleName ZenArchery{"ZenArchery"};
-RuleName Paladin{"Paladin"};
-RuleName Human{"Mensch"};
+RuleName ZenArchery{names::ZenArchery};
+RuleName Paladin{names::Paladin};
+RuleName Human{names::Mensch};
 
 
 // The score of attribute a, in the order ST, GE, KO, IN, WE, CH.

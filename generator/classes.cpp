@@ -9,6 +9,7 @@
 #include "generator/generator.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 
@@ -52,7 +53,7 @@ constexpr int32_t CONSTITUTION = 2;
 
 // The templates a character never keeps: mindless undead have no classes and no mind to keep.
 // Data without them has nothing to refuse.
-const char* const MINDLESS_UNDEAD[] = {"Skelleton", "Zombie"};
+const char* const MINDLESS_UNDEAD[] = {names::Skelleton, names::Zombie};
 
 
 int32_t Capped(int64_t weight) { return weight > MAX_WEIGHT ? MAX_WEIGHT : int32_t(weight); }
@@ -357,7 +358,7 @@ void ApplyTemplate(Character* c, int32_t level) {
   const TemplateSource& t = TheSource.Templates[c->Template];
   c->Level = level;
   run_script(c, nullptr, &c->Notes, t.Script, t.Name.Text(), -1, nullptr);
-  if (t.NewType.Equals("Undead")) {
+  if (t.NewType.Equals(names::Undead)) {
     c->Absent[CONSTITUTION] = 1;
     c->KO = 0;
   }

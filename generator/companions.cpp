@@ -8,10 +8,12 @@
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
 #include "base/numbers.h"
+#include "base/owned_ptr.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
 #include "random/record_types.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -66,10 +68,10 @@ constexpr int32_t FIRST_LEVEL_MOUNT_WEIGHT = 500;
 constexpr int32_t DRAGON_MOUNT_WEIGHT = 1;
 constexpr int32_t OTHER_MOUNT_WEIGHT = 10;
 
-RuleName ImprovedFamiliar = {"ImprovedFamiliar"};
-RuleName Multiattack = {"Mehrfachangriff"};
-RuleName Spot = {"Entdecken"};
-RuleName Listen = {"Lauschen"};
+RuleName ImprovedFamiliar = {names::ImprovedFamiliar};
+RuleName Multiattack = {names::Mehrfachangriff};
+RuleName Spot = {names::Entdecken};
+RuleName Listen = {names::Lauschen};
 
 bool Asked(Character* c, const char* prompt) {
   return RandRange(Generator(c), 0, 1, prompt, 0) == 1;
@@ -143,7 +145,7 @@ void RaiseSpellResistance(Character* companion, int32_t resistance) {
 // What a familiar gains from its master's level `from` (0 when it is new) to level `to`.
 void RaiseFamiliar(Character* familiar, int32_t from, int32_t to) {
   bool made = from == 0;
-  if (made) familiar->MonsterType = FindMonsterType("MagicalBeast");
+  if (made) familiar->MonsterType = FindMonsterType(names::MagicalBeast);
   RaiseMind(familiar, (to + 1) / 2 + 5, (to + 1) / 2 - (from + 1) / 2);
   if (made) {
     familiar->Evasion = 2;
@@ -171,7 +173,7 @@ void DoFamiliar(Character* c) {
   if (f == 0 || c->MoneyLeft < FAMILIAR_PRICE || !Asked(c, "Vertrauter?")) return;
   c->MoneyLeft -= FAMILIAR_PRICE;
   int32_t* weights = c->Context.MonsterWeights;
-  int32_t animal = FindMonsterType("Animal");
+  int32_t animal = FindMonsterType(names::Animal);
   // The feat is looked up when a familiar other than an animal asks for it.
   int32_t improved = -1;
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
@@ -198,7 +200,7 @@ bool FitsAsCompanion(const MonsterSource& monster, int32_t animal, int32_t hd) {
 
 // The most hit dice up to the budget that some animal can have; 0 when none can.
 int32_t LargestFittingHD(int32_t budget) {
-  int32_t animal = FindMonsterType("Animal");
+  int32_t animal = FindMonsterType(names::Animal);
   for (int32_t hd = budget; hd > 0; hd--)
     for (int32_t m = 0; m < TheSource.MonstersCount; m++)
       if (FitsAsCompanion(TheSource.Monsters[m], animal, hd)) return hd;
@@ -208,7 +210,7 @@ int32_t LargestFittingHD(int32_t budget) {
 // The animal of these hit dice; some animal must have them.
 int32_t ChooseAnimal(Character* c, int32_t hd) {
   int32_t* weights = c->Context.MonsterWeights;
-  int32_t animal = FindMonsterType("Animal");
+  int32_t animal = FindMonsterType(names::Animal);
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
     const MonsterSource& monster = TheSource.Monsters[m];
     bool fits = FitsAsCompanion(monster, animal, hd);
@@ -217,10 +219,13 @@ int32_t ChooseAnimal(Character* c, int32_t hd) {
   return ChooseMonster(c, weights, "Tiergefährten wählen!"_cp, 1);
 }
 
+// The weights are held while the user is asked: a step back or a failed replay unwinds through
+// the choice, and the block goes with it.
 void TeachTricks(Character* companion) {
   int32_t specials = TheSource.SpecialsCount;
-  int32_t* weights = static_cast<int32_t*>(
-      mallocloga(sizeof(int32_t) * size_t(Max(1, specials)), "DoAnimalCompanion-prob3"));
+  OwnedPtr<int32_t> held(static_cast<int32_t*>(
+      mallocloga(sizeof(int32_t) * size_t(Max(1, specials)), "DoAnimalCompanion-prob3")));
+  int32_t* weights = held.Get();
   for (int32_t s = 0; s < specials; s++) weights[s] = TheSource.Specials[s].Type == TRICK_SPECIAL;
   companion->Notes.Append("Gelernte Tricks:\n");
   for (int32_t k = 0; k < TRICKS; k++) {
@@ -234,7 +239,6 @@ void TeachTricks(Character* companion) {
                nullptr);
     weights[s] = 0;
   }
-  freeloga(weights);
 }
 
 // Dexterity up by n, and with it every figure its modifier is a part of.
@@ -375,7 +379,7 @@ void DoMount(Character* c) {
   if (p == 0 || !Asked(c, "Paladin Mount?")) return;
   int32_t* weights = c->Context.MonsterWeights;
   for (int32_t m = 0; m < TheSource.MonstersCount; m++) weights[m] = 0;
-  int32_t medium = FindSize("Medium"), dragon = FindMonsterType("Dragon");
+  int32_t medium = FindSize(names::Medium), dragon = FindMonsterType(names::Dragon);
   int32_t rider = RiderSize(c, medium);
   for (int32_t s = 0; s < TheSource.SpecialsCount; s++) {
     const SpezialSource& special = TheSource.Specials[s];
@@ -403,7 +407,7 @@ void DoServant(Character* c) {
     if (TheSource.Specials[s].Type == SERVANT_SPECIAL)
       weights[SpecialMonster(TheSource.Specials[s])] = 1;
   int32_t m = ChooseMonster(c, weights, "Fiendish Servant wählen!"_cp, 1);
-  c->ServantChar = NewCompanion(c, m, RaisedHD(m, ServantBonus(sv)), FindTemplate("Fiendish"));
+  c->ServantChar = NewCompanion(c, m, RaisedHD(m, ServantBonus(sv)), FindTemplate(names::Fiendish));
   RaiseServant(c->ServantChar, 0, sv);
 }
 

@@ -18,6 +18,7 @@
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "random/shared_records.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -55,7 +56,7 @@ constexpr int32_t MAX_LEVEL_TWENTY = 20;
 constexpr int32_t TWENTY_CLASS_EPIC_ALLOWANCE = 10;
 
 // The size that a monster grows no further from.
-const char* const LARGEST_SIZE_NAME = "Colo";
+const char* const LARGEST_SIZE_NAME = names::Colo;
 
 // A stage starts with the user's persistent choose-everything answer, so that one given inside
 // a stage ends with it.
@@ -208,9 +209,10 @@ void SetProficienciesAndClassFeats(Character* c) {
 }
 
 // A companion buys nothing; the class part of a mixed creature buys as its master's monster
-// type allows, and nothing for a body that wields no weapons.
+// type allows (a body that wields no weapons buys neither weapons nor shields: its attack style
+// and the armour step see to that).
 bool BuysEquipment(const Character* c) {
-  if (c->IsCompanion || WieldsNoWeapons(c)) return false;
+  if (c->IsCompanion) return false;
   if (!c->IsSubChar) return true;
   int32_t mixedEq = TheSource.MonsterTypes[c->Master->MonsterType].MixedEq;
   if (mixedEq == 0) return false;
@@ -634,12 +636,10 @@ void TakeHitDie(Character* c) {
 // counted from its listed hit dice and size, and its template's HG script sees the hit dice: a
 // change and its undoing leave the HG as it was.
 void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
-  const MonsterSource& m = TheSource.Monsters[c->Monster];
-  int32_t hdPerCR = TheSource.MonsterTypes[m.Type].HDPerCR;
   int32_t perDie = HitDicePerBaseHitDie(c);
   int32_t oldBase = oldHD / perDie, newBase = c->HD / perDie;
-  c->CR += AdvancementCR(hdPerCR, newBase - m.HD, m.Size, c->Size) -
-           AdvancementCR(hdPerCR, oldBase - m.HD, m.Size, oldSize) +
+  c->CR += MonsterAdvancementCR(c->Monster, newBase, c->Size) -
+           MonsterAdvancementCR(c->Monster, oldBase, oldSize) +
            TemplateCRChange(c, oldBase, newBase);
 }
 

@@ -15,6 +15,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "script/interpreter.h"
 
 namespace ZUV_RT {
@@ -88,21 +89,31 @@ struct FamilyMember {
   int32_t family;
 };
 FamilyMember GRADED_FAMILIES[] = {
-    {{"LeichteBefestigung"}, 1},          {{"MittlereBefestigung"}, 1},
-    {{"SchwereBefestigung"}, 1},          {{"Schattenhaft"}, 2},
-    {{"VerbesserteSchattenhaftigkeit"}, 2}, {{"MächtigeSchattenhaftigkeit"_cp}, 2},
-    {{"Glitschig"}, 3},                   {{"VerbesserteGlitschigkeit"}, 3},
-    {{"MächtigeGlitschigkeit"_cp}, 3},    {{"Lautlos"}, 4},
-    {{"VerbesserteLautlosigkeit"}, 4},    {{"MächtigeLautlosigkeit"_cp}, 4},
-    {{"Energiewiderstand"}, 5},           {{"VerbesserterEnergiewiderstand"}, 5},
-    {{"MächtigerEnergiewiderstand"_cp}, 5}, {{"Zauberresistenz13"}, 6},
-    {{"Zauberresistenz15"}, 6},           {{"Zauberresistenz17"}, 6},
-    {{"Zauberresistenz19"}, 6},
+    {{names::LeichteBefestigung}, 1},
+    {{names::MittlereBefestigung}, 1},
+    {{names::SchwereBefestigung}, 1},
+    {{names::Schattenhaft}, 2},
+    {{names::VerbesserteSchattenhaftigkeit}, 2},
+    {{names::MaechtigeSchattenhaftigkeit}, 2},
+    {{names::Glitschig}, 3},
+    {{names::VerbesserteGlitschigkeit}, 3},
+    {{names::MaechtigeGlitschigkeit}, 3},
+    {{names::Lautlos}, 4},
+    {{names::VerbesserteLautlosigkeit}, 4},
+    {{names::MaechtigeLautlosigkeit}, 4},
+    {{names::Energiewiderstand}, 5},
+    {{names::VerbesserterEnergiewiderstand}, 5},
+    {{names::MaechtigerEnergiewiderstand}, 5},
+    {{names::Zauberresistenz13}, 6},
+    {{names::Zauberresistenz15}, 6},
+    {{names::Zauberresistenz17}, 6},
+    {{names::Zauberresistenz19}, 6},
 };
 
 // Weapons of a special material are masterwork, and their price includes it.
 RuleName MATERIAL_WEAPONS[] = {
-    {"KalteisenLangschwert"}, {"SilberDolch"}, {"AdamantDolch"}, {"AdamantStreitaxt"}};
+    {names::KalteisenLangschwert}, {names::SilberDolch}, {names::AdamantDolch},
+    {names::AdamantStreitaxt}};
 
 // Abilities that add their multiplier to the armour class as a bonus of a type that does not
 // stack; the worn armour counts as an armour bonus.
@@ -111,14 +122,14 @@ struct ArmourClassAbility {
   RuleName bonus;
 };
 ArmourClassAbility ARMOUR_CLASS_ABILITIES[] = {
-    {{"Rüstungsbonus"_cp}, {"Rüstung"_cp}},
-    {{"NatürlicheRüstung"_cp}, {"NatürlicheRüstung"_cp}},
+    {{names::Ruestungsbonus}, {names::Ruestung}},
+    {{names::NatuerlicheRuestungEffekt}, {names::NatuerlicheRuestung}},
 };
 
-RuleName ExtraSpell{"ZusatzZauber"};
-RuleName SkillBonus{"FertigkeitsBon"};
-RuleName DeflectionBonus{"Ablenkung"};
-RuleName NaturalArmourBonus{"NatürlicheRüstung"_cp};
+RuleName ExtraSpell{names::ZusatzZauber};
+RuleName SkillBonus{names::FertigkeitsBon};
+RuleName DeflectionBonus{names::Ablenkung};
+RuleName NaturalArmourBonus{names::NatuerlicheRuestung};
 
 // An amulet of protection enhances natural armour; a ring or cloak deflects. Of each type only
 // the best item counts.

@@ -11,6 +11,7 @@
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
 
@@ -20,9 +21,9 @@ namespace {
 
 // The records these rules name are known by name, so that a database without one of them
 // simply has no such rule.
-const char* const SIMPLE_WEAPONS = "EinfacheWaffen";
-const char* const WEAPON_PROFICIENCIES[PROFICIENCY_GRADES] = {SIMPLE_WEAPONS, "KriegsWaffen",
-                                                              "ExotischeWaffen"};
+const char* const SIMPLE_WEAPONS = names::EinfacheWaffen;
+const char* const WEAPON_PROFICIENCIES[PROFICIENCY_GRADES] = {SIMPLE_WEAPONS, names::KriegsWaffen,
+                                                              names::ExotischeWaffen};
 
 // General feats come every third level up to level 20; epic feats every third level above 18.
 constexpr int32_t GENERAL_FEAT_LEVELS = 20;
@@ -53,12 +54,12 @@ constexpr int32_t NOT_PROFICIENT_ATTACK = 2;
 
 // The human and the fighter are known by name: a database without them has no such rule.
 bool IsHuman(const Character* c) {
-  return !c->IsSubChar && TheSource.Races[c->Race].Name.Equals("Mensch");
+  return !c->IsSubChar && TheSource.Races[c->Race].Name.Equals(names::Mensch);
 }
 
 bool IsFighter(const Character* c) {
   for (int32_t k = 0; k < c->ClassCount; k++)
-    if (TheSource.Chars[c->Classes[k]].Name.Equals("Kämpfer"_cp)) return true;
+    if (TheSource.Chars[c->Classes[k]].Name.Equals(names::Kaempfer)) return true;
   return false;
 }
 
@@ -351,8 +352,8 @@ void AddWarDomainFeats(Character* c, int32_t* start, int32_t firstDomain) {
     if (c->Equipment[k].EquipType == EQUIP_WEAPON) weapon = &c->Equipment[k];
   if (!weapon) return;
   for (int32_t k = firstDomain; k < c->DomainCount; k++) {
-    if (!TheSource.Domains[c->Domains[k]].Name.Equals("Krieg")) continue;
-    AddFeatByName(c, "Waffenfokus", start, weapon->Item);
+    if (!TheSource.Domains[c->Domains[k]].Name.Equals(names::Krieg)) continue;
+    AddFeatByName(c, names::Waffenfokus, start, weapon->Item);
     int32_t grade = WeaponGrade(*weapon);
     if (grade >= 0 && grade < PROFICIENCY_GRADES)
       AddFeatByName(c, WEAPON_PROFICIENCIES[grade], start, grade == 0 ? PARAM_ALL : weapon->Item);
@@ -509,7 +510,7 @@ void ChooseFeatSkills(Character* c, int32_t from) {
   for (int32_t i = from; i < c->FeatCount; i++) {
     const FeatSource& feat = TheSource.Feats[c->Feats[i]];
     // Cosmopolitan's skill is chosen with the skills.
-    if (feat.Dep != DEP_SKILL || feat.Name.Equals("Cosmopolitan")) continue;
+    if (feat.Dep != DEP_SKILL || feat.Name.Equals(names::Cosmopolitan)) continue;
     FormatPrompt(c, "Fertigkeit für Fertigkeitsbezogenes Talent %s wählen! wählen!\n"_cp,
                  feat.Name.text);
     if (c->SkillCount > 0)
@@ -595,11 +596,11 @@ void RunEffectScript(Character* c, int32_t slot, const FeatSource& feat) {
 void RunFeatScript(Character* c, int32_t slot) {
   int32_t f = c->Feats[slot];
   const FeatSource& feat = TheSource.Feats[f];
-  if (feat.Name.Equals("PsionicBody")) {
+  if (feat.Name.Equals(names::PsionicBody)) {
     if (HasPsionicClass(c) && DisciplineModifier(c) > c->MKO)
       c->HPBonus += DisciplineModifier(c) - c->MKO;
     c->HPBonus += CountOtherOfType(c, slot, FEAT_TYPE_METAPSIONIC);
-  } else if (feat.Name.Equals("MindOverBody")) {
+  } else if (feat.Name.Equals(names::MindOverBody)) {
     if (c->MIN > c->MKO) c->HPBonus += c->MIN - c->MKO;
     c->HPBonus += CountOtherOfType(c, slot, FEAT_TYPE_METAMAGIC);
   } else {
@@ -636,7 +637,7 @@ void ApplyProficiencyPenalties(Character* c) {
     EquipSlot& item = c->Equipment[k];
     if (HoldsWeaponProficiency(c, item.Item)) continue;
     item.eAttackBonus -= NOT_PROFICIENT_ATTACK;
-    if (!HasFeatNamed(c, "ImprovisedWeaponProficiency", PARAM_NONE))
+    if (!HasFeatNamed(c, names::ImprovisedWeaponProficiency, PARAM_NONE))
       item.eAttackBonus -= NOT_PROFICIENT_ATTACK;
   }
 }

@@ -2,6 +2,7 @@
 // that decide whether a feat, or a class, may be taken.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/cp1252_literal.h"
 #include "base/fatal.h"
@@ -13,27 +14,28 @@
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "ruledb/codes.h"
+#include "ruledb/looked_up_names.h"
 #include "script/interpreter.h"
 
 namespace ZUV_RT {
 
 namespace {
 
-RuleName Barbarian{"Barbar"};
-RuleName Rogue{"Schurke"};
-RuleName Assassin{"Assasin"};
-RuleName Dwarf{"Zwerg"};
-RuleName HalfOrc{"Halbork"};
-RuleName SimpleWeapons{"EinfacheWaffen"};
-RuleName MartialWeapons{"KriegsWaffen"};
-RuleName ExoticWeapons{"ExotischeWaffen"};
-RuleName Toughness{"Abhärtung"_cp};
-RuleName Good{"Gutes"};
-RuleName Evil{"Böses"_cp};
-RuleName Chaos{"Chaos"};
-RuleName Law{"Ordnung"};
-RuleName SpellFocus{"Zauberfokus"};
-RuleName Conjuration{"Beschwörung"_cp};
+RuleName Barbarian{names::Barbar};
+RuleName Rogue{names::Schurke};
+RuleName Assassin{names::Assasin};
+RuleName Dwarf{names::Zwerg};
+RuleName HalfOrc{names::Halbork};
+RuleName SimpleWeapons{names::EinfacheWaffen};
+RuleName MartialWeapons{names::KriegsWaffen};
+RuleName ExoticWeapons{names::ExotischeWaffen};
+RuleName Toughness{names::Abhaertung};
+RuleName Good{names::Gutes};
+RuleName Evil{names::Boeses};
+RuleName Chaos{names::Chaos};
+RuleName Law{names::Ordnung};
+RuleName SpellFocus{names::Zauberfokus};
+RuleName Conjuration{names::Beschwoerung};
 
 // An equipment SpecialType of the weapons that reload in an instant.
 constexpr int32_t SPECIAL_TYPE_CROSSBOW = 3;
@@ -174,11 +176,11 @@ bool HasClassNamed(const Character* c, const char* name, int32_t level) {
   return false;
 }
 
-bool IsBardFrom(const Character* c, int32_t level) { return HasClassNamed(c, "Barde", level); }
+bool IsBardFrom(const Character* c, int32_t level) { return HasClassNamed(c, names::Barde, level); }
 
 bool FinesseAllowed(const Character* c, int32_t) { return c->ST < c->GE && HasFinesseWeapon(c); }
 bool ZenArcheryAllowed(const Character* c, int32_t) {
-  return c->GE < c->WE || HasClassNamed(c, "OrderOfTheBow", 0);
+  return c->GE < c->WE || HasClassNamed(c, names::OrderOfTheBow, 0);
 }
 bool FamiliarSpellAllowed(const Character* c, int32_t) {
   return c->IN >= FAMILIAR_SPELL_SCORE || c->WE >= FAMILIAR_SPELL_SCORE;
@@ -213,14 +215,14 @@ struct NamedFeatRule {
 };
 
 const NamedFeatRule NamedFeatRules[] = {
-    {"Waffenfinesse", FinesseAllowed},
-    {"ZenArchery", ZenArcheryAllowed},
-    {"FamiliarSpell", FamiliarSpellAllowed},
-    {"ImprovedAlignmentBaseCasting", AlignmentCastingAllowed},
-    {"ImprovedArrowOfDeath", ArrowOfDeathAllowed},
-    {"ImprovedSpellCasting", TopCasterAllowed},
-    {"InstantReload", InstantReloadAllowed},
-    {"SpellKnowledge", TopCasterAllowed},
+    {names::Waffenfinesse, FinesseAllowed},
+    {names::ZenArchery, ZenArcheryAllowed},
+    {names::FamiliarSpell, FamiliarSpellAllowed},
+    {names::ImprovedAlignmentBaseCasting, AlignmentCastingAllowed},
+    {names::ImprovedArrowOfDeath, ArrowOfDeathAllowed},
+    {names::ImprovedSpellCasting, TopCasterAllowed},
+    {names::InstantReload, InstantReloadAllowed},
+    {names::SpellKnowledge, TopCasterAllowed},
     {"HerbeizauberungVerstärken"_cp, AugmentSummoningAllowed},
 };
 
@@ -252,8 +254,8 @@ struct WeaponGroupRule {
   int32_t group;
 };
 const WeaponGroupRule WeaponGroupRules[] = {
-    {"SchnellesNachladen", SPECIAL_TYPE_CROSSBOW},
-    {"InstantReload", SPECIAL_TYPE_CROSSBOW},
+    {names::SchnellesNachladen, SPECIAL_TYPE_CROSSBOW},
+    {names::InstantReload, SPECIAL_TYPE_CROSSBOW},
 };
 
 // Whether the feat may name the equipment record: a weapon, of the feat's group where it has
@@ -382,17 +384,18 @@ int32_t CompareFeats(const Character* c, int32_t a, int32_t b) {
   return CompareAscending(a, b);
 }
 
-bool IsProficiency(int32_t feat) {
-  for (const auto& grades : TheSource.ProficiencyFeats)
-    for (int32_t proficiency : grades)
+// Armour may be worn without hands (barding); weapons and shields must be held.
+bool IsWeaponOrShieldProficiency(int32_t feat) {
+  for (int32_t kind : {EQUIP_WEAPON, EQUIP_SHIELD})
+    for (int32_t proficiency : TheSource.ProficiencyFeats[kind])
       if (proficiency == feat) return true;
   return false;
 }
 
-// A weapon, armour or shield proficiency, or a weapon feat for a bought weapon; a feat not yet
-// given its parameter may get any weapon.
+// A weapon or shield proficiency, or a weapon feat for a bought weapon; a feat not yet given its
+// parameter may get any weapon.
 bool NeedsManufacturedWeapon(int32_t feat, int32_t parameter) {
-  if (IsProficiency(feat)) return true;
+  if (IsWeaponOrShieldProficiency(feat)) return true;
   return TheSource.Feats[feat].Dep == DEP_WEAPON &&
          (parameter < 0 || IsManufacturedWeapon(parameter));
 }

@@ -311,7 +311,11 @@ HitDiceRange HitDiceOfStep(int32_t monster, int32_t step);
 int32_t AdvancementCR(int32_t hdPerCR, int32_t hdAdded, int32_t listedSize, int32_t size);
 // The monster's size at hd hit dice: one step up past each of HDInc and HDInc2.
 int32_t SizeAtHitDice(int32_t monster, int32_t hd);
-// The HG that the advancement rule adds to the monster at hd hit dice of the size they give.
+// The HG that hd hit dice of that size add to the monster: by the advancement rule when its type
+// has a rate, else (a MonsterTypes table without the column HDPerCR) 4 for every doubling of
+// its listed hit dice and, above them, at least the number of the step that hd lie in.
+int32_t MonsterAdvancementCR(int32_t monster, int32_t hd, int32_t size);
+// The same at hd hit dice of the size they give.
 int32_t HitDiceCR(int32_t monster, int32_t hd);
 // The hit dice of the step at which a variant of HG variantCR (that of the step's lowest hit
 // dice) has HG cr, the template's HG script seeing each hit dice; impossible when none has. The

@@ -7,6 +7,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/record_types.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 
 namespace ZUV_RT {
@@ -14,10 +15,10 @@ namespace ZUV_RT {
 namespace {
 
 // The class part is a human.
-RuleName Human = {"Mensch"};
+RuleName Human = {names::Mensch};
 
 // The composite bows are known by this part of their names.
-const char* const COMPOSITE_BOW = "Komposit";
+const char* const COMPOSITE_BOW = names::Komposit;
 
 // A character's base Range, which the monster's own Range already holds.
 constexpr float BASE_RANGE = 9.0f;

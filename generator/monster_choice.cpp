@@ -1,6 +1,7 @@
 // Monster choice: the HG range of every monster variant (hit-dice step and template), kept in
 // the rule database's MonsterCR table, and the monster, template and step that fit a wanted HG.
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
 #include "ruledb/build_seams.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/monsters.h"
 #include "ruledb/source.h"
@@ -85,11 +87,11 @@ int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSou
 #if ZUV_DEBUG_RUNTIME
 
 // A skeleton of a hydra is impossible.
-const char* const SKELETON = "Skelleton";
-const char* const HYDRA = "Hydra";
+const char* const SKELETON = names::Skelleton;
+const char* const HYDRA = names::Hydra;
 // A half-celestial or half-fiend needs a mind: Intelligence 4 at least.
-const char* const HALF_CELESTIAL = "HalbHimmlisch";
-const char* const HALF_FIEND = "HalbUnhold";
+const char* const HALF_CELESTIAL = names::HalbHimmlisch;
+const char* const HALF_FIEND = names::HalbUnhold;
 constexpr int32_t LEAST_INTELLIGENCE_OF_HALF_OUTSIDER = 4;
 
 bool TooDullForTemplate(const MonsterSource& m, const TemplateSource& t) {
@@ -315,10 +317,37 @@ int32_t SizeAtHitDice(int32_t monster, int32_t hd) {
   return size;
 }
 
-int32_t HitDiceCR(int32_t monster, int32_t hd) {
+namespace {
+
+// The last step whose hit dice begin at hd or below; 0 for the listed hit dice.
+int32_t StepOfHitDice(int32_t monster, int32_t hd) {
+  for (int32_t step = MONSTER_CR_STEPS - 1; step > 0; step--) {
+    HitDiceRange range = HitDiceOfStep(monster, step);
+    if (!range.impossible && hd >= range.lowest) return step;
+  }
+  return 0;
+}
+
+// 4 HG for every doubling of the listed hit dice, rounded half up; a count of 0 or below is
+// taken as 1, since the logarithm of 0 is no number.
+int32_t DoublingCR(int32_t monster, int32_t hd) {
   const MonsterSource& m = TheSource.Monsters[monster];
-  return AdvancementCR(TheSource.MonsterTypes[m.Type].HDPerCR, hd - m.HD, m.Size,
-                       SizeAtHitDice(monster, hd));
+  double ratio = double(Max(1, hd)) / double(Max(1, m.HD));
+  int32_t cr = int32_t(std::trunc(4.0 * (std::log(ratio) / std::log(2.0)) + 0.5));
+  return hd > m.HD ? Max(StepOfHitDice(monster, hd), cr) : cr;
+}
+
+}  // namespace
+
+int32_t MonsterAdvancementCR(int32_t monster, int32_t hd, int32_t size) {
+  const MonsterSource& m = TheSource.Monsters[monster];
+  int32_t hdPerCR = TheSource.MonsterTypes[m.Type].HDPerCR;
+  if (hdPerCR <= 0) return DoublingCR(monster, hd);
+  return AdvancementCR(hdPerCR, hd - m.HD, m.Size, size);
+}
+
+int32_t HitDiceCR(int32_t monster, int32_t hd) {
+  return MonsterAdvancementCR(monster, hd, SizeAtHitDice(monster, hd));
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
 #include "random/record_types.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -82,21 +83,21 @@ constexpr int32_t MINDLESS_CHA = 1;
 constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
 constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
 
-const char* const UNDEAD = "Undead";
-const char* const NO_TEMPLATE = "Keins";
-const char* const SKELETON = "Skelleton";
-const char* const ZOMBIE = "Zombie";
-const char* const CLAW = "Klaue";
+const char* const UNDEAD = names::Undead;
+const char* const NO_TEMPLATE = names::Keins;
+const char* const SKELETON = names::Skelleton;
+const char* const ZOMBIE = names::Zombie;
+const char* const CLAW = names::Klaue;
 const char* const BITE = "Biss";
-const char* const DRAGON = "Dragon";
-const char* const HALF_DRAGON = "HalbDrache";
-const char* const HALF_FIEND = "HalbUnhold";
+const char* const DRAGON = names::Dragon;
+const char* const HALF_DRAGON = names::HalbDrache;
+const char* const HALF_FIEND = names::HalbUnhold;
 
-RuleName Fighter = {"Kämpfer"_cp};
-RuleName Sorcerer = {"Hexenmeister"};
-RuleName ImprovedInitiative = {"VerbesserteInitiative"};
-RuleName Toughness = {"Abhärtung"_cp};
-RuleName ClawItem = {"Klaue"};
+RuleName Fighter = {names::Kaempfer};
+RuleName Sorcerer = {names::Hexenmeister};
+RuleName ImprovedInitiative = {names::VerbesserteInitiative};
+RuleName Toughness = {names::Abhaertung};
+RuleName ClawItem = {names::Klaue};
 
 int32_t* Score(Character* c, int32_t a) {
   int32_t* scores[ATTRIBUTE_COUNT] = {&c->ST, &c->GE, &c->KO, &c->IN, &c->WE, &c->CH};
@@ -141,10 +142,10 @@ int32_t ChooseVariant(Character* c) {
 
 // A celestial or fiendish beast is a magical beast; a template's new type replaces the type.
 void ChangeType(Character* c, const TemplateSource& t) {
-  if (t.Name.Equals("Celestial") || t.Name.Equals("Fiendish")) {
+  if (t.Name.Equals(names::Celestial) || t.Name.Equals(names::Fiendish)) {
     const String& type = TheSource.MonsterTypes[c->MonsterType].Name;
-    if (type.Equals("Beast") || type.Equals("Animal"))
-      c->MonsterType = FindMonsterType("MagicalBeast");
+    if (type.Equals(names::Beast) || type.Equals(names::Animal))
+      c->MonsterType = FindMonsterType(names::MagicalBeast);
   }
   if (t.NewType.Text()[0] && t.NewType.Text()[0] != ';')
     c->MonsterType = FindMonsterType(t.NewType.Text());

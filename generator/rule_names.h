@@ -1,11 +1,13 @@
-// Names of rule-database records that the generator's rules test ("Barbar", "Zwerg", ...):
-// looked up by exact name the first time a rule needs one, and kept. The kept index is checked
+// Names of rule-database records that the generator's rules test ("Barbar", "Zwerg", ...),
+// taken from the one list of looked-up names (ruledb/looked_up_names.h): looked up by exact name
+// the first time a rule needs one, and kept. The kept index is checked
 // against the record's name at every use, so a database built again from other data (the
 // tests load several) is looked up afresh instead of being read at a stale index.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 

@@ -11,6 +11,7 @@
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 
 namespace ZUV_RT {
 
@@ -35,12 +36,12 @@ constexpr int32_t FAVOURED_DRAWS = 3;
 constexpr int32_t FAILED_SKILL_TRIES = 1000;
 
 // Named, not looked up: a database without it simply has no such feat.
-const char* const COSMOPOLITAN = "Cosmopolitan";
+const char* const COSMOPOLITAN = names::Cosmopolitan;
 // What every monster is good at: favoured skills, then class skills.
-RuleName MonsterFavoured[] = {{"Lauschen"}, {"Entdecken"}, {"Suchen"}};
-RuleName MonsterClassSkills[] = {{"Bluffen"},    {"Konzentration"},
-                                 {"Diplomatie"}, {"Entfesselungskünstler"_cp},
-                                 {"WissenArkanes"}};
+RuleName MonsterFavoured[] = {{names::Lauschen}, {names::Entdecken}, {names::Suchen}};
+RuleName MonsterClassSkills[] = {{names::Bluffen},    {names::Konzentration},
+                                 {names::Diplomatie}, {names::Entfesselungskuenstler},
+                                 {names::WissenArkanes}};
 
 // Appends an empty slot for the skill and returns it.
 int32_t AppendSkill(Character* c, int32_t skill) {
@@ -100,7 +101,7 @@ int32_t PointsPerLevel(int32_t cls, int32_t intelligence) {
 
 // A human character, not the class part of a mixed creature, has a skill point more per level.
 bool IsHumanCharacter(const Character* c) {
-  return !c->IsSubChar && !c->IsMonster && TheSource.Races[c->Race].Name.Equals("Mensch");
+  return !c->IsSubChar && !c->IsMonster && TheSource.Races[c->Race].Name.Equals(names::Mensch);
 }
 
 int32_t FirstCreationPoints(const Character* c, int32_t intelligence) {

@@ -10,15 +10,16 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "script/interpreter.h"
 
 namespace ZUV_RT {
 
 namespace {
 
-RuleName SkillMastery{"Fertigkeitsmeisterschaft"};
-RuleName SecretHealth{"SecretHealth"};
-RuleName ImprovedSneakAttack{"ImprovedSneakAttack"};
+RuleName SkillMastery{names::Fertigkeitsmeisterschaft};
+RuleName SecretHealth{names::SecretHealth};
+RuleName ImprovedSneakAttack{names::ImprovedSneakAttack};
 
 // Types of the special records that this file picks from.
 constexpr int32_t TYPE_ARCANA = 0;

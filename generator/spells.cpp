@@ -12,19 +12,20 @@
 #include "generator/rule_names.h"
 #include "random/fatal_quit_rep.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/spells.h"
 
 namespace ZUV_RT {
 
 namespace {
 
-RuleName General{"Allgemein"};
-RuleName Divination{"Erkenntnis"};
-RuleName Good{"Gutes"};
-RuleName Evil{"Böses"_cp};
-RuleName Chaos{"Chaos"};
-RuleName Law{"Ordnung"};
-RuleName Cleric{"Kleriker"};
+RuleName General{names::Allgemein};
+RuleName Divination{names::Erkenntnis};
+RuleName Good{names::Gutes};
+RuleName Evil{names::Boeses};
+RuleName Chaos{names::Chaos};
+RuleName Law{names::Ordnung};
+RuleName Cleric{names::Kleriker};
 
 const int32_t* Score(const Character* c, int32_t attribute) { return &c->ST + attribute; }
 const int32_t* Modifier(const Character* c, int32_t attribute) { return &c->MST + attribute; }

@@ -12,6 +12,7 @@
 #include "generator/rule_names.h"
 #include "random/creation_record.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 
 namespace ZUV_RT {
@@ -23,9 +24,10 @@ namespace {
 constexpr int32_t TREASURE_KINDS = 14;
 constexpr int32_t FIRST_NAMED_KIND = 3;
 RuleName KindRecords[TREASURE_KINDS] = {
-    {"Waffe"},      {"Rüstung"_cp}, {"Schild"},    {"Ring"},       {"Amulett"},
-    {"Umhang"},     {"Stiefel"},    {"Gürtel"_cp}, {"Handschuhe"}, {"Helm"},
-    {"Schätze"_cp}, {"Pfeile"},     {"Armreif"},   {"Weste"}};
+    {"Waffe"},          {"Rüstung"_cp},      {"Schild"},        {names::Ring},
+    {names::Amulett},   {names::Umhang},     {names::Stiefel},  {names::Guertel},
+    {names::Handschuhe}, {names::Helm},      {names::Schaetze}, {names::Pfeile},
+    {names::Armreif},   {names::Weste}};
 
 // The value of a treasure in percent of the treasure table.
 constexpr uint32_t VALUE_PERCENT_MIN = 75;

@@ -11,6 +11,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 
 namespace ZUV_RT {
@@ -61,10 +62,10 @@ constexpr int32_t DOUBLE_WEAPON_PENALTY = 4;
 constexpr int32_t DOUBLE_WEAPON_HEADS = 2;
 // The feat that eases the penalties of two weapons; known by name, so that a database without
 // it has no such rule.
-const char* const TWO_WEAPON_FIGHTING = "KampfMitZweiWaffen";
+const char* const TWO_WEAPON_FIGHTING = names::KampfMitZweiWaffen;
 
-RuleName ShortBow{"Kurzbogen"};
-RuleName Dagger{"Dolch"};
+RuleName ShortBow{names::Kurzbogen};
+RuleName Dagger{names::Dolch};
 
 // One weapon number's purchase: its kind, how many weapons and the first of two.
 struct WeaponPurchase {
@@ -233,7 +234,7 @@ void NaturalEnhancement(Character* c, EquipSlot* s) {
 
 void BuyBowRating(Character* c, EquipSlot* s) {
   s->MaxStr = 0;
-  if (!TheSource.Equipment[s->Item].Name.Contains("MächtigerKomposit"_cp) ||
+  if (!TheSource.Equipment[s->Item].Name.Contains(names::MaechtigerKomposit) ||
       c->MoneyLeft < BOW_RATING_PRICE)
     return;
   int32_t cap = Min(AtLeastOne(c->Level / 2 + c->MST), MOST_BOW_RATING);
@@ -272,7 +273,7 @@ int32_t BuyWeapon(Character* c, int32_t weapon, const WeaponPurchase& p) {
     s->eAttackBonus -= DOUBLE_WEAPON_PENALTY;
     s->eAttackBonusA = DOUBLE_WEAPON_PENALTY;
   }
-  if (TheSource.Equipment[weapon].Name.Contains("Wurf")) c->Thrown = 1;
+  if (TheSource.Equipment[weapon].Name.Contains(names::Wurf)) c->Thrown = 1;
   c->EquipCount++;
   return divisor;
 }

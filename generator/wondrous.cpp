@@ -8,6 +8,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "random/front_ends.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "script/interpreter.h"
@@ -25,15 +26,15 @@ struct WondrousKind {
   WondrousCondition condition;
 };
 
-RuleName Amulet{"Amulett"};
-RuleName Ring{"Ring"};
-RuleName Gloves{"Handschuhe"};
-RuleName Boots{"Stiefel"};
-RuleName Cloak{"Umhang"};
-RuleName Belt{"Gürtel"_cp};
-RuleName Helmet{"Helm"};
-RuleName Vest{"Weste"};
-RuleName Bracers{"Armreif"};
+RuleName Amulet{names::Amulett};
+RuleName Ring{names::Ring};
+RuleName Gloves{names::Handschuhe};
+RuleName Boots{names::Stiefel};
+RuleName Cloak{names::Umhang};
+RuleName Belt{names::Guertel};
+RuleName Helmet{names::Helm};
+RuleName Vest{names::Weste};
+RuleName Bracers{names::Armreif};
 // Kind, the divisor of the money that a rich character must have left, the presence rolls, the
 // EquipType, and when it is offered.
 const WondrousKind WONDROUS_KINDS[] = {

@@ -149,8 +149,14 @@ int32_t ColumnIndex(const TableSpec& table, const char* column) {
 
 void ReadTableColumn(const TableSpec& table, int32_t column, char** fields, void* record,
                      void* textRecord) {
-  ReadColumn(table, table.columns[column], fields, fields[table.found->index[column]], record,
-             textRecord);
+  const ColumnSpec& spec = table.columns[column];
+  int32_t at = table.found->index[column];
+  if (at < 0) {
+    // An optional number column that the table leaves out.
+    *reinterpret_cast<int32_t*>(static_cast<char*>(record) + spec.offset) = 0;
+    return;
+  }
+  ReadColumn(table, spec, fields, fields[at], record, textRecord);
 }
 
 void TableColumnError(const char* message, const TableSpec& table, char** fields, int32_t column) {
@@ -200,8 +206,8 @@ void HandleTableFields(const TableSpec& table, char** fields, void* record, void
                        int32_t fieldCount, int header) {
   if (header) {
     for (int32_t i = 0; i < table.columnCount; i++)
-      table.found->index[i] =
-          FindDatabaseColumn(fields, ColumnName(table.columns[i]), fieldCount, 1);
+      table.found->index[i] = FindDatabaseColumn(fields, ColumnName(table.columns[i]),
+                                                 fieldCount, !table.columns[i].optional);
     table.found->fieldCount = fieldCount;
     return;
   }

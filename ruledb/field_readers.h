@@ -78,6 +78,9 @@ struct ColumnSpec {
   int32_t (*find)(const char* name) = nullptr;
   // FIELD_NUMBER and FIELD_SIX_NUMBERS: what each number may be.
   NumberRange range = ANY_NUMBER;
+  // A column of ours beyond the table's own set: a table without it still builds, and every
+  // record reads 0 there.
+  bool optional = false;
 };
 
 // Column descriptors of a field in the record type or in the text record type.
@@ -89,6 +92,9 @@ struct ColumnSpec {
   { name, -1, FIELD_LOOKUP, IN_RECORD, uint16_t(offsetof(type, field)), find }
 #define ZUV_RANGED_COLUMN(name, type, field, range) \
   { name, -1, FIELD_NUMBER, IN_RECORD, uint16_t(offsetof(type, field)), nullptr, range }
+// A number column that a table may leave out (only numbers are: an absent one reads 0).
+#define ZUV_OPTIONAL_COLUMN(name, type, field, range) \
+  { name, -1, FIELD_NUMBER, IN_RECORD, uint16_t(offsetof(type, field)), nullptr, range, true }
 #define ZUV_FOUND_COLUMN(name) \
   { name, -1, FIELD_FOUND, IN_RECORD, 0 }
 // A column into a text array of one String per record.
@@ -122,7 +128,7 @@ constexpr int32_t ColumnCount(const ColumnSpec (&)[N]) {
   return int32_t(N);
 }
 
-// A table as its handler reads it. Every column is required.
+// A table as its handler reads it. Every column is required but the optional ones.
 struct TableSpec {
   const char* listName;       // names the list in the list-format messages
   const char* countMessage;   // field-count message; %s is the record's first field
@@ -132,8 +138,8 @@ struct TableSpec {
   TableColumns* found;
 };
 
-// The body of a field handler: at the header call it finds every column ("Value not found")
-// and remembers the field count; at a record call it checks the field count (the list's
+// The body of a field handler: at the header call it finds every column ("Value not found"
+// for a required one) and remembers the field count; at a record call it checks the field count (the list's
 // message and the fatal exit on a difference) and reads every column in order. A list without
 // its final ';', a six-number list with fewer numbers and a script that does not compile end
 // the program with a message that names the list, the record and the column (the script: the

@@ -107,7 +107,8 @@ constexpr ColumnSpec MONSTER_COLUMNS[] = {
     SKILL_COLUMNS(5),
     SKILL_COLUMNS(6),
     SKILL_COLUMNS(7),
-    COLUMN("Waffenlos", NoWeapons, FIELD_NUMBER),
+    // Ours: a table without it has no handless monster.
+    ZUV_OPTIONAL_COLUMN("Waffenlos", MonsterSource, NoWeapons, ANY_NUMBER),
 };
 
 #undef COLUMN

@@ -40,7 +40,8 @@ const ColumnSpec MONSTER_TYPE_COLUMNS[] = {
     COLUMN(MonsterTypeSource, MixedEq, FIELD_NUMBER),
     RANGED(MonsterTypeSource, Skills, FIELD_NUMBER, SCORE),
     RANGED(MonsterTypeSource, Feats, FIELD_NUMBER, HIT_DICE),
-    RANGED(MonsterTypeSource, HDPerCR, FIELD_NUMBER, HIT_DICE),
+    // Ours: a table without it, or a type with 0, advances by the doubling rule.
+    ZUV_OPTIONAL_COLUMN("HDPerCR", MonsterTypeSource, HDPerCR, HIT_DICE),
 };
 
 const ColumnSpec ABBILITY_COLUMNS[] = {

@@ -13,6 +13,7 @@
 #include "ruledb/effects.h"
 #include "ruledb/equipment.h"
 #include "ruledb/feats.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/money_tables.h"
 #include "ruledb/monster_texts.h"
@@ -38,9 +39,9 @@ const char* const ATTRIBUTE_NAMES[ATTRIBUTE_COUNT] = {
     "Stärke"_cp, "Geschicklichkeit", "Konstitution", "Intelligenz", "Weisheit", "Charisma"};
 
 const char* const PROFICIENCY_FEAT_NAMES[PROFICIENCY_KINDS][PROFICIENCY_GRADES] = {
-    {"EinfacheWaffen", "KriegsWaffen", "ExotischeWaffen"},
-    {"LeichteRüstung"_cp, "MittelschwereRüstung"_cp, "SchwereRüstung"_cp},
-    {"Schilde", nullptr, nullptr},
+    {names::EinfacheWaffen, names::KriegsWaffen, names::ExotischeWaffen},
+    {names::LeichteRuestung, names::MittelschwereRuestung, names::SchwereRuestung},
+    {names::Schilde, nullptr, nullptr},
 };
 
 // A table without records of its own for the text array.

@@ -13,6 +13,7 @@
 #include "generator/generator.h"
 #include "generator/rule_names.h"
 #include "platform/files.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 #include "sheet/lists.h"
 #include "sheet/sheet.h"
@@ -29,7 +30,7 @@ constexpr size_t EXPORT_PATH_SIZE = 1100;
 constexpr int32_t EXPORT_LINE_SIZE = 512;
 
 // A race's Size counts from Medium: -1 is Small, 1 Large.
-RuleName MEDIUM_SIZE = {"Medium"};
+RuleName MEDIUM_SIZE = {names::Medium};
 
 int32_t ExactSize(const char* name) { return FindSize(name); }
 
@@ -123,13 +124,12 @@ void ExportFigures(FILE* file, const Character* c) {
                                c->RWWilRest},
                               {"RWFORT", c->RWZaeh, c->RWZaehBase, c->RWZaehAttr, c->RWZaehMage,
                                c->RWZaehRest}};
-  for (const SaveExport& save : saves) {
-    ExportText(file, "%s=%d,%d,%d,%d,%d", save.key, save.total, save.base, save.attribute,
+  for (const SaveExport& save : saves)
+    ExportText(file, "%s=%d,%d,%d,%d,%d\n", save.key, save.total, save.base, save.attribute,
                save.magic, save.rest);
-    // The epic bonus follows as a last part, where there is one.
-    if (c->EpicSave) ExportText(file, ",%d", c->EpicSave);
-    ExportText(file, "\n");
-  }
+  // The epic bonus, a part of every save's total, on a line of its own after the save lines, so
+  // that a reader of five values per save line finds them as it expects.
+  if (c->EpicSave) ExportText(file, "EPICSAVE=%d\n", c->EpicSave);
   int32_t worn = ArmourBonusOutsideArmour(c);
   ExportText(file, "RK=%d,%d,%d,%d,%d,%d\n", c->ACTotal, c->ACArmor + worn, c->ACShield, c->ACDex,
              c->ACSize, c->AC - worn);

@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "generator/generator.h"
 #include "generator/rule_names.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/lookup.h"
 #include "ruledb/source.h"
 #include "sheet/export.h"
@@ -82,7 +83,7 @@ constexpr int32_t BLOCK_WIDTH = 106;
 constexpr int32_t BREAK_DASH = BLOCK_TEXT + BLOCK_WIDTH;
 
 // Items of this equipment record are empty slots and not shown.
-RuleName NONE_ITEM = {"None"};
+RuleName NONE_ITEM = {names::None};
 
 int32_t Character::*const MODIFIERS[ATTRIBUTE_COUNT] = {&Character::MST, &Character::MGE,
                                                         &Character::MKO, &Character::MIN,

@@ -213,10 +213,14 @@ void CheckItemPenalties(const Character* c, const std::string& text, const std::
 void CheckSums(Character* c, const std::string& at, SumCounts* counts) {
   std::string text = shipped::ExportOf(c);
   CheckItemPenalties(c, text, at, counts);
+  // Five values on each save line; the epic part, where there is one, on its own line after them.
+  std::vector<int32_t> epic = ExportValues(text, "EPICSAVE");
+  ASSERT_EQ(epic, c->EpicSave ? std::vector<int32_t>{c->EpicSave} : std::vector<int32_t>{}) << at;
+  EXPECT_LT(text.find("\nRWFORT="), text.find(c->EpicSave ? "\nEPICSAVE=" : "\nRK=")) << at;
   for (const char* key : {"RWREF", "RWWIL", "RWFORT"}) {
     std::vector<int32_t> save = ExportValues(text, key);
-    ASSERT_GE(save.size(), 5u) << at << " " << key;
-    EXPECT_EQ(save[0], Sum(save, 1)) << at << " " << key;
+    ASSERT_EQ(save.size(), 5u) << at << " " << key;
+    EXPECT_EQ(save[0], Sum(save, 1) + c->EpicSave) << at << " " << key;
   }
   counts->epic += c->EpicSave > 0;
   std::vector<int32_t> ac = ExportValues(text, "RK");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "base/cp1252_literal.h"
@@ -133,23 +134,31 @@ int32_t ClassPartFeats(const Character* c) {
          part.specialAbilities;
 }
 
-// A feat that the body could only use with a bought weapon: a proficiency, or a weapon feat for
-// a weapon with a price.
+// A feat that the body could only use with a bought weapon or a shield: a weapon or shield
+// proficiency, or a weapon feat for a weapon with a price. Armour needs no hands.
 bool NeedsABoughtWeapon(int32_t feat, int32_t parameter) {
-  for (const auto& grades : TheSource.ProficiencyFeats)
-    for (int32_t proficiency : grades)
+  for (int32_t kind : {EQUIP_WEAPON, EQUIP_SHIELD})
+    for (int32_t proficiency : TheSource.ProficiencyFeats[kind])
       if (proficiency == feat) return true;
   if (TheSource.Feats[feat].Dep != DEP_WEAPON) return false;
   return parameter < 0 || TheSource.Equipment[parameter].Price > 0;
 }
 
-void ExpectNoWeapons(const Character* c, const std::string& at) {
-  for (int32_t k = 0; k < c->EquipCount; k++)
-    EXPECT_FALSE(c->Equipment[k].EquipType == EQUIP_WEAPON && !c->Equipment[k].Treasure)
-        << at << " " << TheSource.Equipment[c->Equipment[k].Item].Name.Text();
+// No weapon and no shield of its own, no feat for them; returns the items it holds for its own
+// use (cloaks, amulets, armour, ...).
+int32_t ExpectNoWeapons(const Character* c, const std::string& at) {
+  int32_t own = 0;
+  for (int32_t k = 0; k < c->EquipCount; k++) {
+    const EquipSlot& s = c->Equipment[k];
+    if (s.Treasure) continue;
+    own++;
+    EXPECT_FALSE(s.EquipType == EQUIP_WEAPON || s.EquipType == EQUIP_SHIELD)
+        << at << " " << TheSource.Equipment[s.Item].Name.Text();
+  }
   for (int32_t i = 0; i < c->FeatCount; i++)
     EXPECT_FALSE(NeedsABoughtWeapon(c->Feats[i], c->FeatParams[i]))
         << at << " " << TheSource.Feats[c->Feats[i]].Name.Text();
+  return own;
 }
 
 // Over mixed creatures of every HG: the class part chooses the feats of the total beyond those
@@ -158,7 +167,7 @@ void ExpectNoWeapons(const Character* c, const std::string& at) {
 TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodiesHoldNoWeapon) {
   FeatSlotWatch = WatchClassPart;
   watched = CharContexts[0].ScratchChar;
-  int32_t mixed = 0, checkedFigures = 0, listedHeld = 0, handless = 0;
+  int32_t mixed = 0, checkedFigures = 0, listedHeld = 0, handless = 0, handlessEquipped = 0;
   for (int32_t i = 0; i < MIXED_CREATURES; i++) {
     int32_t hg = LOWEST_MIXED_HG + i % (HIGHEST_HG - LOWEST_MIXED_HG + 1);
     part = {};
@@ -170,7 +179,7 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
     EXPECT_EQ(part.filled, ClassPartFeats(c)) << at;
     if (m.NoWeapons) {
       handless++;
-      ExpectNoWeapons(c, at);
+      handlessEquipped += ExpectNoWeapons(c, at) > 0;
     }
     const String& tmpl = TheSource.Templates[c->Template].Name;
     bool figuresKnown = !Named(tmpl, "Skelleton") && !Named(tmpl, "Zombie") &&
@@ -191,12 +200,15 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
   }
   FeatSlotWatch = nullptr;
   watched = nullptr;
-  printf("Mixed creatures %d, with known figures %d, listed feats held %d, handless %d\n", mixed,
-         checkedFigures, listedHeld, handless);
+  printf("Mixed creatures %d, with known figures %d, listed feats held %d, handless %d, of them "
+         "with items of their own %d\n",
+         mixed, checkedFigures, listedHeld, handless, handlessEquipped);
   EXPECT_GE(mixed, 500);
   EXPECT_GE(checkedFigures, 300);
   EXPECT_GE(listedHeld, 50);
   EXPECT_GE(handless, 30);
+  // Handless bodies buy the rest of their equipment as every class part does.
+  EXPECT_GE(handlessEquipped, 5);
 }
 
 // The monster part at its listed hit dice, so that its rows are the listed ones before the

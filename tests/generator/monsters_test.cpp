@@ -361,6 +361,25 @@ TEST_F(Monsters, TheAdvancementRuleGoesByTypeHitDiceAndGrowth) {
   }
 }
 
+// A type without a rate (a MonsterTypes table without the column HDPerCR) advances by 4 HG for
+// every doubling of the listed hit dice, at least the step's number: the orc of HG 3 and 4 hit
+// dice is HG 4 to 6 with 5 to 7 hit dice and HG 7 to 9 with 8 to 12.
+TEST_F(Monsters, ATypeWithoutARateAdvancesByFourHGForEveryDoubling) {
+  TheSource.MonsterTypes[HUMANOID].HDPerCR = 0;
+  freeloga(TheSource.MonsterCR);
+  int32_t high;
+  ASSERT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
+  struct Case {
+    int32_t step, low, high;
+  } cases[] = {{0, 3, 3}, {1, 4, 6}, {2, 7, 9}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(DetermineCR(ORC, k.step, NO_TEMPLATE, &high, 0, 0), k.low) << k.step;
+    EXPECT_EQ(high, k.high) << k.step;
+  }
+  const int32_t crs[] = {0, 1, 2, 3, 4, 5, 5, 6, 6};
+  for (int32_t hd = 4; hd <= 12; hd++) EXPECT_EQ(HitDiceCR(ORC, hd), crs[hd - 4]) << hd;
+}
+
 // The 3.5 size table: a Medium attack one size up and one size down (a weapon's small column).
 TEST_F(Monsters, DamageDiceFollowTheSizeTable) {
   struct Case {

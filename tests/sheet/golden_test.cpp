@@ -133,11 +133,12 @@ TEST_F(GoldenTest, EveryKeyAppearsForACharacterWithItsFeature) {
     std::set<std::string> some = Keys(Export(c.get()));
     keys.insert(some.begin(), some.end());
   }
-  // A monk-like monster with natural attacks and every kind of companion.
+  // A monk-like monster with natural attacks, an epic save bonus and every kind of companion.
   CharacterPtr monster = NewCharacter();
   MakeMonster(monster.get(), FIXTURE_RED_DRAGON, {});
   AddNaturalAttack(monster.get(), "Biss", 0, 5, 1, 0);
   monster->Unarmed1 = 1, monster->Unarmed2 = 6;
+  monster->EpicSave = 2;
   monster->FamiliarChar = NewCharacter().release();
   monster->MountChar = NewCharacter().release();
   monster->ServantChar = NewCharacter().release();
@@ -176,6 +177,7 @@ TEST_F(GoldenTest, EveryKeyAppearsForACharacterWithItsFeature) {
                                      "RWREF",
                                      "RWWIL",
                                      "RWFORT",
+                                     "EPICSAVE",
                                      "RK",
                                      "FEATCOUNT",
                                      "FEAT",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/cp1252_literal.h"
+#include "ruledb/looked_up_names.h"
 #include "tests/data_check/data_tables.h"
 
 namespace {
@@ -69,37 +70,62 @@ TEST(RuleDataOne, ContainedLookUpsFindTheirOwnRecord) {
   }
 }
 
+// Where each list of the program's looked-up names is found: its table, the column, and how a
+// name is matched (sizes and monster types by a part of their name).
+struct LookedUpTable {
+  LookedUpList list;
+  const char* file;
+  const char* column;
+  bool contained;
+};
+
+const LookedUpTable LOOKED_UP_TABLES[] = {
+    {LookedUpList::FEAT, "Feats.txt", "Name", false},
+    {LookedUpList::CLASS, "Characters.txt", "Name", false},
+    {LookedUpList::RACE, "Races.txt", "Name", false},
+    {LookedUpList::DOMAIN, "Domains.txt", "Name", false},
+    {LookedUpList::SCHOOL, "Schools.txt", "Name", false},
+    {LookedUpList::SKILL, "Skills.txt", "Name", false},
+    {LookedUpList::SIZE, "Size.txt", "Name", true},
+    {LookedUpList::MONSTER_TYPE, "MonsterTypes.txt", "Name", true},
+    {LookedUpList::TEMPLATE, "Templates.txt", "Name", false},
+    {LookedUpList::SPECIAL, "Specials.txt", "Name", false},
+    {LookedUpList::EQUIPMENT, "Equipment.txt", "Name", false},
+    {LookedUpList::EFFECT, "Effects.txt", "Effect", false},
+    {LookedUpList::MONSTER, "Monsters.txt", "Name", false},
+    {LookedUpList::BONUS, "Boni.txt", "Name", false},
+    {LookedUpList::SPECIFIC, "Specific.txt", "Name", false},
+    {LookedUpList::MONSTER_BEGINNING, "Monsters.txt", "Name", false},
+    {LookedUpList::EQUIPMENT_PART, "Equipment.txt", "Name", true},
+};
+
+bool HasRecordFor(const LookedUpTable& table, const std::string& name) {
+  const Table& t = Data(table.file);
+  int column = t.Column(table.column);
+  for (const auto& row : t.rows) {
+    const std::string& entry = row[size_t(column)];
+    if (table.list == LookedUpList::MONSTER_BEGINNING ? entry.rfind(name, 0) == 0
+                                                      : Matches(entry, name, table.contained
+                                                                                 ? NameMatch::Contained
+                                                                                 : NameMatch::Exact))
+      return true;
+  }
+  return false;
+}
+
+// Every name in the program's one list of the names its rules look up has its record in the
+// shipped data.
 TEST(RuleDataOne, EveryNameTheRulesLookUpExists) {
-  std::map<std::string, std::pair<std::string, bool>> lists = {
-      {"feat", {"Feats.txt", false}},         {"class", {"Characters.txt", false}},
-      {"race", {"Races.txt", false}},         {"domain", {"Domains.txt", false}},
-      {"school", {"Schools.txt", false}},     {"skill", {"Skills.txt", false}},
-      {"size", {"Size.txt", true}},           {"monstertype", {"MonsterTypes.txt", true}},
-      {"template", {"Templates.txt", false}}, {"special", {"Specials.txt", false}},
-      {"equipment", {"Equipment.txt", false}}, {"monster", {"Monsters.txt", false}}};
-  std::ifstream in(ZUV_NAMES_FILE);
-  ASSERT_TRUE(in.good());
-  std::string line;
   int checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t blank = line.find(' ');
-    std::string kind = line.substr(0, blank), name = Utf8ToCp1252(line.substr(blank + 1));
-    if (kind == "effect") {
-      const Table& t = Data("Effects.txt");
-      if (!t.present) continue;
-      EXPECT_GE(t.Find(name, "Effect"), 0) << line;
-      continue;
-    }
-    auto it = lists.find(kind);
-    ASSERT_NE(it, lists.end()) << line;
-    const Table& t = Data(it->second.first);
-    if (!t.present) continue;  // a table another list's author writes, not built here
-    auto names = t.Names();
-    EXPECT_TRUE(it->second.second ? FindContained(names, name) >= 0 : Has(names, name)) << line;
+  for (const LookedUpName& looked : LOOKED_UP_NAMES) {
+    const LookedUpTable* table = nullptr;
+    for (const LookedUpTable& t : LOOKED_UP_TABLES)
+      if (t.list == looked.list) table = &t;
+    ASSERT_NE(table, nullptr) << looked.name;
+    EXPECT_TRUE(HasRecordFor(*table, looked.name)) << table->file << ": " << Shown(looked.name);
     checked++;
   }
-  EXPECT_GT(checked, 60);
+  EXPECT_GT(checked, 100);
 }
 
 TEST(RuleDataOne, SizesPutMediumAtFourAndGoPastColossal) {

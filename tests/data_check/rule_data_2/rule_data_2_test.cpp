@@ -49,7 +49,7 @@ TEST(RuleDataTwo, EveryTableHoldsItsLeastNumberOfRecords) {
     EXPECT_GE(int(Data(shape.file).rows.size()), shape.minimumRows) << shape.file;
 }
 
-// A list by the key that names it (in the names file or in a profile), its table and the column
+// A list by the key that names it (in a profile), its table and the column
 // its entries are looked up in.
 struct NamedList {
   const char* key;
@@ -62,26 +62,6 @@ const NamedList LISTS[] = {
     {"spell", "Spells.txt", "Name"},        {"power", "Powers.txt", "Name"},
     {"specific", "Specific.txt", "Name"},   {"bonus", "Boni.txt", "Name"},
 };
-
-TEST(RuleDataTwo, EveryNameTheRulesLookUpExists) {
-  std::ifstream in(ZUV_NAMES_FILE);
-  ASSERT_TRUE(in) << ZUV_NAMES_FILE;
-  std::string line;
-  int checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t blank = line.find(' ');
-    ASSERT_NE(blank, std::string::npos) << line;
-    std::string list = line.substr(0, blank), name = Utf8ToCp1252(line.substr(blank + 1));
-    const NamedList* found = nullptr;
-    for (const NamedList& l : LISTS)
-      if (list == l.key) found = &l;
-    ASSERT_NE(found, nullptr) << "unknown list in: " << line;
-    EXPECT_GE(Data(found->file).Find(name, found->column), 0) << line;
-    checked++;
-  }
-  EXPECT_GT(checked, 0);
-}
 
 TEST(RuleDataTwo, NamesAreUniqueWithinAList) {
   // Domain-only spell rows repeat the name of the spell whose further domain they carry: the

@@ -648,25 +648,4 @@ TEST(RuleDataThree, BodiesWithoutWeaponsAreMarked) {
   EXPECT_GT(marked, 0);
 }
 
-// The names that the generator's rules look up in these lists, one "list name" per line; a line
-// beginning with '#' is a remark.
-TEST(RuleDataThree, EveryLookedUpNameExists) {
-  bool found = false;
-  std::string names = ReadWhole(ZUV_NAMES_FILE, &found);
-  ASSERT_TRUE(found);
-  const std::map<std::string, std::string> files = {{"monster", "Monsters.txt"},
-                                                    {"ability", "Abbilities.txt"}};
-  std::stringstream in(names);
-  int count = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::string list = line.substr(0, line.find(' '));
-    std::string name = line.substr(line.find(' ') + 1);
-    ASSERT_EQ(files.count(list), 1u) << line;
-    EXPECT_GE(Data(files.at(list)).Find(Utf8ToCp1252(name)), 0) << line;
-    count++;
-  }
-  EXPECT_GT(count, 0);
-}
-
 }  // namespace
