@@ -83,6 +83,11 @@ void CycleManualMode(int32_t cur) {
   ReproduceMode = !ChooseClass && !ChooseAll && IsaacPath ? 0 : 1;
   ChooseAllSetting = ChooseAll.load();
   UpdateLogLevels();
+  // The later changes of every character take the mode, and record their decisions under it.
+  for (int32_t i = 0; i < CharCount; i++) {
+    CarriedStates[i].Modes = CurrentModes();
+    if (ChooseClass || ChooseAll) CarriedStates[i].IsaacPath = 0;
+  }
   char line[64];
   int n = snprintf(line, sizeof(line), "Manual mode set to: %d\n", ChooseAll ? 2 : ChooseClass);
   ConsoleSetCursor(Screen[cur], MANUAL_MODE_COLUMN, Row(cur));
@@ -125,15 +130,20 @@ struct Change {
 
 // Runs the change on the character of the buffer as if it followed the character's creation
 // or its last change at once, as a replay of its record runs it: from the character's own
-// stack, context arrays, generator and registers. The main thread's generator is kept aside
-// meanwhile, so that the change draws nothing from it and leaves it as it was.
+// stack, context arrays, generator, registers, random path and manual modes. The main
+// thread's generator and the run's path and modes are kept aside meanwhile, so that the change
+// draws nothing from them and leaves them as they were.
 void RunChange(int32_t buffer, Change change) {
   Character* c = CharacterOf(buffer);
   CarriedState* carried = &CarriedStates[buffer - 1];
   CurrentStack = c->Record->Stack;
   CurrentStackCount = &c->Record->StackCount;
   IsaacState kept = *c->Context.Isaac;
+  int32_t runPath = IsaacPath, runReproduceMode = ReproduceMode;
+  uint8_t runModes = CurrentModes();
   RestoreCarriedState(c, carried);
+  // A step back before the change's first answer asks that question again.
+  reposused = int32_t(*CurrentStackCount);
   try {
     if (change.order == ORDER_ADD_LEVELS)
       AddLevels(c, change.argument, 0);
@@ -146,6 +156,9 @@ void RunChange(int32_t buffer, Change change) {
   }
   SaveCarriedState(c, carried);
   *c->Context.Isaac = kept;
+  IsaacPath = runPath;
+  ReproduceMode = runReproduceMode;
+  RestoreModes(runModes);
 }
 
 // Asks until a number from 1 to most is typed; 0 when input ended first.
