@@ -221,11 +221,14 @@ void DeviatePairs(int32_t* hg, int32_t n, IsaacState* generator) {
 // The records of a party of n > 1 around its drawn base HG.
 void SetUpParty(int32_t n, IsaacState* generator) {
   BaseCR = int32_t(RandRange(generator, uint32_t(CRMin), uint32_t(CRMax), "HG Eingeben!", 0));
-  OwnedPtr<int32_t> hg(static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR")));
+  // A step back at a deviation leaves through here.
+  OwnedPtr<int32_t> owned(
+      static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR")));
+  int32_t* hg = owned.Get();
   int32_t start = PartyStartHG(BaseCR, n);
-  for (int32_t i = 0; i < n; i++) hg.Get()[i] = start;
-  DeviatePairs(hg.Get(), n, generator);
-  for (int32_t i = 0; i < n; i++) FillCreationRecord(&CT[i], hg.Get()[i], hg.Get()[i]);
+  for (int32_t i = 0; i < n; i++) hg[i] = start;
+  DeviatePairs(hg, n, generator);
+  for (int32_t i = 0; i < n; i++) FillCreationRecord(&CT[i], hg[i], hg[i]);
 }
 
 // The party's size, the run storage for it and the members' records.
@@ -404,7 +407,6 @@ int run_setup() {
       ReplayPartyAnswers(modes);
     }
   }
-  ReplayActive = 0;
   if (LoopMode && ThreadCount > 1 && CharCount == 1) DuplicateForThreads();
   return 0;
 }
