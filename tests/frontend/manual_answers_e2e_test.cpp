@@ -161,6 +161,17 @@ const PathCase PATH_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Sessions, ChangesKeepTheirPath, ::testing::ValuesIn(PATH_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "All random" in a change ends the run's manual mode as it does in a creation: the creature
+// made again afterwards asks nothing.
+TEST(ChangeAnswers, AllRandomEndsTheRunsManualMode) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "0 3 3 2 2 0 0 0 0 0\ne1c1\n-2\n2rq");
+  ExpectCleanEnd(r, "");
+  EXPECT_EQ(CountOf(r.output, "Manual mode set to: 1\n"), 1) << r.output;
+  EXPECT_EQ(CountOf(r.output, "\nManuel AdvancedRand "), 1) << r.output;
+}
+
 // One kind in one manual mode: its menu line, whether the party's questions come first, and
 // how many questions a run asks at least when each is answered -1.
 struct SweepRow {
