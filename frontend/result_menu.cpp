@@ -83,6 +83,11 @@ void CycleManualMode(int32_t cur) {
   ReproduceMode = !ChooseClass && !ChooseAll && IsaacPath ? 0 : 1;
   ChooseAllSetting = ChooseAll.load();
   UpdateLogLevels();
+  // The later changes of every character take the mode, and record their decisions under it.
+  for (int32_t i = 0; i < CharCount; i++) {
+    CarriedStates[i].Modes = CurrentModes();
+    if (ChooseClass || ChooseAll) CarriedStates[i].IsaacPath = 0;
+  }
   char line[64];
   int n = snprintf(line, sizeof(line), "Manual mode set to: %d\n", ChooseAll ? 2 : ChooseClass);
   ConsoleSetCursor(Screen[cur], MANUAL_MODE_COLUMN, Row(cur));
@@ -123,17 +128,41 @@ struct Change {
   int32_t argument;
 };
 
+// The run's random path and manual modes, which the next creation starts from.
+struct RunRandomState {
+  int32_t isaacPath;
+  int32_t reproduceMode;
+  uint8_t modes;
+};
+
+RunRandomState KeepRunRandomState() { return {IsaacPath, ReproduceMode, CurrentModes()}; }
+
+// A change leaves the run's path and modes as they were, except that the answer "all random"
+// ends the run's manual modes, as it does in a creation: it alone turns these two off.
+void RestoreRunRandomState(const RunRandomState& run, uint8_t changeBegan, uint8_t changeEnded) {
+  const uint8_t lasting = MODE_CHOOSE_CLASS | MODE_CHOOSE_ALL_SETTING;
+  bool allRandom = (changeBegan & lasting) && !(changeEnded & lasting);
+  IsaacPath = run.isaacPath;
+  ReproduceMode = run.reproduceMode;
+  RestoreModes(allRandom ? MODES_KEPT : run.modes);
+}
+
 // Runs the change on the character of the buffer as if it followed the character's creation
 // or its last change at once, as a replay of its record runs it: from the character's own
-// stack, context arrays, generator and registers. The main thread's generator is kept aside
-// meanwhile, so that the change draws nothing from it and leaves it as it was.
+// stack, context arrays, generator, registers, random path and manual modes. The main
+// thread's generator is kept aside meanwhile, so that the change draws nothing from it and
+// leaves it as it was.
 void RunChange(int32_t buffer, Change change) {
   Character* c = CharacterOf(buffer);
   CarriedState* carried = &CarriedStates[buffer - 1];
   CurrentStack = c->Record->Stack;
   CurrentStackCount = &c->Record->StackCount;
   IsaacState kept = *c->Context.Isaac;
+  RunRandomState run = KeepRunRandomState();
+  uint8_t began = carried->Modes;
   RestoreCarriedState(c, carried);
+  // A step back before the change's first answer asks that question again.
+  reposused = int32_t(*CurrentStackCount);
   try {
     if (change.order == ORDER_ADD_LEVELS)
       AddLevels(c, change.argument, 0);
@@ -146,6 +175,7 @@ void RunChange(int32_t buffer, Change change) {
   }
   SaveCarriedState(c, carried);
   *c->Context.Isaac = kept;
+  RestoreRunRandomState(run, began, carried->Modes);
 }
 
 // Asks until a number from 1 to most is typed; 0 when input ended first.

@@ -46,6 +46,9 @@ constexpr int32_t CREATURE_MIXED = 2;
 constexpr int32_t CREATURE_TREASURE = 3;
 constexpr int32_t CREATURE_NPC = 4;
 
+// reposused while no party question has been answered: a step back goes to the menu line.
+constexpr int32_t NO_ANSWER_YET = -1;
+
 // A run whose HG maximum is above this allows epic monsters.
 constexpr int32_t LARGE_CR = 20;
 constexpr int32_t HIGHEST_HG = 50;
@@ -214,13 +217,41 @@ void DeviatePairs(int32_t* hg, int32_t n, IsaacState* generator) {
 // The records of a party of n > 1 around its drawn base HG.
 void SetUpParty(int32_t n, IsaacState* generator) {
   BaseCR = int32_t(RandRange(generator, uint32_t(CRMin), uint32_t(CRMax), "HG Eingeben!", 0));
-  // Held while the deviations are drawn, which may ask the user.
-  OwnedPtr<int32_t> held(static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR")));
-  int32_t* hg = held.Get();
+  // A step back at a deviation leaves through here.
+  OwnedPtr<int32_t> owned(
+      static_cast<int32_t*>(mallocloga(sizeof(int32_t) * size_t(n), "run-SR")));
+  int32_t* hg = owned.Get();
   int32_t start = PartyStartHG(BaseCR, n);
   for (int32_t i = 0; i < n; i++) hg[i] = start;
   DeviatePairs(hg, n, generator);
   for (int32_t i = 0; i < n; i++) FillCreationRecord(&CT[i], hg[i], hg[i]);
+}
+
+// The party's size, the run storage for it and the members' records.
+void DrawParty(IsaacState* generator) {
+  int32_t n = int32_t(RandRange(generator, uint32_t(AmountMin), uint32_t(AmountMax),
+                                "Anzahl eingeben!", 0));
+  CharCount = n;
+  LargeCR = CRMax > LARGE_CR ? 1 : 0;
+  run_alloc();
+  if (n > 1) SetUpParty(n, generator);
+  if (n == 1) {
+    FillCreationRecord(&CT[0], CRMin, CRMax);
+    BaseCR = -1;
+  }
+}
+
+// After a step back at a party question: the answers before the one answered last are
+// replayed from the setup stack, under the modes the set-up began with, and that question is
+// asked again.
+void ReplayPartyAnswers(uint8_t modes) {
+  SetupStackCount = uint32_t(reposused);
+  SetupStack[SetupStackCount + 1] = STACK_END_MARKER;
+  SetupStackCount = 1;
+  ReplayActive = 1;
+  ReplayModesKept = 1;
+  RestoreModes(modes);
+  reposused = NO_ANSWER_YET;
 }
 
 // Loop mode on several threads with one character: every thread loops over its own copy.
@@ -289,8 +320,16 @@ int run_batch() {
     }
     RunFromFile = fromFile;
   } else {
-    run_setup();
+    // A step back at the party's first question goes back to the menu line.
+    if (run_setup() != 0) {
+      run_free(0, 0, 1);
+      RestartRequested = 1;
+      return 0;
+    }
+    // Without a manual mode, also after "all random" at a party question, the characters take
+    // the ISAAC path: its generators are seeded before the first of them.
     if (!ChooseClass && !ChooseAll && !ChooseAllSetting && !Replaying) {
+      IsaacPath = 1;
       SeedGenerators();
       GeneratorsSeeded = 1;
     }
@@ -352,17 +391,19 @@ void run_free(int32_t closeBuffers, int32_t freeRun, int32_t freeScripts) {
 
 int run_setup() {
   IsaacState* generator = CharContexts[0].Isaac;
-  int32_t n = int32_t(RandRange(generator, uint32_t(AmountMin), uint32_t(AmountMax),
-                                "Anzahl eingeben!", 0));
-  CharCount = n;
-  LargeCR = CRMax > LARGE_CR ? 1 : 0;
-  run_alloc();
-  if (n > 1) SetUpParty(n, generator);
-  if (n == 1) {
-    FillCreationRecord(&CT[0], CRMin, CRMax);
-    BaseCR = -1;
+  uint8_t modes = CurrentModes();
+  reposused = NO_ANSWER_YET;
+  for (;;) {
+    try {
+      DrawParty(generator);
+      break;
+    } catch (const xRestartChar&) {
+      run_free(0, 1, 0);
+      if (reposused == NO_ANSWER_YET) return 1;
+      ReplayPartyAnswers(modes);
+    }
   }
-  if (LoopMode && ThreadCount > 1 && n == 1) DuplicateForThreads();
+  if (LoopMode && ThreadCount > 1 && CharCount == 1) DuplicateForThreads();
   return 0;
 }
 

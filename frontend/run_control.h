@@ -18,7 +18,9 @@ CreationRecord* run_alloc();
 // say. Storage that was never allocated is passed over.
 void run_free(int32_t closeBuffers, int32_t freeRun, int32_t freeScripts);
 
-// The party: its size, base HG, the members' HG and their records. Returns 0.
+// The party: its size, base HG, the members' HG and their records. Returns 0, or 1 when the
+// user stepped back from the party's first question (nothing of the run is left allocated).
+// A step back at a later question asks the one before it again.
 int run_setup();
 
 // A fresh record of the run's settings for a creature of HG crMin to crMax.

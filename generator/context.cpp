@@ -11,7 +11,9 @@
 #include "base/numbers.h"
 #include "base/print.h"
 #include "base/process.h"
+#include "base/run_state.h"
 #include "generator/generator.h"
+#include "random/creation_record.h"
 #include "random/record_types.h"
 #include "random/thread_generators.h"
 #include "ruledb/source.h"
@@ -242,6 +244,8 @@ void CreateCarriedState(CarriedState* state) {
   AllocCharacterArrays(state, CARRIED_ARRAY_TAGS);
   memset(&state->Isaac, 0, sizeof(state->Isaac));
   memset(state->Registers, 0, sizeof(state->Registers));
+  state->IsaacPath = 0;
+  state->Modes = 0;
 }
 
 void FreeCarriedState(CarriedState* state) { FreeCharacterArrays(state); }
@@ -250,12 +254,17 @@ void SaveCarriedState(const Character* c, CarriedState* state) {
   CopyArrays(ArraysOf(*state), ArraysOf(c->Context));
   memcpy(&state->Isaac, c->Context.Isaac, sizeof(IsaacState));
   memcpy(state->Registers, ScriptRegisters, sizeof(state->Registers));
+  state->IsaacPath = IsaacPath;
+  state->Modes = CurrentModes();
 }
 
 void RestoreCarriedState(Character* c, const CarriedState* state) {
   CopyArrays(ArraysOf(c->Context), ArraysOf(*state));
   memcpy(c->Context.Isaac, &state->Isaac, sizeof(IsaacState));
   memcpy(ScriptRegisters, state->Registers, sizeof(state->Registers));
+  IsaacPath = state->IsaacPath;
+  RestoreModes(state->Modes);
+  if (!IsaacPath) ReproduceMode = 1;
 }
 
 void CreateCharContexts() {

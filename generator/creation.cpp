@@ -518,10 +518,16 @@ bool Refuse(int32_t replaying, const char* message, int32_t figure) {
   return true;
 }
 
-// A key that would change nothing on the monster, or fill one of its lists: it says so at the
+// A key that would change nothing on the creature, or fill one of its lists: it says so at the
 // keyboard and is not recorded, so that a key held down fills nothing and its replay is no
-// change either. A hit die brings at most one feat.
+// change either. Hit dice and size are a monster's: a character's levels are its classes',
+// which only added levels change. A hit die brings at most one feat.
 bool Refuses(const Character* c, int32_t key, int32_t replaying) {
+  if (!c->IsMonster) {
+    if (!replaying)
+      Print("%s", "Keine TW und keine Größe: ein Charakter ändert nur seine Stufen (C)\n"_cp);
+    return true;
+  }
   if (key == '*') {
     if (CanGrow(c)) return false;
     if (!replaying) Print("%s", "Größer geht nicht: die größte Größe ist erreicht\n"_cp);
@@ -729,11 +735,8 @@ int32_t AddLevels(Character* c, int32_t count, int32_t replaying) {
 }
 
 void ChangeHD(Character* c, int32_t key, int32_t replaying) {
-  if (c->IsMonster && Refuses(c, key, replaying)) return;
+  if (Refuses(c, key, replaying)) return;
   if (!RecordConsoleOrder(c, ORDER_CHANGE_HD, key, replaying)) return;
-  // Hit dice and size are a monster's; a character's levels are its classes', which only added
-  // levels change. The order stays recorded and replays as no change.
-  if (!c->IsMonster) return;
   int32_t oldHD = c->HD, oldSize = c->Size;
   if (key == '*')
     GrowSize(c);

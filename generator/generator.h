@@ -56,10 +56,11 @@ Character* NewOwnContextCharacter(int32_t thread);
 void DeleteOwnContextCharacter(Character* character);
 
 // What a character's later changes continue from: the per-character arrays of its context,
-// its generator and the script registers, as its creation or its last change left them. A
-// replay runs the recorded changes right after the creation on one continuing generator; the
-// result menu runs them on the main thread's context, which other creations have used since,
-// so each character keeps its own state between its changes.
+// its generator and the script registers, its random path and manual modes, as its creation or
+// its last change left them. A replay runs the recorded changes right after the creation on
+// one continuing generator, path and modes; the result menu runs them on the main thread's
+// context, which other creations have used since, so each character keeps its own state
+// between its changes.
 struct CarriedState {
   uint8_t* EffectDone;
   int32_t* AgainDep;
@@ -68,13 +69,16 @@ struct CarriedState {
   uint16_t* SpecialCount;
   IsaacState Isaac;
   int32_t Registers[REGISTER_COUNT];
+  int32_t IsaacPath;
+  uint8_t Modes;  // as CurrentModes gives them
 };
 
 // Allocates the state's arrays, sized by the rule lists; FreeCarriedState frees them.
 void CreateCarriedState(CarriedState* state);
 void FreeCarriedState(CarriedState* state);
-// Keeps what the character's context arrays, its generator and the calling thread's registers
-// hold now; RestoreCarriedState puts it back there.
+// Keeps what the character's context arrays, its generator, the calling thread's registers and
+// the random path and modes hold now; RestoreCarriedState puts it back there, and a path off
+// the ISAAC generator records its decisions again.
 void SaveCarriedState(const Character* character, CarriedState* state);
 void RestoreCarriedState(Character* character, const CarriedState* state);
 
@@ -222,9 +226,9 @@ bool CanTakeClassLevels(const Character* character);
 // MAX_CHARACTER_LEVEL, get nothing. The caller recomputes the final values. Returns 0.
 int32_t AddLevels(Character* character, int32_t count, int32_t replaying);
 // key '*' (a monster grows one size), '+' (one hit die more) or '-' (one hit die less: the last
-// one '+' added goes with all it brought); records the order unless replaying. A monster's key
-// that would change nothing (smallest or largest hit dice, largest size) or fill one of its
-// lists is refused with a message at the keyboard and not recorded.
+// one '+' added goes with all it brought); records the order unless replaying. A key that
+// would change nothing (any on a character, smallest or largest hit dice, largest size) or fill
+// one of the monster's lists is refused with a message at the keyboard and not recorded.
 void ChangeHD(Character* character, int32_t key, int32_t replaying);
 // Appends a change to the record with the mode flags as they stand and returns 1; nothing, and
 // 1, when replaying. A full order list refuses the change with a message: 0.

@@ -47,6 +47,16 @@ void LoadRunOptions(const RunOptions& options) {
   std::atomic_ref<int32_t>(FirstMonster).store(options.FirstMonster);
 }
 
+void TraceSeed(const IsaacState& seed) {
+  uint32_t words[sizeof(IsaacState) / sizeof(uint32_t)];
+  memcpy(words, &seed, sizeof(words));
+  Trace(2, "Charakter Seed:\n");
+  for (uint32_t word : words) Trace(2, "%2X", word);
+  Trace(2, "\n\n");
+}
+
+}  // namespace
+
 uint8_t CurrentModes() {
   return uint8_t(MODES_KEPT | (ChooseClass ? MODE_CHOOSE_CLASS : 0) |
                  (ChooseAll ? MODE_CHOOSE_ALL : 0) |
@@ -59,16 +69,6 @@ void RestoreModes(uint8_t modes) {
   ChooseAllSetting = (modes & MODE_CHOOSE_ALL_SETTING) != 0;
   UpdateLogLevels();
 }
-
-void TraceSeed(const IsaacState& seed) {
-  uint32_t words[sizeof(IsaacState) / sizeof(uint32_t)];
-  memcpy(words, &seed, sizeof(words));
-  Trace(2, "Charakter Seed:\n");
-  for (uint32_t word : words) Trace(2, "%2X", word);
-  Trace(2, "\n\n");
-}
-
-}  // namespace
 
 void InconsistentReproduction() {
   Print("Inconsistent Reproduction, maybe the Saved file corresponds to an old version?...\n");

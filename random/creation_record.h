@@ -36,6 +36,11 @@ extern thread_local constinit int32_t ReplayModesKept;
 // with the user in charge) on this thread; a step back returns there.
 extern thread_local constinit int32_t reposused;
 
+// The manual modes as they stand (ChooseClass, ChooseAll, ChooseAllSetting), with MODES_KEPT;
+// RestoreModes sets them back.
+uint8_t CurrentModes();
+void RestoreModes(uint8_t modes);
+
 // A replayed value or generator state that cannot belong to this decision: the message and
 // the fatal exit without saving.
 [[noreturn]] void InconsistentReproduction();

@@ -34,8 +34,6 @@ constexpr size_t RECORD_SIZE = 84092;
 constexpr size_t HIT_POINTS_AT = 68;
 constexpr size_t ORDERS_AT = 67704;
 constexpr size_t ORDER_COUNT_AT = 84088;
-// The orders a record holds.
-constexpr int32_t CONSOLE_ORDERS = 2048;
 
 // The names in a folder of the working folder, sorted, hidden ones included.
 std::vector<std::string> FolderEntries(const ProgramRun& run, const char* folder) {
@@ -123,8 +121,8 @@ TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
   EXPECT_EQ(Int32At(run.ReadFile("save/run.rep"), 4), k.characters);
 }
 
-// 300 '+' on each of four creatures of any kind: a class character's are recorded and change
-// nothing, a monster's stop at its largest hit dice.
+// 300 '+' on each of four creatures of any kind: a class character's change nothing and are
+// not recorded, a monster's stop at its largest hit dice.
 const std::string MANY_PLUS = "1" + std::string(300, '+') + "2" + std::string(300, '+') + "3" +
                               std::string(300, '+') + "4" + std::string(300, '+');
 
@@ -156,11 +154,12 @@ const ReproductionCase REPRODUCTION_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Sessions, MenuReproduction, ::testing::ValuesIn(REPRODUCTION_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The orders of the changes go into the character's record: two levels, then a hit die.
+// The orders of the changes go into the character's record: two levels, then one more; the
+// hit die between them changes nothing on a character and is not recorded.
 TEST(MenuChanges, TheSavedRecordHoldsTheOrders) {
   ProgramRun run;
   InstallShippedData(run);
-  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\n2c2\n+vone\n0vall\nq");
+  RunResult r = run.Run({"1"}, "0 1 3 4 4 0 0 0 0 0\n2c2\n+c1\nvone\n0vall\nq");
   ExpectCleanEnd(r);
   std::string one = run.ReadFile("save/one.rep"), all = run.ReadFile("save/all.rep");
   ASSERT_EQ(one.size(), RecordAt(1));
@@ -169,8 +168,8 @@ TEST(MenuChanges, TheSavedRecordHoldsTheOrders) {
   EXPECT_EQ(Int32At(one, RecordAt(0) + ORDER_COUNT_AT), 2);
   EXPECT_EQ(one[RecordAt(0) + ORDERS_AT], 0);
   EXPECT_EQ(Int32At(one, RecordAt(0) + ORDERS_AT + 4), 2);
-  EXPECT_EQ(one[RecordAt(0) + ORDERS_AT + 8], 1);
-  EXPECT_EQ(Int32At(one, RecordAt(0) + ORDERS_AT + 12), '+');
+  EXPECT_EQ(one[RecordAt(0) + ORDERS_AT + 8], 0);
+  EXPECT_EQ(Int32At(one, RecordAt(0) + ORDERS_AT + 12), 1);
   // The second character of the run is the one changed.
   EXPECT_EQ(Int32At(all, RecordAt(1) + ORDER_COUNT_AT), 2);
   for (int32_t i : {0, 2, 3}) EXPECT_EQ(Int32At(all, RecordAt(i) + ORDER_COUNT_AT), 0) << i;
@@ -198,12 +197,16 @@ TEST(MenuChanges, PlusStopsAtTheLargestHitDice) {
   EXPECT_TRUE(first == run.ReadFile("export/b.exp")) << first.substr(0, 2000);
 }
 
-// A key held down on one creature fills nothing: '-' at a monster's listed hit dice and '*' at
-// its largest size are not recorded, and a character's keys, recorded, stop at the full order
-// list with a message; the program goes on and the save reproduces the same export.
+// A key held down on one creature fills nothing: '-' at a monster's listed hit dice, '*' at its
+// largest size and every one of the three on a class character change nothing and are not
+// recorded, so that C afterwards still adds a level to a character; the program goes on and
+// the save reproduces the same export.
 TEST(MenuChanges, AKeyHeldDownEndsNormally) {
   const int32_t PRESSES = 2100;
   const std::string FULL = "Keine \xC3\x84nderung mehr: 2048 Befehle sind das Maximum\n";
+  const std::string CHARACTER_REFUSAL =
+      "Keine TW und keine Gr\xC3\xB6\xC3\x9F"
+      "e: ein Charakter \xC3\xA4ndert nur seine Stufen (C)\n";
   struct Case {
     const char* menuLine;
     char key;
@@ -212,20 +215,23 @@ TEST(MenuChanges, AKeyHeldDownEndsNormally) {
       {"1 5 5 1 1 0 0 0 0 0\n", '-', false},
       {"1 5 5 1 1 0 0 0 0 0\n", '*', false},
       {"0 5 5 1 1 0 0 0 0 0\n", '-', true},
+      {"4 5 5 1 1 0 0 0 0 0\n", '+', true},
   };
   for (const Case& k : cases) {
     ProgramRun run;
     InstallShippedData(run);
     RunResult r = run.Run({"1"}, std::string(k.menuLine) + "1" + std::string(PRESSES, k.key) +
-                                     "xa\nvs\nn404\ns\nxb\nq",
+                                     "c1\nxa\nvs\nn404\ns\nxb\nq",
                           180);
     ExpectCleanEnd(r);
     std::string at = std::string(k.menuLine) + k.key;
     EXPECT_EQ(r.output.find("Console Stack Overflow"), std::string::npos) << at;
+    EXPECT_EQ(CountOf(r.output, FULL), 0) << at;
     int32_t orders = Int32At(run.ReadFile("save/s.rep"), RecordAt(0) + ORDER_COUNT_AT);
-    EXPECT_EQ(CountOf(r.output, FULL), k.character ? PRESSES - CONSOLE_ORDERS : 0) << at;
     if (k.character) {
-      EXPECT_EQ(orders, CONSOLE_ORDERS) << at;
+      EXPECT_EQ(CountOf(r.output, CHARACTER_REFUSAL), PRESSES) << at;
+      EXPECT_EQ(CountOf(r.output, LEVEL_PROMPT), 1) << at;
+      EXPECT_EQ(orders, 1) << at;
     } else {
       EXPECT_LT(orders, PRESSES / 2) << at;
       EXPECT_EQ(CountOf(r.output, " geht nicht: "), PRESSES - orders) << at;

@@ -89,9 +89,9 @@ TEST_F(ResultMenu, ChangesAlternatingBetweenCharactersReplayFromTheirRecords) {
   std::string before[8];
   for (int32_t i = 0; i < 8; i++) before[i] = Figures(&Characters[i]);
   Menu("3c2\n6c1\n3+6+3c1\n3-q");
-  EXPECT_EQ(CT[2].OrderCount, 4u);
-  EXPECT_EQ(CT[5].OrderCount, 2u);
-  // The hit-die keys are recorded but change no character: only the added levels count.
+  // The hit-die keys change no character and are not recorded: only the added levels count.
+  EXPECT_EQ(CT[2].OrderCount, 2u);
+  EXPECT_EQ(CT[5].OrderCount, 1u);
   EXPECT_EQ(Characters[2].Level, 3 + 2 + 1);
   EXPECT_EQ(Characters[5].Level, 3 + 1);
   for (int32_t i = 0; i < 8; i++) {

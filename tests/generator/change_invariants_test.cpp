@@ -365,7 +365,7 @@ TEST_F(ChangeInvariants, AMonstersInitiativeFollowsItsDexterity) {
 }
 
 // Records of many hit-dice orders load and replay: a class character of a run of any kind with
-// 300 '+' (each recorded, none a change), and monsters whose records hold 400 '+' orders as
+// 300 '+' (none a change, none recorded), and monsters whose records hold 400 '+' orders as
 // an earlier release wrote them, which replay up to the largest hit dice.
 TEST_F(ChangeInvariants, RecordsOfManyHitDiceOrdersLoadAndReplay) {
   const int32_t RANDOM_KIND = -1;
@@ -389,7 +389,7 @@ TEST_F(ChangeInvariants, RecordsOfManyHitDiceOrdersLoadAndReplay) {
       r->OrderCount = WRITTEN;
     } else {
       Press(c, Repeated("+", PRESSES));
-      EXPECT_EQ(c->Record->OrderCount, uint32_t(PRESSES)) << at;
+      EXPECT_EQ(c->Record->OrderCount, 0u) << at;
     }
     EXPECT_EQ(BadRuleReference(*c->Record), nullptr) << at;
     std::string exported = ReplayedExport(c);

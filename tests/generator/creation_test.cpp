@@ -624,19 +624,25 @@ TEST_F(ClassScripts, ANewClasssScriptSeesTheItemsWornNotTheTreasure) {
 
 // --- ChangeHD ---
 
-// A character has neither hit dice nor a size to change: each key is recorded and changes
-// nothing, and its order replays as no change.
-TEST_F(Creation, HitDiceAndSizeOnACharacterRecordTheOrderAndChangeNothing) {
+// A character has neither hit dice nor a size to change: each key says so, changes nothing and
+// is not recorded; such an order in an earlier record replays as no change, silently.
+TEST_F(Creation, HitDiceAndSizeOnACharacterAreRefusedAndNotRecorded) {
+  const std::string REFUSAL = "Keine TW und keine Gr\xC3\xB6\xC3\x9F"
+                              "e: ein Charakter \xC3\xA4ndert nur seine Stufen (C)\n";
   for (int32_t key : {'*', '+', '-'}) {
     Character* c = NewCharacter(CLASSES, 5, 5);
     CreateCharacter(c, 0);
     std::string before = BytesOf(*c);
+    testing::internal::CaptureStdout();
     ChangeHD(c, key, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), REFUSAL) << char(key);
     EXPECT_EQ(BytesOf(*c), before) << char(key);
-    ASSERT_EQ(c->Record->OrderCount, 1u);
-    EXPECT_EQ(c->Record->Orders[0].Order, ORDER_CHANGE_HD);
-    EXPECT_EQ(c->Record->Orders[0].Argument, key);
+    EXPECT_EQ(c->Record->OrderCount, 0u);
+    c->Record->Orders[0] = {uint8_t(ORDER_CHANGE_HD), 0, 0, 1, key};
+    c->Record->OrderCount = 1;
+    testing::internal::CaptureStdout();
     ReplayConsoleOrders(c);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << char(key);
     EXPECT_EQ(c->Record->OrderCount, 1u);
     EXPECT_EQ(BytesOf(*c), before) << char(key);
   }
@@ -724,10 +730,13 @@ TEST_F(Creation, ReplayedOrdersGiveTheCharacterOfTheChanges) {
   Character* c = NewCharacter(CLASSES, 4, 4);
   CreateCharacter(c, 0);
   AddLevels(c, 2, 0);
-  // A hit die more is no change for a character, but is kept as an order.
+  // A hit die more is no change for a character and no order.
+  testing::internal::CaptureStdout();
   ChangeHD(c, '+', 0);
+  testing::internal::GetCapturedStdout();
+  AddLevels(c, 1, 0);
   int32_t level = c->Level, cr = c->CR, hp = c->HP, region = c->Region;
-  ASSERT_EQ(level, 7);
+  ASSERT_EQ(level, 8);
   ASSERT_EQ(c->Record->OrderCount, 2u);
 
   // The record as a file brings it back.
@@ -758,7 +767,7 @@ TEST_F(Creation, AFullOrderListRefusesTheChange) {
   struct Case {
     int32_t monsterHD;  // 0: a character
     int32_t key;        // 'C' adds a level
-  } cases[] = {{0, 'C'}, {0, '+'}, {5, '+'}, {5, '-'}};
+  } cases[] = {{0, 'C'}, {5, '+'}, {5, '-'}};
   for (const Case& k : cases) {
     Character* c = NewCharacter(CLASSES, 4, 4);
     CreateCharacter(c, 0);
