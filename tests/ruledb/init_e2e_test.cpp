@@ -225,6 +225,18 @@ TEST(DataInit, ARuleFileThatIsAFifoIsRefusedByName) {
   }
 }
 
+// A profile file that is a FIFO reads as a missing one: the rebuild names it and goes on without
+// profiles instead of waiting for a writer.
+TEST(DataInit, AProfileFileThatIsAFifoIsNamedAndTheRebuildGoesOn) {
+  ProgramRun run;
+  run.InstallRuleData();
+  ASSERT_EQ(unlink(run.PathOf("Build/Profiles.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(run.PathOf("Build/Profiles.txt").c_str(), 0644), 0);
+  RunResult r = run.Run({"0"}, A_RUN, 20);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {"Could not open Build/Profiles.txt: building without Profiles\n", DUMPED});
+}
+
 // A table without records (only its header lines, or CR line ends that make it one header
 // line) ends a rebuild at once with a message naming it, before any character is made of it.
 TEST(DataInit, ATableWithoutRecordsEndsTheRebuildWithItsName) {
