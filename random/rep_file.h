@@ -56,11 +56,4 @@ int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules);
 // as ShownFileName shows it.
 void ListFiles(const char* pattern);
 
-// A file name's bytes as the program's texts hold them: UTF-8 (as a terminal typed it)
-// becomes code page 1252, a character that code page cannot hold '?', a byte that starts no
-// UTF-8 sequence stays, and a control character shows as \xHH for each of its bytes, so that
-// no name can steer the terminal. out holds at least ShownNameSize(length) bytes.
-constexpr size_t ShownNameSize(size_t length) { return 4 * length + 1; }
-void ShownFileName(const char* name, char* out);
-
 }  // namespace ZUV_RT

@@ -464,6 +464,31 @@ TEST(MenuSaveAndExport, AFailureIsReportedWithoutTakingTheNextKey) {
   }
 }
 
+// A failed file's name on standard error shows its control characters as the standard output
+// shows them, C1 (here U+009B, which a terminal takes for the start of a control sequence) as
+// well as C0: no name that a user typed can steer the terminal.
+TEST(MenuSaveAndExport, TheFailedNameOnStandardErrorIsEscapedAsOnStandardOutput) {
+  struct Case {
+    const char* failing;   // the key and the name typed after it
+    const char* blocking;  // the folder in the way
+    const char* shown;
+  } cases[] = {
+      {"va\xC2\x9B" "b\n", "save/a\xC2\x9B" "b.rep", "save/a\\xC2\\x9Bb.rep"},
+      {"xa\xC2\x9B" "b\n", "export/a\xC2\x9B" "b.exp", "export/a\\xC2\\x9Bb.exp"},
+      {"va\x1B" "b\n", "save/a\x1B" "b.rep", "save/a\\x1Bb.rep"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    InstallShippedData(run);
+    ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(run.PathOf(c.blocking).c_str(), 0755), 0);
+    RunResult r = run.Run({"1"}, std::string("0 1 3 1 1 0 0 0 0 0\n") + c.failing + "nq\n");
+    ExpectFailedFileEnd(r, c.shown);
+    EXPECT_EQ(r.output.find(c.blocking), std::string::npos) << c.shown << r.output;
+  }
+}
+
 // Saves and exports are created alike: with the mode that the umask leaves of 0666, also when
 // a save replaces an older file of another mode.
 TEST(MenuSaveAndExport, FilesGetTheModeOfTheUmask) {

@@ -486,6 +486,43 @@ TEST(RunE2ELoad, ASaveThatIsNoPlainFileIsRefusedAndTheMenuLineComesBack) {
   EXPECT_EQ(CountOf(r.output, "Fatal Error: Could not open File\n"), 2) << r.output;
 }
 
+// Code 404 takes the typed name as the save prompt does, the whole line cut the same way: a
+// save comes back by the very name it was written under, blanks and overlong names included.
+TEST(RunE2ELoad, EveryNameASaveWasWrittenUnderLoadsIt) {
+  const std::string names[] = {"my file", " leading blank", "tab\there",
+                               std::string(300, 'n'), std::string(247, 'u') + "\xC3\xBC" + "z"};
+  for (const std::string& name : names) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, "1 1 1 1 1 0 0 0 0 0\nv" + name + "\nn404\n" + name + "\nq");
+    ExpectCleanEnd(r);
+    EXPECT_EQ(CountOf(r.output, "Reproduction file has been saved as "), 1) << name << r.output;
+    EXPECT_EQ(r.output.find("Fatal Error: Could not open File\n"), std::string::npos)
+        << name << r.output;
+    EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2) << name << r.output;
+  }
+}
+
+// A name that is a folder or a FIFO in the save folder is named, and then NAME.rep is tried as
+// for a name that does not exist: the save beside it loads.
+TEST(RunE2ELoad, ANameThatIsNoPlainFileFallsBackToItsRepFile) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "1 1 1 1 1 0 0 0 0 0\nvabc\nvdef\nq");
+  ExpectCleanEnd(r);
+  ASSERT_EQ(mkdir(run.PathOf("save/abc").c_str(), 0777), 0);
+  ASSERT_EQ(mkfifo(run.PathOf("save/def").c_str(), 0644), 0);
+  r = run.Run({"1"}, "404\nabc\nn404\ndef\nq", 20);
+  ExpectCleanEnd(r);
+  for (const char* name : {"abc", "def"})
+    EXPECT_EQ(CountOf(r.output, std::string("Not a plain File: save/") + name + "\n\tTrying " +
+                                    name + ".rep\n"),
+              1)
+        << name << r.output;
+  EXPECT_EQ(r.output.find("Fatal Error: Could not open File\n"), std::string::npos) << r.output;
+  EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2) << r.output;
+}
+
 TEST(CharTool, TheSameSeedGivesTheSameCharacter) {
   ShellRun first = CharTool("0", "5", "3");
   ShellRun second = CharTool("0", "5", "3");
