@@ -195,11 +195,12 @@ const char* SaveFailed(const char* message, const char* path) {
 }  // namespace
 
 const char* SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
-                             int32_t unique) {
+                             int32_t unique, const int32_t* creatureHG) {
   if (ReproduceMode != 1 && !Reproducible && !force) return nullptr;
   std::lock_guard<std::mutex> hold(RecordCopyLock);
   if (!records) n = 1;
-  int32_t count = n, baseHG = FirstCharacterCR ? *FirstCharacterCR : 0;
+  if (!creatureHG) creatureHG = FirstCharacterCR;
+  int32_t count = n, baseHG = creatureHG ? *creatureHG : 0;
   if (n == CharCount) baseHG = BaseCR;
   // Later changes can raise a creature's HG past the menu line's range; the header keeps to the
   // range that a load checks, so that every save loads.

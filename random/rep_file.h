@@ -38,9 +38,11 @@ typedef const char* (*RecordCheck)(const CreationRecord& record);
 // or force. With unique, an existing file is never replaced: the name gets the first free
 // number before its ".rep". A file that cannot be written is reported on the spot, without a
 // wait for a key, and noted for the process's exit status; the result is then the message
-// shown, otherwise null.
+// shown, otherwise null. creatureHG: the HG of the one creature saved out of a larger run, which
+// the header holds as a run of that creature alone holds its own, so that the file's load saves
+// again byte for byte; null takes the run's first character's.
 const char* SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
-                             int32_t unique);
+                             int32_t unique, const int32_t* creatureHG = nullptr);
 
 // Asks for a file name and reads that file for replay (or takes SharedRecord when another
 // runtime hands a character over): sets CharCount and BaseCR, allocates the run and fills

@@ -123,6 +123,29 @@ TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
   EXPECT_EQ(Int32At(run.ReadFile("save/run.rep"), 4), k.characters);
 }
 
+// A creature saved alone out of a party comes back from its file as a run of itself, which saves
+// again byte for byte, header included: the header's HG is the creature's from the first save.
+TEST(MenuReproductionOfOne, EachBufferSavedAloneSavesAgainByteForByte) {
+  const int PARTIES = 2, MEMBERS = 4;
+  ProgramRun run;
+  InstallShippedData(run);
+  for (int party = 0; party < PARTIES; party++) {
+    std::string keys = "0 10 10 4 4 0 0 0 0 0\n";
+    for (int k = 1; k <= MEMBERS; k++) keys += std::to_string(k) + "va" + std::to_string(k) + "\n";
+    for (int k = 1; k <= MEMBERS; k++)
+      keys += "n404\na" + std::to_string(k) + "\nvb" + std::to_string(k) + "\n";
+    RunResult r = run.Run({"1"}, keys + "q");
+    ExpectCleanEnd(r);
+    for (int k = 1; k <= MEMBERS; k++) {
+      const std::string first = run.ReadFile("save/a" + std::to_string(k) + ".rep");
+      ASSERT_EQ(first.size(), REP_HEADER + RECORD_SIZE) << party << " " << k;
+      EXPECT_TRUE(first == run.ReadFile("save/b" + std::to_string(k) + ".rep"))
+          << party << " " << k << ": HG " << Int32At(first, 8) << " then "
+          << Int32At(run.ReadFile("save/b" + std::to_string(k) + ".rep"), 8);
+    }
+  }
+}
+
 // 300 '+' on each of four creatures of any kind: a class character's are recorded and change
 // nothing, a monster's stop at its largest hit dice.
 const std::string MANY_PLUS = "1" + std::string(300, '+') + "2" + std::string(300, '+') + "3" +
