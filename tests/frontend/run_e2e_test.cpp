@@ -298,6 +298,23 @@ TEST_P(RunE2ETreasure, MakesOneTreasure) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, RunE2ETreasure, ::testing::Values("0", "1", "4"),
                          [](const auto& info) { return std::string("Runtime") + info.param; });
 
+// A treasure of many items made in a manual mode records one draw for an item's rarities, not
+// one per equipment record, and goes on whatever it records: the program never ends on a full
+// record.
+TEST(RunE2ETreasure, ManyItemsInAManualModeEndNormally) {
+  const int RUNS = 4;
+  for (const char* line : {"3 10 10 20 20 0 1 0 0 0\n", "3 20 20 20 20 0 1 0 0 0\n",
+                           "3 50 50 20 20 0 1 0 0 0\n"})
+    for (int i = 0; i < RUNS; i++) {
+      ProgramRun run;
+      InstallShippedData(run);
+      RunResult r = run.Run({"1"}, std::string(line) + "q\n", 120);
+      ExpectCleanEnd(r);
+      EXPECT_EQ(r.output.find("Random Stack Overflow"), std::string::npos) << line << r.output;
+      EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 1) << line << r.output;
+    }
+}
+
 TEST(RunE2ETreasureLog, TheItemCountKeepsToTheAmounts) {
   ProgramRun run;
   InstallShippedData(run);
