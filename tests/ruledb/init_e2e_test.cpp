@@ -232,7 +232,7 @@ TEST(DataInit, AProfileFileThatIsAFifoIsNamedAndTheRebuildGoesOn) {
   run.InstallRuleData();
   ASSERT_EQ(unlink(run.PathOf("Build/Profiles.txt").c_str()), 0);
   ASSERT_EQ(mkfifo(run.PathOf("Build/Profiles.txt").c_str(), 0644), 0);
-  RunResult r = run.Run({"0"}, A_RUN, 20);
+  RunResult r = run.Run({"0"}, A_RUN);
   ExpectCleanEnd(r, 0);
   ExpectInOrder(r, {"Could not open Build/Profiles.txt: building without Profiles\n", DUMPED});
 }
