@@ -24,16 +24,24 @@ size_t WithoutSplitCharacter(const char* text, size_t length) {
 
 void HomeCursor(ConsoleHandle buffer) { ConsoleSetCursor(buffer, 0, 0); }
 
-int ReadInputLine(char* buffer, const char* extension) {
-  DrainKeyboard();
-  do {
-    if (!ReadLine(buffer, INPUT_LINE_SIZE)) return 1;
-  } while (buffer[0] == 0 || buffer[0] == '\r' || buffer[0] == '\n');
+int ReadTypedName(char* buffer) {
+  if (!ReadLine(buffer, INPUT_LINE_SIZE)) {
+    buffer[0] = 0;
+    return 1;
+  }
   size_t kept = strlen(buffer);
   buffer[strcspn(buffer, "\r\n")] = 0;
   // A line of the whole size without its end was cut.
   if (kept == size_t(INPUT_LINE_SIZE - 1) && strlen(buffer) == kept)
     buffer[WithoutSplitCharacter(buffer, kept)] = 0;
+  return 0;
+}
+
+int ReadInputLine(char* buffer, const char* extension) {
+  DrainKeyboard();
+  do {
+    if (ReadTypedName(buffer) != 0) return 1;
+  } while (buffer[0] == 0);
   size_t length = strlen(buffer), extensionLength = strlen(extension);
   if (length < extensionLength || strcasecmp(buffer + length - extensionLength, extension) != 0)
     memcpy(buffer + length, extension, extensionLength + 1);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
+#include "base/files.h"
 #include "base/print.h"
 #include "platform/console.h"
 #include "platform/input.h"
@@ -15,10 +17,10 @@ static const int FAILURE_STATUS = 1;
 
 namespace {
 
-// The first file that could not be written, its control bytes made harmless; the name is
-// whole before the count says it is there.
-constexpr size_t FAILED_FILE_SIZE = 1100;
-char FailedFile[FAILED_FILE_SIZE];
+// The first file that could not be written, as the standard output shows file names (no byte
+// of it steers a terminal); the name is whole before the count says it is there.
+constexpr size_t FAILED_PATH_SIZE = 1100;
+char FailedFile[ShownNameSize(FAILED_PATH_SIZE)];
 std::atomic<int32_t> FailedFiles{0};
 std::atomic<int32_t> FailedFileKept{0};
 
@@ -34,10 +36,9 @@ void ReturnFromFailedReplay() {
 
 void NoteFailedFile(const char* path) {
   if (FailedFiles++ != 0) return;
-  size_t n = 0;
-  for (; path[n] && n + 1 < FAILED_FILE_SIZE; n++)
-    FailedFile[n] = uint8_t(path[n]) < 0x20 || path[n] == 0x7F ? '?' : path[n];
-  FailedFile[n] = 0;
+  char kept[FAILED_PATH_SIZE];
+  snprintf(kept, sizeof(kept), "%s", path);
+  ShownFileName(kept, FailedFile);
   FailedFileKept = 1;
 }
 
@@ -49,7 +50,9 @@ int StatusAfterOutput(int status) {
   }
   if (FailedFiles > 0) {
     int32_t others = FailedFiles - 1;
-    fprintf(stderr, "Error: Could not write %s", FailedFileKept ? FailedFile : "a File");
+    const char* name = FailedFileKept ? FailedFile : "a File";
+    fputs("Error: Could not write ", stderr);
+    WriteErrorText(name, strlen(name));
     if (others > 0) fprintf(stderr, " and %d more File(s)", others);
     fputs("\n", stderr);
     failed = 1;

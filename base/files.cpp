@@ -30,6 +30,11 @@ const size_t SEARCH_PATH_SIZE = SEARCH_FOLDER_LIMIT + 256;
 // A block's size is logged in 32 bits, and the NUL behind the bytes needs one more.
 const int64_t MAX_FILE_SIZE = INT32_MAX - 1;
 
+// The C1 control characters, which steer a terminal as those of C0 and DEL do.
+const int32_t C1_FIRST = 0x80, C1_LAST = 0x9F;
+
+bool IsControl(int32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= C1_FIRST && cp <= C1_LAST); }
+
 // Matches a name against a pattern of '*' (any run) and '?' (any one character), ignoring the
 // case of ASCII letters as the file finder the patterns were written for did.
 bool WildcardMatch(const char* pattern, const char* name) {
@@ -164,6 +169,30 @@ uint32_t ReadFileToBuffer(const char*, const char* fileName, char** out) {
   fclose(f);
   *out = buffer;
   return uint32_t(size);
+}
+
+void ShownFileName(const char* name, char* out) {
+  static const char HEX[] = "0123456789ABCDEF";
+  size_t length = strlen(name), used = 0;
+  for (size_t at = 0; at < length;) {
+    size_t start = at;
+    int32_t cp = DecodeUtf8(name, length, &at);
+    if (cp < 0) {
+      // Taken as code page 1252 already; no byte of it from 0x80 on steers a terminal.
+      out[used++] = name[at++];
+    } else if (!IsControl(cp)) {
+      int byte = UnicodeToCp1252(uint32_t(cp));
+      out[used++] = byte < 0 ? '?' : char(byte);
+    } else {
+      for (size_t k = start; k < at; k++) {
+        out[used++] = '\\';
+        out[used++] = 'x';
+        out[used++] = HEX[uint8_t(name[k]) >> 4];
+        out[used++] = HEX[uint8_t(name[k]) & 0xF];
+      }
+    }
+  }
+  out[used] = 0;
 }
 
 int SearchFiles(int count, const char* const* patterns, FileHandler handler) {

@@ -1,6 +1,7 @@
-// Paths relative to the program's folder, whole-file reading, the ini-string reader and the
-// wildcard file walker.
+// Paths relative to the program's folder, whole-file reading, the ini-string reader, the
+// wildcard file walker and file names as the program shows them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // 0 and a new logged block (tag "GetPath-PathName") holding the program's folder with its
@@ -29,6 +30,13 @@ constexpr char EXPORT_TEMPORARY_PATTERN[] = "export/.exp-XXXXXX";
 // Removes the left-overs of both patterns that are older than an hour; a younger one may
 // belong to a second instance that is writing right now.
 void RemoveStaleTemporaries();
+
+// A file name's bytes as the program's texts hold them: UTF-8 (as a terminal typed it)
+// becomes code page 1252, a character that code page cannot hold '?', a byte that starts no
+// UTF-8 sequence stays, and a control character shows as \xHH for each of its bytes, so that
+// no name can steer the terminal. out holds at least ShownNameSize(length) bytes.
+constexpr size_t ShownNameSize(size_t length) { return 4 * length + 1; }
+void ShownFileName(const char* name, char* out);
 
 typedef int (*FileHandler)(const char* fileName);
 

@@ -25,15 +25,19 @@ static const int SPINS_BEFORE_YIELD = 64;
 
 static thread_local int HoldsPrintLock = 0;
 
-// A message that the standard output refuses goes to standard error, so that a run whose
-// output is lost still says why it ended.
-static void WriteStandard(const char* text, int n) {
-  if (ConsoleWrite(ConsoleStandard(), text, n, CODE_PAGE_1252) == n) return;
-  for (int i = 0; i < n; i++) {
+void WriteErrorText(const char* text, size_t n) {
+  for (size_t i = 0; i < n; i++) {
     char utf8[4];
     uint32_t cp = Cp1252ToUnicode(uint8_t(text[i]));
     fwrite(utf8, 1, EncodeUtf8(cp ? cp : '?', utf8), stderr);
   }
+}
+
+// A message that the standard output refuses goes to standard error, so that a run whose
+// output is lost still says why it ended.
+static void WriteStandard(const char* text, int n) {
+  if (ConsoleWrite(ConsoleStandard(), text, n, CODE_PAGE_1252) == n) return;
+  WriteErrorText(text, size_t(n));
   fflush(stderr);
 }
 

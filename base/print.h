@@ -20,6 +20,10 @@ struct LogSettings {
   int32_t chooseAll;
 };
 
+// Writes a text of the program (code page 1252) to standard error as UTF-8, as the console
+// shows it on the standard output.
+void WriteErrorText(const char* text, size_t n);
+
 // Spins until the lock is ours; returns 1.
 int LockPrint(std::atomic<int32_t>* lock);
 

@@ -242,7 +242,8 @@ void Save(int32_t cur) {
   const char* failure = nullptr;
   if (ReadInputLine(name, ".rep") == 0)
     failure = cur == 0 ? SaveReproduction(name, 1, CT, CharCount, 0)
-                       : SaveReproduction(name, 1, CharacterOf(cur)->Record, 1, 0);
+                       : SaveReproduction(name, 1, CharacterOf(cur)->Record, 1, 0,
+                                          &CharacterOf(cur)->CR);
   RedrawTable(failure);
 }
 

@@ -83,10 +83,12 @@ int32_t DrawKind(Character* c) {
 // A weapon, armour or shield of the kind, each record offered unless its rarity draw fails.
 void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
   int32_t* weights = c->Context.ChoiceWeights;
+  SilentDraws rarity;
+  BeginSilentDraws(&rarity, Generator(c));
   for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
     const EquipmentSource& item = TheSource.Equipment[e];
     weights[e] = 0;
-    if (item.EquipType == kind && RandRange(Generator(c), 0, uint32_t(item.Rare), "", 0) == 0)
+    if (item.EquipType == kind && SilentRange(&rarity, 0, uint32_t(item.Rare)) == 0)
       weights[e] = item.Prob;
   }
   int32_t item = AdvancedRand(Generator(c), TheSource.EquipmentCount, weights, sizeof(int32_t),

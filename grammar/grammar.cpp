@@ -71,7 +71,7 @@ int CompileGrammarFile(const char* configName, Grammar* g) {
 // without a name: it is named itself. Like every ini file it lies in the program's folder.
 bool ConfigFileMissing(const char* configName) {
   char* path = nullptr;
-  FILE* file = GetPath(&path, configName) == 0 ? fopen(path, "rb") : nullptr;
+  FILE* file = GetPath(&path, configName) == 0 ? OpenPlainFile(path) : nullptr;
   int64_t size = file ? OpenFileSize(file) : -1;
   if (file) fclose(file);
   FreeBlock(path);

@@ -15,9 +15,10 @@
 #include <ctime>
 
 int MakeFolder(const char* name) {
+  if (mkdir(name, 0777) == 0) return 0;
+  // Another start may have made it a moment ago: a folder that exists is what was asked for.
   struct stat st;
-  if (stat(name, &st) == 0) return S_ISDIR(st.st_mode) ? 0 : 1;
-  return mkdir(name, 0777) == 0 ? 0 : 1;
+  return errno == EEXIST && stat(name, &st) == 0 && S_ISDIR(st.st_mode) ? 0 : 1;
 }
 
 int PathInFolder(char* path, size_t size, const char* folder, const char* name, const char* suffix,

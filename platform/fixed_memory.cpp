@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+#include "platform/errno_kept.h"
+
 namespace {
 
 FaultFilter ActiveFilter = nullptr;
@@ -13,6 +15,7 @@ struct sigaction PreviousAction;
 // Returning from the handler runs the faulting instruction again: with the filter's page
 // opened it now succeeds; with the previous handler back in place a foreign fault reaches it.
 void OnAccessFault(int, siginfo_t* info, void* context) {
+  ErrnoKept kept;
   uintptr_t instruction =
       uintptr_t(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
   if (info->si_code == SEGV_ACCERR &&

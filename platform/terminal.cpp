@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "platform/errno_kept.h"
 #include "platform/files.h"
 
 namespace {
@@ -32,6 +33,7 @@ std::atomic_flag HandlersInstalled = ATOMIC_FLAG_INIT;
 void (*volatile EndingSignalHook)() = nullptr;
 
 void OnSignal(int signal) {
+  ErrnoKept kept;
   RemovePendingReplacements();
   if (EndingSignalHook) EndingSignalHook();
   TerminalRestore();
@@ -42,6 +44,7 @@ void OnSignal(int signal) {
 
 // Ctrl-Z: the shell gets the modes it knows while the job is stopped.
 void OnStop(int) {
+  ErrnoKept kept;
   if (RawActive) tcsetattr(STDIN_FILENO, TCSANOW, &SavedMode);
   raise(SIGSTOP);
 }
@@ -50,6 +53,7 @@ void OnStop(int) {
 // modes back while the job was stopped does not restore the job's. In the background the
 // terminal is left alone, so that setting it does not stop the process again.
 void OnContinue(int) {
+  ErrnoKept kept;
   if (RawActive && tcgetpgrp(STDIN_FILENO) == getpgrp())
     tcsetattr(STDIN_FILENO, TCSANOW, &RawMode);
 }

@@ -149,18 +149,25 @@ const char* NameOf(const void* names, int32_t stride, int32_t pointers, int32_t 
   return text;
 }
 
-void CheckStackRoom() {
-  if (*CurrentStackCount + STACK_WORDS_NEEDED > REPRODUCE_SAVE) {
-    Print("Random Stack Overflow, Increase REPRODUCE_SAVE!\n");
-    FatalQuit();
+// A full stack takes no more pairs. The creation goes on: the manual modes end with a message,
+// since no later answer could be kept, and the rest of it is drawn.
+bool StackHasRoom() {
+  if (*CurrentStackCount + STACK_WORDS_NEEDED <= REPRODUCE_SAVE) return true;
+  if (ChooseAll || ChooseClass) {
+    Print("%s",
+          "Random Stack voll: der Rest wird ohne Nachfrage gewürfelt und nicht gespeichert\n"_cp);
+    ChooseAll = 0;
+    ChooseAllSetting = ChooseClass = 0;
+    UpdateLogLevels();
   }
+  return false;
 }
 
 // Appends the pair (flag, value): ChooseAll as the value is taken, and whether the answer was
 // -2. The room is checked here, when a pair is written, and not before a decision: a replayed
 // decision writes nothing, so a stack recorded up to its limit replays while recording is on.
 void RecordDecision(const Decision& d, int32_t value) {
-  CheckStackRoom();
+  if (!StackHasRoom()) return;
   uint32_t& count = *CurrentStackCount;
   CurrentStack[count] = (ChooseAll ? 1 : 0) | (d.allRandom ? PAIR_ALL_RANDOM : 0);
   CurrentStack[count + 1] = value;
@@ -588,6 +595,20 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
   if (d.record) RecordDecision(d, int32_t(value));
   if (!internal) Trace(2, "\nSelected: %d\n\n", int(value));
   return value;
+}
+
+void BeginSilentDraws(SilentDraws* draws, IsaacState* state, CallSite site) {
+  draws->state = state;
+  draws->onIsaacPath = IsaacPath;
+  if (draws->onIsaacPath) return;
+  uint32_t seed[ISAAC_SEED_WORDS] = {};
+  seed[ISAAC_SIZE] = RandRange(state, 0, UINT32_MAX, "", 0, 0, site);
+  IsaacRange(&draws->own, 0, 0, 1, seed);
+}
+
+uint32_t SilentRange(SilentDraws* draws, uint32_t min, uint32_t max, CallSite site) {
+  if (draws->onIsaacPath) return RandRange(draws->state, min, max, "", 0, 0, site);
+  return IsaacRange(&draws->own, min, max);
 }
 
 int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int32_t weightStride,

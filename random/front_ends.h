@@ -54,6 +54,18 @@ extern int32_t StackTableCount;  // the runtime entry empties the table before e
 uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* prompt,
                    int32_t ask, int32_t internal = 0, CallSite site = CallSite());
 
+// A run of silent draws that a recording keeps as one pair: on the ISAAC path each is the draw
+// RandRange makes from the state; off it, one recorded draw seeds a generator of their own,
+// which makes them all. A treasure item's rarity draws, one per equipment record, would
+// otherwise fill a manual creation's record.
+struct SilentDraws {
+  IsaacState* state;
+  int32_t onIsaacPath;
+  IsaacState own;
+};
+void BeginSilentDraws(SilentDraws* draws, IsaacState* state, CallSite site = CallSite());
+uint32_t SilentRange(SilentDraws* draws, uint32_t min, uint32_t max, CallSite site = CallSite());
+
 // An option index chosen by weight, or -1 when every weight is 0 and failIfNoWeight is clear.
 // Weights are int32 read every weightStride bytes (0: all options weigh the first weight);
 // names are read every nameStride bytes, as text in place or, with namesArePointers, as

@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "base/console.h"
 #include "base/fatal.h"
 #include "base/files.h"
 #include "base/print.h"
 #include "base/process.h"
 #include "base/run_state.h"
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "random/creation_record.h"
@@ -35,8 +35,6 @@ const char REP_EXTENSION[] = ".rep";
 
 // Room for the folder, a name of a full input line, a number and the extension.
 const size_t PATH_SIZE = 1100;
-// A typed file name: one input line.
-const size_t NAME_SIZE = 1024;
 
 // The highest HG a record can ask for.
 const int32_t HIGHEST_HG = 50;
@@ -197,11 +195,12 @@ const char* SaveFailed(const char* message, const char* path) {
 }  // namespace
 
 const char* SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
-                             int32_t unique) {
+                             int32_t unique, const int32_t* creatureHG) {
   if (ReproduceMode != 1 && !Reproducible && !force) return nullptr;
   std::lock_guard<std::mutex> hold(RecordCopyLock);
   if (!records) n = 1;
-  int32_t count = n, baseHG = FirstCharacterCR ? *FirstCharacterCR : 0;
+  if (!creatureHG) creatureHG = FirstCharacterCR;
+  int32_t count = n, baseHG = creatureHG ? *creatureHG : 0;
   if (n == CharCount) baseHG = BaseCR;
   // Later changes can raise a creature's HG past the menu line's range; the header keeps to the
   // range that a load checks, so that every save loads.
@@ -252,15 +251,19 @@ int LoadReproduction(RunAllocator allocate, RecordCheck checkRules) {
   Print("Gespeicherte Dateien:\n");
   ListFiles("save/*");
   Print("\nDateinamen zum reproduzieren eingeben! ");
-  char name[NAME_SIZE];
-  if (!ReadFirstWord(name, sizeof(name))) name[0] = 0;
+  // The name as the save prompt takes it, so that every name a save was written under loads.
+  char name[INPUT_LINE_SIZE];
+  DrainKeyboard();
+  ReadTypedName(name);
 
   int notPlain;
   FILE* f = OpenSaved(name, "", &notPlain);
-  if (!f && !notPlain) {
-    char shown[ShownNameSize(NAME_SIZE)];
+  if (!f) {
+    // A folder or a FIFO of the name was named already; the save may still be NAME.rep.
+    char shown[ShownNameSize(INPUT_LINE_SIZE)];
     ShownFileName(name, shown);
-    Print("Error: File not found: %s\n\tTrying %s.rep\n", shown, shown);
+    if (!notPlain) Print("Error: File not found: %s\n", shown);
+    Print("\tTrying %s.rep\n", shown);
     f = OpenSaved(name, REP_EXTENSION, &notPlain);
   }
   if (!f) {
@@ -316,39 +319,6 @@ int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules) 
   }
   freeloga(read);
   return sound ? 0 : LoadFailed();
-}
-
-namespace {
-
-// The C1 control characters, which steer a terminal as those of C0 and DEL do.
-const int32_t C1_FIRST = 0x80, C1_LAST = 0x9F;
-
-bool IsControl(int32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= C1_FIRST && cp <= C1_LAST); }
-
-}  // namespace
-
-void ShownFileName(const char* name, char* out) {
-  static const char HEX[] = "0123456789ABCDEF";
-  size_t length = strlen(name), used = 0;
-  for (size_t at = 0; at < length;) {
-    size_t start = at;
-    int32_t cp = DecodeUtf8(name, length, &at);
-    if (cp < 0) {
-      // Taken as code page 1252 already; no byte of it from 0x80 on steers a terminal.
-      out[used++] = name[at++];
-    } else if (!IsControl(cp)) {
-      int byte = UnicodeToCp1252(uint32_t(cp));
-      out[used++] = byte < 0 ? '?' : char(byte);
-    } else {
-      for (size_t k = start; k < at; k++) {
-        out[used++] = '\\';
-        out[used++] = 'x';
-        out[used++] = HEX[uint8_t(name[k]) >> 4];
-        out[used++] = HEX[uint8_t(name[k]) & 0xF];
-      }
-    }
-  }
-  out[used] = 0;
 }
 
 void ListFiles(const char* pattern) {

@@ -38,9 +38,11 @@ typedef const char* (*RecordCheck)(const CreationRecord& record);
 // or force. With unique, an existing file is never replaced: the name gets the first free
 // number before its ".rep". A file that cannot be written is reported on the spot, without a
 // wait for a key, and noted for the process's exit status; the result is then the message
-// shown, otherwise null.
+// shown, otherwise null. creatureHG: the HG of the one creature saved out of a larger run, which
+// the header holds as a run of that creature alone holds its own, so that the file's load saves
+// again byte for byte; null takes the run's first character's.
 const char* SaveReproduction(const char* name, int32_t force, CreationRecord* records, int32_t n,
-                             int32_t unique);
+                             int32_t unique, const int32_t* creatureHG = nullptr);
 
 // Asks for a file name and reads that file for replay (or takes SharedRecord when another
 // runtime hands a character over): sets CharCount and BaseCR, allocates the run and fills
@@ -55,12 +57,5 @@ int ReadReproduction(FILE* file, RunAllocator allocate, RecordCheck checkRules);
 // Prints every name that the pattern (folder/wildcard) finds, except names beginning with '.',
 // as ShownFileName shows it.
 void ListFiles(const char* pattern);
-
-// A file name's bytes as the program's texts hold them: UTF-8 (as a terminal typed it)
-// becomes code page 1252, a character that code page cannot hold '?', a byte that starts no
-// UTF-8 sequence stays, and a control character shows as \xHH for each of its bytes, so that
-// no name can steer the terminal. out holds at least ShownNameSize(length) bytes.
-constexpr size_t ShownNameSize(size_t length) { return 4 * length + 1; }
-void ShownFileName(const char* name, char* out);
 
 }  // namespace ZUV_RT

@@ -198,24 +198,30 @@ const char* CheckSizes(FILE* f, int64_t fileSize, int32_t slotCount, uint32_t* r
   return word == CHECK_BLOCK_SIZE ? nullptr : ANOTHER_BUILD;
 }
 
-bool InRegionOrAbsent(const void* pointer, int32_t count) {
-  return count >= 0 && (pointer ? RegionContains(pointer) : count == 0);
+// The bytes from the pointer on lie in the region, its first and its last.
+bool SpanInRegion(const void* pointer, int64_t bytes) {
+  return RegionContains(pointer) &&
+         (bytes <= 0 ||
+          RegionContains(reinterpret_cast<const void*>(uintptr_t(pointer) + uint64_t(bytes) - 1)));
+}
+
+// A list lies whole in the region; one without records may be absent.
+bool InRegionOrAbsent(const void* pointer, int32_t count, size_t recordSize) {
+  return count >= 0 &&
+         (pointer ? SpanInRegion(pointer, int64_t(count) * int64_t(recordSize)) : count == 0);
 }
 
 // True when every pointer the Source holds into the database lies in the mapped region; its
 // symbol-name pointer is stale in every dump and set again before use.
 bool SourceInRegion(const Source* s) {
 #define ZUV_LIST_IN_REGION(list, count) \
-  if (!InRegionOrAbsent(s->list, s->count)) return false;
+  if (!InRegionOrAbsent(s->list, s->count, sizeof(*s->list))) return false;
   ZUV_SOURCE_LISTS(ZUV_LIST_IN_REGION)
 #undef ZUV_LIST_IN_REGION
   // Every built database has its MonsterCR table (a pair per monster, template and hit-dice
   // step), even without monsters; its last byte must lie in the region too.
-  if (!s->MonsterCR || !RegionContains(s->MonsterCR)) return false;
   int64_t pairs = int64_t(s->MonstersCount) * s->TemplatesCount * MONSTER_CR_STEPS;
-  if (pairs > 0 && !RegionContains(reinterpret_cast<const char*>(s->MonsterCR) +
-                                   pairs * MONSTER_CR_PAIR_BYTES - 1))
-    return false;
+  if (!s->MonsterCR || !SpanInRegion(s->MonsterCR, pairs * MONSTER_CR_PAIR_BYTES)) return false;
   for (int32_t i = 0; i < ATTRIBUTE_COUNT; i++)
     if (!RegionContains(s->AttributeNames[i].text)) return false;
   return true;

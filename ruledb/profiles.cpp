@@ -193,7 +193,7 @@ void ReadProfile(int32_t p, const char* name) {
 // only show as characters that never follow one. A file that holds no section on purpose (its
 // remarks say so) goes without a word.
 void ReportLostProfiles() {
-  FILE* file = fopen(PROFILE_FILE, "rb");
+  FILE* file = OpenPlainFile(PROFILE_FILE);
   int64_t size = file ? OpenFileSize(file) : -1;
   if (file) fclose(file);
   if (size < 0)

@@ -143,8 +143,11 @@ int RebuildSource(int64_t start) {
   int64_t end = PerfCounter();
   Print("Init took %lld usec\n\n", (long long)((end - start) * 1000000 / PerfFrequency));
   const DumpBlock symbols = {TheGrammar.pGrammarSymbolNames, TheGrammar.SymbolNamesSize};
-  if (DumpSource(regionSize, DUMP_FILE_NAME, &TheSource, &symbols, 1) != 0)
+  // The run goes on with the data in memory; the next start would rebuild, so the end says so.
+  if (DumpSource(regionSize, DUMP_FILE_NAME, &TheSource, &symbols, 1) != 0) {
     Print("Could not Dump Source into File\n");
+    NoteFailedFile(DUMP_FILE_NAME);
+  }
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // What an ending signal leaves behind: no temporary file of a replacement in progress, the
 // file it would have replaced as it was, and a log with everything that was printed into it.
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -71,6 +73,27 @@ TEST(EndingSignal, RemovesTheReplacementInProgressAndFlushesTheLog) {
   }
   remove((base + "/older.rep").c_str());
   EXPECT_EQ(rmdir(folder), 0);
+}
+
+// The continue signal puts the key reads' raw mode back; its handler gives errno back as it found
+// it, since the interrupted read decides by errno whether to read again. Standard input is a
+// terminal that is not the process's own, so the handler's look at the foreground fails.
+TEST(ContinueSignal, KeepsErrno) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(2);
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0 || dup2(terminal, STDIN_FILENO) < 0) _exit(3);
+    TerminalEnterRaw();
+    errno = EAGAIN;
+    raise(SIGCONT);
+    _exit(errno == EAGAIN ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "base/files.h"
@@ -49,6 +52,28 @@ TEST(GetPathTest, GivesTheProgramFolderWithItsSlash) {
   ASSERT_EQ(GetPath(&path, "Build/bnf.cfg"), 0);
   EXPECT_EQ(path, expected + "Build/bnf.cfg");
   freeloga(path);
+}
+
+using MakeFolderTest = FolderTest;
+
+// Programs started at once in a new folder each make "save": whoever comes second finds it made
+// and goes on as well.
+TEST_F(MakeFolderTest, AFolderMadeMeanwhileIsNoFailure) {
+  const int STARTS = 8, ROUNDS = 200;
+  for (int round = 0; round < ROUNDS; round++) {
+    const std::string path = folder + "/save" + std::to_string(round);
+    std::atomic<int> ready{0}, failed{0};
+    std::vector<std::thread> starts;
+    for (int i = 0; i < STARTS; i++)
+      starts.emplace_back([&] {
+        for (ready++; ready < STARTS;) std::this_thread::yield();
+        failed += MakeFolder(path.c_str());
+      });
+    for (std::thread& t : starts) t.join();
+    ASSERT_EQ(failed, 0) << round;
+  }
+  Make("plain", "");
+  EXPECT_EQ(MakeFolder((folder + "/plain").c_str()), 1);
 }
 
 using ReadFileTest = FolderTest;

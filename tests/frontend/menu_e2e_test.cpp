@@ -121,6 +121,29 @@ TEST_P(MenuReproduction, TheReproducedRunExportsTheSameBlocks) {
   EXPECT_EQ(Int32At(run.ReadFile("save/run.rep"), 4), k.characters);
 }
 
+// A creature saved alone out of a party comes back from its file as a run of itself, which saves
+// again byte for byte, header included: the header's HG is the creature's from the first save.
+TEST(MenuReproductionOfOne, EachBufferSavedAloneSavesAgainByteForByte) {
+  const int PARTIES = 2, MEMBERS = 4;
+  ProgramRun run;
+  InstallShippedData(run);
+  for (int party = 0; party < PARTIES; party++) {
+    std::string keys = "0 10 10 4 4 0 0 0 0 0\n";
+    for (int k = 1; k <= MEMBERS; k++) keys += std::to_string(k) + "va" + std::to_string(k) + "\n";
+    for (int k = 1; k <= MEMBERS; k++)
+      keys += "n404\na" + std::to_string(k) + "\nvb" + std::to_string(k) + "\n";
+    RunResult r = run.Run({"1"}, keys + "q");
+    ExpectCleanEnd(r);
+    for (int k = 1; k <= MEMBERS; k++) {
+      const std::string first = run.ReadFile("save/a" + std::to_string(k) + ".rep");
+      ASSERT_EQ(first.size(), REP_HEADER + RECORD_SIZE) << party << " " << k;
+      EXPECT_TRUE(first == run.ReadFile("save/b" + std::to_string(k) + ".rep"))
+          << party << " " << k << ": HG " << Int32At(first, 8) << " then "
+          << Int32At(run.ReadFile("save/b" + std::to_string(k) + ".rep"), 8);
+    }
+  }
+}
+
 // 300 '+' on each of four creatures of any kind: a class character's change nothing and are
 // not recorded, a monster's stop at its largest hit dice.
 const std::string MANY_PLUS = "1" + std::string(300, '+') + "2" + std::string(300, '+') + "3" +
@@ -467,6 +490,31 @@ TEST(MenuSaveAndExport, AFailureIsReportedWithoutTakingTheNextKey) {
     for (const char* folder : {"save", "export"})
       for (const std::string& name : FolderEntries(run, folder))
         EXPECT_NE(name[0], '.') << c.file << ": " << folder << "/" << name;
+  }
+}
+
+// A failed file's name on standard error shows its control characters as the standard output
+// shows them, C1 (here U+009B, which a terminal takes for the start of a control sequence) as
+// well as C0: no name that a user typed can steer the terminal.
+TEST(MenuSaveAndExport, TheFailedNameOnStandardErrorIsEscapedAsOnStandardOutput) {
+  struct Case {
+    const char* failing;   // the key and the name typed after it
+    const char* blocking;  // the folder in the way
+    const char* shown;
+  } cases[] = {
+      {"va\xC2\x9B" "b\n", "save/a\xC2\x9B" "b.rep", "save/a\\xC2\\x9Bb.rep"},
+      {"xa\xC2\x9B" "b\n", "export/a\xC2\x9B" "b.exp", "export/a\\xC2\\x9Bb.exp"},
+      {"va\x1B" "b\n", "save/a\x1B" "b.rep", "save/a\\x1Bb.rep"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    InstallShippedData(run);
+    ASSERT_EQ(mkdir(run.PathOf("save").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(run.PathOf("export").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(run.PathOf(c.blocking).c_str(), 0755), 0);
+    RunResult r = run.Run({"1"}, std::string("0 1 3 1 1 0 0 0 0 0\n") + c.failing + "nq\n");
+    ExpectFailedFileEnd(r, c.shown);
+    EXPECT_EQ(r.output.find(c.blocking), std::string::npos) << c.shown << r.output;
   }
 }
 

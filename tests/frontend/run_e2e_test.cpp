@@ -298,6 +298,23 @@ TEST_P(RunE2ETreasure, MakesOneTreasure) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, RunE2ETreasure, ::testing::Values("0", "1", "4"),
                          [](const auto& info) { return std::string("Runtime") + info.param; });
 
+// A treasure of many items made in a manual mode records one draw for an item's rarities, not
+// one per equipment record, and goes on whatever it records: the program never ends on a full
+// record.
+TEST(RunE2ETreasure, ManyItemsInAManualModeEndNormally) {
+  const int RUNS = 4;
+  for (const char* line : {"3 10 10 20 20 0 1 0 0 0\n", "3 20 20 20 20 0 1 0 0 0\n",
+                           "3 50 50 20 20 0 1 0 0 0\n"})
+    for (int i = 0; i < RUNS; i++) {
+      ProgramRun run;
+      InstallShippedData(run);
+      RunResult r = run.Run({"1"}, std::string(line) + "q\n", 120);
+      ExpectCleanEnd(r);
+      EXPECT_EQ(r.output.find("Random Stack Overflow"), std::string::npos) << line << r.output;
+      EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 1) << line << r.output;
+    }
+}
+
 TEST(RunE2ETreasureLog, TheItemCountKeepsToTheAmounts) {
   ProgramRun run;
   InstallShippedData(run);
@@ -484,6 +501,43 @@ TEST(RunE2ELoad, ASaveThatIsNoPlainFileIsRefusedAndTheMenuLineComesBack) {
   for (const char* name : {"save/pipe.rep", "save/folder.rep"})
     EXPECT_EQ(CountOf(r.output, std::string("Not a plain File: ") + name + "\n"), 1) << r.output;
   EXPECT_EQ(CountOf(r.output, "Fatal Error: Could not open File\n"), 2) << r.output;
+}
+
+// Code 404 takes the typed name as the save prompt does, the whole line cut the same way: a
+// save comes back by the very name it was written under, blanks and overlong names included.
+TEST(RunE2ELoad, EveryNameASaveWasWrittenUnderLoadsIt) {
+  const std::string names[] = {"my file", " leading blank", "tab\there",
+                               std::string(300, 'n'), std::string(247, 'u') + "\xC3\xBC" + "z"};
+  for (const std::string& name : names) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, "1 1 1 1 1 0 0 0 0 0\nv" + name + "\nn404\n" + name + "\nq");
+    ExpectCleanEnd(r);
+    EXPECT_EQ(CountOf(r.output, "Reproduction file has been saved as "), 1) << name << r.output;
+    EXPECT_EQ(r.output.find("Fatal Error: Could not open File\n"), std::string::npos)
+        << name << r.output;
+    EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2) << name << r.output;
+  }
+}
+
+// A name that is a folder or a FIFO in the save folder is named, and then NAME.rep is tried as
+// for a name that does not exist: the save beside it loads.
+TEST(RunE2ELoad, ANameThatIsNoPlainFileFallsBackToItsRepFile) {
+  ProgramRun run;
+  InstallShippedData(run);
+  RunResult r = run.Run({"1"}, "1 1 1 1 1 0 0 0 0 0\nvabc\nvdef\nq");
+  ExpectCleanEnd(r);
+  ASSERT_EQ(mkdir(run.PathOf("save/abc").c_str(), 0777), 0);
+  ASSERT_EQ(mkfifo(run.PathOf("save/def").c_str(), 0644), 0);
+  r = run.Run({"1"}, "404\nabc\nn404\ndef\nq", 20);
+  ExpectCleanEnd(r);
+  for (const char* name : {"abc", "def"})
+    EXPECT_EQ(CountOf(r.output, std::string("Not a plain File: save/") + name + "\n\tTrying " +
+                                    name + ".rep\n"),
+              1)
+        << name << r.output;
+  EXPECT_EQ(r.output.find("Fatal Error: Could not open File\n"), std::string::npos) << r.output;
+  EXPECT_EQ(CountOf(r.output, "Generating Char 0 "), 2) << r.output;
 }
 
 TEST(CharTool, TheSameSeedGivesTheSameCharacter) {

@@ -12,6 +12,7 @@
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
+#include "random/isaac.h"
 #include "ruledb/script_fields.h"
 #include "tests/generator/creation_world.h"
 #include "tests/generator/generator_test_support.h"
@@ -330,6 +331,18 @@ std::vector<int32_t> Joined(std::vector<int32_t> a, const std::vector<int32_t>& 
   return a;
 }
 
+// An item's rarity draws come from one recorded draw: the first value that lets the first of
+// them, for a record of the given rarity, offer it.
+int32_t SeedOffering(uint32_t rare) {
+  for (uint32_t seed = 0;; seed++) {
+    uint32_t words[ISAAC_SEED_WORDS] = {};
+    words[ISAAC_SIZE] = seed;
+    IsaacState own;
+    IsaacRange(&own, 0, 0, 1, words);
+    if (IsaacRange(&own, 0, rare) == 0) return int32_t(seed);
+  }
+}
+
 struct AttemptCase {
   const char* name;
   int32_t money, items;
@@ -338,14 +351,17 @@ struct AttemptCase {
 };
 
 TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterwork) {
-  // A weapon's answers: the sword's rarity, the weapon, its enhancement, no further effect, and
-  // the enhancement that its unused effect point asks for (there is no effect to choose).
+  // A weapon's answers: the draw that the rarities come from (the sword's offers it), the
+  // weapon, its enhancement, no further effect, and the enhancement that its unused effect point
+  // asks for (there is no effect to choose).
+  const int32_t SWORD_RARE = 3;
+  const int32_t offered = SeedOffering(SWORD_RARE);
   const AttemptCase cases[] = {
       // "Schätze" is drawn again. The +1 sword is masterwork: 15 + 300, and 2000 for the +1.
       {"a +1 sword that fits exactly",
        2315,
        1,
-       {GOODS_KIND, GOODS_KIND, WEAPON_KIND, 0, LONGSWORD, 1, NO, 1},
+       {GOODS_KIND, GOODS_KIND, WEAPON_KIND, offered, LONGSWORD, 1, NO, 1},
        1,
        LONGSWORD,
        1,
@@ -356,7 +372,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
       {"a base item beyond the money",
        10,
        1,
-       Joined(Joined({ARMOUR_KIND, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
+       Joined(Joined({ARMOUR_KIND, 0, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
               {WEAPON_KIND, 0, DAGGER, 0, NO, 0}),
        1,
        DAGGER,
@@ -367,7 +383,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
       // Attempt 50 does not fit either: the first item and both after it are not made.
       {"nothing fits", 1000, 3, WorthlessRings(51), 0, 0, 0, 0, 0, 0},
   };
-  TheSource.Equipment[LONGSWORD].Rare = 3;
+  TheSource.Equipment[LONGSWORD].Rare = SWORD_RARE;
   for (const AttemptCase& k : cases) {
     MakeGiven(c, k.money, k.items, k.items);
     Answer(k.answers);
@@ -480,7 +496,7 @@ TEST_F(Treasure, AMonsterTakesItsItemsOutOfItsTreasure) {
   c->MoneyLeft = 1500;
   c->Money = 2000;
   // 15 for items, one of them: a sword, which spends the 15 and is taken.
-  Answer({15, 1, WEAPON_KIND, LONGSWORD, 0});
+  Answer({15, 1, WEAPON_KIND, 0, LONGSWORD, 0});
   MonsterTreasureItems(c);
   EXPECT_TRUE(AllAnswersTaken());
   ASSERT_EQ(c->EquipCount, 1);

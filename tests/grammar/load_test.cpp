@@ -1,5 +1,7 @@
 // Loading a grammar through its configuration file, unloading it, and matching a whole file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,23 @@ TEST_F(GrammarFiles, AMissingOrEmptyConfigurationIsNamed) {
   EXPECT_EQ(CAPTURE_STDOUT(LoadGrammarFrom(folder_ + "/bnf.cfg", &grammar_)),
             "Empty Grammar Configuration " + config + "\nError Reading Config File\n");
   EXPECT_TRUE(IsEmpty(grammar_));
+}
+
+// A configuration that is a FIFO, which nobody writes, is not opened: it would wait for a writer
+// for ever. The alarm ends a load that waits.
+TEST_F(GrammarFiles, AConfigurationThatIsAFifoIsNamedAtOnce) {
+  const std::string path = folder_ + "/bnf.cfg";
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EXIT(
+      {
+        dup2(fileno(stderr), fileno(stdout));
+        alarm(10);
+        int loaded = LoadGrammarFrom(path, &grammar_);
+        fflush(stdout);
+        _exit(loaded == 1 && IsEmpty(grammar_) ? 0 : 2);
+      },
+      testing::ExitedWithCode(0),
+      "Could not open Grammar Configuration .*bnf.cfg\nError Reading Config File");
 }
 
 // The script optimiser of these tests keeps the tree and remembers its length.

@@ -300,8 +300,10 @@ TEST_F(CreationRecordTest, SeedTraceListsTheStateWords) {
 
 const int32_t TWO_WEIGHTS[] = {1, 1};
 
-// A recorded decision must leave the end marker a word of its own.
-TEST_F(CreationRecordTest, FullStackEndsTheProgramBeforeWritingPastIt) {
+// A recorded decision must leave the end marker a word of its own. A full stack ends the manual
+// modes with a message and the creation goes on: the draws are made, nothing past the stack is
+// written, and the program is not ended.
+TEST_F(CreationRecordTest, FullStackEndsTheManualModesAndTheCreationGoesOn) {
   auto record = NewRecord();
   ChooseClass = 1;
   ReproduceMode = 1;
@@ -311,18 +313,17 @@ TEST_F(CreationRecordTest, FullStackEndsTheProgramBeforeWritingPastIt) {
   EXPECT_EQ(record->StackCount, REPRODUCE_SAVE - 2);
   SaveReproduction("", 1, record.get(), 1, 0);
   EXPECT_EQ(record->Stack[REPRODUCE_SAVE - 1], STACK_END_MARKER);
-  EXPECT_EXIT(
-      {
-        dup2(fileno(stderr), fileno(stdout));
-        RandRange(&generator_, 0, 9, "Zahl", 0);
-      },
-      testing::ExitedWithCode(1), "Random Stack Overflow, Increase REPRODUCE_SAVE!");
-  EXPECT_EXIT(
-      {
-        dup2(fileno(stderr), fileno(stdout));
-        AdvancedRand(&generator_, 2, TWO_WEIGHTS, 4, "", 0, "", 0, 0, 0, 0);
-      },
-      testing::ExitedWithCode(1), "Random Stack Overflow");
+  testing::internal::CaptureStdout();
+  EXPECT_LE(RandRange(&generator_, 0, 9, "Zahl", 0), 9u);
+  EXPECT_LE(AdvancedRand(&generator_, 2, TWO_WEIGHTS, 4, "", 0, "", 0, 0, 0, 0), 1);
+  std::string out = testing::internal::GetCapturedStdout();
+  size_t said = out.find("Random Stack voll");
+  EXPECT_NE(said, std::string::npos) << out;
+  EXPECT_EQ(out.find("Random Stack voll", said + 1), std::string::npos) << out;
+  EXPECT_EQ(ChooseClass, 0);
+  EXPECT_EQ(ChooseAll, 0);
+  EXPECT_EQ(record->StackCount, REPRODUCE_SAVE - 2);
+  EXPECT_EQ(record->Stack[REPRODUCE_SAVE - 1], STACK_END_MARKER);
 }
 
 TEST_F(CreationRecordTest, TableOfRememberedAnswersIsLimited) {

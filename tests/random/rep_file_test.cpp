@@ -389,9 +389,8 @@ TEST_F(RepFileTest, NamesThatAreNoPlainFileAreRefusedByName) {
     EXPECT_EQ(LoadReproduction(AllocateRun, BadRuleReference), 1);
     alarm(0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Not a plain File: " + path + "\nFatal Error: Could not open File\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find("Not a plain File: " + path + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Fatal Error: Could not open File\n"), std::string::npos) << out;
     EXPECT_EQ(Allocations, 0);
   }
 }

@@ -82,22 +82,33 @@ class DumpTest : public InitFolder {
     InitFolder::SetUp();
     Rebuild();
     written = ReadWholeFile(DUMP_FILE_NAME);
-    WriteDumpWithChars(reinterpret_cast<CharSource*>(REGION_BASE - 64), "outside.zuv");
+    const int32_t chars = TheSource.CharsCount;
+    WriteDumpWithChars(reinterpret_cast<CharSource*>(REGION_BASE - 64), chars, "outside.zuv");
+    // A list that starts inside the region and ends one record past it.
+    const uintptr_t end = REGION_BASE + PartsOf(written).imageSize;
+    const int32_t pastTheEnd =
+        int32_t((end - uintptr_t(TheSource.Chars)) / sizeof(CharSource)) + 1;
+    WriteDumpWithChars(TheSource.Chars, pastTheEnd, "past_the_end.zuv");
+    WriteDumpWithChars(TheSource.Chars, INT32_MAX, "raised_count.zuv");
     int32_t* table = TheSource.MonsterCR;
     TheSource.MonsterCR = nullptr;
-    WriteDumpWithChars(TheSource.Chars, "without_cr.zuv");
+    WriteDumpWithChars(TheSource.Chars, chars, "without_cr.zuv");
     TheSource.MonsterCR = table;
     DropDatabase();
   }
-  // A dump of the built database whose Chars list lies elsewhere, with a checksum that fits.
-  void WriteDumpWithChars(CharSource* chars, const char* name) {
+  // A dump of the built database whose Chars list lies elsewhere or counts otherwise, re-sealed
+  // with a checksum that fits.
+  void WriteDumpWithChars(CharSource* chars, int32_t count, const char* name) {
     CharSource* own = TheSource.Chars;
+    const int32_t ownCount = TheSource.CharsCount;
     TheSource.Chars = chars;
+    TheSource.CharsCount = count;
     const DumpBlock symbols = {TheGrammar.pGrammarSymbolNames, TheGrammar.SymbolNamesSize};
     testing::internal::CaptureStdout();
     EXPECT_EQ(DumpSource(int32_t(PartsOf(written).imageSize), name, &TheSource, &symbols, 1), 0);
     testing::internal::GetCapturedStdout();
     TheSource.Chars = own;
+    TheSource.CharsCount = ownCount;
   }
   // ReAlloc into a scratch Source and a scratch slot.
   int Load(const char* name) {
@@ -209,6 +220,12 @@ TEST_F(DumpTest, EveryWrongDumpIsRejectedAndLeavesNothingBehind) {
       {"another checksum", [&](std::string d) { return Flipped(d, p.check + 8); }, CHECKSUM},
       {"a list outside the region",
        [](std::string) { return ReadWholeFile("outside.zuv"); }, "Dump List outside the Region\n"},
+      {"a list that ends one record past the region",
+       [](std::string) { return ReadWholeFile("past_the_end.zuv"); },
+       "Dump List outside the Region\n"},
+      {"a list count raised to the largest",
+       [](std::string) { return ReadWholeFile("raised_count.zuv"); },
+       "Dump List outside the Region\n"},
       {"no MonsterCR table",
        [](std::string) { return ReadWholeFile("without_cr.zuv"); },
        "Dump List outside the Region\n"},

@@ -225,6 +225,18 @@ TEST(DataInit, ARuleFileThatIsAFifoIsRefusedByName) {
   }
 }
 
+// A profile file that is a FIFO reads as a missing one: the rebuild names it and goes on without
+// profiles instead of waiting for a writer.
+TEST(DataInit, AProfileFileThatIsAFifoIsNamedAndTheRebuildGoesOn) {
+  ProgramRun run;
+  run.InstallRuleData();
+  ASSERT_EQ(unlink(run.PathOf("Build/Profiles.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(run.PathOf("Build/Profiles.txt").c_str(), 0644), 0);
+  RunResult r = run.Run({"0"}, A_RUN);
+  ExpectCleanEnd(r, 0);
+  ExpectInOrder(r, {"Could not open Build/Profiles.txt: building without Profiles\n", DUMPED});
+}
+
 // A table without records (only its header lines, or CR line ends that make it one header
 // line) ends a rebuild at once with a message naming it, before any character is made of it.
 TEST(DataInit, ATableWithoutRecordsEndsTheRebuildWithItsName) {
@@ -328,20 +340,29 @@ TEST(DataInit, WithoutTheGrammarNothingIsBuilt) {
   EXPECT_FALSE(run.Exists("source.zuv"));
 }
 
-// A dump past the file-size limit fails as on a full disk: no signal ends the program, and no
-// part of the dump is left.
-TEST(DataInit, ADumpThatCannotBeWrittenLeavesTheRunGoing) {
-  ProgramRun run;
-  run.InstallRuleData();
-  run.LimitFileSize(4096);
-  RunResult r = run.Run({"0"}, A_RUN);
-  ExpectCleanEnd(r, 0);
-  ExpectInOrder(r, {REBUILT, "Dumping Source...Error Writing File\nCould not Dump Source into File\n",
-                    RUN_LINE});
-  EXPECT_FALSE(run.Exists("source.zuv"));
-  EXPECT_EQ(HiddenEntries(run), std::vector<std::string>{});
-  r = run.Run({"0"}, A_RUN);
-  ExpectInOrder(r, {"Loading Source Dump...Could not open File\n", REBUILT});
+// A dump that cannot be written (past the file-size limit, as on a full disk, or with a folder in
+// its place) is a failed output like a failed save: no signal ends the program, no part of the
+// dump is left, the run goes on, and its end fails and names the dump on standard error.
+TEST(DataInit, ADumpThatCannotBeWrittenLeavesTheRunGoingAndFailsItsEnd) {
+  for (bool folder : {false, true}) {
+    ProgramRun run;
+    run.InstallRuleData();
+    if (folder) {
+      ASSERT_EQ(mkdir(run.PathOf("source.zuv").c_str(), 0755), 0);
+    } else {
+      run.LimitFileSize(4096);
+    }
+    RunResult r = run.Run({"0"}, A_RUN);
+    ExpectCleanEnd(r, 1);
+    ExpectInOrder(r, {REBUILT,
+                      "Dumping Source...Error Writing File\nCould not Dump Source into File\n",
+                      RUN_LINE, "\nExiting...\n"});
+    EXPECT_EQ(CountOf(r.output, "Error: Could not write source.zuv\n"), 1) << r.output;
+    EXPECT_EQ(run.Exists("source.zuv"), folder);
+    EXPECT_EQ(HiddenEntries(run), std::vector<std::string>{});
+    r = run.Run({"0"}, A_RUN);
+    ExpectInOrder(r, {"Loading Source Dump...Could not open File\n", REBUILT});
+  }
 }
 
 // Files written by a fixed name are never written through a link of that name: the log is
