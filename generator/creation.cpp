@@ -495,10 +495,13 @@ void AddHitDieFeatsAndSkills(Character* c) {
 }
 
 // Where '+' stops: the monster's HDMax, or for a monster without one the most hit dice that a
-// reproduction file may reach; a zombie has twice the base creature's.
+// reproduction file may reach, and the most that its template allows; a zombie has twice the
+// base creature's.
 int32_t LargestHitDice(const Character* c) {
   int32_t listed = TheSource.Monsters[c->Monster].HDMax;
-  return listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
+  int32_t largest = listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
+  int32_t allowed = RulesOfTemplate(c->Template).mostHitDice;
+  return allowed > 0 ? Min(largest, allowed) : largest;
 }
 
 // Where '-' stops: the monster's listed hit dice, the fewest the rules give it (a zombie's

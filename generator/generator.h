@@ -9,6 +9,7 @@
 #include "script/interpreter.h"
 
 struct CharSource;
+struct TemplateSource;
 
 namespace ZUV_RT {
 
@@ -329,6 +330,28 @@ int32_t DetermineMonster(Character* character);
 // Ends the creation at a dead end, naming the monster table, when it was loaded without
 // records: a creation that must draw a monster finds none.
 void RequireMonsters(Character* character);
+
+// generator/template_rules.cpp: the rules templates bring by body, one row per template.
+// Rows of natural armour by size, from Fine to the largest size row.
+constexpr int32_t ARMOUR_SIZE_ROWS = 10;
+struct TemplateRules {
+  const char* name;
+  bool mindless;              // no Intelligence, no spells, no class levels, one feat
+  int32_t hitDicePerBaseDie;  // a zombie has two hit dice for each of the base creature's
+  int32_t mostHitDice;        // the most hit dice of the templated creature; 0: no limit
+  const int32_t* naturalArmour;  // by size, ARMOUR_SIZE_ROWS rows; none: the base creature's
+  bool armourReplaces;           // the natural armour is instead of the base creature's
+  bool clawsAndBite;             // two claws and a bite of its size
+  int32_t hitDieStep;            // sides added to the hit die
+  int32_t leastIntelligence;     // the base creature's Intelligence the template needs
+};
+// The template's row; a template without one (the empty one too) brings none of its rules.
+const TemplateRules& RulesOfTemplate(const TemplateSource& t);
+const TemplateRules& RulesOfTemplate(int32_t tmpl);
+// The most hit dice of a base creature under the template.
+int32_t MostBaseHitDice(int32_t tmpl);
+// The hit dice of the monster's step that the template allows; impossible where it allows none.
+HitDiceRange HitDiceOfVariant(int32_t monster, int32_t step, int32_t tmpl);
 
 // generator/monster_setup.cpp: monster set-up, size and hit dice.
 void SetMonster(Character* character);

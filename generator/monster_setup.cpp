@@ -52,20 +52,12 @@ constexpr int32_t PRE_EPIC_LEVELS = 20;
 constexpr int32_t SKELETON_CLAW_DIE = 4;
 constexpr int32_t CLAWS = 2;
 
-// A skeleton's or zombie's hit dice are twelve-sided; a zombie has two for each of the base
-// creature's.
+// A skeleton's or zombie's hit dice are twelve-sided.
 constexpr int32_t UNDEAD_HIT_DIE = 12;
-constexpr int32_t ZOMBIE_DICE_PER_HIT_DIE = 2;
 constexpr int32_t TOUGHNESS_HIT_POINTS = 3;
 constexpr int32_t IMPROVED_INITIATIVE_BONUS = 4;
-// By size from Fine to the largest row: the natural armour a zombie adds to the base
-// creature's, and the one a skeleton has instead of it.
-constexpr int32_t ZOMBIE_NATURAL_ARMOUR[] = {0, 0, 0, 1, 2, 3, 4, 7, 11, 11};
-constexpr int32_t SKELETON_NATURAL_ARMOUR[] = {0, 0, 0, 1, 2, 2, 3, 6, 10, 10};
-constexpr int32_t ARMOUR_SIZES = int32_t(sizeof(ZOMBIE_NATURAL_ARMOUR) / sizeof(int32_t));
 
-// A half-dragon's hit die is one step larger, up to a d12.
-constexpr int32_t HIT_DIE_STEP = 2;
+// A larger hit die is a d12 at most.
 constexpr int32_t LARGEST_HIT_DIE = 12;
 // The claws and bite that a half-dragon or half-fiend gains: a medium creature's dice, which
 // step up and down with its size; a secondary attack beside a weapon.
@@ -89,8 +81,6 @@ const char* const ZOMBIE = "Zombie";
 const char* const CLAW = "Klaue";
 const char* const BITE = "Biss";
 const char* const DRAGON = "Dragon";
-const char* const HALF_DRAGON = "HalbDrache";
-const char* const HALF_FIEND = "HalbUnhold";
 
 RuleName Fighter = {"Kämpfer"_cp};
 RuleName Sorcerer = {"Hexenmeister"};
@@ -103,9 +93,7 @@ int32_t* Score(Character* c, int32_t a) {
   return scores[a];
 }
 
-bool IsMindless(const TemplateSource& t) {
-  return t.Name.Equals(SKELETON) || t.Name.Equals(ZOMBIE);
-}
+bool IsMindless(const TemplateSource& t) { return RulesOfTemplate(t).mindless; }
 
 // The base values of a monster's hit dice, by the type its hit dice follow.
 BaseValues BaseValuesAt(const Character* c, int32_t hd) {
@@ -299,7 +287,7 @@ int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t 
   if (step == 0) return m.HD;
   HitDiceRange range = HitDiceGivingCR(c, c->Monster, step, c->Template, variantCR, c->CR);
   // A variant not chosen for the wanted HG takes any hit dice of its step.
-  if (range.impossible) range = HitDiceOfStep(c->Monster, step);
+  if (range.impossible) range = HitDiceOfVariant(c->Monster, step, c->Template);
   return int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
                            "Trefferwürfel:"_cp, 0));
 }
@@ -314,8 +302,8 @@ void GiveAddedHitDice(Character* c, const MonsterSource& m, int32_t hd) {
 
 // A half-dragon's hit die is one step larger: the listed hit points gain the average of the
 // step for every listed hit die, and added hit dice roll the larger die.
-void RaiseHitDie(Character* c, const MonsterSource& m) {
-  c->MonsterTWType = Min(LARGEST_HIT_DIE, m.HDT + HIT_DIE_STEP);
+void RaiseHitDie(Character* c, const MonsterSource& m, int32_t step) {
+  c->MonsterTWType = Min(LARGEST_HIT_DIE, m.HDT + step);
   c->HP += m.HD * (c->MonsterTWType - m.HDT) / 2;
 }
 
@@ -328,7 +316,7 @@ int32_t RolledHitDie(Character* c) {
 // for each of the base creature's.
 void SetMindlessHitDice(Character* c, const MonsterSource& m, const TemplateSource& t,
                         int32_t hd) {
-  int32_t perDie = t.Name.Equals(ZOMBIE) ? ZOMBIE_DICE_PER_HIT_DIE : 1;
+  int32_t perDie = RulesOfTemplate(t).hitDicePerBaseDie;
   c->MonsterTWType = UNDEAD_HIT_DIE;
   c->HD = c->Level = hd * perDie;
   c->HP = m.HD * perDie * (UNDEAD_HIT_DIE + 1) / 2;
@@ -347,7 +335,7 @@ void SetHitDice(Character* c, const MonsterSource& m, const TemplateSource& t, i
     SetMindlessHitDice(c, m, t, hd);
     return;
   }
-  if (t.Name.Equals(HALF_DRAGON)) RaiseHitDie(c, m);
+  if (RulesOfTemplate(t).hitDieStep) RaiseHitDie(c, m, RulesOfTemplate(t).hitDieStep);
   c->HD = c->Level = hd;
   for (int32_t die = m.HD; die < hd; die++) c->HP += Max(1, RolledHitDie(c) + c->MKO);
 }
@@ -422,8 +410,8 @@ void MakeSkeleton(Character* c) {
 // A skeleton's or zombie's natural armour at the size: a skeleton's in place of the base
 // creature's, a zombie's on top of it.
 int32_t MindlessArmour(const TemplateSource& t, int32_t size) {
-  int32_t row = Max(0, Min(ARMOUR_SIZES - 1, size));
-  return t.Name.Equals(ZOMBIE) ? ZOMBIE_NATURAL_ARMOUR[row] : SKELETON_NATURAL_ARMOUR[row];
+  const int32_t* armour = RulesOfTemplate(t).naturalArmour;
+  return armour ? armour[Max(0, Min(ARMOUR_SIZE_ROWS - 1, size))] : 0;
 }
 
 // A mindless undead keeps no bonus of the feats it lost: its saves are an undead's of its hit
@@ -443,7 +431,7 @@ void SetMindlessFigures(Character* c, const TemplateSource& t) {
   for (int32_t k = 0; k < c->NatCount; k++)
     c->NatAttack[k] = c->MeleeAttack -
                       (c->NatStrength[k] == HALF_STRENGTH ? SECONDARY_ATTACK_PENALTY : 0);
-  if (skeleton) {
+  if (RulesOfTemplate(t).armourReplaces) {
     c->ACTotal = 10 + c->MGE + c->ACSize + MindlessArmour(t, c->Size);
   } else {
     c->ACTotal += MindlessArmour(t, c->Size);
@@ -472,9 +460,7 @@ void GiveTemplateAttack(Character* c, int32_t size, const char* name, int32_t nu
   c->NatCount++;
 }
 
-bool GainsClawsAndBite(const TemplateSource& t) {
-  return t.Name.Equals(HALF_DRAGON) || t.Name.Equals(HALF_FIEND);
-}
+bool GainsClawsAndBite(const TemplateSource& t) { return RulesOfTemplate(t).clawsAndBite; }
 
 // A half-dragon or half-fiend gains two claws and a bite of its size, secondary beside a weapon.
 void GiveClawsAndBite(Character* c, int32_t size, bool armed) {
@@ -711,9 +697,7 @@ bool HasMindlessTemplate(const Character* c) {
 }
 
 int32_t HitDicePerBaseHitDie(const Character* c) {
-  return HasMindlessTemplate(c) && TheSource.Templates[c->Template].Name.Equals(ZOMBIE)
-             ? ZOMBIE_DICE_PER_HIT_DIE
-             : 1;
+  return c->IsMonster ? RulesOfTemplate(c->Template).hitDicePerBaseDie : 1;
 }
 
 int32_t HitDiceType(const Character* c) {
@@ -751,7 +735,7 @@ void GrowSize(Character* c) {
   if (HasMindlessTemplate(c)) {
     const TemplateSource& t = TheSource.Templates[c->Template];
     int32_t change = MindlessArmour(t, c->Size) - MindlessArmour(t, size);
-    if (t.Name.Equals(SKELETON)) change -= natural;
+    if (RulesOfTemplate(t).armourReplaces) change -= natural;
     c->ACTotal += change;
     natural += change;
   }
