@@ -331,6 +331,9 @@ void FinishCreature(Character* c) {
   ReArrangeSkills(c);
   c->OwnItemCount = c->EquipCount;
   if (c->IsMonster) c->InitListed = c->Initiative - c->MGE - c->Init;
+  // The merge leaves the figures of both parts; summed from their parts as every later change
+  // sums them, they show what a refused key or a change taken back shows.
+  if (c->IsMixed) CalculateFinalValues(c, 0);
 }
 
 // --- AddLevels ---

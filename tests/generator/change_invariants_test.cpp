@@ -340,6 +340,52 @@ TEST_F(ChangeInvariants, MinusTakesBackThePlusBeforeIt) {
   EXPECT_GE(checked, CREATURES / 2);
 }
 
+// The first line in which two sheets differ, both ways, for a failure's message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
+  size_t start = a.rfind('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  return "\n" + a.substr(start, a.find('\n', at) - start) + "\n" +
+         b.substr(start, b.find('\n', at) - start);
+}
+
+// Mixed creatures, companions and all: a key refused at the listed hit dice ('-') or at the
+// largest size ('*' pressed until it is) changes nothing on the sheet, though the result menu
+// recomputes after it; '+' k times and '-' k times give the sheet back, as on a monster.
+TEST_F(ChangeInvariants, RefusedKeysLeaveAMixedCreatureAndMinusTakesBackThePlus) {
+  int32_t refused = 0, companions = 0, restored = 0;
+  for (int32_t seed = 0; seed < CREATURES; seed++) {
+    int32_t hg = MIXED_HG_LOW + seed % (MIXED_HG_HIGH - MIXED_HG_LOW + 1);
+    Character* c = Create(shipped::MIXED, hg, seed);
+    if (!c->IsMixed) continue;
+    std::string at = Where(shipped::MIXED, hg, seed) + " " + TheSource.Monsters[c->Monster].Name.Text();
+    const std::string sheet = CollectSheet(c);
+    if (c->HD <= TheSource.Monsters[c->Monster].HD * HitDicePerBaseHitDie(c)) {
+      testing::internal::CaptureStdout();
+      Press(c, "-");
+      testing::internal::GetCapturedStdout();
+      refused++;
+      companions += HasCompanions(c);
+      std::string after = CollectSheet(c);
+      EXPECT_TRUE(after == sheet) << at << " after a refused -" << FirstDifference(sheet, after);
+    }
+    int32_t k = 1 + seed % 3;
+    if (c->HD + k * HitDicePerBaseHitDie(c) <= LargestHitDiceOf(c) && !HasCompanions(c)) {
+      const std::string before = CollectSheet(c);
+      Press(c, Repeated("+", k) + Repeated("-", k));
+      std::string after = CollectSheet(c);
+      EXPECT_TRUE(after == before) << at << " after " << k << " + and -"
+                                   << FirstDifference(before, after);
+      restored++;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(refused, CREATURES / 4);
+  EXPECT_GE(companions, 5);
+  EXPECT_GE(restored, CREATURES / 4);
+}
+
 // Monsters whose Dexterity a size grown at their making or their template moved: their
 // initiative holds the modifier of the Dexterity they have (the listed initiative moved by the
 // change of the modifier), as made and after the recomputation that the result menu makes after
