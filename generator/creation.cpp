@@ -501,6 +501,7 @@ void AddHitDieFeatsAndSkills(Character* c) {
 // reproduction file may reach, and the most that its template allows; a zombie has twice the
 // base creature's.
 int32_t LargestHitDice(const Character* c) {
+  if (HitDiceReplacedByClasses(c)) return 0;
   int32_t listed = TheSource.Monsters[c->Monster].HDMax;
   int32_t largest = listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
   int32_t allowed = RulesOfTemplate(c->Template).mostHitDice;
@@ -510,6 +511,7 @@ int32_t LargestHitDice(const Character* c) {
 // Where '-' stops: the monster's listed hit dice, the fewest the rules give it (a zombie's
 // twice the base creature's).
 int32_t SmallestHitDice(const Character* c) {
+  if (HitDiceReplacedByClasses(c)) return 0;
   return Max(1, TheSource.Monsters[c->Monster].HD) * HitDicePerBaseHitDie(c);
 }
 
@@ -658,6 +660,22 @@ void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
            TemplateCRChange(c, oldBase, newBase);
 }
 
+// A monster grows where its advancement steps to the next size, as at its making, and a hit
+// die taken back takes that size with it.
+void GrowWithHitDice(Character* c, int32_t oldHD) {
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t steps =
+      SizeAtHitDice(c->Monster, c->HD / perDie) - SizeAtHitDice(c->Monster, oldHD / perDie);
+  for (int32_t k = 0; k < steps && CanGrow(c); k++) GrowSize(c);
+}
+
+void ShrinkWithHitDice(Character* c) {
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t base = c->HD / perDie;
+  int32_t steps = SizeAtHitDice(c->Monster, base) - SizeAtHitDice(c->Monster, base - 1);
+  for (int32_t k = 0; k < steps; k++) ShrinkSize(c);
+}
+
 void ReplayOrder(Character* c, const ConsoleOrder& order) {
   ChooseAllSetting = order.ChooseAll;
   ChooseAll = order.ChooseAll;
@@ -686,7 +704,9 @@ void ReplayOrder(Character* c, const ConsoleOrder& order) {
 }  // namespace
 
 bool CanTakeClassLevels(const Character* c) {
-  return (!c->IsMonster || c->IsMixed) && !c->Absent[INT];
+  if (!c->IsMonster) return true;
+  return c->IsMixed && !c->Absent[INT] &&
+         HasMindForClasses(TheSource.Monsters[c->Monster], TheSource.Templates[c->Template]);
 }
 
 void CreateCharacter(Character* c, int32_t skipReproduction) {
@@ -750,12 +770,15 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   // levels change. The order stays recorded and replays as no change.
   if (!c->IsMonster) return;
   int32_t oldHD = c->HD, oldSize = c->Size;
-  if (key == '*')
+  if (key == '*') {
     GrowSize(c);
-  else if (key == '+')
+  } else if (key == '+') {
     AddHitDie(c);
-  else
+    GrowWithHitDice(c, oldHD);
+  } else {
+    ShrinkWithHitDice(c);
     TakeHitDie(c);
+  }
   FollowAdvancementCR(c, oldHD, oldSize);
 }
 

@@ -54,11 +54,13 @@ int32_t* PairOf(int32_t monster, int32_t step, int32_t tmpl) {
   return TheSource.MonsterCR + 2 * pair;
 }
 
-// What a mixed creature adds: neither its type nor its template may refuse a class part.
+// What a mixed creature adds: neither its type nor its template may refuse a class part, and it
+// needs the mind to learn a class.
 int32_t MixedPenalty(const MonsterSource& m, const TemplateSource& t) {
   int32_t penalty = 0;
   if (!TheSource.MonsterTypes[m.Type].Mixed) penalty += IMPOSSIBLE_CR;
   if (!t.Mixed) penalty += IMPOSSIBLE_CR;
+  if (!HasMindForClasses(m, t)) penalty += IMPOSSIBLE_CR;
   return penalty;
 }
 
@@ -293,6 +295,10 @@ HitDiceRange HitDiceOfStep(int32_t monster, int32_t step) {
   }
   range.impossible = range.impossible || range.lowest > range.highest;
   return range;
+}
+
+bool HasMindForClasses(const MonsterSource& m, const TemplateSource& t) {
+  return m.Attributes[INT] + t.AttrMod[INT] >= LEAST_CLASS_INTELLIGENCE;
 }
 
 int32_t AdvancementCR(int32_t hdPerCR, int32_t hdAdded, int32_t listedSize, int32_t size) {

@@ -75,6 +75,10 @@ constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
 constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
 
 const char* const UNDEAD = "Undead";
+// A humanoid of one hit die or less that takes class levels takes them in place of its hit die.
+const char* const HUMANOID = "Menschenartig";
+constexpr int32_t MOST_REPLACED_HIT_DICE = 1;
+constexpr int32_t RANKS_ABOVE_HIT_DICE = 3;
 const char* const NO_TEMPLATE = "Keins";
 const char* const SKELETON = "Skelleton";
 const char* const ZOMBIE = "Zombie";
@@ -323,6 +327,11 @@ void SetMindlessHitDice(Character* c, const MonsterSource& m, const TemplateSour
   for (int32_t die = m.HD * perDie; die < c->HD; die++) c->HP += RolledHitDie(c);
 }
 
+bool ClassesReplaceHitDice(const Character* c, const MonsterSource& m, int32_t hd) {
+  return c->IsMixed && hd <= MOST_REPLACED_HIT_DICE &&
+         TheSource.MonsterTypes[m.Type].Name.Equals(HUMANOID);
+}
+
 // The listed hit points hold the listed hit dice, which a size grown changes by its
 // Constitution; each added hit die rolls with the Constitution modifier that the sizes leave
 // (0 without Constitution), and gives at least 1.
@@ -333,6 +342,13 @@ void SetHitDice(Character* c, const MonsterSource& m, const TemplateSource& t, i
   for (int32_t size = m.Size; size < SizeAtHitDice(c->Monster, hd); size++) IncreaseSize(c);
   if (IsMindless(t)) {
     SetMindlessHitDice(c, m, t, hd);
+    return;
+  }
+  // The class levels bring the base attack, saves, hit points, skill ranks and feats that the
+  // hit die gave: the split of attack and saves takes its share out of the listed totals.
+  if (ClassesReplaceHitDice(c, m, hd)) {
+    c->HD = c->Level = c->HP = 0;
+    c->FeatCount = 0;
     return;
   }
   if (RulesOfTemplate(t).hitDieStep) RaiseHitDie(c, m, RulesOfTemplate(t).hitDieStep);
@@ -597,13 +613,17 @@ void FinishMonster(Character* c) {
   c->MeleeOther = c->MeleeAttack - c->MeleeAttr - c->BAB - c->SizeAttack;
   c->RangedOther = c->RangedAttack - c->RangedAttr - c->BAB - c->SizeAttack;
   // A mixed creature's class part brings its own ranks; the monster keeps those of its hit dice.
-  int32_t cap = c->IsMixed ? c->HD : c->HD + 3;
+  // A hit die that the classes replaced takes the ranks it gave with it.
+  int32_t cap = c->IsMixed ? c->HD : c->HD + RANKS_ABOVE_HIT_DICE;
+  int32_t replaced =
+      HitDiceReplacedByClasses(c) ? MOST_REPLACED_HIT_DICE + RANKS_ABOVE_HIT_DICE : 0;
   for (int32_t slot = 0; slot < c->SkillCount; slot++) {
     const SkillSource& skill = TheSource.Skills[c->Skills[slot]];
     int32_t modifier = skill.Attr >= 0 && skill.Attr < ATTRIBUTE_COUNT ? Modifier(c, skill.Attr) : 0;
     int32_t total = c->SkillRanks[slot];
     if (total == 0 && c->SkillBoost[slot] > 0) total = modifier;
     int32_t d = total - modifier;
+    d -= Min(Max(0, d), replaced);
     int32_t ranks = Min(cap, d);
     c->SkillBoost[slot] += d - ranks;
     if (ranks < 0) {
@@ -691,6 +711,10 @@ void MoveNaturalDamage(Character* c, int32_t oldModifier, int32_t newModifier) {
         StrengthPart(newModifier, c->NatStrength[k]) - StrengthPart(oldModifier, c->NatStrength[k]);
 }
 
+bool HitDiceReplacedByClasses(const Character* c) {
+  return c->IsMonster && c->IsMixed && c->HD == 0;
+}
+
 bool HasMindlessTemplate(const Character* c) {
   return c->IsMonster && c->Template > 0 && c->Template < TheSource.TemplatesCount &&
          IsMindless(TheSource.Templates[c->Template]);
@@ -726,6 +750,49 @@ void IncreaseSize(Character* c) {
   c->SizeShown++;
 }
 
+// The dice a natural row has at the size, as the set-up and the sizes grown since give them:
+// a skeleton's claws, a listed row's listed dice stepped up from the listed size, a template's
+// claws and bite; 0 dice where the row is none of those.
+void NaturalDiceAtSize(const Character* c, int32_t k, int32_t size, int32_t* dice, int32_t* die) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  *dice = *die = 0;
+  if (RulesOfTemplate(c->Template).armourReplaces) {
+    DiceOfSize(size, SKELETON_CLAW_DIE, dice, die);
+  } else if (k < m.AttackCount) {
+    *dice = m.DmgA[k];
+    *die = m.DmgB[k];
+    for (int32_t s = m.Size; s < size; s++) StepUpDamageDie(dice, die);
+  } else if (c->NatName[k].Equals(CLAW)) {
+    DiceOfSize(size, TEMPLATE_CLAW_DIE, dice, die);
+  } else if (c->NatName[k].Equals(BITE)) {
+    DiceOfSize(size, TEMPLATE_BITE_DIE, dice, die);
+  }
+}
+
+// A weapon's dice at the size: its medium dice resized.
+void WeaponDiceAtSize(const EquipSlot& s, int32_t size, int32_t* dice, int32_t* die) {
+  *dice = TheSource.Equipment[s.Item].Damage1;
+  *die = TheSource.Equipment[s.Item].Damage2;
+  for (int32_t step = MEDIUM_SIZE; step < size; step++) StepUpDamageDie(dice, die);
+  for (int32_t step = MEDIUM_SIZE; step > size; step--) StepDownDamageDie(dice, die);
+}
+
+// The dice one size smaller, as they were before the size was grown.
+void StepBackDice(Character* c, int32_t size) {
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    int32_t dice, die;
+    NaturalDiceAtSize(c, k, size, &dice, &die);
+    StepBackDamageDie(&c->NatDice[k], &c->NatDie[k], dice, die);
+  }
+  for (int32_t k = 0; k < OwnSlots(c); k++) {
+    EquipSlot* s = &c->Equipment[k];
+    if (s->EquipType != EQUIP_WEAPON) continue;
+    int32_t dice, die;
+    WeaponDiceAtSize(*s, size, &dice, &die);
+    StepBackDamageDie(&s->Damage1, &s->Damage2, dice, die);
+  }
+}
+
 void GrowSize(Character* c) {
   int32_t size = c->Size;
   IncreaseSize(c);
@@ -740,6 +807,29 @@ void GrowSize(Character* c) {
     natural += change;
   }
   c->AC += natural;
+  c->SizeAttack = c->ACSize = SizeModifier(c->Size);
+}
+
+void ShrinkSize(Character* c) {
+  if (c->Size <= 0) return;
+  int32_t size = c->Size - 1;
+  const SizeSource& row = TheSource.Sizes[size];
+  int32_t natural = row.AC;
+  if (HasMindlessTemplate(c)) {
+    const TemplateSource& t = TheSource.Templates[c->Template];
+    int32_t change = MindlessArmour(t, c->Size) - MindlessArmour(t, size);
+    if (RulesOfTemplate(t).armourReplaces) change -= natural;
+    c->ACTotal -= change;
+    natural += change;
+  }
+  c->AC -= natural;
+  const int32_t changes[3] = {-row.St, -row.Ge, -row.Ko};
+  ChangeAttributes(c, changes, 3, 0);
+  c->ACTotal -= row.AC + row.SizeMod;
+  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] -= row.SizeMod;
+  StepBackDice(c, size);
+  c->Size--;
+  c->SizeShown--;
   c->SizeAttack = c->ACSize = SizeModifier(c->Size);
 }
 
