@@ -704,8 +704,11 @@ void ReplayOrder(Character* c, const ConsoleOrder& order) {
 }  // namespace
 
 bool CanTakeClassLevels(const Character* c) {
-  if (!c->IsMonster) return true;
-  return c->IsMixed && !c->Absent[INT] &&
+  if (c->Absent[INT] || (c->IsMonster && !c->IsMixed)) return false;
+  // A mixed creature needs the mind for its classes that its monster and template give it.
+  bool known = c->IsMonster && c->Monster >= 0 && c->Monster < TheSource.MonstersCount &&
+               c->Template >= 0 && c->Template < TheSource.TemplatesCount;
+  return !known ||
          HasMindForClasses(TheSource.Monsters[c->Monster], TheSource.Templates[c->Template]);
 }
 
