@@ -51,10 +51,6 @@ constexpr int32_t REGISTER_B = 1;
 constexpr int32_t PLAIN_SCORE = 10;
 constexpr int32_t CONSTITUTION = 2;
 
-// The templates a character never keeps: mindless undead have no classes and no mind to keep.
-// Data without them has nothing to refuse.
-const char* const MINDLESS_UNDEAD[] = {names::Skelleton, names::Zombie};
-
 
 int32_t Capped(int64_t weight) { return weight > MAX_WEIGHT ? MAX_WEIGHT : int32_t(weight); }
 
@@ -364,11 +360,8 @@ void ApplyTemplate(Character* c, int32_t level) {
   }
 }
 
-bool IsMindlessUndead(const TemplateSource& t) {
-  for (const char* name : MINDLESS_UNDEAD)
-    if (t.Name.Equals(name)) return true;
-  return false;
-}
+// A template a character never keeps: mindless undead have no classes and no mind to keep.
+bool IsMindlessUndead(const TemplateSource& t) { return RulesOfTemplate(t).mindless; }
 
 void ChooseTemplate(Character* c) {
   ChooseAll = ChooseAllSetting.load();

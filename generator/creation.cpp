@@ -332,6 +332,9 @@ void FinishCreature(Character* c) {
   ReArrangeSkills(c);
   c->OwnItemCount = c->EquipCount;
   if (c->IsMonster) c->InitListed = c->Initiative - c->MGE - c->Init;
+  // The merge leaves the figures of both parts; summed from their parts as every later change
+  // sums them, they show what a refused key or a change taken back shows.
+  if (c->IsMixed) CalculateFinalValues(c, 0);
 }
 
 // --- AddLevels ---
@@ -488,15 +491,20 @@ void AddHitDieFeatsAndSkills(Character* c) {
 }
 
 // Where '+' stops: the monster's HDMax, or for a monster without one the most hit dice that a
-// reproduction file may reach; a zombie has twice the base creature's.
+// reproduction file may reach, and the most that its template allows; a zombie has twice the
+// base creature's.
 int32_t LargestHitDice(const Character* c) {
+  if (HitDiceReplacedByClasses(c)) return 0;
   int32_t listed = TheSource.Monsters[c->Monster].HDMax;
-  return listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
+  int32_t largest = listed > 0 ? listed * HitDicePerBaseHitDie(c) : MostHitDice();
+  int32_t allowed = RulesOfTemplate(c->Template).mostHitDice;
+  return allowed > 0 ? Min(largest, allowed) : largest;
 }
 
 // Where '-' stops: the monster's listed hit dice, the fewest the rules give it (a zombie's
 // twice the base creature's).
 int32_t SmallestHitDice(const Character* c) {
+  if (HitDiceReplacedByClasses(c)) return 0;
   return Max(1, TheSource.Monsters[c->Monster].HD) * HitDicePerBaseHitDie(c);
 }
 
@@ -649,6 +657,22 @@ void FollowAdvancementCR(Character* c, int32_t oldHD, int32_t oldSize) {
            TemplateCRChange(c, oldBase, newBase);
 }
 
+// A monster grows where its advancement steps to the next size, as at its making, and a hit
+// die taken back takes that size with it.
+void GrowWithHitDice(Character* c, int32_t oldHD) {
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t steps =
+      SizeAtHitDice(c->Monster, c->HD / perDie) - SizeAtHitDice(c->Monster, oldHD / perDie);
+  for (int32_t k = 0; k < steps && CanGrow(c); k++) GrowSize(c);
+}
+
+void ShrinkWithHitDice(Character* c) {
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t base = c->HD / perDie;
+  int32_t steps = SizeAtHitDice(c->Monster, base) - SizeAtHitDice(c->Monster, base - 1);
+  for (int32_t k = 0; k < steps; k++) ShrinkSize(c);
+}
+
 void ReplayOrder(Character* c, const ConsoleOrder& order) {
   ChooseAllSetting = order.ChooseAll;
   ChooseAll = order.ChooseAll;
@@ -677,7 +701,12 @@ void ReplayOrder(Character* c, const ConsoleOrder& order) {
 }  // namespace
 
 bool CanTakeClassLevels(const Character* c) {
-  return (!c->IsMonster || c->IsMixed) && !c->Absent[INT];
+  if (c->Absent[INT] || (c->IsMonster && !c->IsMixed)) return false;
+  // A mixed creature needs the mind for its classes that its monster and template give it.
+  bool known = c->IsMonster && c->Monster >= 0 && c->Monster < TheSource.MonstersCount &&
+               c->Template >= 0 && c->Template < TheSource.TemplatesCount;
+  return !known ||
+         HasMindForClasses(TheSource.Monsters[c->Monster], TheSource.Templates[c->Template]);
 }
 
 void CreateCharacter(Character* c, int32_t skipReproduction) {
@@ -738,12 +767,15 @@ void ChangeHD(Character* c, int32_t key, int32_t replaying) {
   if (Refuses(c, key, replaying)) return;
   if (!RecordConsoleOrder(c, ORDER_CHANGE_HD, key, replaying)) return;
   int32_t oldHD = c->HD, oldSize = c->Size;
-  if (key == '*')
+  if (key == '*') {
     GrowSize(c);
-  else if (key == '+')
+  } else if (key == '+') {
     AddHitDie(c);
-  else
+    GrowWithHitDice(c, oldHD);
+  } else {
+    ShrinkWithHitDice(c);
     TakeHitDie(c);
+  }
   FollowAdvancementCR(c, oldHD, oldSize);
 }
 

@@ -31,6 +31,9 @@ constexpr DiceStep STEPS_DOWN[] = {
     {{2, 6}, {1, 10}}, {{2, 8}, {2, 6}},  {{2, 10}, {2, 8}},
 };
 
+// The dies that a step back may give, in the order it prefers them.
+constexpr int32_t DIE_SIDES[] = {1, 2, 3, 4, 6, 8, 10, 12};
+
 bool Is(const DamageDice& d, int32_t dice, int32_t die) { return d.dice == dice && d.die == die; }
 
 template <int32_t N>
@@ -59,6 +62,13 @@ int32_t PreviousDiceCount(int32_t n) {
   return previous;
 }
 
+// Whether one step up makes the first dice the second.
+bool StepsUpTo(int32_t fromDice, int32_t fromDie, int32_t dice, int32_t die) {
+  if (fromDice <= 0) return false;
+  StepUpDamageDie(&fromDice, &fromDie);
+  return fromDice == dice && fromDie == die;
+}
+
 }  // namespace
 
 void StepUpDamageDie(int32_t* dice, int32_t* die) {
@@ -71,6 +81,21 @@ void StepDownDamageDie(int32_t* dice, int32_t* die) {
   if (*dice <= 0) return;
   if (TakeStep(STEPS_DOWN, dice, die)) return;
   if (*dice >= 3) *dice = PreviousDiceCount(*dice);
+}
+
+void StepBackDamageDie(int32_t* dice, int32_t* die, int32_t hintDice, int32_t hintDie) {
+  if (StepsUpTo(hintDice, hintDie, *dice, *die)) {
+    *dice = hintDice;
+    *die = hintDie;
+    return;
+  }
+  for (int32_t n = 1; n <= *dice; n++)
+    for (int32_t sides : DIE_SIDES)
+      if (StepsUpTo(n, sides, *dice, *die)) {
+        *dice = n;
+        *die = sides;
+        return;
+      }
 }
 
 void ResizeWeaponDamage(EquipSlot* slot, int32_t steps) {

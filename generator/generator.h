@@ -9,6 +9,8 @@
 #include "script/interpreter.h"
 
 struct CharSource;
+struct TemplateSource;
+struct MonsterSource;
 
 namespace ZUV_RT {
 
@@ -219,7 +221,9 @@ constexpr int32_t PLAIN_BONUS = -1;
 // no replay of console orders, no EndReproduction, and the script registers run on.
 void CreateCharacter(Character* character, int32_t skipReproduction);
 // Characters and mixed creatures take class levels; a plain monster has none to raise, and a
-// mindless creature (no Intelligence) can take none by the rules.
+// mindless creature (no Intelligence) or one of animal wits (below this) can take none by the
+// rules.
+constexpr int32_t LEAST_CLASS_INTELLIGENCE = 3;
 bool CanTakeClassLevels(const Character* character);
 // Adds count class levels (0: asks, or takes 1) and records the order unless replaying; a
 // creature that cannot take class levels, and a character whose class levels would pass
@@ -309,6 +313,9 @@ struct HitDiceRange {
   bool impossible;
 };
 HitDiceRange HitDiceOfStep(int32_t monster, int32_t step);
+// Whether the monster under the template has the mind to take class levels: Intelligence 3 or
+// more, the template's change counted.
+bool HasMindForClasses(const MonsterSource& m, const TemplateSource& t);
 // The advancement rule: the HG that hdAdded hit dice add to a monster of a type that adds one HG
 // per hdPerCR hit dice, rounded toward zero (so hit dice taken away count the same way), and 1
 // more once its size is above the listed one and Large or larger.
@@ -341,6 +348,28 @@ int32_t DetermineMonster(Character* character);
 // records: a creation that must draw a monster finds none.
 void RequireMonsters(Character* character);
 
+// generator/template_rules.cpp: the rules templates bring by body, one row per template.
+// Rows of natural armour by size, from Fine to the largest size row.
+constexpr int32_t ARMOUR_SIZE_ROWS = 10;
+struct TemplateRules {
+  const char* name;
+  bool mindless;              // no Intelligence, no spells, no class levels, one feat
+  int32_t hitDicePerBaseDie;  // a zombie has two hit dice for each of the base creature's
+  int32_t mostHitDice;        // the most hit dice of the templated creature; 0: no limit
+  const int32_t* naturalArmour;  // by size, ARMOUR_SIZE_ROWS rows; none: the base creature's
+  bool armourReplaces;           // the natural armour is instead of the base creature's
+  bool clawsAndBite;             // two claws and a bite of its size
+  int32_t hitDieStep;            // sides added to the hit die
+  int32_t leastIntelligence;     // the base creature's Intelligence the template needs
+};
+// The template's row; a template without one (the empty one too) brings none of its rules.
+const TemplateRules& RulesOfTemplate(const TemplateSource& t);
+const TemplateRules& RulesOfTemplate(int32_t tmpl);
+// The most hit dice of a base creature under the template.
+int32_t MostBaseHitDice(int32_t tmpl);
+// The hit dice of the monster's step that the template allows; impossible where it allows none.
+HitDiceRange HitDiceOfVariant(int32_t monster, int32_t step, int32_t tmpl);
+
 // generator/monster_setup.cpp: monster set-up, size and hit dice.
 void SetMonster(Character* character);
 void FinishMonster(Character* character);
@@ -361,6 +390,9 @@ int32_t HitDiceType(const Character* character);
 void SetCharacterNaturalAttacks(Character* character);
 // Whether the monster is a skeleton or zombie.
 bool HasMindlessTemplate(const Character* character);
+// Whether the creature is a humanoid of one hit die or less whose class levels took the place
+// of its hit die: it has no hit dice.
+bool HitDiceReplacedByClasses(const Character* character);
 // A zombie has two hit dice for each of the base creature's; every other monster one.
 int32_t HitDicePerBaseHitDie(const Character* character);
 // A natural attack row's share of the Strength modifier, in halves: a secondary attack takes
@@ -387,6 +419,8 @@ void IncreaseSize(Character* character);
 // One size up for a finished monster, whose final figures are summed from their parts: the
 // size's natural armour and the new size's modifiers go into those parts too.
 void GrowSize(Character* character);
+// One size down for a finished monster: what GrowSize gave, taken back.
+void ShrinkSize(Character* character);
 // Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
 void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
                          int32_t skillPointsPerHD, int32_t hdPerFeat);
@@ -401,6 +435,9 @@ void StepUpDamageDie(int32_t* dice, int32_t* die);
 // One size smaller, by the weapon table's small column (1W2 to a flat 1, 2W6 to 1W10, 2W8 to
 // 2W6); several other dice shrink in count; a single die not listed stays.
 void StepDownDamageDie(int32_t* dice, int32_t* die);
+// The dice that one step up made these (a size taken back): the hint where it is such, else
+// the first of them, a single die before several; dice that no step makes stay.
+void StepBackDamageDie(int32_t* dice, int32_t* die, int32_t hintDice, int32_t hintDie);
 // A weapon's dice, made for a medium wielder, for a wielder steps sizes larger (below 0
 // smaller).
 void ResizeWeaponDamage(EquipSlot* slot, int32_t steps);

@@ -56,11 +56,13 @@ int32_t* PairOf(int32_t monster, int32_t step, int32_t tmpl) {
   return TheSource.MonsterCR + 2 * pair;
 }
 
-// What a mixed creature adds: neither its type nor its template may refuse a class part.
+// What a mixed creature adds: neither its type nor its template may refuse a class part, and it
+// needs the mind to learn a class.
 int32_t MixedPenalty(const MonsterSource& m, const TemplateSource& t) {
   int32_t penalty = 0;
   if (!TheSource.MonsterTypes[m.Type].Mixed) penalty += IMPOSSIBLE_CR;
   if (!t.Mixed) penalty += IMPOSSIBLE_CR;
+  if (!HasMindForClasses(m, t)) penalty += IMPOSSIBLE_CR;
   return penalty;
 }
 
@@ -89,14 +91,9 @@ int32_t TemplateCR(Character* scratch, const MonsterSource& m, const TemplateSou
 // A skeleton of a hydra is impossible.
 const char* const SKELETON = names::Skelleton;
 const char* const HYDRA = names::Hydra;
-// A half-celestial or half-fiend needs a mind: Intelligence 4 at least.
-const char* const HALF_CELESTIAL = names::HalbHimmlisch;
-const char* const HALF_FIEND = names::HalbUnhold;
-constexpr int32_t LEAST_INTELLIGENCE_OF_HALF_OUTSIDER = 4;
 
 bool TooDullForTemplate(const MonsterSource& m, const TemplateSource& t) {
-  return (t.Name.Equals(HALF_CELESTIAL) || t.Name.Equals(HALF_FIEND)) &&
-         m.Attributes[INT] < LEAST_INTELLIGENCE_OF_HALF_OUTSIDER;
+  return m.Attributes[INT] < RulesOfTemplate(t).leastIntelligence;
 }
 
 // The list (items ended by NULs, an empty item last) names the monster type.
@@ -123,7 +120,7 @@ int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, in
   if (t.Name.Equals(SKELETON) && strncmp(m.Name.Text(), HYDRA, strlen(HYDRA)) == 0)
     cr += IMPOSSIBLE_CR;
   if (TooDullForTemplate(m, t)) cr += IMPOSSIBLE_CR;
-  HitDiceRange range = HitDiceOfStep(monster, step);
+  HitDiceRange variant = HitDiceOfVariant(monster, step, tmpl), range = variant;
   // An impossible step may have no hit dice (0): it counts from the listed ones, so that its HG
   // stays at least IMPOSSIBLE_CR.
   if (range.impossible) range.lowest = range.highest = m.HD;
@@ -132,7 +129,7 @@ int32_t CalculateMonsterCR(Character* scratch, int32_t monster, int32_t step, in
     low = TemplateCR(scratch, m, t, cr, range.lowest);
     highest = TemplateCR(scratch, m, t, cr, range.highest);
   }
-  int32_t impossible = HitDiceOfStep(monster, step).impossible ? IMPOSSIBLE_CR : 0;
+  int32_t impossible = variant.impossible ? IMPOSSIBLE_CR : 0;
   *high = highest + impossible + HitDiceCR(monster, range.highest);
   return low + impossible + HitDiceCR(monster, range.lowest);
 }
@@ -302,6 +299,10 @@ HitDiceRange HitDiceOfStep(int32_t monster, int32_t step) {
   return range;
 }
 
+bool HasMindForClasses(const MonsterSource& m, const TemplateSource& t) {
+  return m.Attributes[INT] + t.AttrMod[INT] >= LEAST_CLASS_INTELLIGENCE;
+}
+
 int32_t AdvancementCR(int32_t hdPerCR, int32_t hdAdded, int32_t listedSize, int32_t size) {
   // A type without a rate adds nothing for hit dice rather than divide by zero.
   int32_t cr = hdPerCR > 0 ? hdAdded / hdPerCR : 0;
@@ -402,7 +403,7 @@ int32_t TemplateCRChange(Character* c, int32_t oldHD, int32_t newHD) {
 // before the first that passes it.
 HitDiceRange HitDiceGivingCR(Character* c, int32_t monster, int32_t step, int32_t tmpl,
                              int32_t variantCR, int32_t cr) {
-  HitDiceRange range = HitDiceOfStep(monster, step);
+  HitDiceRange range = HitDiceOfVariant(monster, step, tmpl);
   if (range.impossible) return {0, 0, true};
   VariantHG v = {c, monster, tmpl, 0};
   v.withoutHitDice = variantCR - HGAt(v, range.lowest);

@@ -53,20 +53,12 @@ constexpr int32_t PRE_EPIC_LEVELS = 20;
 constexpr int32_t SKELETON_CLAW_DIE = 4;
 constexpr int32_t CLAWS = 2;
 
-// A skeleton's or zombie's hit dice are twelve-sided; a zombie has two for each of the base
-// creature's.
+// A skeleton's or zombie's hit dice are twelve-sided.
 constexpr int32_t UNDEAD_HIT_DIE = 12;
-constexpr int32_t ZOMBIE_DICE_PER_HIT_DIE = 2;
 constexpr int32_t TOUGHNESS_HIT_POINTS = 3;
 constexpr int32_t IMPROVED_INITIATIVE_BONUS = 4;
-// By size from Fine to the largest row: the natural armour a zombie adds to the base
-// creature's, and the one a skeleton has instead of it.
-constexpr int32_t ZOMBIE_NATURAL_ARMOUR[] = {0, 0, 0, 1, 2, 3, 4, 7, 11, 11};
-constexpr int32_t SKELETON_NATURAL_ARMOUR[] = {0, 0, 0, 1, 2, 2, 3, 6, 10, 10};
-constexpr int32_t ARMOUR_SIZES = int32_t(sizeof(ZOMBIE_NATURAL_ARMOUR) / sizeof(int32_t));
 
-// A half-dragon's hit die is one step larger, up to a d12.
-constexpr int32_t HIT_DIE_STEP = 2;
+// A larger hit die is a d12 at most.
 constexpr int32_t LARGEST_HIT_DIE = 12;
 // The claws and bite that a half-dragon or half-fiend gains: a medium creature's dice, which
 // step up and down with its size; a secondary attack beside a weapon.
@@ -84,14 +76,16 @@ constexpr int32_t SIZE_MODIFIERS[] = {0, 1, 2, 4, 8};
 constexpr int32_t LARGEST_SIZE_DISTANCE = 4;
 
 const char* const UNDEAD = names::Undead;
+// A humanoid of one hit die or less that takes class levels takes them in place of its hit die.
+const char* const HUMANOID = names::Menschenartig;
+constexpr int32_t MOST_REPLACED_HIT_DICE = 1;
+constexpr int32_t RANKS_ABOVE_HIT_DICE = 3;
 const char* const NO_TEMPLATE = names::Keins;
 const char* const SKELETON = names::Skelleton;
 const char* const ZOMBIE = names::Zombie;
 const char* const CLAW = names::Klaue;
 const char* const BITE = "Biss";
 const char* const DRAGON = names::Dragon;
-const char* const HALF_DRAGON = names::HalbDrache;
-const char* const HALF_FIEND = names::HalbUnhold;
 
 RuleName Fighter = {names::Kaempfer};
 RuleName Sorcerer = {names::Hexenmeister};
@@ -104,9 +98,7 @@ int32_t* Score(Character* c, int32_t a) {
   return scores[a];
 }
 
-bool IsMindless(const TemplateSource& t) {
-  return t.Name.Equals(SKELETON) || t.Name.Equals(ZOMBIE);
-}
+bool IsMindless(const TemplateSource& t) { return RulesOfTemplate(t).mindless; }
 
 // The base values of a monster's hit dice, by the type its hit dice follow.
 BaseValues BaseValuesAt(const Character* c, int32_t hd) {
@@ -300,7 +292,7 @@ int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t 
   if (step == 0) return m.HD;
   HitDiceRange range = HitDiceGivingCR(c, c->Monster, step, c->Template, variantCR, c->CR);
   // A variant not chosen for the wanted HG takes any hit dice of its step.
-  if (range.impossible) range = HitDiceOfStep(c->Monster, step);
+  if (range.impossible) range = HitDiceOfVariant(c->Monster, step, c->Template);
   return int32_t(RandRange(Generator(c), uint32_t(range.lowest), uint32_t(range.highest),
                            "Trefferwürfel:"_cp, 0));
 }
@@ -315,8 +307,8 @@ void GiveAddedHitDice(Character* c, const MonsterSource& m, int32_t hd) {
 
 // A half-dragon's hit die is one step larger: the listed hit points gain the average of the
 // step for every listed hit die, and added hit dice roll the larger die.
-void RaiseHitDie(Character* c, const MonsterSource& m) {
-  c->MonsterTWType = Min(LARGEST_HIT_DIE, m.HDT + HIT_DIE_STEP);
+void RaiseHitDie(Character* c, const MonsterSource& m, int32_t step) {
+  c->MonsterTWType = Min(LARGEST_HIT_DIE, m.HDT + step);
   c->HP += m.HD * (c->MonsterTWType - m.HDT) / 2;
 }
 
@@ -329,11 +321,16 @@ int32_t RolledHitDie(Character* c) {
 // for each of the base creature's.
 void SetMindlessHitDice(Character* c, const MonsterSource& m, const TemplateSource& t,
                         int32_t hd) {
-  int32_t perDie = t.Name.Equals(ZOMBIE) ? ZOMBIE_DICE_PER_HIT_DIE : 1;
+  int32_t perDie = RulesOfTemplate(t).hitDicePerBaseDie;
   c->MonsterTWType = UNDEAD_HIT_DIE;
   c->HD = c->Level = hd * perDie;
   c->HP = m.HD * perDie * (UNDEAD_HIT_DIE + 1) / 2;
   for (int32_t die = m.HD * perDie; die < c->HD; die++) c->HP += RolledHitDie(c);
+}
+
+bool ClassesReplaceHitDice(const Character* c, const MonsterSource& m, int32_t hd) {
+  return c->IsMixed && hd <= MOST_REPLACED_HIT_DICE &&
+         TheSource.MonsterTypes[m.Type].Name.Equals(HUMANOID);
 }
 
 // The listed hit points hold the listed hit dice, which a size grown changes by its
@@ -348,7 +345,14 @@ void SetHitDice(Character* c, const MonsterSource& m, const TemplateSource& t, i
     SetMindlessHitDice(c, m, t, hd);
     return;
   }
-  if (t.Name.Equals(HALF_DRAGON)) RaiseHitDie(c, m);
+  // The class levels bring the base attack, saves, hit points, skill ranks and feats that the
+  // hit die gave: the split of attack and saves takes its share out of the listed totals.
+  if (ClassesReplaceHitDice(c, m, hd)) {
+    c->HD = c->Level = c->HP = 0;
+    c->FeatCount = 0;
+    return;
+  }
+  if (RulesOfTemplate(t).hitDieStep) RaiseHitDie(c, m, RulesOfTemplate(t).hitDieStep);
   c->HD = c->Level = hd;
   for (int32_t die = m.HD; die < hd; die++) c->HP += Max(1, RolledHitDie(c) + c->MKO);
 }
@@ -423,8 +427,8 @@ void MakeSkeleton(Character* c) {
 // A skeleton's or zombie's natural armour at the size: a skeleton's in place of the base
 // creature's, a zombie's on top of it.
 int32_t MindlessArmour(const TemplateSource& t, int32_t size) {
-  int32_t row = Max(0, Min(ARMOUR_SIZES - 1, size));
-  return t.Name.Equals(ZOMBIE) ? ZOMBIE_NATURAL_ARMOUR[row] : SKELETON_NATURAL_ARMOUR[row];
+  const int32_t* armour = RulesOfTemplate(t).naturalArmour;
+  return armour ? armour[Max(0, Min(ARMOUR_SIZE_ROWS - 1, size))] : 0;
 }
 
 // A mindless undead keeps no bonus of the feats it lost: its saves are an undead's of its hit
@@ -444,7 +448,7 @@ void SetMindlessFigures(Character* c, const TemplateSource& t) {
   for (int32_t k = 0; k < c->NatCount; k++)
     c->NatAttack[k] = c->MeleeAttack -
                       (c->NatStrength[k] == HALF_STRENGTH ? SECONDARY_ATTACK_PENALTY : 0);
-  if (skeleton) {
+  if (RulesOfTemplate(t).armourReplaces) {
     c->ACTotal = 10 + c->MGE + c->ACSize + MindlessArmour(t, c->Size);
   } else {
     c->ACTotal += MindlessArmour(t, c->Size);
@@ -473,9 +477,7 @@ void GiveTemplateAttack(Character* c, int32_t size, const char* name, int32_t nu
   c->NatCount++;
 }
 
-bool GainsClawsAndBite(const TemplateSource& t) {
-  return t.Name.Equals(HALF_DRAGON) || t.Name.Equals(HALF_FIEND);
-}
+bool GainsClawsAndBite(const TemplateSource& t) { return RulesOfTemplate(t).clawsAndBite; }
 
 // A half-dragon or half-fiend gains two claws and a bite of its size, secondary beside a weapon.
 void GiveClawsAndBite(Character* c, int32_t size, bool armed) {
@@ -612,13 +614,17 @@ void FinishMonster(Character* c) {
   c->MeleeOther = c->MeleeAttack - c->MeleeAttr - c->BAB - c->SizeAttack;
   c->RangedOther = c->RangedAttack - c->RangedAttr - c->BAB - c->SizeAttack;
   // A mixed creature's class part brings its own ranks; the monster keeps those of its hit dice.
-  int32_t cap = c->IsMixed ? c->HD : c->HD + 3;
+  // A hit die that the classes replaced takes the ranks it gave with it.
+  int32_t cap = c->IsMixed ? c->HD : c->HD + RANKS_ABOVE_HIT_DICE;
+  int32_t replaced =
+      HitDiceReplacedByClasses(c) ? MOST_REPLACED_HIT_DICE + RANKS_ABOVE_HIT_DICE : 0;
   for (int32_t slot = 0; slot < c->SkillCount; slot++) {
     const SkillSource& skill = TheSource.Skills[c->Skills[slot]];
     int32_t modifier = skill.Attr >= 0 && skill.Attr < ATTRIBUTE_COUNT ? Modifier(c, skill.Attr) : 0;
     int32_t total = c->SkillRanks[slot];
     if (total == 0 && c->SkillBoost[slot] > 0) total = modifier;
     int32_t d = total - modifier;
+    d -= Min(Max(0, d), replaced);
     int32_t ranks = Min(cap, d);
     c->SkillBoost[slot] += d - ranks;
     if (ranks < 0) {
@@ -706,15 +712,17 @@ void MoveNaturalDamage(Character* c, int32_t oldModifier, int32_t newModifier) {
         StrengthPart(newModifier, c->NatStrength[k]) - StrengthPart(oldModifier, c->NatStrength[k]);
 }
 
+bool HitDiceReplacedByClasses(const Character* c) {
+  return c->IsMonster && c->IsMixed && c->HD == 0;
+}
+
 bool HasMindlessTemplate(const Character* c) {
   return c->IsMonster && c->Template > 0 && c->Template < TheSource.TemplatesCount &&
          IsMindless(TheSource.Templates[c->Template]);
 }
 
 int32_t HitDicePerBaseHitDie(const Character* c) {
-  return HasMindlessTemplate(c) && TheSource.Templates[c->Template].Name.Equals(ZOMBIE)
-             ? ZOMBIE_DICE_PER_HIT_DIE
-             : 1;
+  return c->IsMonster ? RulesOfTemplate(c->Template).hitDicePerBaseDie : 1;
 }
 
 int32_t HitDiceType(const Character* c) {
@@ -743,6 +751,49 @@ void IncreaseSize(Character* c) {
   c->SizeShown++;
 }
 
+// The dice a natural row has at the size, as the set-up and the sizes grown since give them:
+// a skeleton's claws, a listed row's listed dice stepped up from the listed size, a template's
+// claws and bite; 0 dice where the row is none of those.
+void NaturalDiceAtSize(const Character* c, int32_t k, int32_t size, int32_t* dice, int32_t* die) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  *dice = *die = 0;
+  if (RulesOfTemplate(c->Template).armourReplaces) {
+    DiceOfSize(size, SKELETON_CLAW_DIE, dice, die);
+  } else if (k < m.AttackCount) {
+    *dice = m.DmgA[k];
+    *die = m.DmgB[k];
+    for (int32_t s = m.Size; s < size; s++) StepUpDamageDie(dice, die);
+  } else if (c->NatName[k].Equals(CLAW)) {
+    DiceOfSize(size, TEMPLATE_CLAW_DIE, dice, die);
+  } else if (c->NatName[k].Equals(BITE)) {
+    DiceOfSize(size, TEMPLATE_BITE_DIE, dice, die);
+  }
+}
+
+// A weapon's dice at the size: its medium dice resized.
+void WeaponDiceAtSize(const EquipSlot& s, int32_t size, int32_t* dice, int32_t* die) {
+  *dice = TheSource.Equipment[s.Item].Damage1;
+  *die = TheSource.Equipment[s.Item].Damage2;
+  for (int32_t step = MEDIUM_SIZE; step < size; step++) StepUpDamageDie(dice, die);
+  for (int32_t step = MEDIUM_SIZE; step > size; step--) StepDownDamageDie(dice, die);
+}
+
+// The dice one size smaller, as they were before the size was grown.
+void StepBackDice(Character* c, int32_t size) {
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    int32_t dice, die;
+    NaturalDiceAtSize(c, k, size, &dice, &die);
+    StepBackDamageDie(&c->NatDice[k], &c->NatDie[k], dice, die);
+  }
+  for (int32_t k = 0; k < OwnSlots(c); k++) {
+    EquipSlot* s = &c->Equipment[k];
+    if (s->EquipType != EQUIP_WEAPON) continue;
+    int32_t dice, die;
+    WeaponDiceAtSize(*s, size, &dice, &die);
+    StepBackDamageDie(&s->Damage1, &s->Damage2, dice, die);
+  }
+}
+
 void GrowSize(Character* c) {
   int32_t size = c->Size;
   IncreaseSize(c);
@@ -752,11 +803,34 @@ void GrowSize(Character* c) {
   if (HasMindlessTemplate(c)) {
     const TemplateSource& t = TheSource.Templates[c->Template];
     int32_t change = MindlessArmour(t, c->Size) - MindlessArmour(t, size);
-    if (t.Name.Equals(SKELETON)) change -= natural;
+    if (RulesOfTemplate(t).armourReplaces) change -= natural;
     c->ACTotal += change;
     natural += change;
   }
   c->AC += natural;
+  c->SizeAttack = c->ACSize = SizeModifier(c->Size);
+}
+
+void ShrinkSize(Character* c) {
+  if (c->Size <= 0) return;
+  int32_t size = c->Size - 1;
+  const SizeSource& row = TheSource.Sizes[size];
+  int32_t natural = row.AC;
+  if (HasMindlessTemplate(c)) {
+    const TemplateSource& t = TheSource.Templates[c->Template];
+    int32_t change = MindlessArmour(t, c->Size) - MindlessArmour(t, size);
+    if (RulesOfTemplate(t).armourReplaces) change -= natural;
+    c->ACTotal -= change;
+    natural += change;
+  }
+  c->AC -= natural;
+  const int32_t changes[3] = {-row.St, -row.Ge, -row.Ko};
+  ChangeAttributes(c, changes, 3, 0);
+  c->ACTotal -= row.AC + row.SizeMod;
+  for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] -= row.SizeMod;
+  StepBackDice(c, size);
+  c->Size--;
+  c->SizeShown--;
   c->SizeAttack = c->ACSize = SizeModifier(c->Size);
 }
 

@@ -19,6 +19,7 @@ list(APPEND ZUV_RUNTIME_SOURCES
   ${CMAKE_SOURCE_DIR}/generator/skills.cpp
   ${CMAKE_SOURCE_DIR}/generator/specials.cpp
   ${CMAKE_SOURCE_DIR}/generator/spells.cpp
+  ${CMAKE_SOURCE_DIR}/generator/template_rules.cpp
   ${CMAKE_SOURCE_DIR}/generator/treasure.cpp
   ${CMAKE_SOURCE_DIR}/generator/weapons.cpp
   ${CMAKE_SOURCE_DIR}/generator/wondrous.cpp

@@ -70,6 +70,7 @@
   X(MONSTER_TYPE, Dragon, "Dragon") \
   X(MONSTER_TYPE, Undead, "Undead") \
   X(MONSTER_TYPE, Beast, "Beast") \
+  X(MONSTER_TYPE, Menschenartig, "Menschenartig") \
   X(TEMPLATE, Keins, "Keins") \
   X(TEMPLATE, Skelleton, "Skelleton") \
   X(TEMPLATE, Celestial, "Celestial") \

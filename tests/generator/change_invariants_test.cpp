@@ -149,6 +149,16 @@ void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& m
   EXPECT_EQ(now.cr, made.cr + HGAt(c, now.hd, now.size) - HGAt(c, made.hd, made.size)) << at;
   EXPECT_EQ(c->SizeAttack, SizeModifierOf(now.size)) << at;
   EXPECT_EQ(c->ACSize, SizeModifierOf(now.size)) << at;
+  // Hit dice grow the monster where its advancement steps to the next size; that is checked
+  // against monsters made so (below).
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  int32_t perDie = HitDicePerBaseHitDie(c);
+  int32_t grown = SizeAtHitDice(c->Monster, std::max(m.HD, now.hd / perDie)) -
+                  SizeAtHitDice(c->Monster, std::max(m.HD, before.hd / perDie));
+  if (key != '*' && grown != 0) {
+    EXPECT_EQ(now.size, before.size + grown) << at;
+    return;
+  }
   if (key != '*') {
     EXPECT_EQ(now.size, before.size) << at;
     EXPECT_EQ(now.ac, before.ac) << at;
@@ -210,6 +220,16 @@ TEST_F(ChangeInvariants, HitDiceAndSizeChangesFollowTheRuleAndReplay) {
   }
 }
 
+// The first line in which two sheets differ, both ways, for a failure's message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
+  size_t start = a.rfind('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  return "\n" + a.substr(start, a.find('\n', at) - start) + "\n" +
+         b.substr(start, b.find('\n', at) - start);
+}
+
 // The keys one after another, each with the recomputation that the result menu makes after it.
 void Press(Character* c, const std::string& keys) {
   for (char key : keys) {
@@ -239,6 +259,44 @@ TEST_F(ChangeInvariants, TemplatedAndUndeadMonstersFollowTheRuleThroughChanges) 
       ExpectTheChangeByTheRule(c, *key, made, at + " after " + std::string(run, key + 1));
       if (HasFailure()) return;
     }
+  }
+}
+
+std::string Repeated(const std::string& keys, int32_t times);
+
+// Monsters taken by '+' past the hit dice where their advancement steps to the next size grow
+// as one made there: a grick from 2 to 6 hit dice is Large with a Large one's Strength, claw
+// dice and HG 5; a dragonne to 14. The same number of '-' gives the sheet back.
+TEST_F(ChangeInvariants, PlusGrowsAMonsterWhereItsAdvancementStepsAndMinusTakesItBack) {
+  const struct {
+    const char* monster;
+    int32_t kind, hitDice, cr;
+  } cases[] = {{"Grick", shipped::MONSTER, 6, 5}, {"Dragonne", shipped::MONSTER, 14, 9},
+               {"Dragonne", shipped::MIXED, 14, -1}};
+  for (const auto& k : cases) {
+    int32_t monster = FindMonster(k.monster);
+    const MonsterSource& m = TheSource.Monsters[monster];
+    Character* c = Create(k.kind, k.kind == shipped::MIXED ? 15 : m.CR, 3, monster);
+    std::string at = std::string(k.monster) + " kind " + std::to_string(k.kind);
+    ASSERT_EQ(c->HD, m.HD) << at;
+    CalculateFinalValues(c, 0);
+    const std::string sheet = CollectSheet(c);
+    int32_t st = c->ST, cr = c->CR;
+    Press(c, Repeated("+", k.hitDice - m.HD));
+    ASSERT_EQ(c->HD, k.hitDice) << at;
+    EXPECT_EQ(c->Size, m.Size + 1) << at;
+    EXPECT_EQ(c->ST, st + TheSource.Sizes[m.Size].St) << at;
+    if (k.cr >= 0) {
+      EXPECT_EQ(c->CR, k.cr) << at;
+    }
+    int32_t dice = m.DmgA[0], die = m.DmgB[0];
+    StepUpDamageDie(&dice, &die);
+    EXPECT_EQ(c->NatDice[0], dice) << at;
+    EXPECT_EQ(c->NatDie[0], die) << at;
+    Press(c, Repeated("-", k.hitDice - m.HD));
+    EXPECT_EQ(c->CR, cr) << at;
+    std::string after = CollectSheet(c);
+    EXPECT_TRUE(after == sheet) << at << FirstDifference(sheet, after);
   }
 }
 
@@ -340,6 +398,43 @@ TEST_F(ChangeInvariants, MinusTakesBackThePlusBeforeIt) {
   EXPECT_GE(checked, CREATURES / 2);
 }
 
+// Mixed creatures, companions and all: a key refused at the listed hit dice ('-') or at the
+// largest size ('*' pressed until it is) changes nothing on the sheet, though the result menu
+// recomputes after it; '+' k times and '-' k times give the sheet back, as on a monster.
+TEST_F(ChangeInvariants, RefusedKeysLeaveAMixedCreatureAndMinusTakesBackThePlus) {
+  int32_t refused = 0, companions = 0, restored = 0;
+  for (int32_t seed = 0; seed < CREATURES; seed++) {
+    int32_t hg = MIXED_HG_LOW + seed % (MIXED_HG_HIGH - MIXED_HG_LOW + 1);
+    Character* c = Create(shipped::MIXED, hg, seed);
+    if (!c->IsMixed) continue;
+    std::string at =
+        Where(shipped::MIXED, hg, seed) + " " + TheSource.Monsters[c->Monster].Name.Text();
+    const std::string sheet = CollectSheet(c);
+    if (c->HD <= TheSource.Monsters[c->Monster].HD * HitDicePerBaseHitDie(c)) {
+      testing::internal::CaptureStdout();
+      Press(c, "-");
+      testing::internal::GetCapturedStdout();
+      refused++;
+      companions += HasCompanions(c);
+      std::string after = CollectSheet(c);
+      EXPECT_TRUE(after == sheet) << at << " after a refused -" << FirstDifference(sheet, after);
+    }
+    int32_t k = 1 + seed % 3;
+    if (c->HD + k * HitDicePerBaseHitDie(c) <= LargestHitDiceOf(c) && !HasCompanions(c)) {
+      const std::string before = CollectSheet(c);
+      Press(c, Repeated("+", k) + Repeated("-", k));
+      std::string after = CollectSheet(c);
+      EXPECT_TRUE(after == before) << at << " after " << k << " + and -"
+                                   << FirstDifference(before, after);
+      restored++;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(refused, CREATURES / 4);
+  EXPECT_GE(companions, 5);
+  EXPECT_GE(restored, CREATURES / 4);
+}
+
 // Monsters whose Dexterity a size grown at their making or their template moved: their
 // initiative holds the modifier of the Dexterity they have (the listed initiative moved by the
 // change of the modifier), as made and after the recomputation that the result menu makes after
@@ -420,11 +515,12 @@ bool HoldsTreasureArmour(const Character* c) {
 }
 
 // Each change is followed by the recomputation that the result menu makes. A change of hit
-// dice leaves the whole armour class; growing a size and added levels change dexterity and
-// feats, but never the armour worn.
+// dice leaves the whole armour class unless it grows the monster; growing a size and added
+// levels change dexterity and feats, but never the armour worn.
 void ExpectArmourKeptThroughChanges(Character* c, const std::string& at) {
   const ArmourFigures first = ArmourOf(c);
   for (int32_t key : {'+', '-', '*', 'C'}) {
+    int32_t size = c->Size;
     if (key == 'C')
       AddLevels(c, 1, 0);
     else
@@ -436,7 +532,8 @@ void ExpectArmourKeptThroughChanges(Character* c, const std::string& at) {
     EXPECT_EQ(now.shield, first.shield) << after;
     EXPECT_EQ(now.maxDex, first.maxDex) << after;
     EXPECT_EQ(now.spellFailure, first.spellFailure) << after;
-    if (key == '+' || key == '-') {
+    // A hit die that grows the monster changes its armour class by the size.
+    if ((key == '+' || key == '-') && c->Size == size) {
       EXPECT_EQ(now.total, first.total) << after;
     }
   }

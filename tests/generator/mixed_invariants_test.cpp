@@ -161,13 +161,34 @@ int32_t ExpectNoWeapons(const Character* c, const std::string& at) {
   return own;
 }
 
+// Only a creature with the mind of a person (Intelligence 3 or more, its template's change
+// counted) takes class levels. A humanoid of one hit die or less takes them in place of its hit
+// die: it has no hit dice, and its level and base attack are its classes'.
+void ExpectAMindForClassesAndClassesForAHumanoidsHitDie(const Character* c, const std::string& at) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  EXPECT_GE(m.Attributes[INT] + TheSource.Templates[c->Template].AttrMod[INT], 3) << at;
+  bool replaced = m.HD <= 1 && Named(TheSource.MonsterTypes[m.Type].Name, "Menschenartig");
+  EXPECT_EQ(c->HD, replaced ? 0 : c->HD) << at;
+  if (!replaced) return;
+  int32_t levels = 0, bab = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++) {
+    if (c->CasterOnly[slot]) continue;
+    const CharSource& cls = TheSource.Chars[c->Classes[slot]];
+    levels += c->ClassLevels[slot];
+    bab += CalcBAB(c->PreEpicLevels[slot], cls.GAType);
+  }
+  EXPECT_EQ(c->Level, levels) << at;
+  EXPECT_EQ(c->BAB, bab) << at;
+}
+
 // Over mixed creatures of every HG: the class part chooses the feats of the total beyond those
 // of the hit dice (so that a creature holds 1 + total / 3 with its monster's), every listed or
 // chosen save and initiative feat shows its bonus once, and a body without weapons has none.
 TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodiesHoldNoWeapon) {
   FeatSlotWatch = WatchClassPart;
   watched = CharContexts[0].ScratchChar;
-  int32_t mixed = 0, checkedFigures = 0, listedHeld = 0, handless = 0, handlessEquipped = 0;
+  int32_t mixed = 0, checkedFigures = 0, listedHeld = 0, handless = 0, handlessEquipped = 0,
+          replaced = 0;
   for (int32_t i = 0; i < MIXED_CREATURES; i++) {
     int32_t hg = LOWEST_MIXED_HG + i % (HIGHEST_HG - LOWEST_MIXED_HG + 1);
     part = {};
@@ -177,6 +198,8 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
     const MonsterSource& m = TheSource.Monsters[c->Monster];
     std::string at = Where(shipped::MIXED, hg, i) + " " + m.Name.Text();
     EXPECT_EQ(part.filled, ClassPartFeats(c)) << at;
+    ExpectAMindForClassesAndClassesForAHumanoidsHitDie(c, at);
+    replaced += c->HD == 0;
     if (m.NoWeapons) {
       handless++;
       handlessEquipped += ExpectNoWeapons(c, at) > 0;
@@ -209,6 +232,24 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
   EXPECT_GE(handless, 30);
   // Handless bodies buy the rest of their equipment as every class part does.
   EXPECT_GE(handlessEquipped, 5);
+  EXPECT_GE(replaced, 10);
+}
+
+// A lemure (mindless) and a stirge (animal wits) are no mixed creature at any step or
+// template, and a stirge made with a class share anyway takes no more levels by 'C'.
+TEST_F(MixedInvariants, CreaturesWithoutAPersonsMindTakeNoClassLevels) {
+  for (const char* name : {"Lemure", "Stirge"}) {
+    int32_t monster = FindMonster(name);
+    for (int32_t step = 0; step < MONSTER_CR_STEPS; step++)
+      for (const char* tmpl : {"Keins", "Celestial", "Fiendish"}) {
+        int32_t high;
+        EXPECT_GE(DetermineCR(monster, step, FindTemplate(tmpl), &high, 1, 0), IMPOSSIBLE_CR)
+            << name << " " << tmpl;
+      }
+  }
+  const Character* c = Create(shipped::MIXED, 10, 1, FindMonster("Stirge"));
+  ASSERT_TRUE(c->IsMixed);
+  EXPECT_FALSE(CanTakeClassLevels(c));
 }
 
 // The monster part at its listed hit dice, so that its rows are the listed ones before the
@@ -244,7 +285,8 @@ TEST_F(MixedInvariants, WeaponRowsTakeStrengthAsBoughtWeaponsAndTheEpicAttackBon
       const Character* c = Create(shipped::MIXED, HIGHEST_HG, seed, monster);
       std::string at = std::string(k.monster) + " " + k.row + " seed " + std::to_string(seed);
       ASSERT_TRUE(c->IsMixed) << at;
-      ASSERT_EQ(c->HD, m.HD) << at;
+      // A humanoid's one hit die gave way to the classes.
+      ASSERT_EQ(c->HD, m.HD <= 1 ? 0 : m.HD) << at;
       int32_t betterNow = c->ST >= c->GE ? c->MST : c->MGE;
       EXPECT_EQ(c->NatAttack[row],
                 m.Attack[row] + c->BAB - listedBAB + c->EpicAttack + betterNow - better)

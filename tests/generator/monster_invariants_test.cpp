@@ -32,6 +32,8 @@ using monster_rules::IsZombie;
 
 const char* const SKELETON = "Skelleton";
 const char* const UNDEAD = "Undead";
+// A skeleton's base creature has at most 20 hit dice, a zombie at most 20 after doubling.
+constexpr int32_t MOST_UNDEAD_HIT_DICE = 20;
 
 void ExpectMonsterWithinItsRanges(const Character* c, const std::string& at) {
   ASSERT_EQ(c->IsMonster, 1) << at;
@@ -308,6 +310,7 @@ void ExpectMindlessUndead(const Character* c, const std::string& at) {
   EXPECT_EQ(c->MonsterTWType, 12) << at;
   EXPECT_EQ(c->ClassCount, 0) << at;
   EXPECT_EQ(c->HD, BaseHitDice(c) * (skeleton ? 1 : 2)) << at;
+  EXPECT_LE(c->HD, MOST_UNDEAD_HIT_DICE) << at;
   EXPECT_EQ(c->BAB, CalcBAB(c->HD, undead.GA)) << at;
   EXPECT_EQ(c->RWRef, CalcSave(c->HD, undead.RWRef) + c->MGE) << at;
   EXPECT_EQ(c->RWWil, CalcSave(c->HD, undead.RWWil) + c->MWE) << at;
@@ -383,6 +386,55 @@ TEST_F(MonsterInvariants, AClawedHalfFiendBitesAsAPrimaryAttack) {
   Seen seen;
   ExpectTheBaseCreaturesHitDice(c, &seen, "Chuul HalbUnhold");
   EXPECT_EQ(seen.clawsAndBite, 1);
+}
+
+// The MonsterCR table offers a skeleton or zombie only of the hit dice that the template allows:
+// a variant whose lowest hit dice are more is impossible, and the highest HG of one that starts
+// below is that of the most allowed. A skeleton or zombie grown by '+' stops there too.
+TEST_F(MonsterInvariants, SkeletonsAndZombiesHaveAtMostTwentyHitDice) {
+  int32_t cut = 0, refused = 0;
+  for (const char* name : {SKELETON, "Zombie"}) {
+    int32_t tmpl = FindTemplate(name), perDie = strcmp(name, SKELETON) == 0 ? 1 : 2;
+    int32_t most = MOST_UNDEAD_HIT_DICE / perDie;
+    for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
+      const MonsterSource& monster = TheSource.Monsters[m];
+      for (int32_t step = 0; step < MONSTER_CR_STEPS; step++) {
+        HitDiceRangeOfStep range = StepRange(monster, step);
+        int32_t high, plainHigh;
+        int32_t low = DetermineCR(m, step, tmpl, &high, 0, 0);
+        int32_t plain = DetermineCR(m, step, 0, &plainHigh, 0, 0);
+        if (plain >= IMPOSSIBLE_CR || low >= IMPOSSIBLE_CR) continue;
+        std::string at = std::string(name) + " " + monster.Name.Text() + " step " +
+                         std::to_string(step);
+        EXPECT_LE(range.lowest, most) << at;
+        if (range.highest <= most) continue;
+        cut++;
+        EXPECT_EQ(high, monster_rules::TemplateHG(name, monster.CR, most) +
+                            HitDiceShare(monster, most))
+            << at;
+      }
+    }
+  }
+  EXPECT_GE(cut, 5);
+  // Monsters that advance far beyond: '+' stops at 20 hit dice with a message.
+  for (const char* name : {SKELETON, "Zombie"}) {
+    int32_t tmpl = FindTemplate(name);
+    for (const char* monster : {"Behir", "Chuul", "Bulette"}) {
+      int32_t m = FindMonster(monster), high;
+      int32_t hg = DetermineCR(m, 0, tmpl, &high, 0, 0);
+      if (hg >= IMPOSSIBLE_CR) continue;
+      Character* c = Create(shipped::MONSTER, hg, m, m, tmpl);
+      testing::internal::CaptureStdout();
+      for (int32_t k = 0; k < 2 * MOST_UNDEAD_HIT_DICE; k++) {
+        ChangeHD(c, '+', 0);
+        CalculateFinalValues(c, 0);
+      }
+      testing::internal::GetCapturedStdout();
+      EXPECT_LE(c->HD, MOST_UNDEAD_HIT_DICE) << name << " " << monster;
+      refused += c->HD > MOST_UNDEAD_HIT_DICE - 2;
+    }
+  }
+  EXPECT_GE(refused, 2);
 }
 
 TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {

@@ -19,8 +19,12 @@ inline bool Named(const Character* c, const char* name) {
 inline bool IsSkeleton(const Character* c) { return Named(c, "Skelleton"); }
 inline bool IsZombie(const Character* c) { return Named(c, "Zombie"); }
 
-// A zombie has two hit dice for each of the base creature's.
-inline int32_t BaseHitDice(const Character* c) { return IsZombie(c) ? c->HD / 2 : c->HD; }
+// A zombie has two hit dice for each of the base creature's. A humanoid whose class levels took
+// the place of its hit die has its listed ones for the HG.
+inline int32_t BaseHitDice(const Character* c) {
+  if (c->IsMixed && c->HD == 0) return TheSource.Monsters[c->Monster].HD;
+  return IsZombie(c) ? c->HD / 2 : c->HD;
+}
 
 // The HG of a monster of HG cr with b hit dice under the template, by the template's entry.
 inline int32_t TemplateHG(const char* name, int32_t cr, int32_t b) {
