@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "generator/generator.h"
+#include "ruledb/looked_up_names.h"
 #include "ruledb/source.h"
 
 namespace ZUV_RT {
