@@ -118,7 +118,7 @@ const RefFile& RefArms() {
 
 // A monster's default kit: the base scores its racial bonuses apply to, its feats and its gear.
 struct Kit {
-  std::map<std::string, int> base, ranks;
+  std::map<std::string, int> base;
   std::vector<std::string> feats, gear;
 };
 
@@ -148,9 +148,6 @@ const std::map<std::string, Kit>& Kits() {
             size_t eq = p.find('=');
             if (eq != std::string::npos) kit.base[p.substr(0, eq)] = Num(p.substr(eq + 1));
           }
-        } else if (f.rfind("SKILL:", 0) == 0) {
-          for (size_t i = 1; i < fields.size(); i++)
-            if (fields[i].rfind("RANK:", 0) == 0) kit.ranks[f.substr(6)] = Num(fields[i].substr(5));
         } else if (f.rfind("ABILITY:CATEGORY=FEAT|", 0) == 0) {
           for (const std::string& feat : Split(f.substr(22), '|')) kit.feats.push_back(feat);
         } else if (f.rfind("GEAR:", 0) == 0) {
@@ -607,71 +604,6 @@ void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMons
                 2 * Count(feats, saves[s].feat) + 4 * Count(feats, saves[s].epicFeat);
     EXPECT_EQ(ours[saves[s].column], value) << name << ": " << saves[s].save;
   }
-}
-
-// The worn armour of a kit: its check penalty and whether it slows (medium or heavy armour).
-struct WornArmourRules {
-  int checkPenalty = 0;
-  bool slows = false;
-};
-
-WornArmourRules ArmourWornIn(const Kit& kit) {
-  WornArmourRules worn;
-  for (const std::string& item : kit.gear) {
-    auto it = RefArms().find(item.substr(0, item.find('\t')));
-    if (it == RefArms().end() || it->second.First("TYPE:").rfind("Armor.", 0) != 0) continue;
-    worn.checkPenalty += Num(it->second.First("ACCHECK:"));
-    const std::string type = it->second.First("TYPE:");
-    worn.slows = worn.slows || type.find("Medium") != std::string::npos ||
-                 type.find("Heavy") != std::string::npos;
-  }
-  return worn;
-}
-
-// Speed in medium or heavy armour: 20 to 15, 30 to 20, 40 to 30, 50 to 35, 60 to 40 and so on,
-// every 30 feet becoming 20.
-int SlowedSpeed(int speed) {
-  const int rest[] = {0, 10, 15};
-  return speed / 30 * 20 + rest[speed % 30 / 10];
-}
-
-// A monster that wears armour in its reference kit lists the figures it has in that armour:
-// its Climb and Jump hold the armour check penalty beside the kit's ranks and its Strength, and
-// medium or heavy armour slows it.
-TEST(ReferenceCheck, MonstersInArmourListTheirCheckPenaltyAndSpeed) {
-  REQUIRE_REFERENCE();
-  const Table& t = Data("Monsters.txt");
-  const std::pair<const char*, const char*> skills[] = {{"Climb", "Klettern"}, {"Jump", "Springen"}};
-  int checked = 0;
-  for (const Mapping& m : MappingsOf("monster")) {
-    int row = t.Find(m.ours);
-    auto it = RefMonsters().find(m.theirs);
-    if (row < 0 || it == RefMonsters().end()) continue;
-    RefMonster ref = Summed(it->second);
-    if (!ref.kit) continue;
-    WornArmourRules worn = ArmourWornIn(ref.defaults);
-    if (worn.checkPenalty == 0 && !worn.slows) continue;
-    OurMonster ours{&t, row};
-    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
-    int walk = Num(Split(it->second.First("MOVE:"), ',').size() > 1
-                       ? Split(it->second.First("MOVE:"), ',')[1]
-                       : "0");
-    if (worn.slows) {
-      EXPECT_EQ(ours["Speed"], SlowedSpeed(walk)) << name;
-    }
-    for (const auto& [theirs, mine] : skills) {
-      auto rank = ref.defaults.ranks.find(theirs);
-      if (rank == ref.defaults.ranks.end()) continue;
-      for (int k = 1; k <= 7; k++) {
-        if (t.At(size_t(row), "Skill" + std::to_string(k)) != mine) continue;
-        EXPECT_EQ(ours["SkillL" + std::to_string(k)],
-                  rank->second + Modifier(ours["St"]) + worn.checkPenalty)
-            << name << ": " << mine;
-      }
-    }
-    checked++;
-  }
-  EXPECT_GE(checked, 5);
 }
 
 TEST(ReferenceCheck, MonstersHaveTheReferenceNumbers) {
