@@ -325,8 +325,9 @@ int32_t ModifierOfScore(int32_t score) { return score > 0 ? score / 2 - 5 : 0; }
 // The ranks that a listed skill total holds beside the modifier of its attribute, at most the
 // cap; a total of 0 with a bonus is the modifier alone.
 int32_t RanksOfListedTotal(const Character* c, int32_t slot, int32_t cap) {
-  const SkillSource& skill = TheSource.Skills[c->Skills[slot]];
-  int32_t modifier = skill.Attr >= 0 && skill.Attr < ATTRIBUTE_COUNT ? Modifier(c, skill.Attr) : 0;
+  int32_t skill = c->Skills[slot];
+  int32_t attr = skill >= 0 && skill < TheSource.SkillsCount ? TheSource.Skills[skill].Attr : -1;
+  int32_t modifier = attr >= 0 && attr < ATTRIBUTE_COUNT ? Modifier(c, attr) : 0;
   int32_t total = c->SkillRanks[slot];
   if (total == 0 && c->SkillBoost[slot] > 0) total = modifier;
   return Min(cap, total - modifier);
@@ -881,11 +882,13 @@ void RunDrawnFeatScripts(Character* c, int32_t from, int32_t intoTotals, FeatGai
   }
   // A score a script raised moves the figures that follow it, as any change of a score does.
   int32_t raised[ATTRIBUTE_COUNT];
+  bool anyRaised = false;
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
     raised[a] = *Score(c, a) - scores[a];
+    anyRaised = anyRaised || raised[a] != 0;
     *Score(c, a) = scores[a];
   }
-  ChangeAttributes(c, raised, ATTRIBUTE_COUNT, 0);
+  if (anyRaised) ChangeAttributes(c, raised, ATTRIBUTE_COUNT, 0);
   FeatGains after = PartsOf(c);
   gains->ref = after.ref - before.ref;
   gains->wil = after.wil - before.wil;

@@ -223,9 +223,10 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // scratch character, however little of it is set afresh before each. The checksum is that of
 // the shipped data's lists before the scratch character's reset was narrowed: a change of the
 // data or of the HG rule changes it (last: the merged rules of templates, monsters' attack rows
-// and feats, the bodies that wield no weapons, the prices and the prestige caster raises).
+// and feats, the bodies that wield no weapons, the prices and the prestige caster raises, the
+// monsters' feat prerequisites and the fire giant, sahuagin and wyvern rows).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 18079664529297625642ull;
+  constexpr uint64_t SHIPPED_LISTS = 12424559858166784222ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
