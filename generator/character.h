@@ -50,10 +50,21 @@ constexpr int32_t OWN_ITEMS_UNCOUNTED = -1;
 constexpr int32_t MAX_ADDED_HIT_DICE = 512;
 constexpr int32_t MAX_SKILL_RAISES = 4096;
 
+// What the scripts of feats gave a monster: the parts of its saves, initiative, armour class
+// and hit points, its attacks of opportunity, spell penetration, power points and crystals, the
+// attack and damage of each natural attack row, and its unarmed blow as it was before them.
+struct FeatGains {
+  int32_t ref, wil, zaeh, init, ac, hitPoints, opportunity, beatMR, powerPoints, crystals;
+  int32_t attack[MAX_NATURAL_ATTACKS];
+  int32_t damage[MAX_NATURAL_ATTACKS];
+  int32_t unarmedBefore[2];
+};
+
 // What one hit die added by '+' brought, so that '-' takes exactly that away: the lengths of
 // the feat and skill lists and the feat counters before it (a skill it takes to 5 ranks adds
 // the slots of its synergies), its hit points with the Constitution modifier they were rolled
-// with, and its first entry in the character's list of skill raises.
+// with, its first entry in the character's list of skill raises, and what its feats' scripts
+// gave, their texts among the notes after the notes' length before it.
 struct AddedHitDie {
   int32_t featCount;
   int32_t skillCount;
@@ -62,12 +73,16 @@ struct AddedHitDie {
   int32_t hitPoints;
   int32_t conModifier;
   int32_t skillRaisesFrom;
+  FeatGains gains;
+  int32_t notesLength;
 };
 
-// Ranks that an added hit die put into one skill slot.
+// Ranks and the bonus that an added hit die (its skill points and its feats) put into one skill
+// slot.
 struct SkillRaise {
   int16_t slot;
   int16_t ranks;
+  int16_t boost;
 };
 
 // Sizes of the per-thread context arrays, one entry per record of their lists.

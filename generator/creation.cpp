@@ -316,6 +316,8 @@ void CreateClassCharacter(Character* c) {
   RollHitPoints(c, nullptr);
   CalculateFinalValues(c, 1);
   FinishSkills(c);
+  if (c->Race >= 0 && c->Race < TheSource.RacesCount)
+    MoveHideWithSize(c, TheSource.Races[c->Race].Size);
   if (c->Template) c->Notes.Append(TheSource.Templates[c->Template].description);
 }
 
@@ -514,12 +516,9 @@ bool CanGrow(const Character* c) {
          c->Size + 1 < TheSource.SizesCount;
 }
 
-// The skill slots that an added hit die can raise: those that hold ranks.
-int32_t RaisableSkills(const Character* c) {
-  int32_t count = 0;
-  for (int32_t slot = 0; slot < c->SkillCount; slot++) count += c->SkillRanks[slot] > 0;
-  return count;
-}
+// The skill slots that an added hit die can raise: its skill points those that hold ranks, its
+// feats' scripts any of them.
+int32_t RaisableSkills(const Character* c) { return c->SkillCount; }
 
 bool Refuse(int32_t replaying, const char* message, int32_t figure) {
   if (!replaying) Print(message, figure);
@@ -597,11 +596,14 @@ void LoseHitPoints(Character* c, int32_t lost) {
   c->HP = hp;
 }
 
-// The ranks that the hit die put into each slot, against the ranks before it.
-void KeepSkillRaises(Character* c, const int32_t* ranksBefore, int32_t slots) {
+// The ranks and bonuses that the hit die put into each slot, against those before it.
+void KeepSkillRaises(Character* c, const int32_t* ranksBefore, const int32_t* boostsBefore,
+                     int32_t slots) {
   for (int32_t slot = 0; slot < slots; slot++) {
     int32_t raised = c->SkillRanks[slot] - ranksBefore[slot];
-    if (raised != 0) c->SkillRaises[c->SkillRaiseCount++] = {int16_t(slot), int16_t(raised)};
+    int32_t boosted = c->SkillBoost[slot] - boostsBefore[slot];
+    if (raised != 0 || boosted != 0)
+      c->SkillRaises[c->SkillRaiseCount++] = {int16_t(slot), int16_t(raised), int16_t(boosted)};
   }
 }
 
@@ -612,10 +614,13 @@ void AddHitDie(Character* c) {
   die.inborn = c->Inborn;
   memcpy(die.featTypeMin, c->FeatTypeMin, sizeof(die.featTypeMin));
   die.skillRaisesFrom = c->SkillRaiseCount;
-  int32_t ranksBefore[MAX_SKILLS];
+  die.notesLength = c->Notes.length;
+  int32_t ranksBefore[MAX_SKILLS], boostsBefore[MAX_SKILLS];
   memcpy(ranksBefore, c->SkillRanks, sizeof(int32_t) * size_t(die.skillCount));
+  memcpy(boostsBefore, c->SkillBoost, sizeof(int32_t) * size_t(die.skillCount));
   AddHitDieFeatsAndSkills(c);
-  KeepSkillRaises(c, ranksBefore, die.skillCount);
+  RunDrawnFeatScripts(c, die.featCount, 0, &die.gains);
+  KeepSkillRaises(c, ranksBefore, boostsBefore, die.skillCount);
   MoveHitDice(c, 1);
   die.conModifier = ConModifier(c);
   die.hitPoints = RollHitDie(c);
@@ -633,6 +638,8 @@ void TakeHitDie(Character* c) {
     return;
   }
   const AddedHitDie& die = c->AddedDice[--c->AddedDiceCount];
+  TakeBackFeatGains(c, die.gains);
+  c->Notes.Truncate(die.notesLength);
   c->FeatCount = die.featCount;
   c->SkillCount = die.skillCount;
   c->Inborn = die.inborn;
@@ -641,6 +648,7 @@ void TakeHitDie(Character* c) {
     const SkillRaise& raise = c->SkillRaises[--c->SkillRaiseCount];
     c->SkillRanks[raise.slot] -= raise.ranks;
     c->SkillTotal[raise.slot] -= raise.ranks;
+    c->SkillBoost[raise.slot] -= raise.boost;
   }
   MoveHitDice(c, -1);
   LoseHitPoints(c, die.hitPoints + (ConModifier(c) - die.conModifier) * HitDicePerBaseHitDie(c));

@@ -21,6 +21,7 @@ struct DiceStep {
 constexpr DiceStep STEPS_UP[] = {
     {{1, 1}, {1, 2}}, {{1, 2}, {1, 3}},  {{1, 3}, {1, 4}},  {{1, 4}, {1, 6}}, {{1, 6}, {1, 8}},
     {{1, 8}, {2, 6}}, {{1, 10}, {2, 8}}, {{1, 12}, {3, 6}}, {{2, 4}, {2, 6}},
+    {{2, 10}, {4, 8}},
 };
 
 // The weapon table's small column, written out: it is not the step up reversed (2W6 becomes
@@ -98,9 +99,13 @@ void StepBackDamageDie(int32_t* dice, int32_t* die, int32_t hintDice, int32_t hi
       }
 }
 
+void ResizeDamageDice(int32_t* dice, int32_t* die, int32_t steps) {
+  for (; steps > 0; steps--) StepUpDamageDie(dice, die);
+  for (; steps < 0; steps++) StepDownDamageDie(dice, die);
+}
+
 void ResizeWeaponDamage(EquipSlot* slot, int32_t steps) {
-  for (; steps > 0; steps--) StepUpDamageDie(&slot->Damage1, &slot->Damage2);
-  for (; steps < 0; steps++) StepDownDamageDie(&slot->Damage1, &slot->Damage2);
+  ResizeDamageDice(&slot->Damage1, &slot->Damage2, steps);
 }
 
 }  // namespace ZUV_RT

@@ -593,6 +593,8 @@ void RunEffectScript(Character* c, int32_t slot, const FeatSource& feat) {
     c->FeatMarks[slot] = 0;
 }
 
+}  // namespace
+
 void RunFeatScript(Character* c, int32_t slot) {
   int32_t f = c->Feats[slot];
   const FeatSource& feat = TheSource.Feats[f];
@@ -623,6 +625,8 @@ void RunFeatScript(Character* c, int32_t slot) {
     c->Notes.Append("\n");
   }
 }
+
+namespace {
 
 bool HoldsWeaponProficiency(const Character* c, int32_t item) {
   for (const char* kind : WEAPON_PROFICIENCIES)

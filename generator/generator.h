@@ -407,7 +407,7 @@ constexpr int32_t SECONDARY_KIND = 1;
 int32_t StrengthPart(int32_t modifier, int32_t share);
 // The manufactured weapon a monster's attack row names; -1 for a natural attack (a claw is
 // listed among the weapons, without a price).
-int32_t WeaponOfRow(const StringEx& row);
+int32_t WeaponOfRow(const String& row);
 // Every natural attack's damage follows the Strength modifier from old to new by its share.
 void MoveNaturalDamage(Character* character, int32_t oldModifier, int32_t newModifier);
 // Adds the first count changes to the present attributes; unless raw, the derived values too.
@@ -424,12 +424,21 @@ void ShrinkSize(Character* character);
 // Feats and skill points for the hit dice from oldHD to newHD; 0 per feat gives no feats.
 void IncreaseHDFeatSkill(Character* character, int32_t oldHD, int32_t newHD,
                          int32_t skillPointsPerHD, int32_t hdPerFeat);
+// Runs the scripts of the feat entries from `from` on, as a character's run, and gives back
+// what they gave: a weapon feat works on the natural attack rows that its parameter names. The
+// gains stay in the parts that the final values total, or, with intoTotals (a monster being
+// made, whose listed figures are totals until FinishMonster splits them), go into the totals
+// with the parts left as they were.
+void RunDrawnFeatScripts(Character* character, int32_t from, int32_t intoTotals,
+                         FeatGains* gains);
+// Takes back the gains that RunDrawnFeatScripts left in the parts and the rows.
+void TakeBackFeatGains(Character* character, const FeatGains& gains);
 
 // generator/damage_dice.cpp: damage dice by size.
 // The size table's row of a medium creature, the size that weapon records are made for.
 constexpr int32_t MEDIUM_SIZE = 4;
 // One size larger: 1W2, 1W3, 1W4, 1W6, 1W8, 2W6, 3W6, 4W6, 6W6, 8W6, 12W6 and on; 1W10, 2W8,
-// 3W8, 4W8, 6W8 and on; 1W12 to 3W6, 2W4 to 2W6; several other dice grow in count by the same
+// 3W8, 4W8, 6W8 and on; 1W12 to 3W6, 2W4 to 2W6, 2W10 to 4W8; several other dice grow in count by the same
 // progression; a single die of another kind stays.
 void StepUpDamageDie(int32_t* dice, int32_t* die);
 // One size smaller, by the weapon table's small column (1W2 to a flat 1, 2W6 to 1W10, 2W8 to
@@ -441,6 +450,8 @@ void StepBackDamageDie(int32_t* dice, int32_t* die, int32_t hintDice, int32_t hi
 // A weapon's dice, made for a medium wielder, for a wielder steps sizes larger (below 0
 // smaller).
 void ResizeWeaponDamage(EquipSlot* slot, int32_t steps);
+// The same for any dice: a monk's unarmed blow, made for a medium body.
+void ResizeDamageDice(int32_t* dice, int32_t* die, int32_t steps);
 
 // generator/mixed.cpp: the class part of a mixed creature, built and merged.
 void CreateMixedChar(Character* monster);
@@ -486,6 +497,8 @@ int32_t FeatEntriesAtLeast(const Character* character);
 int32_t CountLevelListEntries(const String* list, int32_t level);
 void ChooseFeatSkills(Character* character, int32_t from);
 void RunFeatScripts(Character* character, int32_t from);
+// The script and text of the feat entry alone, without the proficiency penalties.
+void RunFeatScript(Character* character, int32_t slot);
 
 // generator/skills.cpp: skill points spent (oldLevels: none at creation, the class levels
 // before AddLevels afterwards), synergies, totals and the sheet order.
@@ -500,6 +513,10 @@ bool RequiredRanksAffordable(const Character* character, int32_t cls, int32_t le
 void SpendOnSkills(Character* character, int32_t points);
 void DoSynergies(Character* character);
 void FinishSkills(Character* character);
+// Hide moves by the size modifier: 4 for every size step from medium, up for a smaller body
+// and down for a larger one; steps is the change of size. Only a creature that holds the skill
+// has it moved.
+void MoveHideWithSize(Character* character, int32_t steps);
 void ReArrangeSkills(Character* character);
 
 // generator/spells.cpp: domains, schools, spells per day and the chosen spells.

@@ -183,10 +183,11 @@ void MergeScores(Character* monster, const Character* sub) {
     *scores[a] = monster->Absent[a] ? 0 : subScores[a];
   }
   CalcModifiers(monster);
-  monster->MeleeAttack = monster->BAB + monster->MST + monster->SizeAttack;
+  // The lines hold the epic attack bonus that the rows took.
+  monster->MeleeAttack = monster->BAB + monster->EpicAttack + monster->MST + monster->SizeAttack;
   monster->MeleeAttr = monster->MST;
   monster->MeleeOther = sub->MeleeOther;
-  monster->RangedAttack = monster->BAB + monster->MGE + monster->SizeAttack;
+  monster->RangedAttack = monster->BAB + monster->EpicAttack + monster->MGE + monster->SizeAttack;
   monster->RangedAttr = monster->MGE;
   monster->RangedOther = sub->RangedOther;
 }
@@ -213,10 +214,13 @@ void MergeDefences(Character* monster, const Character* sub) {
   monster->SR = Max(sub->SR, monster->SR + sub->MRBonus);
 }
 
+// The class part's unarmed blow is a medium body's: the monster's size moves its dice.
 void MergeAbilities(Character* monster, const Character* sub) {
-  if (sub->Unarmed1 * sub->Unarmed2 > monster->Unarmed1 * monster->Unarmed2) {
-    monster->Unarmed1 = sub->Unarmed1;
-    monster->Unarmed2 = sub->Unarmed2;
+  int32_t dice = sub->Unarmed1, die = sub->Unarmed2;
+  if (dice > 0) ResizeDamageDice(&dice, &die, monster->Size - MEDIUM_SIZE);
+  if (dice * die > monster->Unarmed1 * monster->Unarmed2) {
+    monster->Unarmed1 = dice;
+    monster->Unarmed2 = die;
   }
   monster->MonkAttacks = sub->MonkAttacks;
   monster->BeatMR = sub->BeatMR;

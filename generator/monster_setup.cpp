@@ -45,6 +45,10 @@ constexpr int32_t HD_PER_MONSTER_FEAT = 3;
 // counts four times, so three more.
 constexpr int32_t DRAGON_SKILL_POINTS = 6;
 constexpr int32_t FIRST_HD_EXTRA_TIMES = 3;
+// The unarmed blow that feat scripts left as it was.
+constexpr int32_t UNARMED_KEPT = -1;
+// A skill holds at most hit dice + 3 ranks.
+constexpr int32_t RANKS_ABOVE_HIT_DICE = 3;
 // A creature without classes chooses the feats of added hit dice as a fighter of this level.
 constexpr int32_t ADDED_HD_CLASS_LEVEL = 10;
 constexpr int32_t PRE_EPIC_LEVELS = 20;
@@ -213,6 +217,62 @@ void MarkMonsterFeats(Character* c, int32_t from) {
   }
 }
 
+// The parts of the figures that feat scripts change.
+FeatGains PartsOf(const Character* c) {
+  return {c->RWRefRest, c->RWWilRest, c->RWZaehRest, c->Init, c->AC, c->HPBonus,
+          c->AttacksOpportunity, c->BeatMR, c->PowerPoints, c->Crystals, {}, {},
+          {c->Unarmed1, c->Unarmed2}};
+}
+
+void SetParts(Character* c, const FeatGains& parts) {
+  c->RWRefRest = parts.ref;
+  c->RWWilRest = parts.wil;
+  c->RWZaehRest = parts.zaeh;
+  c->Init = parts.init;
+  c->AC = parts.ac;
+  c->HPBonus = parts.hitPoints;
+  c->AttacksOpportunity = parts.opportunity;
+  c->BeatMR = parts.beatMR;
+  c->PowerPoints = parts.powerPoints;
+  c->Crystals = parts.crystals;
+}
+
+// A weapon feat's script raises the item that its parameter names, which a monster's natural
+// weapon is not: the monster holds one for the script, and the rows of that name take what the
+// item gained.
+void RunWeaponFeatScript(Character* c, int32_t i, FeatGains* gains) {
+  int32_t item = c->FeatParams[i];
+  EquipSlot* held = &c->Equipment[c->EquipCount++];
+  held->Clear();
+  held->Item = item;
+  held->EquipType = EQUIP_WEAPON;
+  RunFeatScript(c, i);
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    if (!c->NatName[k].Equals(TheSource.Equipment[item].Name.Text())) continue;
+    c->NatAttack[k] += held->eAttackBonus;
+    c->NatDmgBonus[k] += held->Damage3;
+    gains->attack[k] += held->eAttackBonus;
+    gains->damage[k] += held->Damage3;
+  }
+  held->Clear();
+  c->EquipCount--;
+}
+
+// An entry that an earlier one holds already (a weapon feat drawn for another weapon that is
+// the claws' now): the duplicate goes, and its script gives nothing twice.
+bool DuplicatesAnEarlierEntry(const Character* c, int32_t i) {
+  if (TheSource.Feats[c->Feats[i]].Multi == MULTI_ALWAYS) return false;
+  for (int32_t j = 0; j < i; j++)
+    if (c->Feats[j] == c->Feats[i] &&
+        (c->FeatParams[j] == c->FeatParams[i] || c->FeatParams[j] == PARAM_ALL))
+      return true;
+  return false;
+}
+
+// Feats drawn for a monster's hit dice work only once a monster being made is no mixed creature,
+// whose class part runs them, and has a mind: a skeleton or zombie keeps none of them.
+bool RunsDrawnFeats(const Character* c) { return !c->IsMixed && !HasMindlessTemplate(c); }
+
 // A dragon without listed feats chooses them, the first half (rounded up) as a fighter and the
 // rest as a sorcerer, and spends the skill points of its hit dice, at least one a hit die.
 void ChooseDragonFeatsAndSkills(Character* c, const MonsterSource& m) {
@@ -226,8 +286,12 @@ void ChooseDragonFeatsAndSkills(Character* c, const MonsterSource& m) {
   MarkMonsterFeats(c, 0);
 }
 
+bool ChoosesItsFeats(const MonsterSource& m) {
+  return TheSource.MonsterTypes[m.Type].Name.Equals(DRAGON) && m.FeatCount == 0;
+}
+
 void SetFeatsAndSkills(Character* c, const MonsterSource& m) {
-  if (TheSource.MonsterTypes[m.Type].Name.Equals(DRAGON) && m.FeatCount == 0) {
+  if (ChoosesItsFeats(m)) {
     ChooseDragonFeatsAndSkills(c, m);
     return;
   }
@@ -251,6 +315,17 @@ void SetFeatsAndSkills(Character* c, const MonsterSource& m) {
 
 int32_t ModifierOfScore(int32_t score) { return score > 0 ? score / 2 - 5 : 0; }
 
+// The ranks that a listed skill total holds beside the modifier of its attribute, at most the
+// cap; a total of 0 with a bonus is the modifier alone.
+int32_t RanksOfListedTotal(const Character* c, int32_t slot, int32_t cap) {
+  int32_t skill = c->Skills[slot];
+  int32_t attr = skill >= 0 && skill < TheSource.SkillsCount ? TheSource.Skills[skill].Attr : -1;
+  int32_t modifier = attr >= 0 && attr < ATTRIBUTE_COUNT ? Modifier(c, attr) : 0;
+  int32_t total = c->SkillRanks[slot];
+  if (total == 0 && c->SkillBoost[slot] > 0) total = modifier;
+  return Min(cap, total - modifier);
+}
+
 // The share of the Strength modifier that the rules give the row: none without damage dice, one
 // and a half times for a creature's only attack, half for a secondary attack, else the whole.
 int32_t RuleStrengthShare(const MonsterSource& m, int32_t k) {
@@ -270,6 +345,16 @@ int32_t ListedStrengthShare(const MonsterSource& m, int32_t k) {
   return rule;
 }
 
+// The label a row's figures call for: a row that takes half the Strength is a secondary attack,
+// and so is a natural attack that takes one and a half times it beside others (a dragon's tail
+// slap), which the rules give a creature's only attack alone. Any other row keeps its listed
+// kind.
+int32_t KindOfFigures(const MonsterSource& m, int32_t k, int32_t share) {
+  bool tailSlap = share == STRENGTH_AND_HALF && m.AttackCount > 1 &&
+                  WeaponOfRow(m.AttackName[k]) < 0;
+  return share == HALF_STRENGTH || tailSlap ? SECONDARY_KIND : m.AttackKind[k];
+}
+
 void SetNaturalAttacks(Character* c, const MonsterSource& m) {
   for (int32_t k = 0; k < m.AttackCount; k++) {
     c->NatStrength[k] = ListedStrengthShare(m, k);
@@ -279,7 +364,7 @@ void SetNaturalAttacks(Character* c, const MonsterSource& m) {
     c->NatDice[k] = m.DmgA[k];
     c->NatDie[k] = m.DmgB[k];
     c->NatDmgBonus[k] = m.DmgC[k];
-    c->NatKind[k] = m.AttackKind[k];
+    c->NatKind[k] = KindOfFigures(m, k, c->NatStrength[k]);
     c->NatName[k].Assign(m.AttackName[k]);
   }
   c->NatCount = m.AttackCount;
@@ -298,11 +383,23 @@ int32_t DrawHitDice(Character* c, const MonsterSource& m, int32_t step, int32_t 
 }
 
 // Feats and skill points of the added hit dice. Their feats ask for the base attack that the
-// hit dice bring; the split of attack and saves sets it again.
+// hit dice bring; the split of attack and saves sets it again. The listed totals hold ranks up
+// to the listed hit dice + 3 beside the modifier and bonuses: the hit dice raise those ranks
+// only, and the rest of each total is put back beside them.
 void GiveAddedHitDice(Character* c, const MonsterSource& m, int32_t hd) {
   c->BAB = BaseValuesAt(c, hd).bab;
   const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
+  int32_t beside[MAX_SKILLS];
+  for (int32_t slot = 0; slot < c->SkillCount; slot++) {
+    int32_t ranks = Max(0, RanksOfListedTotal(c, slot, m.HD + RANKS_ABOVE_HIT_DICE));
+    beside[slot] = c->SkillRanks[slot] - ranks;
+    c->SkillRanks[slot] = ranks;
+  }
+  int32_t listedSlots = c->SkillCount, listedFeats = c->FeatCount;
   IncreaseHDFeatSkill(c, m.HD, hd, type.Skills, type.Feats);
+  for (int32_t slot = 0; slot < listedSlots; slot++) c->SkillRanks[slot] += beside[slot];
+  FeatGains gains;
+  if (RunsDrawnFeats(c)) RunDrawnFeatScripts(c, listedFeats, 1, &gains);
 }
 
 // A half-dragon's hit die is one step larger: the listed hit points gain the average of the
@@ -573,9 +670,13 @@ void SetMonster(Character* c) {
   c->Range = float(m.Speed) / 10.0f * 3.0f;
   c->AttackStyle = NATURAL_ATTACK_STYLE;
   c->AttackStyle2 = 0;
+  // The listed hit points first: a dragon's chosen Toughness adds to them.
+  c->HP = m.TP;
   SetFeatsAndSkills(c, m);
   SetNaturalAttacks(c, m);
-  c->HP = m.TP;
+  // A dragon's chosen feats work on its rows too.
+  FeatGains gains;
+  if (ChoosesItsFeats(m) && RunsDrawnFeats(c)) RunDrawnFeatScripts(c, 0, 1, &gains);
   SetHitDice(c, m, t, step, c->VariantCR[v]);
   ApplyTemplate(c, t);
   bool skeleton = t.Name.Equals(SKELETON);
@@ -620,10 +721,7 @@ void FinishMonster(Character* c) {
       HitDiceReplacedByClasses(c) ? MOST_REPLACED_HIT_DICE + RANKS_ABOVE_HIT_DICE : 0;
   for (int32_t slot = 0; slot < c->SkillCount; slot++) {
     const SkillSource& skill = TheSource.Skills[c->Skills[slot]];
-    int32_t modifier = skill.Attr >= 0 && skill.Attr < ATTRIBUTE_COUNT ? Modifier(c, skill.Attr) : 0;
-    int32_t total = c->SkillRanks[slot];
-    if (total == 0 && c->SkillBoost[slot] > 0) total = modifier;
-    int32_t d = total - modifier;
+    int32_t d = RanksOfListedTotal(c, slot, INT32_MAX);
     d -= Min(Max(0, d), replaced);
     int32_t ranks = Min(cap, d);
     c->SkillBoost[slot] += d - ranks;
@@ -672,8 +770,9 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   CalcModifiers(c);
   int32_t old[ATTRIBUTE_COUNT];
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) old[a] = Modifier(c, a);
+  // A score never falls below 1: a body that shrinks keeps some of it.
   for (int32_t a = 0; a < count; a++)
-    if (!c->Absent[a]) *Score(c, a) += changes[a];
+    if (!c->Absent[a]) *Score(c, a) = Max(1, *Score(c, a) + changes[a]);
   CalcModifiers(c);
   if (raw) return;
   int32_t st = Modifier(c, STR) - old[STR], ge = Modifier(c, DEX) - old[DEX];
@@ -695,7 +794,7 @@ void ChangeAttributes(Character* c, const int32_t* changes, int32_t count, int32
   MoveNaturalDamage(c, old[STR], Modifier(c, STR));
 }
 
-int32_t WeaponOfRow(const StringEx& row) {
+int32_t WeaponOfRow(const String& row) {
   for (int32_t e = 0; e < TheSource.EquipmentCount; e++)
     if (IsManufacturedWeapon(e) && TheSource.Equipment[e].Name.Equals(row.Text())) return e;
   return -1;
@@ -745,6 +844,8 @@ void IncreaseSize(Character* c) {
     EquipSlot* s = &c->Equipment[k];
     if (s->EquipType == EQUIP_WEAPON) ResizeWeaponDamage(s, 1);
   }
+  if (c->Unarmed1 > 0) ResizeDamageDice(&c->Unarmed1, &c->Unarmed2, 1);
+  MoveHideWithSize(c, 1);
   const int32_t changes[3] = {row.St, row.Ge, row.Ko};
   ChangeAttributes(c, changes, 3, 0);
   c->Size++;
@@ -829,9 +930,95 @@ void ShrinkSize(Character* c) {
   c->ACTotal -= row.AC + row.SizeMod;
   for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] -= row.SizeMod;
   StepBackDice(c, size);
+  if (c->Unarmed1 > 0) StepBackDamageDie(&c->Unarmed1, &c->Unarmed2, 0, 0);
+  MoveHideWithSize(c, -1);
   c->Size--;
   c->SizeShown--;
   c->SizeAttack = c->ACSize = SizeModifier(c->Size);
+}
+
+void RunDrawnFeatScripts(Character* c, int32_t from, int32_t intoTotals, FeatGains* gains) {
+  *gains = {};
+  // A skill feat's script needs its skill, which a character's feats get before their scripts.
+  ChooseFeatSkills(c, from);
+  FeatGains before = PartsOf(c);
+  int32_t scores[ATTRIBUTE_COUNT];
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) scores[a] = *Score(c, a);
+  for (int32_t i = from; i < c->FeatCount; i++) {
+    int32_t item = c->FeatParams[i], dep = TheSource.Feats[c->Feats[i]].Dep;
+    // A skill feat whose skill the skill stage chooses (Cosmopolitan), or a weapon feat for no
+    // weapon, names nothing for its script to work on.
+    if ((dep == DEP_SKILL || dep == DEP_WEAPON) && item < 0) continue;
+    if (DuplicatesAnEarlierEntry(c, i)) continue;
+    bool weapon = dep == DEP_WEAPON && item >= 0 && item < TheSource.EquipmentCount &&
+                  c->EquipCount < MAX_EQUIP;
+    if (weapon)
+      RunWeaponFeatScript(c, i, gains);
+    else
+      RunFeatScript(c, i);
+  }
+  // A score a script raised moves the figures that follow it, as any change of a score does.
+  int32_t raised[ATTRIBUTE_COUNT];
+  bool anyRaised = false;
+  for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) {
+    raised[a] = *Score(c, a) - scores[a];
+    anyRaised = anyRaised || raised[a] != 0;
+    *Score(c, a) = scores[a];
+  }
+  if (anyRaised) ChangeAttributes(c, raised, ATTRIBUTE_COUNT, 0);
+  FeatGains after = PartsOf(c);
+  gains->ref = after.ref - before.ref;
+  gains->wil = after.wil - before.wil;
+  gains->zaeh = after.zaeh - before.zaeh;
+  gains->init = after.init - before.init;
+  gains->ac = after.ac - before.ac;
+  gains->hitPoints = after.hitPoints - before.hitPoints;
+  gains->opportunity = after.opportunity - before.opportunity;
+  gains->beatMR = after.beatMR - before.beatMR;
+  gains->powerPoints = after.powerPoints - before.powerPoints;
+  gains->crystals = after.crystals - before.crystals;
+  // The unarmed blow is set, not added to: it goes back only where the scripts set it.
+  bool unarmed = after.unarmedBefore[0] != before.unarmedBefore[0] ||
+                 after.unarmedBefore[1] != before.unarmedBefore[1];
+  gains->unarmedBefore[0] = unarmed ? before.unarmedBefore[0] : UNARMED_KEPT;
+  gains->unarmedBefore[1] = unarmed ? before.unarmedBefore[1] : UNARMED_KEPT;
+  if (!intoTotals) return;
+  // The parts that the listed totals hold go into them; the others stay as the scripts left
+  // them.
+  c->RWRefRest = before.ref;
+  c->RWWilRest = before.wil;
+  c->RWZaehRest = before.zaeh;
+  c->Init = before.init;
+  c->AC = before.ac;
+  c->HPBonus = before.hitPoints;
+  c->RWRef += gains->ref;
+  c->RWWil += gains->wil;
+  c->RWZaeh += gains->zaeh;
+  c->Initiative += gains->init;
+  c->ACTotal += gains->ac;
+  c->HP += gains->hitPoints;
+}
+
+void TakeBackFeatGains(Character* c, const FeatGains& gains) {
+  FeatGains parts = PartsOf(c);
+  parts.ref -= gains.ref;
+  parts.wil -= gains.wil;
+  parts.zaeh -= gains.zaeh;
+  parts.init -= gains.init;
+  parts.ac -= gains.ac;
+  parts.hitPoints -= gains.hitPoints;
+  parts.opportunity -= gains.opportunity;
+  parts.beatMR -= gains.beatMR;
+  parts.powerPoints -= gains.powerPoints;
+  parts.crystals -= gains.crystals;
+  SetParts(c, parts);
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    c->NatAttack[k] -= gains.attack[k];
+    c->NatDmgBonus[k] -= gains.damage[k];
+  }
+  if (gains.unarmedBefore[0] == UNARMED_KEPT) return;
+  c->Unarmed1 = gains.unarmedBefore[0];
+  c->Unarmed2 = gains.unarmedBefore[1];
 }
 
 void IncreaseHDFeatSkill(Character* c, int32_t oldHD, int32_t newHD, int32_t skillPointsPerHD,
@@ -848,21 +1035,24 @@ void IncreaseHDFeatSkill(Character* c, int32_t oldHD, int32_t newHD, int32_t ski
   if (skillPointsPerHD == 0) return;
   int32_t steps = newHD - oldHD;
   int32_t points = (skillPointsPerHD + Max(0, c->MIN)) * steps;
+  int32_t cap = newHD + RANKS_ABOVE_HIT_DICE;
   int32_t* weights = c->Context.ChoiceWeights;
   const char* names[MAX_SKILLS];
   while (points > 0) {
     int32_t total = 0;
     for (int32_t slot = 0; slot < c->SkillCount; slot++) {
-      weights[slot] = Max(0, c->SkillRanks[slot]);
+      weights[slot] = c->SkillRanks[slot] < cap ? Max(0, c->SkillRanks[slot]) : 0;
       names[slot] = TheSource.Skills[c->Skills[slot]].Name.Text();
       total += weights[slot];
     }
-    // No skill with ranks: nothing to raise (a single slot would be taken without a draw).
+    // No skill with ranks below the cap: nothing to raise (a single slot would be taken without
+    // a draw); the points left are lost.
     if (total == 0) return;
     int32_t slot = AdvancedRand(Generator(c), c->SkillCount, weights, sizeof(int32_t), names,
                                 sizeof(const char*), "Welche Fertigkeit erhöhen?"_cp, 0, 1,
                                 CallSite(), 0);
-    int32_t k = int32_t(RandRange(Generator(c), 1, uint32_t(Min(points, steps)),
+    int32_t most = Min(Min(points, steps), cap - c->SkillRanks[slot]);
+    int32_t k = int32_t(RandRange(Generator(c), 1, uint32_t(most),
                                   "Wie viel Punkte in diese Fertigkeit stecken?", 0));
     c->SkillRanks[slot] += k;
     c->SkillTotal[slot] += k;

@@ -43,6 +43,17 @@ RuleName MonsterClassSkills[] = {{names::Bluffen},    {names::Konzentration},
                                  {names::Diplomatie}, {names::Entfesselungskuenstler},
                                  {names::WissenArkanes}};
 
+// Hide moves by four for every size step away from medium.
+RuleName Hide = {"Verstecken"};
+constexpr int32_t HIDE_PER_SIZE_STEP = 4;
+
+// A database without Hide has no rule to move it.
+int32_t SkillIfAny(const char* name) {
+  for (int32_t s = 0; s < TheSource.SkillsCount; s++)
+    if (TheSource.Skills[s].Name.Equals(name)) return s;
+  return -1;
+}
+
 // Appends an empty slot for the skill and returns it.
 int32_t AppendSkill(Character* c, int32_t skill) {
   CheckSkillRoom(c);
@@ -533,6 +544,12 @@ void FinishSkills(Character* c) {
     if (skill.ArmorMalus == 0 && (skill.Attr == STR || skill.Attr == DEX))
       c->SkillMalus[slot] -= unskilled;
   }
+}
+
+void MoveHideWithSize(Character* c, int32_t steps) {
+  int32_t hide = CachedIndex(&Hide, TheSource.Skills, TheSource.SkillsCount, SkillIfAny);
+  int32_t slot = hide < 0 ? -1 : FindSkillEntry(c, hide);
+  if (slot >= 0) c->SkillBoost[slot] -= HIDE_PER_SIZE_STEP * steps;
 }
 
 void ReArrangeSkills(Character* c) {

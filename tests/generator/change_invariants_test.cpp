@@ -140,12 +140,74 @@ int32_t HGAt(const Character* c, int32_t hd, int32_t size) {
 // skeleton's is its size's, a zombie's grows by its size's step too) and the change of the size
 // modifier (with the Dexterity the size leaves) to the armour class, and the change of the size
 // modifier (with the Strength) to the attacks.
+// The skill slot of Hide, or -1.
+int32_t HideSlot(const Character* c) {
+  for (int32_t slot = 0; slot < c->SkillCount; slot++)
+    if (TheSource.Skills[c->Skills[slot]].Name.Equals("Verstecken")) return slot;
+  return -1;
+}
+
+// What the rules of the skills, feats, scores and the unarmed blow keep through a change: no
+// skill above hit dice and levels + 3 ranks, no present score below 1, a feat that a hit die
+// brings (or takes away) shows its bonus on saves and initiative once; a size grown moves Hide
+// by 4 down and a monk's unarmed blow one step up the size table.
+struct RuleFigures {
+  int32_t featCount, rest[monster_rules::FIGURES], hideBoost, dice, die, armourFeats;
+};
+
+RuleFigures RuleFiguresOf(const Character* c) {
+  RuleFigures f = {c->FeatCount, {}, 0, c->Unarmed1, c->Unarmed2, 0};
+  for (int32_t figure = 0; figure < monster_rules::FIGURES; figure++)
+    f.rest[figure] = monster_rules::Rest(c, monster_rules::Figure(figure));
+  int32_t hide = HideSlot(c);
+  f.hideBoost = hide < 0 ? 0 : c->SkillBoost[hide];
+  f.armourFeats = monster_rules::DrawnArmour(c);
+  return f;
+}
+
+void ExpectTheRulesOfTheChange(const Character* c, int32_t key, bool grown,
+                               RuleFigures* before, const std::string& at) {
+  // The armour class that the feats gained or lost give, for the checks of the armour class.
+  before->armourFeats = monster_rules::DrawnArmour(c) - before->armourFeats;
+  // A hit die taken away that the creature was made with leaves its ranks.
+  if (key == '+') {
+    for (int32_t slot = 0; slot < c->SkillCount; slot++)
+      EXPECT_LE(c->SkillRanks[slot], c->Level + 3) << at << " skill slot " << slot;
+  }
+  monster_rules::ExpectScoresOfAtLeastOne(c, at);
+  if (key == '*') {
+    if (!grown) return;
+    if (HideSlot(c) >= 0) {
+      EXPECT_EQ(c->SkillBoost[HideSlot(c)], before->hideBoost - 4) << at << " Hide";
+    }
+    int32_t dice = before->dice, die = before->die;
+    if (dice > 0) StepUpDamageDie(&dice, &die);
+    EXPECT_EQ(c->Unarmed1, dice) << at << " unarmed";
+    EXPECT_EQ(c->Unarmed2, die) << at << " unarmed";
+    return;
+  }
+  // The feats gained by '+' or taken away by '-' (whose entries stay behind the count), and
+  // their bonuses.
+  int32_t from = std::min(before->featCount, c->FeatCount);
+  int32_t to = std::max(before->featCount, c->FeatCount), sign = key == '+' ? 1 : -1;
+  for (int32_t figure = 0; figure < monster_rules::FIGURES; figure++) {
+    int32_t bonus = 0;
+    for (int32_t i = from; i < to; i++)
+      bonus += monster_rules::BonusOf(c->Feats[i], monster_rules::Figure(figure));
+    EXPECT_EQ(monster_rules::Rest(c, monster_rules::Figure(figure)) - before->rest[figure],
+              sign * bonus)
+        << at << " figure " << figure;
+  }
+}
+
 void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& made,
                               const std::string& at) {
   MonsterFigures before = FiguresOf(c);
+  RuleFigures rules = RuleFiguresOf(c);
   ChangeHD(c, key, 0);
   CalculateFinalValues(c, 0);
   MonsterFigures now = FiguresOf(c);
+  ExpectTheRulesOfTheChange(c, key, now.size > before.size, &rules, at);
   EXPECT_EQ(now.cr, made.cr + HGAt(c, now.hd, now.size) - HGAt(c, made.hd, made.size)) << at;
   EXPECT_EQ(c->SizeAttack, SizeModifierOf(now.size)) << at;
   EXPECT_EQ(c->ACSize, SizeModifierOf(now.size)) << at;
@@ -161,7 +223,7 @@ void ExpectTheChangeByTheRule(Character* c, int32_t key, const MonsterFigures& m
   }
   if (key != '*') {
     EXPECT_EQ(now.size, before.size) << at;
-    EXPECT_EQ(now.ac, before.ac) << at;
+    EXPECT_EQ(now.ac, before.ac + rules.armourFeats) << at;
     EXPECT_EQ(now.melee - before.melee, now.bab - before.bab) << at;
     if (now.natCount > 0) {
       EXPECT_EQ(now.firstAttack - before.firstAttack, now.bab - before.bab) << at;
@@ -297,6 +359,20 @@ TEST_F(ChangeInvariants, PlusGrowsAMonsterWhereItsAdvancementStepsAndMinusTakesI
     EXPECT_EQ(c->CR, cr) << at;
     std::string after = CollectSheet(c);
     EXPECT_TRUE(after == sheet) << at << FirstDifference(sheet, after);
+  }
+}
+
+// Bodies of little Dexterity grown by '*' past what the size table takes from it keep a score
+// of 1, and the rules of the change hold for them.
+TEST_F(ChangeInvariants, AGrownOozeKeepsAScoreOfOne) {
+  for (const char* name : {"GrauerSchlick", "Gallertwuerfel", "SchwarzerPudding"}) {
+    int32_t monster = FindMonster(name), high;
+    int32_t hg = DetermineCR(monster, 0, 0, &high, 0, 0);
+    Character* c = Create(shipped::MONSTER, hg, monster, monster);
+    const MonsterFigures made = FiguresOf(c);
+    for (const char* key = "**+*"; *key; key++)
+      ExpectTheChangeByTheRule(c, *key, made, std::string(name) + " " + *key);
+    EXPECT_EQ(c->GE, 1) << name;
   }
 }
 
@@ -449,8 +525,14 @@ TEST_F(ChangeInvariants, AMonstersInitiativeFollowsItsDexterity) {
     moved++;
     std::string at = Where(shipped::MONSTER, hg, seed) + " " + m.Name.Text();
     int32_t listedDex = m.Attributes[DEX] / 2 - 5;
+    // An initiative feat drawn for added hit dice counts beside the listed figure.
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < c->FeatCount; i++)
+      drawn += monster_rules::BonusOf(c->Feats[i], monster_rules::INIT);
+    for (int32_t k = 0; k < m.FeatCount; k++)
+      drawn -= monster_rules::BonusOf(m.Feat[k], monster_rules::INIT);
     EXPECT_EQ(c->InitDex, c->MGE) << at;
-    EXPECT_EQ(c->Initiative, m.Init + c->MGE - listedDex) << at;
+    EXPECT_EQ(c->Initiative, m.Init + c->MGE - listedDex + drawn) << at;
     std::string made = shipped::ExportOf(c);
     CalculateFinalValues(c, 0);
     EXPECT_EQ(shipped::ExportOf(c), made) << at << " recomputed";
@@ -519,6 +601,8 @@ bool HoldsTreasureArmour(const Character* c) {
 // levels change dexterity and feats, but never the armour worn.
 void ExpectArmourKeptThroughChanges(Character* c, const std::string& at) {
   const ArmourFigures first = ArmourOf(c);
+  // A feat that a hit die brings may add to the armour class.
+  const int32_t firstFeats = monster_rules::DrawnArmour(c);
   for (int32_t key : {'+', '-', '*', 'C'}) {
     int32_t size = c->Size;
     if (key == 'C')
@@ -532,9 +616,10 @@ void ExpectArmourKeptThroughChanges(Character* c, const std::string& at) {
     EXPECT_EQ(now.shield, first.shield) << after;
     EXPECT_EQ(now.maxDex, first.maxDex) << after;
     EXPECT_EQ(now.spellFailure, first.spellFailure) << after;
-    // A hit die that grows the monster changes its armour class by the size.
+    // A hit die that grows the monster changes its armour class by the size; a feat that a hit
+    // die brings may add to it.
     if ((key == '+' || key == '-') && c->Size == size) {
-      EXPECT_EQ(now.total, first.total) << after;
+      EXPECT_EQ(now.total - monster_rules::DrawnArmour(c), first.total - firstFeats) << after;
     }
   }
 }

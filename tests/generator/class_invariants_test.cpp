@@ -14,6 +14,7 @@
 #include "base/run_state.h"
 #include "ruledb/lookup.h"
 #include "script/interpreter.h"
+#include "tests/generator/monster_rules.h"
 #include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
@@ -41,6 +42,7 @@ constexpr int32_t MIN_TWO_WEAPON_PAIRS = 1;
 constexpr int32_t MIN_PROTECTION_ITEMS = 1000;
 constexpr int32_t MIN_ADAMANTINE_ITEMS = 15;
 constexpr int32_t MIN_OVERSTRONG_BOWS = 30;
+constexpr int32_t MIN_SMALL_CHARACTERS = 100;
 constexpr int32_t MIN_ARMOURED_MONKS = 10;
 constexpr int32_t MIN_HEAVY_BARBARIANS = 8;
 constexpr int32_t MIN_MIXED_ADAMANTINE_ITEMS = 1;
@@ -146,14 +148,33 @@ bool ExpectOneAnimalCompanionWithItsGains(const Character* c, const std::string&
   const Character& companion = c->Companions[0];
   int32_t gains = c->AnimalCompanion / 3;
   const Character* plain = PlainCompanion(companion);
-  EXPECT_EQ(companion.AC - plain->AC, 2 * gains) << at;
+  // Feats drawn for its hit dice may differ between the two.
+  EXPECT_EQ(companion.AC - monster_rules::DrawnArmour(&companion) - plain->AC +
+                monster_rules::DrawnArmour(plain),
+            2 * gains)
+      << at;
   EXPECT_EQ(companion.ST - plain->ST, gains) << at;
   EXPECT_EQ(companion.GE - plain->GE, gains) << at;
   return true;
 }
 
+// A small body hides better: Hide holds +4 for a Small character, beside any racial bonus or
+// an item's, which only add to it. Whether the character is small.
+bool ExpectHideOfItsSize(const Character* c, const std::string& at) {
+  if (TheSource.Races[c->Race].Size >= 0) return false;
+  int32_t hide = -1;
+  for (int32_t slot = 0; slot < c->SkillCount; slot++)
+    if (TheSource.Skills[c->Skills[slot]].Name.Equals("Verstecken")) hide = slot;
+  if (hide < 0) {
+    ADD_FAILURE() << at << ": a small character without Hide";
+    return true;
+  }
+  EXPECT_GE(c->SkillBoost[hide], 4 * -TheSource.Races[c->Race].Size) << at;
+  return true;
+}
+
 TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
-  int32_t withCompanion = 0;
+  int32_t withCompanion = 0, small = 0;
   for (Band band : shipped::HG_BANDS) {
     for (int32_t i = 0; i < shipped::CHARACTERS_PER_BAND; i++) {
       int32_t hg = band.low + i % (band.high - band.low + 1);
@@ -167,10 +188,12 @@ TEST_F(ClassInvariants, AThousandCharactersPerBandKeepTheBounds) {
       if (kind == shipped::NPC) ExpectTheLevelOfItsHG(c, hg, at);
       ExpectNoMindlessUndead(c, at);
       withCompanion += ExpectOneAnimalCompanionWithItsGains(c, at);
+      small += ExpectHideOfItsSize(c, at);
       if (HasFailure()) return;
     }
   }
   EXPECT_GT(withCompanion, 0);
+  EXPECT_GE(small, MIN_SMALL_CHARACTERS);
 }
 
 // The budget that the equipment stage draws first, read from a copy of the generator.

@@ -12,6 +12,7 @@
 
 #include "base/cp1252_literal.h"
 #include "ruledb/lookup.h"
+#include "tests/generator/monster_rules.h"
 #include "tests/generator/shipped_characters.h"
 
 using namespace debugspace;
@@ -19,6 +20,12 @@ using namespace debugspace;
 namespace {
 
 using MixedInvariants = shipped::ShippedCharacters;
+
+using monster_rules::BonusOf;
+using monster_rules::FIGURES;
+using monster_rules::Figure;
+using monster_rules::ListedOwnRest;
+using monster_rules::Rest;
 
 constexpr int32_t MIXED_CREATURES = 600;
 constexpr int32_t LOWEST_MIXED_HG = 2, HIGHEST_HG = 30;
@@ -44,27 +51,6 @@ void WatchClassPart(Character* c, int32_t) {
   part.lores = c->Lores;
 }
 
-// The figures a feat's bonus goes to.
-enum Figure { REF, WIL, ZAEH, INIT, FIGURES };
-
-struct FeatBonus {
-  const char* feat;
-  Figure figure;
-  int32_t bonus;
-};
-const FeatBonus FEAT_BONUSES[] = {
-    {"BlitzschnelleReflexe", REF, 2},   {"EisernerWille", WIL, 2},
-    {"GroßeZähigkeit"_cp, ZAEH, 2},      {"EpischeReflexe", REF, 4},
-    {"EpischerWille", WIL, 4},          {"EpischeZähigkeit"_cp, ZAEH, 4},
-    {"VerbesserteInitiative", INIT, 4}, {"ÜberlegeneInitiative"_cp, INIT, 4},
-};
-
-int32_t BonusOf(int32_t feat, Figure figure) {
-  for (const FeatBonus& b : FEAT_BONUSES)
-    if (b.figure == figure && Named(TheSource.Feats[feat].Name, b.feat)) return b.bonus;
-  return 0;
-}
-
 // Class parts whose classes, specials or familiar add to saves or initiative themselves.
 bool ClassesAddToTheFigures(const Character* c) {
   for (int32_t slot = 0; slot < c->ClassCount; slot++) {
@@ -72,32 +58,6 @@ bool ClassesAddToTheFigures(const Character* c) {
     if (Named(name, "Duellant") || Named(name, "FinstererStreiter")) return true;
   }
   return part.lores > 0 || c->Crystals > 0 || c->FamiliarChar;
-}
-
-// The part of a figure beyond base, attribute, magic and epic bonus: the bonuses of feats and
-// the monster's own.
-int32_t Rest(const Character* c, Figure figure) {
-  switch (figure) {
-    case REF: return c->RWRef - c->RWRefBase - c->RWRefAttr - c->RWRefMage - c->EpicSave;
-    case WIL: return c->RWWil - c->RWWilBase - c->RWWilAttr - c->RWWilMage - c->EpicSave;
-    case ZAEH: return c->RWZaeh - c->RWZaehBase - c->RWZaehAttr - c->RWZaehMage - c->EpicSave;
-    default: return c->Initiative - c->MGE;
-  }
-}
-
-// The monster's listed figure less its base, its attribute and its listed feats: what its
-// kind gives it beyond them.
-int32_t ListedOwnRest(const MonsterSource& m, Figure figure) {
-  const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
-  int32_t own = 0;
-  switch (figure) {
-    case REF: own = m.Ref - CalcSave(m.HD, type.RWRef) - ModifierOf(m.Attributes[1]); break;
-    case WIL: own = m.Wil - CalcSave(m.HD, type.RWWil) - ModifierOf(m.Attributes[4]); break;
-    case ZAEH: own = m.Zaeh - CalcSave(m.HD, type.RWZaeh) - ModifierOf(m.Attributes[2]); break;
-    default: own = m.Init - ModifierOf(m.Attributes[DEX]); break;
-  }
-  for (int32_t k = 0; k < m.FeatCount; k++) own -= BonusOf(m.Feat[k], figure);
-  return own;
 }
 
 bool Lists(const MonsterSource& m, int32_t feat) {

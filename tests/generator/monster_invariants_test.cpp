@@ -166,13 +166,19 @@ void ExpectAddedHitDiceWithConstitution(const Character* c, const std::string& a
   const MonsterSource& m = TheSource.Monsters[c->Monster];
   const TemplateSource& t = TheSource.Templates[c->Template];
   int32_t added = c->HD - m.HD;
-  if (c->IsMixed || added <= 0 || t.NewType.Equals(UNDEAD)) return;
+  // An epic dragon's drawn Great Constitution raised the score before the hit dice were added.
+  if (c->IsMixed || added <= 0 || t.NewType.Equals(UNDEAD) ||
+      monster_rules::Drawn(c, "GroßeKonstitution"_cp) > 0)
+    return;
   int32_t grown = c->Absent[CON] ? 0 : ModifierOf(c->KO - t.AttrMod[CON]);
   int32_t templated = c->MKO - grown;
   // A larger hit die (a half-dragon's) adds its average to each listed hit die.
   int32_t larger = m.HD * (c->MonsterTWType - m.HDT) / 2;
+  // A Toughness drawn for the added hit dice gives its 3 hit points, an epic one 20.
+  int32_t toughness = 3 * monster_rules::Drawn(c, "Abhärtung"_cp) +
+                      20 * monster_rules::Drawn(c, "EpischeAbhärtung"_cp);
   int32_t rolled = c->HP - m.TP - larger - (grown - ModifierOf(m.Attributes[CON])) * m.HD -
-                   templated * c->HD;
+                   templated * c->HD - toughness;
   EXPECT_GE(rolled, added * std::max(1, 1 + grown)) << at;
   EXPECT_LE(rolled, added * std::max(1, c->MonsterTWType + grown)) << at;
 }
@@ -207,7 +213,8 @@ TEST_F(MonsterInvariants, TheMonsterCRTableGivesEveryStepTheHGOfTheRule) {
 // What the sample held of each rule's cases.
 struct Seen {
   int32_t typeChanged = 0, halfDragons = 0, clawsAndBite = 0, halfRows = 0, singleRows = 0,
-          mindless = 0;
+          mindless = 0, advancedSkills = 0, hideMoved = 0, drawnFeats = 0, focusedRows = 0,
+          epicLines = 0, monks = 0, tailSlaps = 0;
 };
 
 // A template keeps the base creature's base attack and saves, whatever type it gives; a
@@ -282,7 +289,9 @@ void ExpectTheStrengthShares(const Character* c, Seen* seen, const std::string& 
                      : !single && m.DmgC[k] == StrengthPartOf(listed, 1) ? 1
                                                                           : 0;
     if (halves == 0) continue;
-    EXPECT_EQ(c->NatDmgBonus[k] - m.DmgC[k],
+    // A mixed creature's class part runs the feats of its hit dice, on no row.
+    int32_t drawn = c->IsMixed ? 0 : monster_rules::DrawnDamage(c, k);
+    EXPECT_EQ(c->NatDmgBonus[k] - m.DmgC[k] - drawn,
               StrengthPartOf(now, halves) - StrengthPartOf(listed, halves))
         << at << " row " << k << " Str " << listed << " to " << now;
     (halves == 1 ? seen->halfRows : seen->singleRows)++;
@@ -341,6 +350,130 @@ void ExpectMindlessUndead(const Character* c, const std::string& at) {
     EXPECT_EQ(c->SkillRanks[slot], 0) << at << " skill " << slot;
 }
 
+// Hide moves by 4 for every size step from medium, up for a smaller body.
+constexpr int32_t HIDE_PER_SIZE_STEP = 4;
+
+// Monsters whose listed skills are their own (a dragon without listed feats chooses its skills)
+// and whose figures no template or class part changed.
+bool PlainListedMonster(const Character* c) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  bool chosen = TheSource.MonsterTypes[m.Type].Name.Equals("Dragon") && m.FeatCount == 0;
+  return !c->IsMixed && c->Template == 0 && !chosen;
+}
+
+bool IsHide(int32_t skill) { return TheSource.Skills[skill].Name.Equals("Verstecken"); }
+
+int32_t SkillModifier(int32_t skill, const int32_t* scores) {
+  int32_t a = TheSource.Skills[skill].Attr;
+  return a >= 0 && a < ATTRIBUTE_COUNT ? ModifierOf(scores[a]) : 0;
+}
+
+// The added hit dice spend their skill points as ranks, (skill points of the type + Int
+// modifier) a hit die, on the listed skills that hold ranks, each up to hit dice + 3; a listed
+// total keeps its ranks up to the listed hit dice + 3 and the rest as a bonus, and no rank above
+// the maximum becomes one. A size grown moves Hide by 4 a step down.
+void ExpectSkillPointsSpentAsRanks(const Character* c, Seen* seen, const std::string& at) {
+  if (!PlainListedMonster(c) || monster_rules::DrewASkillFeat(c)) return;
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  const int32_t now[ATTRIBUTE_COUNT] = {c->ST, c->GE, c->KO, c->IN, c->WE, c->CH};
+  int32_t added = 0, room = 0;
+  for (int32_t k = 0; k < m.SkillCount; k++) {
+    int32_t skill = m.Skill[k], slot = FindSkillEntry(c, skill);
+    ASSERT_GE(slot, 0) << at << " skill " << k;
+    int32_t listed = m.SkillRanks[k];
+    if (listed == 0) continue;
+    int32_t listedModifier = SkillModifier(skill, m.Attributes);
+    int32_t listedRanks = std::min(m.HD + 3, listed - listedModifier);
+    int32_t listedBonus = listed - listedModifier - listedRanks;
+    int32_t hide = IsHide(skill) ? -HIDE_PER_SIZE_STEP * (c->Size - m.Size) : 0;
+    int32_t ranks = c->SkillRanks[slot], bonus = c->SkillBoost[slot] - hide;
+    EXPECT_LE(ranks, c->HD + 3) << at << " skill " << k;
+    // A smaller modifier is kept in the total, as ranks or as a bonus.
+    int32_t lost = std::max(0, listedModifier - SkillModifier(skill, now));
+    EXPECT_LE(bonus, std::max(0, listedBonus) + lost) << at << " skill " << k;
+    // A total below the modifier keeps the least ranks and the rest as a penalty.
+    added += ranks + bonus + SkillModifier(skill, now) + c->SkillMalus[slot] - listed;
+    if (listedRanks > 0) room += c->HD + 3 - listedRanks;
+    seen->hideMoved += hide != 0;
+  }
+  if (c->HD == m.HD) return;
+  const MonsterTypeSource& type = TheSource.MonsterTypes[m.Type];
+  // A type without skill points (constructs, oozes) gains none.
+  int32_t points = type.Skills == 0 ? 0
+                                    : (type.Skills + std::max(0, ModifierOf(m.Attributes[INT]))) *
+                                          (c->HD - m.HD);
+  EXPECT_EQ(added, std::min(points, room)) << at << " HD " << c->HD;
+  seen->advancedSkills += m.SkillCount > 0;
+}
+
+// Every feat drawn for a monster's hit dice (a dragon's, or an advanced monster's) shows its
+// bonus once, as the listed ones do in the listed figures: on saves and initiative, and a
+// weapon feat on the attack rows of the natural weapon it names.
+void ExpectDrawnFeatsCountOnce(const Character* c, Seen* seen, const std::string& at) {
+  if (c->IsMixed || c->Template != 0) return;
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  int32_t drawn = 0;
+  for (int32_t figure = 0; figure < monster_rules::FIGURES; figure++) {
+    int32_t feats = 0;
+    for (int32_t k = 0; k < c->FeatCount; k++) {
+      int32_t bonus = monster_rules::BonusOf(c->Feats[k], monster_rules::Figure(figure));
+      feats += bonus;
+      drawn += bonus > 0 && monster_rules::Listed(m, c->Feats[k]) == 0;
+    }
+    EXPECT_EQ(monster_rules::Rest(c, monster_rules::Figure(figure)),
+              monster_rules::ListedOwnRest(m, monster_rules::Figure(figure)) + feats)
+        << at << " figure " << figure;
+  }
+  seen->drawnFeats += drawn;
+  // The rows move together but for the weapon feats drawn beyond the listed ones.
+  for (int32_t k = 1; k < m.AttackCount; k++) {
+    int32_t focus = monster_rules::DrawnFocus(c, k) - monster_rules::DrawnFocus(c, 0);
+    EXPECT_EQ(c->NatAttack[k] - c->NatAttack[0], m.Attack[k] - m.Attack[0] + focus)
+        << at << " row " << k;
+    seen->focusedRows += focus != 0;
+  }
+}
+
+// A row's label says what its figures are: a row that takes half the Strength is a secondary
+// attack, and so is a natural attack that takes one and a half times it beside other rows (only
+// a creature's single attack takes that as a primary one).
+void ExpectTheLabelsOfTheFigures(const Character* c, Seen* seen, const std::string& at) {
+  for (int32_t k = 0; k < c->NatCount; k++) {
+    bool natural = WeaponOfRow(c->NatName[k]) < 0;
+    bool tailSlap = natural && c->NatStrength[k] == STRENGTH_AND_HALF &&
+                    TheSource.Monsters[c->Monster].AttackCount > 1;
+    if (c->NatStrength[k] != HALF_STRENGTH && !tailSlap) continue;
+    EXPECT_EQ(c->NatKind[k], SECONDARY_KIND) << at << " row " << k << " " << c->NatName[k].Text();
+    seen->tailSlaps += tailSlap;
+  }
+}
+
+// The melee and ranged lines hold the base attack, the epic attack bonus, the attribute, the
+// size and the rest, as the rows do.
+void ExpectTheAttackLines(const Character* c, const std::string& at) {
+  EXPECT_EQ(c->MeleeAttack,
+            c->BAB + c->EpicAttack + c->MeleeAttr + c->SizeAttack + c->MeleeOther)
+      << at;
+  EXPECT_EQ(c->RangedAttack,
+            c->BAB + c->EpicAttack + c->RangedAttr + c->SizeAttack + c->RangedOther)
+      << at;
+}
+
+// A monk's unarmed blow by the class table of a medium body, moved by the size table to the
+// creature's size.
+void ExpectTheMonksBlowOfItsSize(const Character* c, Seen* seen, const std::string& at) {
+  int32_t level = 0;
+  for (int32_t slot = 0; slot < c->ClassCount; slot++)
+    if (TheSource.Chars[c->Classes[slot]].Name.Equals("Mönch"_cp)) level = c->ClassLevels[slot];
+  if (level == 0) return;
+  const int32_t dice[] = {1, 1, 1, 2, 2, 2}, die[] = {6, 8, 10, 6, 8, 10};
+  int32_t row = std::min(5, level / 4), n = dice[row], d = die[row];
+  ResizeDamageDice(&n, &d, c->Size - 4);
+  EXPECT_EQ(c->Unarmed1, n) << at << " monk " << level << " size " << c->Size;
+  EXPECT_EQ(c->Unarmed2, d) << at << " monk " << level << " size " << c->Size;
+  seen->monks += c->Size != 4;
+}
+
 TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRanges) {
   Seen seen;
   for (shipped::Band band : shipped::HG_BANDS) {
@@ -357,6 +490,13 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
         ExpectAddedHitDiceWithConstitution(c, at);
         ExpectTheBaseCreaturesHitDice(c, &seen, at);
         ExpectTheStrengthShares(c, &seen, at);
+        ExpectSkillPointsSpentAsRanks(c, &seen, at);
+        ExpectDrawnFeatsCountOnce(c, &seen, at);
+        ExpectTheLabelsOfTheFigures(c, &seen, at);
+        monster_rules::ExpectScoresOfAtLeastOne(c, at);
+        ExpectTheAttackLines(c, at);
+        ExpectTheMonksBlowOfItsSize(c, &seen, at);
+        seen.epicLines += c->IsMixed && c->EpicAttack > 0;
         if (IsSkeleton(c) || IsZombie(c)) {
           ExpectMindlessUndead(c, at);
           seen.mindless++;
@@ -373,6 +513,13 @@ TEST_F(MonsterInvariants, AThousandMonstersAndMixedCreaturesPerBandKeepTheirRang
   EXPECT_GE(seen.halfRows, 500);
   EXPECT_GE(seen.singleRows, 100);
   EXPECT_GE(seen.mindless, 40);
+  EXPECT_GE(seen.advancedSkills, 100);
+  EXPECT_GE(seen.hideMoved, 10);
+  EXPECT_GE(seen.drawnFeats, 30);
+  EXPECT_GE(seen.focusedRows, 3);
+  EXPECT_GE(seen.epicLines, 30);
+  EXPECT_GE(seen.monks, 5);
+  EXPECT_GE(seen.tailSlaps, 10);
 }
 
 // Every monster that can be a skeleton or a zombie, made as one at its listed hit dice.
@@ -487,7 +634,8 @@ TEST_F(MonsterInvariants, CompanionsKeepTheirStrengthSharesAndTheirMultiattack) 
     std::string at = Where(shipped::CLASSES, hg, seed) + " " + m.Name.Text();
     for (int32_t k = 1; k < m.AttackCount; k++) {
       if (m.AttackKind[k] != 1 || m.Attack[0] - m.Attack[k] != 5) continue;
-      EXPECT_EQ(animal->NatAttack[0] - animal->NatAttack[k], 2) << at << " row " << k;
+      int32_t focus = monster_rules::DrawnFocus(animal, 0) - monster_rules::DrawnFocus(animal, k);
+      EXPECT_EQ(animal->NatAttack[0] - animal->NatAttack[k], 2 + focus) << at << " row " << k;
       checked++;
     }
     if (HasFailure()) return;

@@ -391,6 +391,36 @@ TEST(RuleDataThree, WeaponFinesseMonstersStrikeTheirFirstMeleeRowByDexterity) {
   EXPECT_GT(finesse, 0);
 }
 
+// The feats that a feat asks for: the PR entries of its Req.
+std::vector<std::string> PrerequisiteFeats(const std::string& feat) {
+  const Table& feats = Data("Feats.txt");
+  std::vector<std::string> needed;
+  int row = feats.Find(feat);
+  if (row < 0) return needed;
+  for (const std::string& entry : Items(feats.At(size_t(row), "Req"))) {
+    std::vector<std::string> parts = Split(entry, ',');
+    if (parts.size() == 2 && parts[0] == "PR") needed.push_back(parts[1]);
+  }
+  return needed;
+}
+
+// A monster's listed feats hold what they ask for, as a character's must: a feat whose
+// prerequisite the six columns cannot hold is left out, not its prerequisite.
+TEST(RuleDataThree, MonstersListThePrerequisitesOfTheirFeats) {
+  REQUIRE_TABLE("Feats.txt");
+  int checked = 0;
+  for (const Monster& m : Monsters()) {
+    for (const std::string& feat : m.feats) {
+      for (const std::string& needed : PrerequisiteFeats(feat)) {
+        EXPECT_TRUE(Has(m.feats, needed))
+            << Shown(m.name) << ": " << Shown(feat) << " without " << Shown(needed);
+        checked++;
+      }
+    }
+  }
+  EXPECT_GE(checked, 100);
+}
+
 // A secondary row of the same name as a primary row is that attack again, which is never
 // weaker: two equal attacks are one row with its number.
 TEST(RuleDataThree, NoSecondaryRowRepeatsAPrimaryAttackWeaker) {
