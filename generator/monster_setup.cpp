@@ -83,7 +83,6 @@ const char* const UNDEAD = names::Undead;
 // A humanoid of one hit die or less that takes class levels takes them in place of its hit die.
 const char* const HUMANOID = names::Menschenartig;
 constexpr int32_t MOST_REPLACED_HIT_DICE = 1;
-constexpr int32_t RANKS_ABOVE_HIT_DICE = 3;
 const char* const NO_TEMPLATE = names::Keins;
 const char* const SKELETON = names::Skelleton;
 const char* const ZOMBIE = names::Zombie;
