@@ -315,6 +315,9 @@ class Character {
   int32_t TreasureLeft;
   int32_t SaleValue;
   int32_t Unarmed1, Unarmed2;
+  // A mixed creature's unarmed blow as its class part made it, for a medium body: the dice that
+  // a size taken back by '-' returns to (two sizes may grow into the same dice).
+  int32_t MediumUnarmed1, MediumUnarmed2;
   int32_t PowerPoints;
   int32_t Discipline;
   int32_t DisciplineDC[DISCIPLINES];

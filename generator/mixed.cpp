@@ -221,6 +221,8 @@ void MergeAbilities(Character* monster, const Character* sub) {
   if (dice * die > monster->Unarmed1 * monster->Unarmed2) {
     monster->Unarmed1 = dice;
     monster->Unarmed2 = die;
+    monster->MediumUnarmed1 = sub->Unarmed1;
+    monster->MediumUnarmed2 = sub->Unarmed2;
   }
   monster->MonkAttacks = sub->MonkAttacks;
   monster->BeatMR = sub->BeatMR;

@@ -929,7 +929,11 @@ void ShrinkSize(Character* c) {
   c->ACTotal -= row.AC + row.SizeMod;
   for (int32_t k = 0; k < c->NatCount; k++) c->NatAttack[k] -= row.SizeMod;
   StepBackDice(c, size);
-  if (c->Unarmed1 > 0) StepBackDamageDie(&c->Unarmed1, &c->Unarmed2, 0, 0);
+  if (c->Unarmed1 > 0) {
+    int32_t dice = c->MediumUnarmed1, die = c->MediumUnarmed2;
+    if (dice > 0) ResizeDamageDice(&dice, &die, size - MEDIUM_SIZE);
+    StepBackDamageDie(&c->Unarmed1, &c->Unarmed2, dice, die);
+  }
   MoveHideWithSize(c, -1);
   c->Size--;
   c->SizeShown--;

@@ -227,7 +227,7 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // wilder's power table, the weapons Weapon Finesse serves, the monsters' feat prerequisites and
 // the fire giant, sahuagin and wyvern rows).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 12424559858166784222ull;
+  constexpr uint64_t SHIPPED_LISTS = 978386828353036689ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
