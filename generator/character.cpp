@@ -119,7 +119,7 @@ void Character::ClearExceptContext() {
   ClearUsedSlots(Equipment, MAX_EQUIP);
   ZeroBytes(this, &Equipment[0]);
   ZeroBytes(&Equipment[MAX_EQUIP], &Context);
-  ZeroBytes(&Context + 1, this + 1);
+  ZeroBytes(&Context + 1, &AddedDice[0]);
   for (StringEx& text : NatName) text.Clear();
   SecondWeaponText.Clear();
   SecondaryText.Clear();

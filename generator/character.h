@@ -123,6 +123,11 @@ struct CharContext {
   // The HG bounds of each monster's variants, taken from the MonsterCR table by the thread's
   // first monster choice.
   int32_t* MonsterBounds;
+  // What a template's HG script adds to a monster's HG at some hit dice, worked out the first
+  // time the thread asks: where each monster's shares begin (one entry more than monsters), and
+  // the shares, per monster, per template that monsters take and per hit dice from 0 up.
+  int64_t* TemplateShareStarts;
+  int32_t* TemplateShares;
   // Room for the five per-record arrays above (EffectDone to SpecialCount), which a companion's
   // creation clears while its master still needs them.
   uint8_t* SavedArrays;
@@ -376,10 +381,11 @@ class Character {
   int32_t TreasureOnly;
   // The hit dice that '+' added in the result menu, the newest last, and their skill raises.
   // Added class levels reorder the feats and skills, so that AddLevels makes the hit dice the
-  // creature's own and forgets them.
+  // creature's own and forgets them. The lists come last: only their counts are cleared, and
+  // entries are read only below them, so a creation never writes the lists.
   int32_t AddedDiceCount;
-  AddedHitDie AddedDice[MAX_ADDED_HIT_DICE];
   int32_t SkillRaiseCount;
+  AddedHitDie AddedDice[MAX_ADDED_HIT_DICE];
   SkillRaise SkillRaises[MAX_SKILL_RAISES];
 
   // Texts and slots empty, no companions, no bonuses, no master; everything else is set by
@@ -395,7 +401,8 @@ class Character {
   // Deletes the companions and the bonus chain and empties every text, the slots' included.
   void ReleaseOwned();
   // Releases what the record owns and sets every other byte to zero, except the Context,
-  // which the record keeps in place (it is large, and a copy would pass through the stack).
+  // which the record keeps in place (it is large, and a copy would pass through the stack), and
+  // the lists of added hit dice and skill raises, of which only the counts are set to zero.
   void ClearExceptContext();
 };
 

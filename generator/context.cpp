@@ -230,6 +230,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->MonsterWeights = AllocArray<int32_t>(
       TheSource.MonstersCount + TheSource.MonsterTypesCount, "DetermineMonster-Prob");
   context->MonsterBounds = AllocArray<int32_t>(MonsterBoundsSize(), "DetermineMonster-Bounds");
+  context->TemplateShareStarts = nullptr;
+  context->TemplateShares = nullptr;
   context->SavedArrays =
       AllocArray<uint8_t>(int32_t(ArraysSize(ArraysOf(*context))), "DoCompanions-saved");
   context->Line[0] = 0;
@@ -270,7 +272,10 @@ void RestoreCarriedState(Character* c, const CarriedState* state) {
 void CreateCharContexts() {
   if (CharContexts) return;
   CharContexts = AllocArray<CharContext>(ThreadCount, "CreateCharContext-CharContexts");
-  for (int32_t t = 0; t < ThreadCount; t++) CreateCharContext(&CharContexts[t], t);
+  for (int32_t t = 0; t < ThreadCount; t++) {
+    CreateCharContext(&CharContexts[t], t);
+    CreateTemplateShares(&CharContexts[t]);
+  }
 }
 
 void FreeCharContext(CharContext* context, int32_t full) {
@@ -288,6 +293,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
   FreeArray(&context->MonsterBounds);
+  FreeTemplateShares(context);
   FreeArray(&context->SavedArrays);
   if (!full) return;
   DeleteCharacter(context->ScratchChar);

@@ -265,23 +265,38 @@ int32_t SpecificOrNone(const char* name) {
   return RecordOrNone(TheSource.Specific, TheSource.SpecificCount, name);
 }
 
+constexpr int32_t FAMILY_MEMBERS = sizeof(GRADED_FAMILIES) / sizeof(GRADED_FAMILIES[0]);
+
+// The effect records of the families' members (-1 for one the list lacks), looked up once for
+// all the picks of an item.
+struct FamilyRecords {
+  int32_t effect[FAMILY_MEMBERS];
+};
+
+FamilyRecords FindFamilyRecords() {
+  FamilyRecords records;
+  for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
+    records.effect[k] = CachedIndex(&GRADED_FAMILIES[k].effect, TheSource.Effects,
+                                    TheSource.EffectsCount, EffectOrNone);
+  return records;
+}
+
 // The other grades of a chosen effect's family are no longer offered.
-void ExcludeFamily(int32_t chosen, int32_t* weights) {
+void ExcludeFamily(int32_t chosen, const FamilyRecords& records, int32_t* weights) {
   int32_t family = 0;
-  for (FamilyMember& m : GRADED_FAMILIES)
-    if (CachedIndex(&m.effect, TheSource.Effects, TheSource.EffectsCount, EffectOrNone) == chosen)
-      family = m.family;
+  for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
+    if (records.effect[k] == chosen) family = GRADED_FAMILIES[k].family;
   if (family == 0) return;
-  for (FamilyMember& m : GRADED_FAMILIES) {
-    int32_t e = CachedIndex(&m.effect, TheSource.Effects, TheSource.EffectsCount, EffectOrNone);
-    if (m.family == family && e >= 0) weights[e] = 0;
-  }
+  for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
+    if (GRADED_FAMILIES[k].family == family && records.effect[k] >= 0)
+      weights[records.effect[k]] = 0;
 }
 
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
 // the points they use. The loop is bounded by the slot's effect list as well: every effect
 // costs one point at least, but a list that ran out of room must never be written past.
-int32_t PickEffects(Character* c, EquipSlot* slot, int32_t* weights) {
+int32_t PickEffects(Character* c, EquipSlot* slot, const FamilyRecords& families,
+                    int32_t* weights) {
   bool enhancement = IsEnhancementType(slot->EquipType);
   int32_t points = 0;
   int32_t k = 0;
@@ -296,7 +311,7 @@ int32_t PickEffects(Character* c, EquipSlot* slot, int32_t* weights) {
     slot->Effects[k] = chosen;
     if (e.Multi == MULTI_ENDS_LIST) slot->EffectCount = k + 1;
     weights[chosen] = 0;
-    ExcludeFamily(chosen, weights);
+    ExcludeFamily(chosen, families, weights);
     slot->EffectParam[k].Clear();
     points += SpendsCost(slot->EquipType) ? e.Cost : 1;
     k++;
@@ -450,11 +465,12 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   // whatever the prices.
   EffectChoice best{};
   int64_t bestPrice = INT64_MAX, bestCost = INT64_MAX;
+  const FamilyRecords families = FindFamilyRecords();
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
     slot->Enhencement = enhancement;
-    int32_t points = PickEffects(c, slot, weights);
+    int32_t points = PickEffects(c, slot, families, weights);
     if (!IsEnhancementType(slot->EquipType) && slot->EffectCount == 0) return NOT_BOUGHT;
     int64_t price = IsEnhancementType(slot->EquipType)
                         ? EnhancementItemPrice(c, slot, wanted, points)

@@ -342,6 +342,11 @@ int32_t DetermineCR(int32_t monster, int32_t step, int32_t tmpl, int32_t* high, 
                     int32_t build);
 // The entries of a context's monster bounds, which the monster choice fills at its first use.
 int32_t MonsterBoundsSize();
+// Gives a context of the run a table of template shares, none of them worked out yet; it reads
+// every monster record, so a context made while the database is guarded goes without one (its
+// template HG scripts run each time). FreeTemplateShares frees the table, if any.
+void CreateTemplateShares(CharContext* context);
+void FreeTemplateShares(CharContext* context);
 // 0 when a monster was set up, 1 when none fits the character's CR.
 int32_t DetermineMonster(Character* character);
 // Ends the creation at a dead end, naming the monster table, when it was loaded without

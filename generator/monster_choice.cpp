@@ -51,6 +51,19 @@ int32_t LastTemplate(int32_t templates) {
   return templates ? Min(LAST_TEMPLATE, TheSource.TemplatesCount - 1) : 0;
 }
 
+// The templates that monsters take.
+int32_t SharedTemplates() { return LastTemplate(1) - FIRST_TEMPLATE + 1; }
+
+// A template's share that the thread has not worked out yet. A script whose share were this
+// very number would only run each time it is asked for.
+constexpr int32_t SHARE_UNKNOWN = INT32_MIN;
+
+// The hit dice of a monster's shares: from 0 to the most that its steps name.
+int64_t HitDiceSpan(const MonsterSource& m) {
+  int32_t most = Max(Max(m.HD, m.HDMin), Max(Max(m.HDInc, m.HDInc2), m.HDMax));
+  return most >= 0 ? int64_t(most) + 1 : 0;
+}
+
 int32_t* PairOf(int32_t monster, int32_t step, int32_t tmpl) {
   int64_t pair = (int64_t(monster) * TheSource.TemplatesCount + tmpl) * MONSTER_CR_STEPS + step;
   return TheSource.MonsterCR + 2 * pair;
@@ -359,17 +372,39 @@ struct VariantHG {
   int32_t monster, tmpl, withoutHitDice;
 };
 
-// What the template's HG script adds to the monster's HG at hd hit dice; the empty template
-// adds nothing. The script runs on the thread's scratch character, and the registers that a
-// creation's scripts may read are given back afterwards.
-int32_t TemplateShare(Character* c, int32_t monster, int32_t tmpl, int32_t hd) {
-  if (tmpl <= 0) return 0;
+// What the template's HG script adds to the monster's HG at hd hit dice. The script runs on the
+// thread's scratch character, and the registers that a creation's scripts may read are given
+// back afterwards.
+int32_t RunTemplateShare(Character* c, int32_t monster, int32_t tmpl, int32_t hd) {
   const MonsterSource& m = TheSource.Monsters[monster];
   int32_t kept[REGISTER_COUNT];
   memcpy(kept, ScriptRegisters, sizeof(kept));
   Character* scratch = c->Context.TemplateChar;
   int32_t share = TemplateCR(scratch, m, TheSource.Templates[tmpl], m.CR, hd) - m.CR;
   memcpy(ScriptRegisters, kept, sizeof(kept));
+  return share;
+}
+
+// Where the context keeps the share of a template at hd hit dice of the monster, or none: it
+// keeps the templates that monsters take, from 0 hit dice to the most the monster's steps name.
+int32_t* KeptShare(const CharContext& context, int32_t monster, int32_t tmpl, int32_t hd) {
+  const int64_t* starts = context.TemplateShareStarts;
+  if (!starts || tmpl > LastTemplate(1)) return nullptr;
+  int64_t span = (starts[monster + 1] - starts[monster]) / SharedTemplates();
+  if (hd < 0 || hd >= span) return nullptr;
+  return context.TemplateShares + starts[monster] + (tmpl - FIRST_TEMPLATE) * span + hd;
+}
+
+// The share of RunTemplateShare, worked out once per thread: an HG script's answer hangs only
+// on the HG, the hit dice and the monster's scores. A kept share leaves the scratch character
+// and the registers as the script would have: the registers come back whole after a run, and
+// every other use of the scratch character resets it first. The empty template adds nothing.
+int32_t TemplateShare(Character* c, int32_t monster, int32_t tmpl, int32_t hd) {
+  if (tmpl <= 0) return 0;
+  int32_t* kept = KeptShare(c->Context, monster, tmpl, hd);
+  if (kept && *kept != SHARE_UNKNOWN) return *kept;
+  int32_t share = RunTemplateShare(c, monster, tmpl, hd);
+  if (kept) *kept = share;
   return share;
 }
 
@@ -439,6 +474,32 @@ void BuildMonsterCR() {
 
 int32_t MonsterBoundsSize() {
   return BOUNDS_FIRST + MONSTER_BOUND_ENTRIES * TheSource.MonstersCount;
+}
+
+void CreateTemplateShares(CharContext* context) {
+  int32_t monsters = TheSource.MonstersCount;
+  int64_t* starts = static_cast<int64_t*>(
+      mallocloga((size_t(monsters) + 1) * sizeof(int64_t), "DetermineMonster-ShareStarts"));
+  int64_t total = 0;
+  for (int32_t m = 0; m < monsters; m++) {
+    starts[m] = total;
+    total += SharedTemplates() * HitDiceSpan(TheSource.Monsters[m]);
+  }
+  starts[monsters] = total;
+  // One entry at least, so that a database without monsters still has its (empty) table.
+  int32_t* shares = static_cast<int32_t*>(mallocloga(
+      size_t(total > 0 ? total : 1) * sizeof(int32_t), "DetermineMonster-TemplateShares"));
+  for (int64_t k = 0; k < total; k++) shares[k] = SHARE_UNKNOWN;
+  context->TemplateShareStarts = starts;
+  context->TemplateShares = shares;
+}
+
+void FreeTemplateShares(CharContext* context) {
+  if (!context->TemplateShareStarts) return;
+  freeloga(context->TemplateShareStarts);
+  freeloga(context->TemplateShares);
+  context->TemplateShareStarts = nullptr;
+  context->TemplateShares = nullptr;
 }
 
 void RequireMonsters(Character* c) {

@@ -172,6 +172,22 @@ TEST_F(CharacterTest, ResetKeepsRecordMasterRolesAndContextAndDropsEverythingEls
     }
 }
 
+// The reset writes only the counts of the lists that '+' keeps for '-': a creation that never
+// uses them pays nothing for their length, and no entry is read beyond its count.
+TEST_F(CharacterTest, TheResetEmptiesTheListsOfAddedHitDiceByTheirCountsAlone) {
+  c->AddedDice[MAX_ADDED_HIT_DICE - 1].hitPoints = 7;
+  c->AddedDiceCount = MAX_ADDED_HIT_DICE;
+  c->SkillRaises[MAX_SKILL_RAISES - 1] = {3, 2};
+  c->SkillRaiseCount = MAX_SKILL_RAISES;
+  c->Level = 9;
+  ResetCharacter(c);
+  EXPECT_EQ(c->AddedDiceCount, 0);
+  EXPECT_EQ(c->SkillRaiseCount, 0);
+  EXPECT_EQ(c->Level, 0);
+  EXPECT_EQ(c->AddedDice[MAX_ADDED_HIT_DICE - 1].hitPoints, 7);
+  EXPECT_EQ(c->SkillRaises[MAX_SKILL_RAISES - 1].ranks, 2);
+}
+
 TEST_F(CharacterTest, ContextsAreMadeOncePerRunOneForEveryThread) {
   int32_t threads = ThreadCount;
   IsaacState second;

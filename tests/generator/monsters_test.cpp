@@ -317,6 +317,49 @@ TEST_F(Monsters, EveryHGScriptSeesTheMonstersScoresAndFreshRegisters) {
     }
 }
 
+// A template's share of the HG at some hit dice is worked out once on a thread and then read:
+// every search gives the hit dice that running the script each time gives, and a share kept
+// runs no script (the scratch character keeps what was put on it). The script reads the
+// monster's Strength, so that each monster has shares of its own.
+TEST_F(Monsters, TemplateSharesAreWorkedOutOnceAndGiveTheScriptsAnswers) {
+  TemplateSource& fiendish = TheSource.Templates[FIENDISH];
+  freeloga(fiendish.CRScript);
+  ASSERT_EQ(CompileScriptField("a += ST; a += b;", &fiendish.CRScript), 0);
+  freeloga(TheSource.MonsterCR);
+  int32_t high;
+  ASSERT_EQ(DetermineCR(0, 0, 0, &high, 0, 1), 0);
+  Character* kept = NewCharacter(MONSTER_KIND, 0, 0);
+  // Without a table the script runs at every hit dice asked for.
+  Character* running = NewCharacter(MONSTER_KIND, 0, 0);
+  running->Context.TemplateShareStarts = nullptr;
+  running->Context.TemplateShares = nullptr;
+  int32_t searches = 0;
+  for (int32_t pass = 0; pass < 2; pass++)
+    for (int32_t m = 0; m < TheSource.MonstersCount; m++)
+      for (int32_t step = 0; step < MONSTER_CR_STEPS; step++)
+        for (int32_t t : {HALF_DRAGON, FIENDISH}) {
+          int32_t low = DetermineCR(m, step, t, &high, 0, 0);
+          for (int32_t cr = low; cr <= high && low < IMPOSSIBLE_CR; cr++) {
+            HitDiceRange read = HitDiceGivingCR(kept, m, step, t, low, cr);
+            HitDiceRange ran = HitDiceGivingCR(running, m, step, t, low, cr);
+            std::string at = std::to_string(m) + " " + std::to_string(step) + " " +
+                             std::to_string(t) + " HG " + std::to_string(cr);
+            EXPECT_EQ(read.impossible, ran.impossible) << at;
+            EXPECT_EQ(read.lowest, ran.lowest) << at;
+            EXPECT_EQ(read.highest, ran.highest) << at;
+            searches++;
+          }
+        }
+  EXPECT_GT(searches, 10);
+  Character* scratch = kept->Context.TemplateChar;
+  int32_t low = DetermineCR(ORC, 2, FIENDISH, &high, 0, 0);
+  scratch->ST = -1;
+  HitDiceGivingCR(kept, ORC, 2, FIENDISH, low, high);
+  EXPECT_EQ(scratch->ST, -1);
+  HitDiceGivingCR(running, ORC, 2, FIENDISH, low, high);
+  EXPECT_EQ(scratch->ST, TheSource.Monsters[ORC].Attributes[0]);
+}
+
 TEST_F(Monsters, AMixedCreatureCannotTakeATemplateOrTypeWithoutClasses) {
   int32_t high;
   EXPECT_EQ(DetermineCR(ORC, 0, NO_TEMPLATE, &high, 1, 0), 3);

@@ -18,14 +18,16 @@ using ResetInvariants = shipped::ShippedCharacters;
 // Characters per kind and HG band.
 constexpr int32_t SEEDS = 40;
 
-// The reset by the whole record: everything released, every byte but the context's zeroed, the
-// texts made empty again.
+// The reset by the whole record: everything released, every byte but the context's and the
+// entries of the lists of added hit dice zeroed (those lists are emptied by their counts, and
+// no creation writes them), the texts made empty again.
 void ClearEveryByte(Character* c) {
   c->ReleaseOwned();
   memset(static_cast<void*>(c), 0, size_t(reinterpret_cast<char*>(&c->Context) -
                                           reinterpret_cast<char*>(c)));
   memset(static_cast<void*>(&c->Context + 1), 0,
-         size_t(reinterpret_cast<char*>(c + 1) - reinterpret_cast<char*>(&c->Context + 1)));
+         size_t(reinterpret_cast<char*>(&c->AddedDice[0]) -
+                reinterpret_cast<char*>(&c->Context + 1)));
   c->ReleaseOwned();
 }
 
