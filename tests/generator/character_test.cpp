@@ -177,7 +177,7 @@ TEST_F(CharacterTest, ResetKeepsRecordMasterRolesAndContextAndDropsEverythingEls
 TEST_F(CharacterTest, TheResetEmptiesTheListsOfAddedHitDiceByTheirCountsAlone) {
   c->AddedDice[MAX_ADDED_HIT_DICE - 1].hitPoints = 7;
   c->AddedDiceCount = MAX_ADDED_HIT_DICE;
-  c->SkillRaises[MAX_SKILL_RAISES - 1] = {3, 2};
+  c->SkillRaises[MAX_SKILL_RAISES - 1] = {3, 2, 0};
   c->SkillRaiseCount = MAX_SKILL_RAISES;
   c->Level = 9;
   ResetCharacter(c);
