@@ -224,9 +224,9 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // the shipped data's lists before the scratch character's reset was narrowed: a change of the
 // data or of the HG rule changes it (last: the merged rules of templates, monsters' attack rows
 // and feats, the bodies that wield no weapons, the prices and the prestige caster raises, the
-// wilder's power table and the weapons Weapon Finesse serves).
+// wilder's power table, the weapons Weapon Finesse serves and the armour monsters wear).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 6507066607765338249ull;
+  constexpr uint64_t SHIPPED_LISTS = 13339973522438188828ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
