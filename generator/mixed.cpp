@@ -195,12 +195,14 @@ void MergeScores(Character* monster, const Character* sub) {
 // place of armour give an armour bonus too, so the worn armour counts only above theirs.
 void MergeArmour(Character* monster, const Character* sub) {
   const MonsterSource& m = TheSource.Monsters[monster->Monster];
-  monster->AC += sub->AC - m.WornArmour - m.WornShield;
+  bool wears = WearsListedArmour(monster);
+  int32_t armour = wears ? m.WornArmour : 0, shield = wears ? m.WornShield : 0;
+  monster->AC += sub->AC - armour - shield;
   monster->ACArmor =
-      sub->ACArmor > 0 ? sub->ACArmor : Max(0, m.WornArmour - ArmourBonusOutsideArmour(sub));
-  monster->ACShield = sub->ACShield > 0 ? sub->ACShield : m.WornShield;
-  monster->ACTotal += monster->ACArmor + monster->ACShield - sub->ACArmor - sub->ACShield -
-                      m.WornArmour - m.WornShield;
+      sub->ACArmor > 0 ? sub->ACArmor : Max(0, armour - ArmourBonusOutsideArmour(sub));
+  monster->ACShield = sub->ACShield > 0 ? sub->ACShield : shield;
+  monster->ACTotal +=
+      monster->ACArmor + monster->ACShield - sub->ACArmor - sub->ACShield - armour - shield;
 }
 
 void MergeDefences(Character* monster, const Character* sub) {

@@ -167,20 +167,22 @@ Bought BoughtArmour(const Character* c) {
   return b;
 }
 
-// Armour class by parts: the monster's listed armour and shield sit in the armour and shield
-// parts unless bought ones replace them, and its other part keeps neither. The class part (the
+// Armour class by parts: the monster's listed armour and shield (none for a skeleton) sit in
+// the armour and shield parts unless bought ones replace them, and its other part keeps neither. The class part (the
 // thread's scratch character) is known only when it left items, else the treasure took the
 // scratch character over; the listed other part only while the monster is as listed. Returns
 // whether the other part was checked.
 bool ExpectArmourCountsOnce(const Character* c, const std::string& at) {
   const MonsterSource& m = TheSource.Monsters[c->Monster];
+  bool wears = WearsListedArmour(c);
+  int32_t wornArmour = wears ? m.WornArmour : 0, wornShield = wears ? m.WornShield : 0;
   EXPECT_EQ(c->ACTotal, 10 + c->ACArmor + c->ACShield + c->ACDex + c->ACSize + c->AC) << at;
   Bought bought = BoughtArmour(c);
-  EXPECT_EQ(c->ACShield, bought.shield >= 0 ? bought.shield : m.WornShield) << at;
+  EXPECT_EQ(c->ACShield, bought.shield >= 0 ? bought.shield : wornShield) << at;
   if (bought.armour >= 0) {
     EXPECT_EQ(c->ACArmor, bought.armour) << at;
   }
-  EXPECT_LE(c->ACArmor, std::max(bought.armour, m.WornArmour)) << at;
+  EXPECT_LE(c->ACArmor, std::max(bought.armour, wornArmour)) << at;
   const Character* part = CharContexts[0].ScratchChar;
   bool asListed = OwnSlots(c) > 0 && c->Template == 0 && c->HD == m.HD && c->Size == m.Size &&
                   m.Attributes[DEX] > 0;
