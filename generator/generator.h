@@ -378,6 +378,9 @@ HitDiceRange HitDiceOfVariant(int32_t monster, int32_t step, int32_t tmpl);
 // generator/monster_setup.cpp: monster set-up, size and hit dice.
 void SetMonster(Character* character);
 void FinishMonster(Character* character);
+// Whether the monster's armour class still holds the armour and shield its listing wears: a
+// skeleton's is its bones' alone.
+bool WearsListedArmour(const Character* character);
 // The base attack and base saves of the character's hit dice.
 struct BaseValues {
   int32_t bab, ref, wil, zaeh;

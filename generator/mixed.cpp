@@ -192,11 +192,24 @@ void MergeScores(Character* monster, const Character* sub) {
   monster->RangedOther = sub->RangedOther;
 }
 
+// The monster's listed armour class holds the armour and shield it wears: they leave its other
+// bonus for the armour and shield parts, where bought ones replace them. Bracers bought in
+// place of armour give an armour bonus too, so the worn armour counts only above theirs.
+void MergeArmour(Character* monster, const Character* sub) {
+  const MonsterSource& m = TheSource.Monsters[monster->Monster];
+  bool wears = WearsListedArmour(monster);
+  int32_t armour = wears ? m.WornArmour : 0, shield = wears ? m.WornShield : 0;
+  monster->AC += sub->AC - armour - shield;
+  monster->ACArmor =
+      sub->ACArmor > 0 ? sub->ACArmor : Max(0, armour - ArmourBonusOutsideArmour(sub));
+  monster->ACShield = sub->ACShield > 0 ? sub->ACShield : shield;
+  monster->ACTotal +=
+      monster->ACArmor + monster->ACShield - sub->ACArmor - sub->ACShield - armour - shield;
+}
+
 void MergeDefences(Character* monster, const Character* sub) {
   monster->ACDex = sub->ACDex;
-  monster->ACArmor = sub->ACArmor;
-  monster->ACShield = sub->ACShield;
-  monster->AC += sub->AC;
+  MergeArmour(monster, sub);
   monster->RWRefBase += sub->RWRefBase;
   monster->RWWilBase += sub->RWWilBase;
   monster->RWZaehBase += sub->RWZaehBase;

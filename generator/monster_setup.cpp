@@ -705,6 +705,11 @@ void SetCharacterNaturalAttacks(Character* c) {
   GiveClawsAndBite(c, MEDIUM_SIZE + TheSource.Races[c->Race].Size, armed);
 }
 
+bool WearsListedArmour(const Character* c) {
+  return c->Template <= 0 || c->Template >= TheSource.TemplatesCount ||
+         !TheSource.Templates[c->Template].Name.Equals(SKELETON);
+}
+
 void FinishMonster(Character* c) {
   c->AC = c->ACTotal - c->ACArmor - c->ACDex - c->ACShield - c->ACSize - 10;
   c->Init = c->Initiative - c->InitDex;

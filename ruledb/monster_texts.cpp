@@ -25,6 +25,8 @@ struct MonsterDescNode {
   StringEx path;  // the folder and the file's name as the folder lists it
   StringEx text;  // the prepared description
   int32_t SpellResistance = 0;
+  int32_t WornArmour = 0;
+  int32_t WornShield = 0;
   MonsterDescNode* next = nullptr;
   ~MonsterDescNode() { delete next; }
 };
@@ -59,7 +61,10 @@ constexpr int32_t MAX_DESC_LINE = 8190;
 constexpr int32_t MAX_INCLUDE_DEPTH = 16;
 
 const char INCLUDE_WORD[] = "include";
+// Lines of a description that hold a number of the creature's rules rather than text.
 const char SPELL_RESISTANCE_PHRASE[] = "Spell Resistance ";
+const char WORN_ARMOUR_PHRASE[] = "Worn Armour ";
+const char WORN_SHIELD_PHRASE[] = "Worn Shield ";
 
 // The files being read: the description itself (0) down to the include being read.
 struct IncludeChain {
@@ -211,29 +216,39 @@ void IncludeFile(StringEx* text, IncludeChain* chain, const char* name) {
   chain->depth--;
 }
 
-// Takes the first "Spell Resistance " out of the text when a digit follows it, with its number
-// and the rest of its line; the number, or 0 when there is none.
-int32_t ExtractSpellResistance(StringEx* text) {
-  char* phrase = text->Contains(SPELL_RESISTANCE_PHRASE);
-  if (!phrase) return 0;
-  char* digits = phrase + sizeof(SPELL_RESISTANCE_PHRASE) - 1;
+// Takes the first phrase out of the text when a digit follows it, with its number and the
+// rest of its line; the number, or 0 when there is none.
+int32_t ExtractNumberLine(StringEx* text, const char* phrase) {
+  char* found = text->Contains(phrase);
+  if (!found) return 0;
+  char* digits = found + strlen(phrase);
   if (*digits < '0' || *digits > '9') return 0;
   int32_t number = ReadNumber(digits);
   char* lineEnd = strchr(digits, '\n');
   const char* rest = lineEnd ? lineEnd + 1 : digits + strlen(digits);
   size_t restLength = strlen(rest);
-  memmove(phrase, rest, restLength + 1);
-  text->Truncate(int32_t(phrase - text->Text()) + int32_t(restLength));
+  memmove(found, rest, restLength + 1);
+  text->Truncate(int32_t(found - text->Text()) + int32_t(restLength));
   return number < 0 ? 0 : number;
 }
 
-// Gives the target a copy of the text of the creature's file, and the slot its spell
-// resistance.
-void FindMonsterText(String* target, const char* name, int32_t* slot) {
+void ExtractNumberLines(MonsterDescNode* node) {
+  node->SpellResistance = ExtractNumberLine(&node->text, SPELL_RESISTANCE_PHRASE);
+  node->WornArmour = ExtractNumberLine(&node->text, WORN_ARMOUR_PHRASE);
+  node->WornShield = ExtractNumberLine(&node->text, WORN_SHIELD_PHRASE);
+}
+
+// Gives the target a copy of the text of the creature's file, and a monster the numbers its
+// file holds.
+void FindMonsterText(String* target, const char* name, MonsterSource* monster) {
   for (const MonsterDescNode* node = SourceText.Descriptions; node; node = node->next) {
     if (!EqualsIgnoringAsciiCase(node->path.Text() + MONSTER_TEXT_FOLDER_LENGTH, name)) continue;
     target->Assign(node->text);
-    if (slot) *slot = node->SpellResistance;
+    if (monster) {
+      monster->SpellResistance = node->SpellResistance;
+      monster->WornArmour = node->WornArmour;
+      monster->WornShield = node->WornShield;
+    }
     return;
   }
   Print("Could not Find Text for Monster %s (%s%s)\n", name, MONSTER_TEXT_FOLDER, name);
@@ -243,8 +258,7 @@ void FindMonsterText(String* target, const char* name, int32_t* slot) {
 void AttachMonsterTexts() {
   Source& s = TheSource;
   for (int32_t i = 0; i < s.MonstersCount; i++)
-    FindMonsterText(&s.Monsters[i].description, s.Monsters[i].Name.Text(),
-                    &s.Monsters[i].SpellResistance);
+    FindMonsterText(&s.Monsters[i].description, s.Monsters[i].Name.Text(), &s.Monsters[i]);
   for (int32_t i = 0; i < s.TemplatesCount; i++)
     FindMonsterText(&s.Templates[i].description, s.Templates[i].Name.Text(), nullptr);
 }
@@ -280,7 +294,7 @@ void InitMonsterDesc() {
       node->path.Append(entry);
       IncludeChain chain = {{node->path.Text()}, 0};
       DoMonsterDesc(&node->text, &chain);
-      node->SpellResistance = ExtractSpellResistance(&node->text);
+      ExtractNumberLines(node);
     }
     CloseFolderListing(&listing);
   }

@@ -11,9 +11,9 @@ namespace ZUV_RT {
 void CheckMonsterDescription(const char* name);
 
 // Loads every file of the folder (but those whose names begin with '.'), gives every monster
-// its description and spell resistance and every template its description, and drops the
-// loaded files again. A creature without a file, a file that cannot be read and a broken
-// include end the program.
+// its description, spell resistance and worn armour and shield and every template its
+// description, and drops the loaded files again. A creature without a file, a file that cannot
+// be read and a broken include end the program.
 void InitMonsterDesc();
 
 // Frees the build's index of the folder, made by the first look-up of a file name (a build that

@@ -327,6 +327,10 @@ struct MonsterSource {
   CompiledScript Familiar;
   CodeBlock Abbilities;
   int32_t SpellResistance;  // from the description
+  // The armour bonus of the armour and the shield the listed armour class holds, from the
+  // description (0: none worn).
+  int32_t WornArmour;
+  int32_t WornShield;
   int32_t NoWeapons;  // not 0: a body that wields no manufactured weapon (column "Waffenlos")
 };
 
@@ -472,7 +476,7 @@ ZUV_RECORD_TYPES(ZUV_NAME_FIRST)
   F(Init) F(Speed) F(OrgMin) F(OrgMax) F(Mixed) F(Treasur) F(Attack) F(Number) F(AttRed) F(DmgA)  \
   F(DmgB) F(DmgC) F(AttackName) F(AttackKind) F(AttackCount) F(Feat) F(FeatCount) F(Skill)        \
   F(SkillRanks) F(SkillCount) F(SpellChar) F(ClericSpells) F(Familiar) F(Abbilities)              \
-  F(SpellResistance)
+  F(SpellResistance) F(WornArmour) F(WornShield)
 #define ZUV_FIELDS_EquipmentSource(F) F(Name) F(EquipType) F(Damage1) F(Damage2) F(Damage3)       \
   F(Size) F(Type) F(Critical) F(CriticalM) F(Critical2) F(AttackType) F(ClassProb) F(RaceProb)    \
   F(Prob) F(Armor) F(MaxDex) F(Malus) F(SpellF) F(Metal) F(SpecialType) F(MinLevel) F(Rare)       \

@@ -193,6 +193,8 @@ void Record(const MonsterSource& r) {
   Number("ClericSpells", r.ClericSpells);
   Code("Abbilities", r.Abbilities);
   Number("SpellResistance", r.SpellResistance);
+  Number("WornArmour", r.WornArmour);
+  Number("WornShield", r.WornShield);
   Print("description: %s\n", r.description.Text());
   Script("Familiar", r.Familiar);
 }

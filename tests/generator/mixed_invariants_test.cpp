@@ -141,14 +141,60 @@ void ExpectAMindForClassesAndClassesForAHumanoidsHitDie(const Character* c, cons
   EXPECT_EQ(c->BAB, bab) << at;
 }
 
+// The armour bonus of the armour and of the best shield among the creature's own items, -1 for
+// none.
+struct Bought {
+  int32_t armour = -1, shield = -1;
+};
+Bought BoughtArmour(const Character* c) {
+  Bought b;
+  for (int32_t k = 0; k < OwnSlots(c); k++) {
+    const EquipSlot& s = c->Equipment[k];
+    if (s.EquipType == EQUIP_ARMOUR) b.armour = s.EqAC + s.Enhencement;
+    if (s.EquipType == EQUIP_SHIELD) b.shield = std::max(b.shield, s.EqAC + s.Enhencement);
+  }
+  return b;
+}
+
+// Armour class by parts: the monster's listed armour and shield (none for a skeleton) sit in
+// the armour and shield parts unless bought ones replace them, and its other part keeps neither. The class part (the
+// thread's scratch character) is known only when it left items, else the treasure took the
+// scratch character over; the listed other part only while the monster is as listed. Returns
+// whether the other part was checked.
+bool ExpectArmourCountsOnce(const Character* c, const std::string& at) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  bool wears = WearsListedArmour(c);
+  int32_t wornArmour = wears ? m.WornArmour : 0, wornShield = wears ? m.WornShield : 0;
+  EXPECT_EQ(c->ACTotal, 10 + c->ACArmor + c->ACShield + c->ACDex + c->ACSize + c->AC) << at;
+  Bought bought = BoughtArmour(c);
+  EXPECT_EQ(c->ACShield, bought.shield >= 0 ? bought.shield : wornShield) << at;
+  if (bought.armour >= 0) {
+    EXPECT_EQ(c->ACArmor, bought.armour) << at;
+  }
+  EXPECT_LE(c->ACArmor, std::max(bought.armour, wornArmour)) << at;
+  const Character* part = CharContexts[0].ScratchChar;
+  bool asListed = OwnSlots(c) > 0 && c->Template == 0 && c->HD == m.HD && c->Size == m.Size &&
+                  m.Attributes[DEX] > 0;
+  if (!asListed) return false;
+  int32_t listedOther = m.AC - 10 - c->ACSize - ModifierOf(m.Attributes[DEX]);
+  EXPECT_EQ(c->AC, listedOther - m.WornArmour - m.WornShield + part->AC) << at;
+  if (bought.armour < 0) {
+    EXPECT_EQ(c->ACArmor + ArmourBonusOutsideArmour(part),
+              std::max(m.WornArmour, ArmourBonusOutsideArmour(part)))
+        << at;
+  }
+  return true;
+}
+
 // Over mixed creatures of every HG: the class part chooses the feats of the total beyond those
 // of the hit dice (so that a creature holds 1 + total / 3 with its monster's), every listed or
-// chosen save and initiative feat shows its bonus once, and a body without weapons has none.
+// chosen save and initiative feat shows its bonus once, a body without weapons has none, and
+// no armour or shield bonus counts twice.
 TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodiesHoldNoWeapon) {
   FeatSlotWatch = WatchClassPart;
   watched = CharContexts[0].ScratchChar;
   int32_t mixed = 0, checkedFigures = 0, listedHeld = 0, handless = 0, handlessEquipped = 0,
-          replaced = 0;
+          replaced = 0, wearing = 0, armourAsListed = 0;
   for (int32_t i = 0; i < MIXED_CREATURES; i++) {
     int32_t hg = LOWEST_MIXED_HG + i % (HIGHEST_HG - LOWEST_MIXED_HG + 1);
     part = {};
@@ -160,6 +206,8 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
     EXPECT_EQ(part.filled, ClassPartFeats(c)) << at;
     ExpectAMindForClassesAndClassesForAHumanoidsHitDie(c, at);
     replaced += c->HD == 0;
+    wearing += m.WornArmour + m.WornShield > 0;
+    armourAsListed += ExpectArmourCountsOnce(c, at);
     if (m.NoWeapons) {
       handless++;
       handlessEquipped += ExpectNoWeapons(c, at) > 0;
@@ -184,8 +232,8 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
   FeatSlotWatch = nullptr;
   watched = nullptr;
   printf("Mixed creatures %d, with known figures %d, listed feats held %d, handless %d, of them "
-         "with items of their own %d\n",
-         mixed, checkedFigures, listedHeld, handless, handlessEquipped);
+         "with items of their own %d, wearing listed armour %d, armour class checked by parts %d\n",
+         mixed, checkedFigures, listedHeld, handless, handlessEquipped, wearing, armourAsListed);
   EXPECT_GE(mixed, 500);
   EXPECT_GE(checkedFigures, 300);
   EXPECT_GE(listedHeld, 50);
@@ -193,6 +241,8 @@ TEST_F(MixedInvariants, FeatsGoByTheTotalAndCountTheirBonusOnceAndHandlessBodies
   // Handless bodies buy the rest of their equipment as every class part does.
   EXPECT_GE(handlessEquipped, 5);
   EXPECT_GE(replaced, 10);
+  EXPECT_GE(wearing, 10);
+  EXPECT_GE(armourAsListed, 100);
 }
 
 // A lemure (mindless) and a stirge (animal wits) are no mixed creature at any step or
@@ -276,6 +326,30 @@ TEST_F(MixedInvariants, BodiesWithoutHandsBuyNoWeaponsAndTakeNoFeatForOne) {
       ExpectNoWeapons(c, at);
     }
   }
+}
+
+// Gnoll clerics, whose listed armour class holds leather armour and a heavy shield: bought
+// armour and a bought shield replace them, and the other part keeps only the natural armour and
+// what the classes give.
+TEST_F(MixedInvariants, AGnollClericWearsOneArmourAndOneShield) {
+  constexpr int32_t SEEDS = 30, HG = 9;
+  int32_t cleric = FindChar("Kleriker"), gnoll = FindMonster("Gnoll");
+  ASSERT_GE(cleric, 0);
+  const MonsterSource& m = TheSource.Monsters[gnoll];
+  ASSERT_EQ(m.WornArmour, 2);
+  ASSERT_EQ(m.WornShield, 2);
+  shipped::OnlyClass only(cleric);
+  int32_t boughtBoth = 0, checked = 0;
+  for (int32_t seed = 0; seed < SEEDS; seed++) {
+    const Character* c = Create(shipped::MIXED, HG, seed, gnoll);
+    std::string at = "gnoll cleric seed " + std::to_string(seed);
+    ASSERT_TRUE(c->IsMixed) << at;
+    checked += ExpectArmourCountsOnce(c, at);
+    Bought bought = BoughtArmour(c);
+    boughtBoth += bought.armour > 0 && bought.shield > 0;
+  }
+  EXPECT_GE(checked, SEEDS / 2);
+  EXPECT_GE(boughtBoth, 1);
 }
 
 }  // namespace

@@ -106,6 +106,26 @@ TEST_F(MonsterTextTest, TheSpellResistanceLeavesTheText) {
   }
 }
 
+// The armour and shield a monster wears are lines of their own like its spell resistance.
+TEST_F(MonsterTextTest, TheWornArmourAndShieldLeaveTheText) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+    int32_t spellResistance, armour, shield;
+  } cases[] = {
+      {"Worn Armour 2\n\nWorn Shield 1\n\nText", "Text \n", 0, 2, 1},
+      {"Text\n\nSpell Resistance 19\n\nWorn Armour 11\n", "Text \n\n", 19, 11, 0},
+      {"Worn Shield x\n", "Worn Shield x \n\n", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t spellResistance = -1;
+    EXPECT_EQ(DescriptionOf(c.bytes, &spellResistance), c.text) << c.bytes;
+    EXPECT_EQ(spellResistance, c.spellResistance) << c.bytes;
+    EXPECT_EQ(TheSource.Monsters[0].WornArmour, c.armour) << c.bytes;
+    EXPECT_EQ(TheSource.Monsters[0].WornShield, c.shield) << c.bytes;
+  }
+}
+
 // Knochenwurm includes "untote", which includes "DUNKEL"; Skelett includes "Untote" too. The
 // names match the files without regard to case; templates get no spell resistance.
 TEST_F(MonsterTextTest, IncludesAndNamesOfAnyCase) {

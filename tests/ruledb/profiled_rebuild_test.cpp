@@ -224,10 +224,10 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // the shipped data's lists before the scratch character's reset was narrowed: a change of the
 // data or of the HG rule changes it (last: the merged rules of templates, monsters' attack rows
 // and feats, the bodies that wield no weapons, the prices and the prestige caster raises, the
-// wilder's power table, the weapons Weapon Finesse serves, the monsters' feat prerequisites and
-// the fire giant, sahuagin and wyvern rows).
+// wilder's power table, the weapons Weapon Finesse serves, the monsters' feat prerequisites, the
+// fire giant, sahuagin and wyvern rows, and the armour monsters wear).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 978386828353036689ull;
+  constexpr uint64_t SHIPPED_LISTS = 0ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();

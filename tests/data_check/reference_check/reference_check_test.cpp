@@ -164,13 +164,18 @@ const std::map<std::string, Kit>& Kits() {
 }
 
 // The armour and shield bonuses of the reference equipment by item name.
-const std::map<std::string, int>& ArmourBonuses() {
-  static const std::map<std::string, int> bonuses = [] {
-    std::map<std::string, int> all;
+struct ArmourBonus {
+  int bonus;
+  bool shield;
+};
+const std::map<std::string, ArmourBonus>& ArmourBonuses() {
+  static const std::map<std::string, ArmourBonus> bonuses = [] {
+    std::map<std::string, ArmourBonus> all;
     for (const auto& [name, r] : ReadReference({"basics/rsrd_equip_arms_and_armor.lst"}))
       for (const std::string& b : r.All("BONUS:COMBAT|AC|")) {
         std::vector<std::string> p = Split(b, '|');
-        if (p.size() >= 2 && (p[1] == "TYPE=Armor" || p[1] == "TYPE=Shield")) all[name] = Num(p[0]);
+        if (p.size() >= 2 && (p[1] == "TYPE=Armor" || p[1] == "TYPE=Shield"))
+          all[name] = {Num(p[0]), p[1] == "TYPE=Shield"};
       }
     return all;
   }();
@@ -484,22 +489,30 @@ int Count(const std::vector<std::string>& list, const std::string& name) {
   return n;
 }
 
-// The worn armour, shields and rings of protection of a kit.
-int WornArmour(const Kit& kit) {
-  int armour = 0;
+// What a kit wears: the bonus of its armour, of its shields and of its rings of protection.
+struct KitArmour {
+  int armour = 0, shield = 0, rings = 0;
+};
+KitArmour WornParts(const Kit& kit) {
+  KitArmour worn;
   for (const std::string& item : kit.gear) {
     std::string name = item.substr(0, item.find('\t'));
     auto it = ArmourBonuses().find(name);
     if (it != ArmourBonuses().end()) {
-      armour += it->second;
+      int bonus = it->second.bonus;
       size_t plus = item.find("PLUS");
-      if (plus != std::string::npos && item.find('A', plus) == plus + 5)
-        armour += item[plus + 4] - '0';
+      if (plus != std::string::npos && item.find('A', plus) == plus + 5) bonus += item[plus + 4] - '0';
+      (it->second.shield ? worn.shield : worn.armour) += bonus;
     }
     int ring = 0;
-    if (sscanf(name.c_str(), "Ring of Protection +%d", &ring) == 1) armour += ring;
+    if (sscanf(name.c_str(), "Ring of Protection +%d", &ring) == 1) worn.rings += ring;
   }
-  return armour;
+  return worn;
+}
+
+int WornArmour(const Kit& kit) {
+  KitArmour worn = WornParts(kit);
+  return worn.armour + worn.shield + worn.rings;
 }
 
 // Monsters that the reference grows three sizes or more: the record holds two size steps, so
@@ -620,6 +633,33 @@ TEST(ReferenceCheck, MonstersHaveTheReferenceNumbers) {
     }
   }
   EXPECT_GE(checked, 500);
+}
+
+// The number of a line of a monster's description ("Worn Armour 2"), 0 without one.
+int DescriptionNumber(const std::string& monster, const std::string& phrase) {
+  std::ifstream in(BUILD_FOLDER + "MonsterText/" + monster);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(phrase, 0) == 0) return Num(line.substr(phrase.size()));
+  return 0;
+}
+
+// The armour and the shield a monster's description says it wears are those of its reference
+// kit, whose armour class holds them; a monster without a kit wears what its entry lists.
+TEST(ReferenceCheck, MonstersWearTheirKitsArmourAndShield) {
+  REQUIRE_REFERENCE();
+  int wearing = 0;
+  for (const Mapping& m : MappingsOf("monster")) {
+    auto it = RefMonsters().find(m.theirs);
+    if (it == RefMonsters().end()) continue;
+    auto kit = Kits().find(it->first);
+    if (kit == Kits().end()) continue;
+    KitArmour worn = WornParts(kit->second);
+    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
+    EXPECT_EQ(DescriptionNumber(m.ours, "Worn Armour "), worn.armour) << name;
+    EXPECT_EQ(DescriptionNumber(m.ours, "Worn Shield "), worn.shield) << name;
+    wearing += worn.armour + worn.shield > 0;
+  }
+  EXPECT_GE(wearing, 20);
 }
 
 // A monster that the reference gives natural attacks has an attack row: a creature without one

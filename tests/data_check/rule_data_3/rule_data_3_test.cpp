@@ -28,7 +28,7 @@ struct AttackRow {
 struct Monster {
   std::string name, type, size, familiar, abilities, spellChar;
   int cr = 0, epic = 0, hd = 0, hdMin = 0, hdMax = 0, hdInc = 0, hdInc2 = 0;
-  int st = 0, ge = 0;
+  int st = 0, ge = 0, ac = 0;
   std::vector<AttackRow> attacks;
   std::vector<std::string> feats;
 };
@@ -78,6 +78,7 @@ const std::vector<Monster>& Monsters() {
       m.hdInc2 = Num(t.At(r, "HDInc2"));
       m.st = Num(t.At(r, "St"));
       m.ge = Num(t.At(r, "Ge"));
+      m.ac = Num(t.At(r, "AC"));
       m.attacks = AttackRows(t, r);
       m.feats = ListedFeats(t, r);
       all.push_back(m);
@@ -522,6 +523,36 @@ TEST(RuleDataThree, EveryMonsterHasADescription) {
       }
     }
   }
+}
+
+// The number of the first line of the monster's description that begins with the phrase, 0
+// without one.
+int DescriptionNumber(const Monster& m, const std::string& phrase) {
+  std::string lower = m.name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+  auto file = DescriptionFiles().find(lower);
+  if (file == DescriptionFiles().end()) return 0;
+  std::stringstream in(ReadWhole(BUILD_FOLDER + "MonsterText/" + file->second));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(phrase, 0) == 0) return Num(line.substr(phrase.size()));
+  return 0;
+}
+
+// The armour and shield a monster wears are a part of its listed armour class beyond its size
+// and Dexterity, and bonuses that armour and shields give (a shield at most a tower shield's).
+TEST(RuleDataThree, TheWornArmourAndShieldArePartsOfTheListedArmourClass) {
+  constexpr int MOST_ARMOUR = 8 + 5, MOST_SHIELD = 4 + 5;
+  int wearing = 0;
+  for (const Monster& m : Monsters()) {
+    int armour = DescriptionNumber(m, "Worn Armour "), shield = DescriptionNumber(m, "Worn Shield ");
+    if (armour + shield == 0) continue;
+    wearing++;
+    int beyond = m.ac - 10 - SizeModifier(m) - (m.ge ? Modifier(m.ge) : 0);
+    EXPECT_LE(armour + shield, beyond) << Shown(m.name);
+    EXPECT_LE(armour, MOST_ARMOUR) << Shown(m.name);
+    EXPECT_LE(shield, MOST_SHIELD) << Shown(m.name);
+  }
+  EXPECT_GE(wearing, 20);
 }
 
 // Every monster type adds one HG for the hit dice the 3.5 advancement gives its kind.
