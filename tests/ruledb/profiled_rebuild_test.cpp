@@ -227,7 +227,7 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // wilder's power table, the weapons Weapon Finesse serves, the monsters' feat prerequisites, the
 // fire giant, sahuagin and wyvern rows, and the armour monsters wear).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 0ull;
+  constexpr uint64_t SHIPPED_LISTS = 54235642861105336ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();
