@@ -223,6 +223,20 @@ FeatGains PartsOf(const Character* c) {
           {c->Unarmed1, c->Unarmed2}};
 }
 
+// Adds sign times the parts of by to those of to; the rows and the unarmed blow stay.
+void AddParts(FeatGains* to, const FeatGains& by, int32_t sign) {
+  to->ref += sign * by.ref;
+  to->wil += sign * by.wil;
+  to->zaeh += sign * by.zaeh;
+  to->init += sign * by.init;
+  to->ac += sign * by.ac;
+  to->hitPoints += sign * by.hitPoints;
+  to->opportunity += sign * by.opportunity;
+  to->beatMR += sign * by.beatMR;
+  to->powerPoints += sign * by.powerPoints;
+  to->crystals += sign * by.crystals;
+}
+
 void SetParts(Character* c, const FeatGains& parts) {
   c->RWRefRest = parts.ref;
   c->RWWilRest = parts.wil;
@@ -975,16 +989,8 @@ void RunDrawnFeatScripts(Character* c, int32_t from, int32_t intoTotals, FeatGai
   }
   if (anyRaised) ChangeAttributes(c, raised, ATTRIBUTE_COUNT, 0);
   FeatGains after = PartsOf(c);
-  gains->ref = after.ref - before.ref;
-  gains->wil = after.wil - before.wil;
-  gains->zaeh = after.zaeh - before.zaeh;
-  gains->init = after.init - before.init;
-  gains->ac = after.ac - before.ac;
-  gains->hitPoints = after.hitPoints - before.hitPoints;
-  gains->opportunity = after.opportunity - before.opportunity;
-  gains->beatMR = after.beatMR - before.beatMR;
-  gains->powerPoints = after.powerPoints - before.powerPoints;
-  gains->crystals = after.crystals - before.crystals;
+  AddParts(gains, after, 1);
+  AddParts(gains, before, -1);
   // The unarmed blow is set, not added to: it goes back only where the scripts set it.
   bool unarmed = after.unarmedBefore[0] != before.unarmedBefore[0] ||
                  after.unarmedBefore[1] != before.unarmedBefore[1];
@@ -1009,16 +1015,7 @@ void RunDrawnFeatScripts(Character* c, int32_t from, int32_t intoTotals, FeatGai
 
 void TakeBackFeatGains(Character* c, const FeatGains& gains) {
   FeatGains parts = PartsOf(c);
-  parts.ref -= gains.ref;
-  parts.wil -= gains.wil;
-  parts.zaeh -= gains.zaeh;
-  parts.init -= gains.init;
-  parts.ac -= gains.ac;
-  parts.hitPoints -= gains.hitPoints;
-  parts.opportunity -= gains.opportunity;
-  parts.beatMR -= gains.beatMR;
-  parts.powerPoints -= gains.powerPoints;
-  parts.crystals -= gains.crystals;
+  AddParts(&parts, gains, -1);
   SetParts(c, parts);
   for (int32_t k = 0; k < c->NatCount; k++) {
     c->NatAttack[k] -= gains.attack[k];
