@@ -26,7 +26,7 @@ std::atomic<int32_t> FailedFileKept{0};
 
 }  // namespace
 
-thread_local int ReplayFailureReturns = 0;
+thread_local constinit int ReplayFailureReturns = 0;
 
 void ThrowError(const char* text) { throw xError{text}; }
 

@@ -14,7 +14,7 @@ struct xRestartChar {};
 struct xReplayFailed {};
 
 // Set by the run control on the creating thread while it replays a record read from a file.
-extern thread_local int ReplayFailureReturns;
+extern thread_local constinit int ReplayFailureReturns;
 
 // The first step of the fatal exits: throws xReplayFailed while ReplayFailureReturns is set,
 // unless the thread holds the print lock (a failure inside a print cannot be unwound).

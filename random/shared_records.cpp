@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-thread_local CreationRecord RecordCopy;
+thread_local constinit CreationRecord RecordCopy = {};
 std::mutex RecordCopyLock;
 CreationRecord SharedRecord;
 

@@ -7,7 +7,7 @@
 
 // The record of the character this thread began last: a fatal exit on a thread saves the
 // character that failed there, never one another thread began since.
-extern thread_local CreationRecord RecordCopy;
+extern thread_local constinit CreationRecord RecordCopy;
 // Held while a reproduction is written, so that threads failing at once take distinct names.
 extern std::mutex RecordCopyLock;
 

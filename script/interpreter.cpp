@@ -13,7 +13,7 @@
 
 namespace ZUV_RT {
 
-thread_local int32_t ScriptRegisters[REGISTER_COUNT];
+thread_local constinit int32_t ScriptRegisters[REGISTER_COUNT] = {};
 
 namespace {
 

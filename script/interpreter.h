@@ -77,7 +77,7 @@ struct ScriptContext {
 
 // The registers a to z. Each thread has its own set, so that a script on one creating thread
 // never sees another's values.
-extern thread_local int32_t ScriptRegisters[REGISTER_COUNT];
+extern thread_local constinit int32_t ScriptRegisters[REGISTER_COUNT];
 
 // Sets the calling thread's registers to 0. Called at the start of every top-level creation,
 // so that a replay of a character computes what its original run computed.
