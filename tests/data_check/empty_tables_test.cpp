@@ -6,23 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "base/process.h"
-#include "base/run_state.h"
-#include "frontend/run_control.h"
-#include "generator/generator.h"
-#include "grammar/grammar.h"
-#include "platform/clock.h"
-#include "random/creation_record.h"
-#include "random/isaac.h"
-#include "random/thread_generators.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
-#include "script/symbols.h"
-#include "tools/grammar_dev.h"
+#include "tests/data_check/copied_build.h"
 
 namespace {
 
@@ -80,21 +66,6 @@ const TableCase TABLES[] = {
     {"Specific.txt", nullptr, 0, 0, nullptr},
 };
 
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  for (int c; f && (c = fgetc(f)) != EOF;) bytes += char(c);
-  if (f) fclose(f);
-  return bytes;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-
 // The table's first two lines, which the reader skips or takes as the header.
 std::string HeaderLines(const std::string& table) {
   size_t first = table.find('\n');
@@ -102,31 +73,8 @@ std::string HeaderLines(const std::string& table) {
   return table.substr(0, second + 1);
 }
 
-class EmptyTables : public ::testing::Test {
+class EmptyTables : public CopiedBuild {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zuv-empty-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    std::string copy = "cp -rp '" ZUV_BUILD_FOLDER "/Build' '" + folder_ + "/'";
-    ASSERT_EQ(system(copy.c_str()), 0);
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-    testing::internal::CaptureStdout();
-    int loaded = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
-    if (loaded == 0) loaded = InitScriptSymbols(&TheGrammar);
-    std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(loaded, 0) << printed;
-    PerfFrequency = PERF_COUNTER_FREQUENCY;
-    ThreadCount = 1;
-  }
-
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_), 0);
-    std::string remove = "rm -rf '" + folder_ + "'";
-    EXPECT_EQ(system(remove.c_str()), 0);
-  }
-
   // Makes the kind's creatures in a child process, seeded as the benchmark seeds its threads;
   // returns what it printed and its exit status (0 when all were made).
   static int CreateInChild(int32_t kind, std::string* printed) {
@@ -150,29 +98,11 @@ class EmptyTables : public ::testing::Test {
   }
 
   static void CreateKind(int32_t kind) {
-    static IsaacState generator;
-    static IsaacState* generators[1] = {&generator};
-    static CreationRecord record;
-    IsaacSeedPointers = generators;
-    GeneratorsSeeded = 1;
-    CreateCharContexts();
+    PrepareCreations();
     Character* character = new Character;
-    for (int32_t seed = 0; seed < CREATURES_PER_KIND; seed++) {
-      uint32_t words[ISAAC_SEED_WORDS];
-      for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) words[i] = uint32_t(seed + 2) * uint32_t(i);
-      IsaacRange(&generator, 0, 0, 1, words);
-      int32_t hg = 1 + seed % HG_SPREAD;
-      CreatureType = kind;
-      LargeCR = 0;
-      FillCreationRecord(&record, hg, hg);
-      character->Record = &record;
-      character->Context = CharContexts[0];
-      CreateCharacter(character, 0);
-    }
+    for (int32_t seed = 0; seed < CREATURES_PER_KIND; seed++)
+      CreateSeeded(character, kind, seed, 1 + seed % HG_SPREAD);
   }
-
-  std::string folder_;
-  char previous_[4096];
 };
 
 TEST_F(EmptyTables, ARequiredTableStopsTheBuildAndAnyOtherOnlyTheKindsThatNeedIt) {

@@ -7,23 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "base/process.h"
-#include "base/run_state.h"
-#include "frontend/run_control.h"
-#include "generator/generator.h"
-#include "grammar/grammar.h"
-#include "platform/clock.h"
-#include "random/creation_record.h"
-#include "random/isaac.h"
-#include "random/thread_generators.h"
 #include "ruledb/source.h"
 #include "ruledb/source_build.h"
-#include "script/symbols.h"
-#include "tools/grammar_dev.h"
+#include "tests/data_check/copied_build.h"
 
 namespace {
 
@@ -32,21 +19,6 @@ using namespace debugspace;
 constexpr int32_t MONSTER_KIND = 1, MIXED_KIND = 2;
 constexpr int32_t CREATURES_PER_KIND = 60;
 constexpr int32_t HG_SPREAD = 20;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  for (int c; f && (c = fgetc(f)) != EOF;) bytes += char(c);
-  if (f) fclose(f);
-  return bytes;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
 
 // The table without its last column, which must be the one named: taken from the header and
 // every record line; the second line, which the reader skips, stays.
@@ -72,34 +44,7 @@ void DropLastColumn(const std::string& path, const std::string& column) {
   WriteWholeFile(path, kept);
 }
 
-class OwnColumns : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zuv-columns-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    std::string copy = "cp -rp '" ZUV_BUILD_FOLDER "/Build' '" + folder_ + "/'";
-    ASSERT_EQ(system(copy.c_str()), 0);
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-    testing::internal::CaptureStdout();
-    int loaded = LoadGrammarFrom("Build/bnf.cfg", &TheGrammar);
-    if (loaded == 0) loaded = InitScriptSymbols(&TheGrammar);
-    std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(loaded, 0) << printed;
-    PerfFrequency = PERF_COUNTER_FREQUENCY;
-    ThreadCount = 1;
-  }
-
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_), 0);
-    std::string remove = "rm -rf '" + folder_ + "'";
-    EXPECT_EQ(system(remove.c_str()), 0);
-  }
-
-  std::string folder_;
-  char previous_[4096];
-};
+class OwnColumns : public CopiedBuild {};
 
 // The HG that 4 for every doubling of the listed hit dice gives, at least the step's number.
 int32_t DoublingShare(int32_t listedHD, int32_t hd, int32_t step) {
@@ -119,27 +64,13 @@ TEST_F(OwnColumns, TablesWithoutThemBuildAndMakeMonstersAndMixedCreatures) {
   for (int32_t t = 0; t < TheSource.MonsterTypesCount; t++)
     ASSERT_EQ(TheSource.MonsterTypes[t].HDPerCR, 0) << TheSource.MonsterTypes[t].Name.Text();
 
-  static IsaacState generator;
-  static IsaacState* generators[1] = {&generator};
-  static CreationRecord record;
-  IsaacSeedPointers = generators;
-  GeneratorsSeeded = 1;
-  CreateCharContexts();
+  PrepareCreations();
   Character* c = new Character;
   int32_t advanced = 0, mixed = 0;
   for (int32_t kind : {MONSTER_KIND, MIXED_KIND}) {
     for (int32_t seed = 0; seed < CREATURES_PER_KIND; seed++) {
-      uint32_t words[ISAAC_SEED_WORDS];
-      for (int32_t i = 0; i < ISAAC_SEED_WORDS; i++) words[i] = uint32_t(seed + 2) * uint32_t(i);
-      IsaacRange(&generator, 0, 0, 1, words);
-      int32_t hg = 2 + seed % HG_SPREAD;
-      CreatureType = kind;
-      LargeCR = 0;
-      FillCreationRecord(&record, hg, hg);
-      c->Record = &record;
-      c->Context = CharContexts[0];
       testing::internal::CaptureStdout();
-      CreateCharacter(c, 0);
+      CreateSeeded(c, kind, seed, 2 + seed % HG_SPREAD);
       testing::internal::GetCapturedStdout();
       ASSERT_EQ(c->IsMonster, 1) << "kind " << kind << " seed " << seed;
       const MonsterSource& m = TheSource.Monsters[c->Monster];
