@@ -3,7 +3,7 @@
 // dice, attack and save progressions and skill points; the spell and power levels per class; the
 // feats and ranks a prestige class asks for and the levels at which it raises a spellcaster; the
 // weapons' critical hits; the monsters' HG, hit dice, hit points, armour class, scores, saves and
-// advancement. The reference
+// advancement, and the speed and skills that armoured monsters list. The reference
 // gives a monster's scores as racial bonuses on its default kit's base scores, and its armour
 // class, hit points and saves as parts, so the checks add them up by the rules. Skipped when the
 // reference folder is not there.
@@ -116,9 +116,10 @@ const RefFile& RefArms() {
   return r;
 }
 
-// A monster's default kit: the base scores its racial bonuses apply to, its feats and its gear.
+// A monster's default kit: the base scores its racial bonuses apply to, its skill ranks, its
+// feats and its gear.
 struct Kit {
-  std::map<std::string, int> base;
+  std::map<std::string, int> base, ranks;
   std::vector<std::string> feats, gear;
 };
 
@@ -148,6 +149,9 @@ const std::map<std::string, Kit>& Kits() {
             size_t eq = p.find('=');
             if (eq != std::string::npos) kit.base[p.substr(0, eq)] = Num(p.substr(eq + 1));
           }
+        } else if (f.rfind("SKILL:", 0) == 0) {
+          for (size_t i = 1; i < fields.size(); i++)
+            if (fields[i].rfind("RANK:", 0) == 0) kit.ranks[f.substr(6)] = Num(fields[i].substr(5));
         } else if (f.rfind("ABILITY:CATEGORY=FEAT|", 0) == 0) {
           for (const std::string& feat : Split(f.substr(22), '|')) kit.feats.push_back(feat);
         } else if (f.rfind("GEAR:", 0) == 0) {
@@ -660,6 +664,177 @@ TEST(ReferenceCheck, MonstersWearTheirKitsArmourAndShield) {
     wearing += worn.armour + worn.shield > 0;
   }
   EXPECT_GE(wearing, 20);
+}
+
+// ------------------------------------------------------------------------- worn armour's load
+
+// What a kit's armour and shields cost their wearer beyond the armour class: the sum of their
+// check penalties (a masterwork piece's one less) and whether the armour is medium or heavy,
+// which slows.
+struct Encumbrance {
+  bool worn = false, slowing = false;
+  int checkPenalty = 0;
+};
+
+Encumbrance KitEncumbrance(const Kit& kit) {
+  Encumbrance load;
+  for (const std::string& item : kit.gear) {
+    auto it = RefArms().find(item.substr(0, item.find('\t')));
+    if (it == RefArms().end()) continue;
+    std::vector<std::string> type = Split(it->second.First("TYPE:"), '.');
+    bool armour = type[0] == "Armor";
+    if (!armour && type[0] != "Shield") continue;
+    load.worn = true;
+    int penalty = Num(it->second.First("ACCHECK:"));
+    if (penalty < 0 && item.find("MWORK") != std::string::npos) penalty++;
+    load.checkPenalty += penalty;
+    load.slowing = load.slowing || (armour && (Has(type, "Medium") || Has(type, "Heavy")));
+  }
+  return load;
+}
+
+// The speed left in medium or heavy armour, by the base speed, as the rules' table gives it.
+int SpeedInArmour(int speed) {
+  const std::map<int, int> reduced = {{15, 10}, {20, 15}, {30, 20},  {40, 30},
+                                      {50, 35}, {60, 40}, {70, 50},  {80, 55},
+                                      {90, 60}, {100, 70}, {110, 75}, {120, 80}};
+  auto it = reduced.find(speed);
+  return it == reduced.end() ? -1 : it->second;
+}
+
+// The reference's base land speed ("MOVE:Swim,40,Walk,30"), 0 without one.
+int WalkingSpeed(const RefRecord& r) {
+  std::vector<std::string> move = Split(r.First("MOVE:"), ',');
+  for (size_t i = 0; i + 1 < move.size(); i++)
+    if (move[i] == "Walk") return Num(move[i + 1]);
+  return 0;
+}
+
+bool IsNumber(const std::string& text) {
+  size_t digits = text.find_first_not_of('-');
+  return digits != std::string::npos && digits <= 1 &&
+         text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Adds the fixed bonuses of "BONUS:SKILL|Hide,Move Silently|4|..." tags to the skills they name
+// (LIST names a feat's own skill); a bonus by formula, as the speed's to Jump, is left out.
+void AddSkillBonuses(const RefRecord& r, const std::string& own, std::map<std::string, int>* to) {
+  for (const std::string& b : r.All("BONUS:SKILL|")) {
+    std::vector<std::string> p = Split(b, '|');
+    if (p.size() < 2 || !IsNumber(p[1])) continue;
+    for (const std::string& skill : Split(p[0], ','))
+      (*to)[skill == "LIST" ? own : skill] += Num(p[1]);
+  }
+}
+
+const RefFile& RefFeats() {
+  static const RefFile r = ReadReference({"basics/rsrd_feats.lst"});
+  return r;
+}
+
+const RefFile& RefSkills() {
+  static const RefFile r = ReadReference({"basics/rsrd_skills.lst"});
+  return r;
+}
+
+// The bonuses a kit monster's skills take beside ranks, ability and armour: the race's, its
+// feats' ("Skill Focus(Hide)" gives its own skill) and the synergies of five ranks or more.
+// The speed's bonus to Jump is left out, as every listing of ours leaves it out.
+std::map<std::string, int> SkillBonuses(const RefRecord& race, const Kit& kit) {
+  const int SYNERGY_RANKS = 5, SYNERGY_BONUS = 2;
+  std::map<std::string, int> bonuses;
+  AddSkillBonuses(race, "", &bonuses);
+  for (const std::string& feat : kit.feats) {
+    size_t open = feat.find('(');
+    std::string own =
+        open == std::string::npos ? "" : feat.substr(open + 1, feat.size() - open - 2);
+    auto it = RefFeats().find(feat.substr(0, open));
+    if (it != RefFeats().end()) AddSkillBonuses(it->second, own, &bonuses);
+  }
+  for (const auto& [skill, ranks] : kit.ranks) {
+    auto it = RefSkills().find(skill);
+    if (ranks < SYNERGY_RANKS || it == RefSkills().end()) continue;
+    for (const std::string& b : it->second.All("BONUS:SKILL|")) {
+      std::vector<std::string> p = Split(b, '|');
+      if (p.size() >= 2 && p[1] == "SynergyBonus")
+        for (const std::string& target : Split(p[0], ',')) bonuses[target] += SYNERGY_BONUS;
+    }
+  }
+  return bonuses;
+}
+
+// Hide grows by 4 for every size below Medium and shrinks by 4 for every size above.
+int HideSizeModifier(const std::string& size) {
+  const std::string SIZES = "FDTSMLHGC";
+  const int PER_SIZE = 4;
+  return PER_SIZE * (int(SIZES.find('M')) - int(SIZES.find(size)));
+}
+
+// The skills that an armour check penalty hinders, by our names and the reference's.
+const std::map<std::string, std::string>& HinderedSkills() {
+  static const std::map<std::string, std::string> names = {
+      {"Balancieren", "Balance"},
+      {"Klettern", "Climb"},
+      {Utf8ToCp1252("Entfesselungskünstler"), "Escape Artist"},
+      {"Verstecken", "Hide"},
+      {"Springen", "Jump"},
+      {"LeiseBewegen", "Move Silently"},
+      {"Fingerfertigkeit", "Sleight of Hand"},
+      {"Schwimmen", "Swim"},
+      {"Turnen", "Tumble"}};
+  return names;
+}
+
+TEST(ReferenceCheck, EverySkillThatArmourHindersHasItsReferenceName) {
+  const Table& skills = Data("Skills.txt");
+  for (size_t r = 0; r < skills.rows.size(); r++)
+    EXPECT_EQ(Num(skills.At(r, "ArmorMalus")) > 0,
+              HinderedSkills().count(skills.At(r, "Name")) > 0)
+        << Shown(skills.At(r, "Name"));
+}
+
+// A monster that wears armour or a shield carries its load in the listed figures: its speed is
+// the one its armour leaves, and every listed skill that the armour check penalty hinders holds
+// the penalty (twice for Swim) beside the kit's ranks, the ability modifier, Hide's size and the
+// race's, feats' and synergies' bonuses.
+TEST(ReferenceCheck, ArmouredMonstersListTheSpeedAndSkillsTheirArmourLeaves) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Monsters.txt");
+  const Table& skills = Data("Skills.txt");
+  int armoured = 0, hindered = 0;
+  for (const Mapping& m : MappingsOf("monster")) {
+    int row = t.Find(m.ours);
+    auto race = RefMonsters().find(m.theirs);
+    if (row < 0 || race == RefMonsters().end()) continue;
+    auto kit = Kits().find(m.theirs);
+    if (kit == Kits().end()) continue;
+    Encumbrance load = KitEncumbrance(kit->second);
+    if (!load.worn) continue;
+    armoured++;
+    OurMonster ours = {&t, row};
+    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
+    int walk = WalkingSpeed(race->second);
+    EXPECT_EQ(ours["Speed"], load.slowing ? SpeedInArmour(walk) : walk) << name << ": speed";
+    std::map<std::string, int> bonuses = SkillBonuses(race->second, kit->second);
+    for (int n = 1; n <= 7; n++) {
+      const std::string& skill = t.At(size_t(row), "Skill" + std::to_string(n));
+      if (skill.empty() || skill[0] == '0') break;
+      int s = skills.Find(skill);
+      auto theirs = HinderedSkills().find(skill);
+      if (s < 0 || theirs == HinderedSkills().end()) continue;
+      const std::string& english = theirs->second;
+      int attribute = Num(skills.At(size_t(s), "Attr"));
+      int score = ours[OUR_SCORES[attribute]];
+      int ranks = kit->second.ranks.count(english) ? kit->second.ranks.at(english) : 0;
+      int total = ranks + (score ? Modifier(score) : 0) + bonuses[english] +
+                  Num(skills.At(size_t(s), "ArmorMalus")) * load.checkPenalty +
+                  (english == "Hide" ? HideSizeModifier(race->second.First("SIZE:")) : 0);
+      EXPECT_EQ(ours["SkillL" + std::to_string(n)], total) << name << ": " << english;
+      hindered++;
+    }
+  }
+  EXPECT_GE(armoured, 20);
+  EXPECT_GE(hindered, 20);
 }
 
 // A monster that the reference gives natural attacks has an attack row: a creature without one
