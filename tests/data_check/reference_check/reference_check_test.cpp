@@ -66,8 +66,13 @@ std::vector<std::string> TabFields(const std::string& line) {
   return fields;
 }
 
+// How the files name a record: by its first field, or by its KEY tag where it has one (the race
+// abilities, many of which are called "Skills").
+enum class Naming { First, Key };
+
 // The records of the files; a prefix such as "CLASS:" is cut off the names.
-RefFile ReadReference(const std::vector<std::string>& files, const std::string& prefix = "") {
+RefFile ReadReference(const std::vector<std::string>& files, const std::string& prefix = "",
+                      Naming naming = Naming::First) {
   RefFile records;
   for (const std::string& file : files) {
     std::ifstream in(REFERENCE + file);
@@ -79,6 +84,8 @@ RefFile ReadReference(const std::vector<std::string>& files, const std::string& 
         if (name.rfind(prefix, 0) != 0) continue;
         name = name.substr(prefix.size());
       }
+      for (const std::string& f : fields)
+        if (naming == Naming::Key && f.rfind("KEY:", 0) == 0) name = f.substr(4);
       RefRecord& r = records[name];
       r.name = name;
       r.tags.insert(r.tags.end(), fields.begin() + 1, fields.end());
@@ -117,10 +124,11 @@ const RefFile& RefArms() {
 }
 
 // A monster's default kit: the base scores its racial bonuses apply to, its skill ranks, its
-// feats and its gear.
+// feats, its gear and its class levels.
 struct Kit {
   std::map<std::string, int> base, ranks;
   std::vector<std::string> feats, gear;
+  std::vector<std::pair<std::string, int>> classes;
 };
 
 const std::map<std::string, Kit>& Kits() {
@@ -152,6 +160,10 @@ const std::map<std::string, Kit>& Kits() {
         } else if (f.rfind("SKILL:", 0) == 0) {
           for (size_t i = 1; i < fields.size(); i++)
             if (fields[i].rfind("RANK:", 0) == 0) kit.ranks[f.substr(6)] = Num(fields[i].substr(5));
+        } else if (f.rfind("CLASS:", 0) == 0) {
+          for (size_t i = 1; i < fields.size(); i++)
+            if (fields[i].rfind("LEVEL:", 0) == 0)
+              kit.classes.push_back({f.substr(6), Num(fields[i].substr(6))});
         } else if (f.rfind("ABILITY:CATEGORY=FEAT|", 0) == 0) {
           for (const std::string& feat : Split(f.substr(22), '|')) kit.feats.push_back(feat);
         } else if (f.rfind("GEAR:", 0) == 0) {
@@ -398,7 +410,7 @@ int SizeModifier(const std::string& size) {
 struct RefMonster {
   std::string cr, type, subtypes, size, advancement, monsterClass;
   int hd = 0, natural = 0, otherArmour = 0, saveBonus[3] = {0, 0, 0};
-  bool deflection = false, kit = false;
+  bool deflection = false, kit = false, classLevels = false;
   int bonus[6] = {0, 0, 0, 0, 0, 0};
   bool absent[6] = {false, false, false, false, false, false};
   Kit defaults;
@@ -410,6 +422,39 @@ int ScoreIndex(const std::string& name) {
   return -1;
 }
 
+// The abilities of the races' traits; some races have their score bonuses there.
+const RefFile& RefRaceAbilities() {
+  static const RefFile r = ReadReference({"basics/rsrd_abilities_race.lst"}, "", Naming::Key);
+  return r;
+}
+
+void AddScoreBonuses(const RefRecord& r, RefMonster* m) {
+  for (const std::string& b : r.All("BONUS:STAT|")) {
+    std::vector<std::string> p = Split(b, '|');
+    for (const std::string& s : Split(p[0], ','))
+      if (ScoreIndex(s) >= 0) m->bonus[ScoreIndex(s)] += Num(p[1]);
+  }
+}
+
+// Calls visit for the race record and for every race ability it gives ("ABILITY:Internal|
+// AUTOMATIC|Race Traits ~ Kobold") and those they give in turn, each once: some races have their
+// score and skill bonuses there.
+template <typename Visit>
+void ForRaceAndTraits(const RefRecord& race, Visit visit) {
+  std::set<std::string> seen;
+  std::function<void(const RefRecord&)> walk = [&](const RefRecord& r) {
+    visit(r);
+    for (const std::string& a : r.All("ABILITY:")) {
+      std::vector<std::string> p = Split(a, '|');
+      for (size_t i = 2; p.size() > 2 && p[1] == "AUTOMATIC" && i < p.size(); i++) {
+        auto it = RefRaceAbilities().find(p[i]);
+        if (it != RefRaceAbilities().end() && seen.insert(p[i]).second) walk(it->second);
+      }
+    }
+  };
+  walk(race);
+}
+
 RefMonster Summed(const RefRecord& r) {
   RefMonster m;
   m.cr = r.First("CR:");
@@ -417,16 +462,23 @@ RefMonster Summed(const RefRecord& r) {
   for (const std::string& subtypes : r.All("RACESUBTYPE:")) m.subtypes += subtypes + "|";
   m.size = r.First("SIZE:");
   m.advancement = r.First("HITDICEADVANCEMENT:");
+  auto kit = Kits().find(r.name);
+  m.kit = kit != Kits().end();
+  if (m.kit) m.defaults = kit->second;
   for (const std::string& c : r.All("MONSTERCLASS:")) {
     std::vector<std::string> p = Split(c, ':');
     m.monsterClass = p[0];
     m.hd += Num(p.back());
   }
-  for (const std::string& b : r.All("BONUS:STAT|")) {
-    std::vector<std::string> p = Split(b, '|');
-    for (const std::string& s : Split(p[0], ','))
-      if (ScoreIndex(s) >= 0) m.bonus[ScoreIndex(s)] += Num(p[1]);
+  // A race without hit dice of its own has its kit's class levels (a first-level warrior).
+  if (m.hd == 0) {
+    m.classLevels = !m.defaults.classes.empty();
+    for (const auto& [name, level] : m.defaults.classes) {
+      m.monsterClass = name;
+      m.hd += level;
+    }
   }
+  ForRaceAndTraits(r, [&m](const RefRecord& bearer) { AddScoreBonuses(bearer, &m); });
   for (const std::string& b : r.All("BONUS:COMBAT|AC|")) {
     std::vector<std::string> p = Split(b, '|');
     bool natural = p.size() > 1 && p[1] == "TYPE=NaturalArmor";
@@ -453,9 +505,6 @@ RefMonster Summed(const RefRecord& r) {
                   m.subtypes.find("Mindless") != std::string::npos ||
                   ((m.type == "Vermin" || m.type == "Ooze") && m.bonus[3] == 0);
   if (mindless) m.absent[3] = true;
-  auto kit = Kits().find(r.name);
-  m.kit = kit != Kits().end();
-  if (m.kit) m.defaults = kit->second;
   return m;
 }
 
@@ -562,6 +611,7 @@ void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMons
   }
   EXPECT_EQ(ours["HD"], ref.hd) << name;
   int score[6];
+  std::vector<int> bases;
   for (int i = 0; i < 6; i++) {
     score[i] = ours[OUR_SCORES[i]];
     if (ref.absent[i]) {
@@ -573,7 +623,15 @@ void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMons
                : ref.defaults.base.count(SCORES[i]) ? ref.defaults.base.at(SCORES[i])
                                                     : 10;
     EXPECT_EQ(score[i], base + ref.bonus[i]) << name << ": " << SCORES[i];
-    EXPECT_TRUE(base == 10 || base == 11) << name << ": " << SCORES[i];
+    if (!ref.classLevels) {
+      EXPECT_TRUE(base == 10 || base == 11) << name << ": " << SCORES[i];
+    }
+    bases.push_back(base);
+  }
+  // A creature of class levels stands on the scores the rules give non-player characters.
+  if (ref.classLevels) {
+    std::sort(bases.begin(), bases.end());
+    EXPECT_EQ(bases, (std::vector<int>{8, 9, 10, 11, 12, 13})) << name;
   }
   ExpectTheReferenceAdvancement(map, ours, ref);
   if (dragon) return;
@@ -737,13 +795,16 @@ const RefFile& RefSkills() {
   return r;
 }
 
-// The bonuses a kit monster's skills take beside ranks, ability and armour: the race's, its
-// feats' ("Skill Focus(Hide)" gives its own skill) and the synergies of five ranks or more.
+// The bonuses a kit monster's skills take beside ranks, ability and armour: the race's and its
+// traits', its feats' ("Skill Focus(Hide)" gives its own skill) and the synergies of five ranks
+// or more.
 // The speed's bonus to Jump is left out, as every listing of ours leaves it out.
 std::map<std::string, int> SkillBonuses(const RefRecord& race, const Kit& kit) {
   const int SYNERGY_RANKS = 5, SYNERGY_BONUS = 2;
   std::map<std::string, int> bonuses;
-  AddSkillBonuses(race, "", &bonuses);
+  ForRaceAndTraits(race, [&bonuses](const RefRecord& bearer) {
+    AddSkillBonuses(bearer, "", &bonuses);
+  });
   for (const std::string& feat : kit.feats) {
     size_t open = feat.find('(');
     std::string own =
