@@ -276,7 +276,7 @@ struct RowCase {
 TEST_F(MixedInvariants, WeaponRowsTakeStrengthAsBoughtWeaponsAndTheEpicAttackBonus) {
   const RowCase cases[] = {{"Gnoll", "Streitaxt", 1},      {"Gnoll", "Kurzbogen", 0},
                            {"Meervolk", "Dreizack", 1},    {"Meervolk", "SchwereArmbrust", 0},
-                           {"Kobold", "Schleuder", 1},     {"Hobgoblin", "Wurfspeer", 1},
+                           {"Ork", "Wurfspeer", 1},        {"Hobgoblin", "Wurfspeer", 1},
                            {"Locathah", "LeichteArmbrust", 0}, {"Satyr", "Kurzbogen", 0}};
   constexpr int32_t SEEDS = 20;
   int32_t stronger = 0, epic = 0;

@@ -225,9 +225,10 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // data or of the HG rule changes it (last: the merged rules of templates, monsters' attack rows
 // and feats, the bodies that wield no weapons, the prices and the prestige caster raises, the
 // wilder's power table, the weapons Weapon Finesse serves, the monsters' feat prerequisites, the
-// fire giant, sahuagin and wyvern rows, and the armour monsters wear).
+// fire giant, sahuagin and wyvern rows, the armour monsters wear, the speed and skills that
+// armoured monsters list, and the racial scores of the goblins, kobolds and orcs).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 54235642861105336ull;
+  constexpr uint64_t SHIPPED_LISTS = 6079644813716833225ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();

@@ -3,7 +3,7 @@
 // dice, attack and save progressions and skill points; the spell and power levels per class; the
 // feats and ranks a prestige class asks for and the levels at which it raises a spellcaster; the
 // weapons' critical hits; the monsters' HG, hit dice, hit points, armour class, scores, saves and
-// advancement. The reference
+// advancement, and the speed and skills that armoured monsters list. The reference
 // gives a monster's scores as racial bonuses on its default kit's base scores, and its armour
 // class, hit points and saves as parts, so the checks add them up by the rules. Skipped when the
 // reference folder is not there.
@@ -66,8 +66,13 @@ std::vector<std::string> TabFields(const std::string& line) {
   return fields;
 }
 
+// How the files name a record: by its first field, or by its KEY tag where it has one (the race
+// abilities, many of which are called "Skills").
+enum class Naming { First, Key };
+
 // The records of the files; a prefix such as "CLASS:" is cut off the names.
-RefFile ReadReference(const std::vector<std::string>& files, const std::string& prefix = "") {
+RefFile ReadReference(const std::vector<std::string>& files, const std::string& prefix = "",
+                      Naming naming = Naming::First) {
   RefFile records;
   for (const std::string& file : files) {
     std::ifstream in(REFERENCE + file);
@@ -79,6 +84,8 @@ RefFile ReadReference(const std::vector<std::string>& files, const std::string& 
         if (name.rfind(prefix, 0) != 0) continue;
         name = name.substr(prefix.size());
       }
+      for (const std::string& f : fields)
+        if (naming == Naming::Key && f.rfind("KEY:", 0) == 0) name = f.substr(4);
       RefRecord& r = records[name];
       r.name = name;
       r.tags.insert(r.tags.end(), fields.begin() + 1, fields.end());
@@ -116,10 +123,12 @@ const RefFile& RefArms() {
   return r;
 }
 
-// A monster's default kit: the base scores its racial bonuses apply to, its feats and its gear.
+// A monster's default kit: the base scores its racial bonuses apply to, its skill ranks, its
+// feats, its gear and its class levels.
 struct Kit {
-  std::map<std::string, int> base;
+  std::map<std::string, int> base, ranks;
   std::vector<std::string> feats, gear;
+  std::vector<std::pair<std::string, int>> classes;
 };
 
 const std::map<std::string, Kit>& Kits() {
@@ -148,6 +157,13 @@ const std::map<std::string, Kit>& Kits() {
             size_t eq = p.find('=');
             if (eq != std::string::npos) kit.base[p.substr(0, eq)] = Num(p.substr(eq + 1));
           }
+        } else if (f.rfind("SKILL:", 0) == 0) {
+          for (size_t i = 1; i < fields.size(); i++)
+            if (fields[i].rfind("RANK:", 0) == 0) kit.ranks[f.substr(6)] = Num(fields[i].substr(5));
+        } else if (f.rfind("CLASS:", 0) == 0) {
+          for (size_t i = 1; i < fields.size(); i++)
+            if (fields[i].rfind("LEVEL:", 0) == 0)
+              kit.classes.push_back({f.substr(6), Num(fields[i].substr(6))});
         } else if (f.rfind("ABILITY:CATEGORY=FEAT|", 0) == 0) {
           for (const std::string& feat : Split(f.substr(22), '|')) kit.feats.push_back(feat);
         } else if (f.rfind("GEAR:", 0) == 0) {
@@ -394,7 +410,7 @@ int SizeModifier(const std::string& size) {
 struct RefMonster {
   std::string cr, type, subtypes, size, advancement, monsterClass;
   int hd = 0, natural = 0, otherArmour = 0, saveBonus[3] = {0, 0, 0};
-  bool deflection = false, kit = false;
+  bool deflection = false, kit = false, classLevels = false;
   int bonus[6] = {0, 0, 0, 0, 0, 0};
   bool absent[6] = {false, false, false, false, false, false};
   Kit defaults;
@@ -406,6 +422,39 @@ int ScoreIndex(const std::string& name) {
   return -1;
 }
 
+// The abilities of the races' traits; some races have their score bonuses there.
+const RefFile& RefRaceAbilities() {
+  static const RefFile r = ReadReference({"basics/rsrd_abilities_race.lst"}, "", Naming::Key);
+  return r;
+}
+
+void AddScoreBonuses(const RefRecord& r, RefMonster* m) {
+  for (const std::string& b : r.All("BONUS:STAT|")) {
+    std::vector<std::string> p = Split(b, '|');
+    for (const std::string& s : Split(p[0], ','))
+      if (ScoreIndex(s) >= 0) m->bonus[ScoreIndex(s)] += Num(p[1]);
+  }
+}
+
+// Calls visit for the race record and for every race ability it gives ("ABILITY:Internal|
+// AUTOMATIC|Race Traits ~ Kobold") and those they give in turn, each once: some races have their
+// score and skill bonuses there.
+template <typename Visit>
+void ForRaceAndTraits(const RefRecord& race, Visit visit) {
+  std::set<std::string> seen;
+  std::function<void(const RefRecord&)> walk = [&](const RefRecord& r) {
+    visit(r);
+    for (const std::string& a : r.All("ABILITY:")) {
+      std::vector<std::string> p = Split(a, '|');
+      for (size_t i = 2; p.size() > 2 && p[1] == "AUTOMATIC" && i < p.size(); i++) {
+        auto it = RefRaceAbilities().find(p[i]);
+        if (it != RefRaceAbilities().end() && seen.insert(p[i]).second) walk(it->second);
+      }
+    }
+  };
+  walk(race);
+}
+
 RefMonster Summed(const RefRecord& r) {
   RefMonster m;
   m.cr = r.First("CR:");
@@ -413,16 +462,23 @@ RefMonster Summed(const RefRecord& r) {
   for (const std::string& subtypes : r.All("RACESUBTYPE:")) m.subtypes += subtypes + "|";
   m.size = r.First("SIZE:");
   m.advancement = r.First("HITDICEADVANCEMENT:");
+  auto kit = Kits().find(r.name);
+  m.kit = kit != Kits().end();
+  if (m.kit) m.defaults = kit->second;
   for (const std::string& c : r.All("MONSTERCLASS:")) {
     std::vector<std::string> p = Split(c, ':');
     m.monsterClass = p[0];
     m.hd += Num(p.back());
   }
-  for (const std::string& b : r.All("BONUS:STAT|")) {
-    std::vector<std::string> p = Split(b, '|');
-    for (const std::string& s : Split(p[0], ','))
-      if (ScoreIndex(s) >= 0) m.bonus[ScoreIndex(s)] += Num(p[1]);
+  // A race without hit dice of its own has its kit's class levels (a first-level warrior).
+  if (m.hd == 0) {
+    m.classLevels = !m.defaults.classes.empty();
+    for (const auto& [name, level] : m.defaults.classes) {
+      m.monsterClass = name;
+      m.hd += level;
+    }
   }
+  ForRaceAndTraits(r, [&m](const RefRecord& bearer) { AddScoreBonuses(bearer, &m); });
   for (const std::string& b : r.All("BONUS:COMBAT|AC|")) {
     std::vector<std::string> p = Split(b, '|');
     bool natural = p.size() > 1 && p[1] == "TYPE=NaturalArmor";
@@ -449,9 +505,6 @@ RefMonster Summed(const RefRecord& r) {
                   m.subtypes.find("Mindless") != std::string::npos ||
                   ((m.type == "Vermin" || m.type == "Ooze") && m.bonus[3] == 0);
   if (mindless) m.absent[3] = true;
-  auto kit = Kits().find(r.name);
-  m.kit = kit != Kits().end();
-  if (m.kit) m.defaults = kit->second;
   return m;
 }
 
@@ -558,6 +611,7 @@ void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMons
   }
   EXPECT_EQ(ours["HD"], ref.hd) << name;
   int score[6];
+  std::vector<int> bases;
   for (int i = 0; i < 6; i++) {
     score[i] = ours[OUR_SCORES[i]];
     if (ref.absent[i]) {
@@ -569,7 +623,15 @@ void ExpectSameNumbers(const Mapping& map, const OurMonster& ours, const RefMons
                : ref.defaults.base.count(SCORES[i]) ? ref.defaults.base.at(SCORES[i])
                                                     : 10;
     EXPECT_EQ(score[i], base + ref.bonus[i]) << name << ": " << SCORES[i];
-    EXPECT_TRUE(base == 10 || base == 11) << name << ": " << SCORES[i];
+    if (!ref.classLevels) {
+      EXPECT_TRUE(base == 10 || base == 11) << name << ": " << SCORES[i];
+    }
+    bases.push_back(base);
+  }
+  // A creature of class levels stands on the scores the rules give non-player characters.
+  if (ref.classLevels) {
+    std::sort(bases.begin(), bases.end());
+    EXPECT_EQ(bases, (std::vector<int>{8, 9, 10, 11, 12, 13})) << name;
   }
   ExpectTheReferenceAdvancement(map, ours, ref);
   if (dragon) return;
@@ -660,6 +722,180 @@ TEST(ReferenceCheck, MonstersWearTheirKitsArmourAndShield) {
     wearing += worn.armour + worn.shield > 0;
   }
   EXPECT_GE(wearing, 20);
+}
+
+// ------------------------------------------------------------------------- worn armour's load
+
+// What a kit's armour and shields cost their wearer beyond the armour class: the sum of their
+// check penalties (a masterwork piece's one less) and whether the armour is medium or heavy,
+// which slows.
+struct Encumbrance {
+  bool worn = false, slowing = false;
+  int checkPenalty = 0;
+};
+
+Encumbrance KitEncumbrance(const Kit& kit) {
+  Encumbrance load;
+  for (const std::string& item : kit.gear) {
+    auto it = RefArms().find(item.substr(0, item.find('\t')));
+    if (it == RefArms().end()) continue;
+    std::vector<std::string> type = Split(it->second.First("TYPE:"), '.');
+    bool armour = type[0] == "Armor";
+    if (!armour && type[0] != "Shield") continue;
+    load.worn = true;
+    int penalty = Num(it->second.First("ACCHECK:"));
+    if (penalty < 0 && item.find("MWORK") != std::string::npos) penalty++;
+    load.checkPenalty += penalty;
+    load.slowing = load.slowing || (armour && (Has(type, "Medium") || Has(type, "Heavy")));
+  }
+  return load;
+}
+
+// The speed left in medium or heavy armour, by the base speed, as the rules' table gives it.
+int SpeedInArmour(int speed) {
+  const std::map<int, int> reduced = {{15, 10}, {20, 15}, {30, 20},  {40, 30},
+                                      {50, 35}, {60, 40}, {70, 50},  {80, 55},
+                                      {90, 60}, {100, 70}, {110, 75}, {120, 80}};
+  auto it = reduced.find(speed);
+  return it == reduced.end() ? -1 : it->second;
+}
+
+// The reference's base land speed ("MOVE:Swim,40,Walk,30"), 0 without one.
+int WalkingSpeed(const RefRecord& r) {
+  std::vector<std::string> move = Split(r.First("MOVE:"), ',');
+  for (size_t i = 0; i + 1 < move.size(); i++)
+    if (move[i] == "Walk") return Num(move[i + 1]);
+  return 0;
+}
+
+bool IsNumber(const std::string& text) {
+  size_t digits = text.find_first_not_of('-');
+  return digits != std::string::npos && digits <= 1 &&
+         text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Adds the fixed bonuses of "BONUS:SKILL|Hide,Move Silently|4|..." tags to the skills they name
+// (LIST names a feat's own skill); a bonus by formula, as the speed's to Jump, is left out.
+void AddSkillBonuses(const RefRecord& r, const std::string& own, std::map<std::string, int>* to) {
+  for (const std::string& b : r.All("BONUS:SKILL|")) {
+    std::vector<std::string> p = Split(b, '|');
+    if (p.size() < 2 || !IsNumber(p[1])) continue;
+    for (const std::string& skill : Split(p[0], ','))
+      (*to)[skill == "LIST" ? own : skill] += Num(p[1]);
+  }
+}
+
+const RefFile& RefFeats() {
+  static const RefFile r = ReadReference({"basics/rsrd_feats.lst"});
+  return r;
+}
+
+const RefFile& RefSkills() {
+  static const RefFile r = ReadReference({"basics/rsrd_skills.lst"});
+  return r;
+}
+
+// The bonuses a kit monster's skills take beside ranks, ability and armour: the race's and its
+// traits', its feats' ("Skill Focus(Hide)" gives its own skill) and the synergies of five ranks
+// or more.
+// The speed's bonus to Jump is left out, as every listing of ours leaves it out.
+std::map<std::string, int> SkillBonuses(const RefRecord& race, const Kit& kit) {
+  const int SYNERGY_RANKS = 5, SYNERGY_BONUS = 2;
+  std::map<std::string, int> bonuses;
+  ForRaceAndTraits(race, [&bonuses](const RefRecord& bearer) {
+    AddSkillBonuses(bearer, "", &bonuses);
+  });
+  for (const std::string& feat : kit.feats) {
+    size_t open = feat.find('(');
+    std::string own =
+        open == std::string::npos ? "" : feat.substr(open + 1, feat.size() - open - 2);
+    auto it = RefFeats().find(feat.substr(0, open));
+    if (it != RefFeats().end()) AddSkillBonuses(it->second, own, &bonuses);
+  }
+  for (const auto& [skill, ranks] : kit.ranks) {
+    auto it = RefSkills().find(skill);
+    if (ranks < SYNERGY_RANKS || it == RefSkills().end()) continue;
+    for (const std::string& b : it->second.All("BONUS:SKILL|")) {
+      std::vector<std::string> p = Split(b, '|');
+      if (p.size() >= 2 && p[1] == "SynergyBonus")
+        for (const std::string& target : Split(p[0], ',')) bonuses[target] += SYNERGY_BONUS;
+    }
+  }
+  return bonuses;
+}
+
+// Hide grows by 4 for every size below Medium and shrinks by 4 for every size above.
+int HideSizeModifier(const std::string& size) {
+  const std::string SIZES = "FDTSMLHGC";
+  const int PER_SIZE = 4;
+  return PER_SIZE * (int(SIZES.find('M')) - int(SIZES.find(size)));
+}
+
+// The skills that an armour check penalty hinders, by our names and the reference's.
+const std::map<std::string, std::string>& HinderedSkills() {
+  static const std::map<std::string, std::string> names = {
+      {"Balancieren", "Balance"},
+      {"Klettern", "Climb"},
+      {Utf8ToCp1252("Entfesselungskünstler"), "Escape Artist"},
+      {"Verstecken", "Hide"},
+      {"Springen", "Jump"},
+      {"LeiseBewegen", "Move Silently"},
+      {"Fingerfertigkeit", "Sleight of Hand"},
+      {"Schwimmen", "Swim"},
+      {"Turnen", "Tumble"}};
+  return names;
+}
+
+TEST(ReferenceCheck, EverySkillThatArmourHindersHasItsReferenceName) {
+  const Table& skills = Data("Skills.txt");
+  for (size_t r = 0; r < skills.rows.size(); r++)
+    EXPECT_EQ(Num(skills.At(r, "ArmorMalus")) > 0,
+              HinderedSkills().count(skills.At(r, "Name")) > 0)
+        << Shown(skills.At(r, "Name"));
+}
+
+// A monster that wears armour or a shield carries its load in the listed figures: its speed is
+// the one its armour leaves, and every listed skill that the armour check penalty hinders holds
+// the penalty (twice for Swim) beside the kit's ranks, the ability modifier, Hide's size and the
+// race's, feats' and synergies' bonuses.
+TEST(ReferenceCheck, ArmouredMonstersListTheSpeedAndSkillsTheirArmourLeaves) {
+  REQUIRE_REFERENCE();
+  const Table& t = Data("Monsters.txt");
+  const Table& skills = Data("Skills.txt");
+  int armoured = 0, hindered = 0;
+  for (const Mapping& m : MappingsOf("monster")) {
+    int row = t.Find(m.ours);
+    auto race = RefMonsters().find(m.theirs);
+    if (row < 0 || race == RefMonsters().end()) continue;
+    auto kit = Kits().find(m.theirs);
+    if (kit == Kits().end()) continue;
+    Encumbrance load = KitEncumbrance(kit->second);
+    if (!load.worn) continue;
+    armoured++;
+    OurMonster ours = {&t, row};
+    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
+    int walk = WalkingSpeed(race->second);
+    EXPECT_EQ(ours["Speed"], load.slowing ? SpeedInArmour(walk) : walk) << name << ": speed";
+    std::map<std::string, int> bonuses = SkillBonuses(race->second, kit->second);
+    for (int n = 1; n <= 7; n++) {
+      const std::string& skill = t.At(size_t(row), "Skill" + std::to_string(n));
+      if (skill.empty() || skill[0] == '0') break;
+      int s = skills.Find(skill);
+      auto theirs = HinderedSkills().find(skill);
+      if (s < 0 || theirs == HinderedSkills().end()) continue;
+      const std::string& english = theirs->second;
+      int attribute = Num(skills.At(size_t(s), "Attr"));
+      int score = ours[OUR_SCORES[attribute]];
+      int ranks = kit->second.ranks.count(english) ? kit->second.ranks.at(english) : 0;
+      int total = ranks + (score ? Modifier(score) : 0) + bonuses[english] +
+                  Num(skills.At(size_t(s), "ArmorMalus")) * load.checkPenalty +
+                  (english == "Hide" ? HideSizeModifier(race->second.First("SIZE:")) : 0);
+      EXPECT_EQ(ours["SkillL" + std::to_string(n)], total) << name << ": " << english;
+      hindered++;
+    }
+  }
+  EXPECT_GE(armoured, 20);
+  EXPECT_GE(hindered, 20);
 }
 
 // A monster that the reference gives natural attacks has an attack row: a creature without one

@@ -422,6 +422,44 @@ TEST(RuleDataThree, MonstersListThePrerequisitesOfTheirFeats) {
   EXPECT_GE(checked, 100);
 }
 
+// Rows whose kind and Strength share no rule can tell from the table, as the printed entries
+// give them: the sahuagin holds its trident in both hands and strikes with its talons as its
+// primary attack (the third row has no kind column), and the wyvern's bite takes its whole
+// Strength beside the sting although it hits as a secondary attack.
+struct EntryRow {
+  const char* monster;
+  const char* attack;
+  int bonus, number, dice, die, damage;
+};
+
+TEST(RuleDataThree, AttackRowsThatNoRuleCanTellAreTheEntries) {
+  const EntryRow cases[] = {
+      {"Sahuagin", "Dreizack", 4, 1, 1, 8, 3},
+      {"Sahuagin", "Krallen", 4, 2, 1, 4, 2},
+      {"Lindwurm", "Biss", 8, 1, 2, 8, 4},
+  };
+  const Table& t = Data("Monsters.txt");
+  for (const EntryRow& c : cases) {
+    int r = t.Find(c.monster);
+    ASSERT_GE(r, 0) << c.monster;
+    int n = 1;
+    while (n <= 6 && t.At(size_t(r), "Type" + std::to_string(n)) != c.attack) n++;
+    ASSERT_LE(n, 6) << c.monster << ": " << c.attack;
+    auto field = [&](const std::string& column) {
+      return Num(t.At(size_t(r), column + std::to_string(n)));
+    };
+    auto damage = [&](const char* part) {
+      return Num(t.At(size_t(r), "Dmg" + std::to_string(n) + part));
+    };
+    std::string row = std::string(c.monster) + ": " + c.attack;
+    EXPECT_EQ(field("Attack"), c.bonus) << row;
+    EXPECT_EQ(field("Number"), c.number) << row;
+    EXPECT_EQ(damage("A"), c.dice) << row;
+    EXPECT_EQ(damage("B"), c.die) << row;
+    EXPECT_EQ(damage("C"), c.damage) << row;
+  }
+}
+
 // A secondary row of the same name as a primary row is that attack again, which is never
 // weaker: two equal attacks are one row with its number.
 TEST(RuleDataThree, NoSecondaryRowRepeatsAPrimaryAttackWeaker) {
