@@ -54,6 +54,10 @@ constexpr int32_t RANGED = 4;
 constexpr int32_t YES = 1;
 constexpr int32_t NO = 0;
 
+// The draw that opens an item's tries, answered as a recording keeps tries that were asked: its
+// decisions follow one by one.
+constexpr int32_t TRIES_ONE_BY_ONE = 0;
+
 class Treasure : public SmallRules {
  protected:
   // Effects run scripts; the grammar stays loaded for the program, outside every test's count.
@@ -86,6 +90,7 @@ class Treasure : public SmallRules {
     ReproduceMode = 0;
     ChooseAll = ChooseAllSetting = 0;
     calctype = 0;
+    ScopesOpened = 1;
   }
 
   void TearDown() override {
@@ -107,6 +112,12 @@ class Treasure : public SmallRules {
     CurrentStack = stack_.data();
     CurrentStackCount = &count_;
     ReplayActive = 1;
+  }
+  // The next item's tries are drawn from the seed, as a recording that asked none of them keeps
+  // them.
+  void AnswerSealed(int32_t seed) {
+    Answer({seed});
+    stack_[0] = PAIR_SEALED;
   }
   // Every answer was taken, and no decision came after them.
   bool ExactlyAnswered() const { return count_ == stack_.size() - 2; }
@@ -351,9 +362,9 @@ struct AttemptCase {
 };
 
 TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterwork) {
-  // A weapon's answers: the draw that the rarities come from (the sword's offers it), the
-  // weapon, its enhancement, no further effect, and the enhancement that its unused effect point
-  // asks for (there is no effect to choose).
+  // A weapon's answers after the draw that opens the item's tries: the draw that the rarities
+  // come from (the sword's offers it), the weapon, its enhancement, no further effect, and the
+  // enhancement that its unused effect point asks for (there is no effect to choose).
   const int32_t SWORD_RARE = 3;
   const int32_t offered = SeedOffering(SWORD_RARE);
   const AttemptCase cases[] = {
@@ -361,7 +372,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
       {"a +1 sword that fits exactly",
        2315,
        1,
-       {GOODS_KIND, GOODS_KIND, WEAPON_KIND, offered, LONGSWORD, 1, NO, 1},
+       {TRIES_ONE_BY_ONE, GOODS_KIND, GOODS_KIND, WEAPON_KIND, offered, LONGSWORD, 1, NO, 1},
        1,
        LONGSWORD,
        1,
@@ -372,7 +383,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
       {"a base item beyond the money",
        10,
        1,
-       Joined(Joined({ARMOUR_KIND, 0, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
+       Joined(Joined({TRIES_ONE_BY_ONE, ARMOUR_KIND, 0, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
               {WEAPON_KIND, 0, DAGGER, 0, NO, 0}),
        1,
        DAGGER,
@@ -381,7 +392,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
        2,
        0},
       // Attempt 50 does not fit either: the first item and both after it are not made.
-      {"nothing fits", 1000, 3, WorthlessRings(51), 0, 0, 0, 0, 0, 0},
+      {"nothing fits", 1000, 3, Joined({TRIES_ONE_BY_ONE}, WorthlessRings(51)), 0, 0, 0, 0, 0, 0},
   };
   TheSource.Equipment[LONGSWORD].Rare = SWORD_RARE;
   for (const AttemptCase& k : cases) {
@@ -425,7 +436,7 @@ TEST_F(Treasure, NamedKindsBecomeTheirRecords) {
     MakeGiven(c, 1000, 1, 1);
     c->Equipment[0].Clear();
     // Rings, amulets and cloaks are asked about protection first.
-    std::vector<int32_t> answers = {kinds[k]};
+    std::vector<int32_t> answers = {TRIES_ONE_BY_ONE, kinds[k]};
     if (kinds[k] <= 5) answers.push_back(NO);
     answers.insert(answers.end(), {NO, 0});
     Answer(answers);
@@ -439,6 +450,24 @@ TEST_F(Treasure, NamedKindsBecomeTheirRecords) {
   }
   freeloga(e.Variable);
   freeloga(e.EffectScript);
+}
+
+// Tries drawn from a seed take its one answer, whatever they draw: the same seed makes the same
+// item again.
+TEST_F(Treasure, AnItemsTriesDrawnFromASeedTakeOneAnswer) {
+  struct Made {
+    int32_t count, item, equipType, enhancement, value, moneyLeft;
+    bool operator==(const Made&) const = default;
+  };
+  auto make = [&](int32_t seed) {
+    MakeGiven(c, 5000, 1, 1);
+    AnswerSealed(seed);
+    CreateTreasure(c, 1);
+    EXPECT_TRUE(ExactlyAnswered()) << seed;
+    const EquipSlot& s = c->Equipment[0];
+    return Made{c->EquipCount, s.Item, s.EquipType, s.Enhencement, s.Value, c->MoneyLeft};
+  };
+  for (int32_t seed : {1, 2, 3}) EXPECT_TRUE(make(seed) == make(seed)) << seed;
 }
 
 struct CountCase {
@@ -496,7 +525,7 @@ TEST_F(Treasure, AMonsterTakesItsItemsOutOfItsTreasure) {
   c->MoneyLeft = 1500;
   c->Money = 2000;
   // 15 for items, one of them: a sword, which spends the 15 and is taken.
-  Answer({15, 1, WEAPON_KIND, 0, LONGSWORD, 0});
+  Answer({15, 1, TRIES_ONE_BY_ONE, WEAPON_KIND, 0, LONGSWORD, 0});
   MonsterTreasureItems(c);
   EXPECT_TRUE(AllAnswersTaken());
   ASSERT_EQ(c->EquipCount, 1);
