@@ -26,7 +26,6 @@ std::atomic<int32_t> ReplayActive{0};
 std::atomic<int32_t> GeneratorsSeeded{0};
 thread_local constinit int32_t reposused = 0;
 thread_local constinit int32_t ReplayModesKept = 0;
-thread_local constinit int32_t ScopesOpened = 1;
 
 namespace {
 
@@ -82,7 +81,6 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
     LoadRunOptions(record->Options);
     IsaacPath = record->SeedMarker == SEED_MARKER_ISAAC;
     ReplayModesKept = (record->Modes & MODES_KEPT) != 0;
-    ScopesOpened = (record->Modes & MODES_SCOPES_OPENED) != 0;
     if (ReplayModesKept && !IsaacPath) RestoreModes(record->Modes);
     // A creation on the ISAAC path ran with the manual mode off and recorded nothing: so runs
     // its replay, whatever an earlier replay or the result menu left. Its recorded changes
@@ -99,7 +97,6 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
     StoreRunOptions(&record->Options);
     record->OrderCount = 0;
     record->Modes = CurrentModes();
-    ScopesOpened = 1;
   }
   if (StackTableCount == 0 && !ChooseClass && !ChooseAll && !ChooseAllSetting && !Replaying) {
     IsaacPath = 1;
@@ -135,8 +132,6 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
     record->SeedMarker = SEED_MARKER_ISAAC;
   } else {
     record->SeedMarker = SEED_MARKER_INTERACTIVE;
-    // A record of the ISAAC path opens no scope, and its bytes stay as they were.
-    if (!Replaying) record->Modes |= MODES_SCOPES_OPENED;
   }
 
   CurrentStack = record->Stack;

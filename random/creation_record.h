@@ -32,10 +32,6 @@ extern std::atomic<int32_t> GeneratorsSeeded;  // the generators have been seede
 // change at the same places. Otherwise the flag words stand for the modes (an older record).
 extern thread_local constinit int32_t ReplayModesKept;
 
-// The record of the creation in hand opens each scope of draws that may be asked with one pair
-// (MODES_SCOPES_OPENED): a new one does, an older one being replayed did not.
-extern thread_local constinit int32_t ScopesOpened;
-
 // Stack position of the pair of the last decision the user answered (or that was replayed
 // with the user in charge) on this thread; a step back returns there.
 extern thread_local constinit int32_t reposused;

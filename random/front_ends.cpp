@@ -193,19 +193,25 @@ void TakeRecordedAnswer(int32_t flag) {
   UpdateLogLevels();
 }
 
-// The value of the next recorded pair while the stack is replayed, and its flag word when asked
-// for. At the end marker, or at the end of the stack, the replay stops and the count steps back
-// to the pair's flag word, so that the decision is taken anew (and recorded from there on).
-int ReplayDecision(const Decision& d, int32_t* value, int32_t* flag = nullptr) {
+// A replay has a pair left at the count: the value word and the next pair's flag word both lie
+// inside the stack, and the value is not the end marker.
+bool ReplayGoesOn() {
+  uint32_t count = *CurrentStackCount;
+  return ReplayActive && count >= 1 && count + 1 < REPRODUCE_SAVE &&
+         CurrentStack[count] != STACK_END_MARKER;
+}
+
+// The value of the next recorded pair while the stack is replayed. At the end marker, or at
+// the end of the stack, the replay stops and the count steps back to the pair's flag word, so
+// that the decision is taken anew (and recorded from there on).
+int ReplayDecision(const Decision& d, int32_t* value) {
   if (!ReplayActive) return 0;
   uint32_t& count = *CurrentStackCount;
-  // The value word and the next pair's flag word must both lie inside the stack.
-  if (count >= 1 && count + 1 < REPRODUCE_SAVE && CurrentStack[count] != STACK_END_MARKER) {
+  if (ReplayGoesOn()) {
     if (d.inCharge) {
       reposused = int32_t(count) - 1;
       Trace(d.reposTraceLevel, "reposused Set to %d\n", reposused);
     }
-    if (flag) *flag = CurrentStack[count - 1];
     if (ReplayModesKept) {
       *value = CurrentStack[count];
       TakeRecordedAnswer(CurrentStack[count - 1]);
@@ -617,17 +623,21 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
 }
 
 SealedDraws::SealedDraws(int32_t scope, CallSite site) : sealed_(0) {
-  // An older record recorded an asked scope's decisions one by one, and so they replay.
-  if (IsaacPath || SealedGenerator || (scope == SCOPE_ASKED && !ScopesOpened)) return;
+  if (IsaacPath || SealedGenerator) return;
   int32_t seal = scope == SCOPE_SILENT || (!ChooseAll && StackTableCount == 0);
-  Decision d = {site, 0, ReproduceMode == 1, 0, 3, 0, uint32_t(INT32_MAX), nullptr, 0, 0,
-                seal ? PAIR_SEALED : 0};
-  int32_t seed, flag;
+  if (scope == SCOPE_ASKED && ReplayGoesOn()) {
+    // The recording went its way: a pair without the mark is the scope's first decision, as
+    // an older record took them one by one.
+    int32_t flag = CurrentStack[*CurrentStackCount - 1];
+    if (!(flag & PAIR_SCOPE)) return;
+    seal = (flag & PAIR_SEALED) != 0;
+  }
+  int32_t marks = scope == SCOPE_ASKED ? PAIR_SCOPE | (seal ? PAIR_SEALED : 0) : 0;
+  Decision d = {site, 0, ReproduceMode == 1, 0, 3, 0, uint32_t(INT32_MAX), nullptr, 0, 0, marks};
+  int32_t seed;
   // Any value but the end marker seeds: the silent scopes of an earlier version drew over the
   // full 32 bits.
-  if (ReplayDecision(d, &seed, &flag)) {
-    if (scope == SCOPE_ASKED) seal = (flag & PAIR_SEALED) != 0;
-  } else {
+  if (!ReplayDecision(d, &seed)) {
     // A seed of 31 bits is never the end marker.
     seed = int32_t(MapIntoRange(SimpleDraw(), 0, uint32_t(INT32_MAX)));
     if (d.record) RecordDecision(d, seed);

@@ -63,7 +63,9 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
 // SCOPE_SILENT: no decision of the scope has a prompt, so it always draws from its seed.
 // SCOPE_ASKED: its decisions ask under ChooseAll (at level 0 at most); it draws from its seed
 // only while none of them can be answered (ChooseAll clear, no answer remembered), and its
-// recorded draw says which way it went, so that a replay goes the same way.
+// recorded draw says which way it went (PAIR_SCOPE, PAIR_SEALED), so that a replay goes the
+// same way. A record made before holds no such draw, and its replay takes the decisions one by
+// one, as they were recorded.
 constexpr int32_t SCOPE_SILENT = 0;
 constexpr int32_t SCOPE_ASKED = 1;
 

@@ -31,15 +31,15 @@ constexpr uint8_t MODES_KEPT = 0x80;
 constexpr uint8_t MODE_CHOOSE_CLASS = 1;
 constexpr uint8_t MODE_CHOOSE_ALL = 2;
 constexpr uint8_t MODE_CHOOSE_ALL_SETTING = 4;
-// A record made since a scope of draws that may be asked (a treasure item's tries) opens with
-// one recorded pair; an older record recorded the decisions of such a scope one by one.
-constexpr uint8_t MODES_SCOPES_OPENED = 0x40;
 
 // The flag word of a recorded pair: bit 0 is ChooseAll as the value was taken (after an answer
 // -1 or -2, which clear it); this bit marks the answer -2, which also ended the manual modes.
 constexpr int32_t PAIR_ALL_RANDOM = 2;
-// This bit marks the pair that opens a scope of draws which the recording drew from its seed.
+// These bits mark the pair that opens a scope of draws that may be asked (a treasure item's
+// tries), and whether the recording drew them from its value as a seed or recorded them one by
+// one after it. A record made before such scopes opened with a pair has none.
 constexpr int32_t PAIR_SEALED = 4;
+constexpr int32_t PAIR_SCOPE = 8;
 
 // One ISAAC generator.
 struct IsaacState {

@@ -54,10 +54,6 @@ constexpr int32_t RANGED = 4;
 constexpr int32_t YES = 1;
 constexpr int32_t NO = 0;
 
-// The draw that opens an item's tries, answered as a recording keeps tries that were asked: its
-// decisions follow one by one.
-constexpr int32_t TRIES_ONE_BY_ONE = 0;
-
 class Treasure : public SmallRules {
  protected:
   // Effects run scripts; the grammar stays loaded for the program, outside every test's count.
@@ -90,7 +86,6 @@ class Treasure : public SmallRules {
     ReproduceMode = 0;
     ChooseAll = ChooseAllSetting = 0;
     calctype = 0;
-    ScopesOpened = 1;
   }
 
   void TearDown() override {
@@ -103,7 +98,9 @@ class Treasure : public SmallRules {
     SmallRules::TearDown();
   }
 
-  // The next decisions take these answers in turn; later ones are drawn.
+  // The next decisions take these answers in turn; later ones are drawn. Like the pairs of a
+  // record made before an item's tries opened with a pair of their own, they answer the tries
+  // one by one.
   void Answer(const std::vector<int32_t>& answers) {
     stack_.clear();
     for (int32_t answer : answers) stack_.insert(stack_.end(), {0, answer});
@@ -117,7 +114,7 @@ class Treasure : public SmallRules {
   // them.
   void AnswerSealed(int32_t seed) {
     Answer({seed});
-    stack_[0] = PAIR_SEALED;
+    stack_[0] = PAIR_SCOPE | PAIR_SEALED;
   }
   // Every answer was taken, and no decision came after them.
   bool ExactlyAnswered() const { return count_ == stack_.size() - 2; }
@@ -362,9 +359,9 @@ struct AttemptCase {
 };
 
 TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterwork) {
-  // A weapon's answers after the draw that opens the item's tries: the draw that the rarities
-  // come from (the sword's offers it), the weapon, its enhancement, no further effect, and the
-  // enhancement that its unused effect point asks for (there is no effect to choose).
+  // A weapon's answers: the draw that the rarities come from (the sword's offers it), the
+  // weapon, its enhancement, no further effect, and the enhancement that its unused effect point
+  // asks for (there is no effect to choose).
   const int32_t SWORD_RARE = 3;
   const int32_t offered = SeedOffering(SWORD_RARE);
   const AttemptCase cases[] = {
@@ -372,7 +369,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
       {"a +1 sword that fits exactly",
        2315,
        1,
-       {TRIES_ONE_BY_ONE, GOODS_KIND, GOODS_KIND, WEAPON_KIND, offered, LONGSWORD, 1, NO, 1},
+       {GOODS_KIND, GOODS_KIND, WEAPON_KIND, offered, LONGSWORD, 1, NO, 1},
        1,
        LONGSWORD,
        1,
@@ -383,7 +380,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
       {"a base item beyond the money",
        10,
        1,
-       Joined(Joined({TRIES_ONE_BY_ONE, ARMOUR_KIND, 0, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
+       Joined(Joined({ARMOUR_KIND, 0, CHAIN_SHIRT, 0, NO, 0}, WorthlessRings(49)),
               {WEAPON_KIND, 0, DAGGER, 0, NO, 0}),
        1,
        DAGGER,
@@ -392,7 +389,7 @@ TEST_F(Treasure, AnItemIsMadeOnlyWhenItFitsTheMoneyLeftAndAnEnhancedOneIsMasterw
        2,
        0},
       // Attempt 50 does not fit either: the first item and both after it are not made.
-      {"nothing fits", 1000, 3, Joined({TRIES_ONE_BY_ONE}, WorthlessRings(51)), 0, 0, 0, 0, 0, 0},
+      {"nothing fits", 1000, 3, WorthlessRings(51), 0, 0, 0, 0, 0, 0},
   };
   TheSource.Equipment[LONGSWORD].Rare = SWORD_RARE;
   for (const AttemptCase& k : cases) {
@@ -436,7 +433,7 @@ TEST_F(Treasure, NamedKindsBecomeTheirRecords) {
     MakeGiven(c, 1000, 1, 1);
     c->Equipment[0].Clear();
     // Rings, amulets and cloaks are asked about protection first.
-    std::vector<int32_t> answers = {TRIES_ONE_BY_ONE, kinds[k]};
+    std::vector<int32_t> answers = {kinds[k]};
     if (kinds[k] <= 5) answers.push_back(NO);
     answers.insert(answers.end(), {NO, 0});
     Answer(answers);
@@ -525,7 +522,7 @@ TEST_F(Treasure, AMonsterTakesItsItemsOutOfItsTreasure) {
   c->MoneyLeft = 1500;
   c->Money = 2000;
   // 15 for items, one of them: a sword, which spends the 15 and is taken.
-  Answer({15, 1, TRIES_ONE_BY_ONE, WEAPON_KIND, 0, LONGSWORD, 0});
+  Answer({15, 1, WEAPON_KIND, 0, LONGSWORD, 0});
   MonsterTreasureItems(c);
   EXPECT_TRUE(AllAnswersTaken());
   ASSERT_EQ(c->EquipCount, 1);

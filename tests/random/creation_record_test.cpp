@@ -443,8 +443,9 @@ TEST_F(SealedDrawsTest, TheScopeRecordsOnePairUnlessItsDecisionsCanBeAnswered) {
     const char* name;
     int32_t remembered;  // an answer of another place is remembered
     uint32_t words;
-    int32_t sealed;
-  } cases[] = {{"NothingToAnswer", 0, 2, PAIR_SEALED}, {"AnswerRemembered", 1, 2 + 2 * 90, 0}};
+    int32_t marks;
+  } cases[] = {{"NothingToAnswer", 0, 2, PAIR_SCOPE | PAIR_SEALED},
+               {"AnswerRemembered", 1, 2 + 2 * 90, PAIR_SCOPE}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto record = NewRecord();
@@ -453,9 +454,8 @@ TEST_F(SealedDrawsTest, TheScopeRecordsOnePairUnlessItsDecisionsCanBeAnswered) {
     StackTable[0] = {1, 1};
     StackTableCount = k.remembered;
     std::vector<int64_t> made = CreateSealed(record.get(), 30);
-    EXPECT_EQ(record->Modes & MODES_SCOPES_OPENED, MODES_SCOPES_OPENED);
     EXPECT_EQ(record->StackCount, k.words);
-    EXPECT_EQ(record->Stack[0] & PAIR_SEALED, k.sealed);
+    EXPECT_EQ(record->Stack[0] & (PAIR_SCOPE | PAIR_SEALED), k.marks);
     EXPECT_EQ(Replay(record.get(), 30), made);
     EXPECT_EQ(record->StackCount, k.words);
   }
@@ -477,7 +477,8 @@ TEST_F(SealedDrawsTest, AskedDecisionsAreRecordedAndTheNextScopeSeals) {
   EXPECT_EQ(made[0], 7);
   EXPECT_EQ(afterFirst, 2u + 2 * 6);
   EXPECT_EQ(record->StackCount, afterFirst + 2);
-  EXPECT_EQ(record->Stack[afterFirst] & PAIR_SEALED, PAIR_SEALED);
+  EXPECT_EQ(record->Stack[0] & (PAIR_SCOPE | PAIR_SEALED), PAIR_SCOPE);
+  EXPECT_EQ(record->Stack[afterFirst] & (PAIR_SCOPE | PAIR_SEALED), PAIR_SCOPE | PAIR_SEALED);
 
   SaveReproduction("", 1, record.get(), 1, 0);
   record->ReplayFlag = 1;
@@ -543,22 +544,22 @@ TEST_F(SealedDrawsTest, IsaacPathAndInnerScopesTakeNothing) {
   EXPECT_EQ(record->StackCount, 2u);
 }
 
-// A record made before scopes opened with a pair recorded an asked scope's decisions one by
-// one; its replay takes them so, while a silent scope still reads its one pair.
+// A record made before an asked scope opened with a pair holds its decisions one by one, and
+// so they replay; a silent scope reads its one pair as it always did.
 TEST_F(SealedDrawsTest, AnEarlierRecordReplaysItsDecisionsOneByOne) {
   auto record = NewRecord();
   ChooseClass = 1;
   ReproduceMode = 1;
   std::vector<int64_t> made = Create(record.get(), 30);
-  record->Modes &= uint8_t(~MODES_SCOPES_OPENED);
   EXPECT_EQ(Replay(record.get(), 30), made);
+  EXPECT_EQ(record->StackCount, 2u * 90);
 
   auto silent = NewRecord();
   BeginReproduction(silent.get(), &generator_);
   made = DecideSealed(30, SCOPE_SILENT);
   EndReproduction(silent.get(), 10);
   EXPECT_EQ(silent->StackCount, 2u);
-  silent->Modes &= uint8_t(~MODES_SCOPES_OPENED);
+  EXPECT_EQ(silent->Stack[0] & (PAIR_SCOPE | PAIR_SEALED), 0);
   SaveReproduction("", 1, silent.get(), 1, 0);
   silent->ReplayFlag = 1;
   ReproduceMode = 0;
