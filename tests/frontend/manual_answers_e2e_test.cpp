@@ -188,7 +188,7 @@ TEST(ManualTreasure, TheLargestComesBackFromItsSave) {
   const int32_t WORDS_PER_ITEM = 4, OTHER_WORDS = 100;
   const TreasureRun RUNS[] = {{"3 10 10 20 20 0 1 0 0 0\n", 20},
                               {"3 50 50 99 99 0 1 0 0 0\n", 99},
-                              // every decision, the first asked drawn and the rest with it
+                              // every decision: -1 at the first question draws the rest
                               {"3 50 50 99 99 0 2 0 0 0\n-1\n", 99}};
   for (const TreasureRun& k : RUNS) {
     ProgramRun run;
