@@ -83,13 +83,16 @@ int32_t DrawKind(Character* c) {
 // A weapon, armour or shield of the kind, each record offered unless its rarity draw fails.
 void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
   int32_t* weights = c->Context.ChoiceWeights;
-  SilentDraws rarity;
-  BeginSilentDraws(&rarity, Generator(c));
-  for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
-    const EquipmentSource& item = TheSource.Equipment[e];
-    weights[e] = 0;
-    if (item.EquipType == kind && SilentRange(&rarity, 0, uint32_t(item.Rare)) == 0)
-      weights[e] = item.Prob;
+  {
+    // Where the item's tries are recorded one by one, a rarity draw per equipment record
+    // would fill the record.
+    SealedDraws rarity(SCOPE_SILENT);
+    for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
+      const EquipmentSource& item = TheSource.Equipment[e];
+      weights[e] = 0;
+      if (item.EquipType == kind && RandRange(Generator(c), 0, uint32_t(item.Rare), "", 0) == 0)
+        weights[e] = item.Prob;
+    }
   }
   int32_t item = AdvancedRand(Generator(c), TheSource.EquipmentCount, weights, sizeof(int32_t),
                               EquipmentNames(), int32_t(sizeof(EquipmentSource)),
@@ -149,8 +152,10 @@ int32_t CheapestPlainItem() {
 }
 
 // False when the last attempt did not fit: the slot stays empty. An item keeps `reserve` of the
-// money for the items after it.
+// money for the items after it. A recording keeps the item's tries as one decision: recorded
+// one by one, the tries of a large treasure would fill it.
 bool AddTreasureItem(Character* c, int32_t slot, int32_t n, int64_t reserve) {
+  SealedDraws tries(SCOPE_ASKED);
   for (int32_t attempt = 0;; attempt++) {
     int32_t money = c->Money, moneyLeft = c->MoneyLeft;
     PlaceItem(c, DrawKind(c), slot);

@@ -129,7 +129,15 @@ struct Decision {
   const unsigned char* weights;  // a weighted choice refuses options of own weight 0
   int32_t weightStride;
   int32_t allRandom;  // answered -2: the value is drawn, and so is every later one
+  int32_t pairFlags;  // further bits of its recorded flag word
 };
+
+// The generator of the innermost scope of sealed draws on this thread, or null.
+thread_local constinit IsaacState* SealedGenerator = nullptr;
+
+// The generator a decision draws from in a sealed scope: none for a decision the user takes,
+// which is asked and recorded as ever.
+IsaacState* SealedFor(int32_t inCharge) { return inCharge ? nullptr : SealedGenerator; }
 
 // The user is in charge of a decision when its normalised ask level is above 0 or ChooseAll
 // is set; ask level -1 and an empty prompt never ask.
@@ -169,7 +177,7 @@ bool StackHasRoom() {
 void RecordDecision(const Decision& d, int32_t value) {
   if (!StackHasRoom()) return;
   uint32_t& count = *CurrentStackCount;
-  CurrentStack[count] = (ChooseAll ? 1 : 0) | (d.allRandom ? PAIR_ALL_RANDOM : 0);
+  CurrentStack[count] = (ChooseAll ? 1 : 0) | (d.allRandom ? PAIR_ALL_RANDOM : 0) | d.pairFlags;
   CurrentStack[count + 1] = value;
   count += 2;
 }
@@ -185,14 +193,21 @@ void TakeRecordedAnswer(int32_t flag) {
   UpdateLogLevels();
 }
 
+// A replay has a pair left at the count: the value word and the next pair's flag word both lie
+// inside the stack, and the value is not the end marker.
+bool ReplayGoesOn() {
+  uint32_t count = *CurrentStackCount;
+  return ReplayActive && count >= 1 && count + 1 < REPRODUCE_SAVE &&
+         CurrentStack[count] != STACK_END_MARKER;
+}
+
 // The value of the next recorded pair while the stack is replayed. At the end marker, or at
 // the end of the stack, the replay stops and the count steps back to the pair's flag word, so
 // that the decision is taken anew (and recorded from there on).
 int ReplayDecision(const Decision& d, int32_t* value) {
   if (!ReplayActive) return 0;
   uint32_t& count = *CurrentStackCount;
-  // The value word and the next pair's flag word must both lie inside the stack.
-  if (count >= 1 && count + 1 < REPRODUCE_SAVE && CurrentStack[count] != STACK_END_MARKER) {
+  if (ReplayGoesOn()) {
     if (d.inCharge) {
       reposused = int32_t(count) - 1;
       Trace(d.reposTraceLevel, "reposused Set to %d\n", reposused);
@@ -319,11 +334,17 @@ uint32_t SimpleDraw() {
   return r;
 }
 
+// A weighted choice's own draw: from the sealed generator when the choice draws from one, else
+// as RandRange draws silently.
+uint32_t OwnDraw(IsaacState* state, IsaacState* sealed, uint32_t min, uint32_t max) {
+  return sealed ? IsaacRange(sealed, min, max) : RandRange(state, min, max, "", 0, 1);
+}
+
 // A number from 1 to total; a total beyond 32 bits takes two draws over the full range.
-uint64_t DrawUpTo(IsaacState* state, int64_t total) {
-  if (total <= int64_t(UINT32_MAX)) return RandRange(state, 1, uint32_t(total), "", 0, 1);
-  uint64_t high = RandRange(state, 0, UINT32_MAX, "", 0, 1);
-  uint64_t low = RandRange(state, 0, UINT32_MAX, "", 0, 1);
+uint64_t DrawUpTo(IsaacState* state, IsaacState* sealed, int64_t total) {
+  if (total <= int64_t(UINT32_MAX)) return OwnDraw(state, sealed, 1, uint32_t(total));
+  uint64_t high = OwnDraw(state, sealed, 0, UINT32_MAX);
+  uint64_t low = OwnDraw(state, sealed, 0, UINT32_MAX);
   return 1 + ((high << 32) | low) % uint64_t(total);
 }
 
@@ -521,16 +542,17 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
                 c.namesArePointers);
   }
 
-  Decision d = {c.site, inCharge, ReproduceMode == 1, 0, 2, 0, uint32_t(c.count - 1),
-                c.weights, c.weightStride, 0};
+  IsaacState* sealed = SealedFor(inCharge);
+  Decision d = {c.site, inCharge, ReproduceMode == 1 && !sealed, 0, 2, 0, uint32_t(c.count - 1),
+                c.weights, c.weightStride, 0, 0};
   int32_t v;
-  if (ReplayDecision(d, &v)) {
+  if (!sealed && ReplayDecision(d, &v)) {
     if (v < 0 || v >= c.count) InconsistentReproduction();
     Trace(1, "\nSelected: %d\n\n", v);
     return v;
   }
-  if (TakeAnswer(d, &v)) return v;
-  int64_t pick = int64_t(DrawUpTo(c.state, total));
+  if (!sealed && TakeAnswer(d, &v)) return v;
+  int64_t pick = int64_t(DrawUpTo(c.state, sealed, total));
   int32_t index = InMode(summary.largest,
                          [&](auto mode) { return OptionAt(weights, c.count, mode, pick); });
   Trace(2, "Selected: %d\n", index);
@@ -580,35 +602,57 @@ uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* pr
     if (!internal) Trace(1, "\nSelected: %d\n\n", int(r));
     return r;
   }
-  Decision d = {site, InCharge(ask, ask == -1 || !prompt[0]), ReproduceMode == 1 && !internal,
-                internal, 3, min, max, nullptr, 0, 0};
+  int32_t inCharge = InCharge(ask, ask == -1 || !prompt[0]);
+  // A weighted choice's own draw follows the choice, which chose its generator.
+  IsaacState* sealed = internal ? nullptr : SealedFor(inCharge);
+  Decision d = {site, inCharge, ReproduceMode == 1 && !internal && !sealed, internal, 3, min, max,
+                nullptr, 0, 0, 0};
   DecisionPrint(d.inCharge, RANGE_HEADING, prompt, int(min), int(max));
   Trace(3, "\n(Called from %d)   :", int(site.Key()));
   int32_t v;
-  if (ReplayDecision(d, &v)) {
+  if (!sealed && ReplayDecision(d, &v)) {
     if (uint32_t(v) < min || uint32_t(v) > max) InconsistentReproduction();
     Trace(1, "\nSelected: %d\n\n", v);
     return uint32_t(v);
   }
-  if (TakeAnswer(d, &v)) return uint32_t(v);
-  uint32_t value = MapIntoRange(SimpleDraw(), min, max);
+  if (!sealed && TakeAnswer(d, &v)) return uint32_t(v);
+  uint32_t value = sealed ? IsaacRange(sealed, min, max) : MapIntoRange(SimpleDraw(), min, max);
   if (d.record) RecordDecision(d, int32_t(value));
   if (!internal) Trace(2, "\nSelected: %d\n\n", int(value));
   return value;
 }
 
-void BeginSilentDraws(SilentDraws* draws, IsaacState* state, CallSite site) {
-  draws->state = state;
-  draws->onIsaacPath = IsaacPath;
-  if (draws->onIsaacPath) return;
-  uint32_t seed[ISAAC_SEED_WORDS] = {};
-  seed[ISAAC_SIZE] = RandRange(state, 0, UINT32_MAX, "", 0, 0, site);
-  IsaacRange(&draws->own, 0, 0, 1, seed);
+SealedDraws::SealedDraws(int32_t scope, CallSite site) : sealed_(0) {
+  if (IsaacPath || SealedGenerator) return;
+  int32_t seal = scope == SCOPE_SILENT || (!ChooseAll && StackTableCount == 0);
+  if (scope == SCOPE_ASKED && ReplayGoesOn()) {
+    // The recording went its way: a pair without the mark is the scope's first decision, as
+    // an older record took them one by one.
+    int32_t flag = CurrentStack[*CurrentStackCount - 1];
+    if (!(flag & PAIR_SCOPE)) return;
+    seal = (flag & PAIR_SEALED) != 0;
+  }
+  int32_t marks = scope == SCOPE_ASKED ? PAIR_SCOPE | (seal ? PAIR_SEALED : 0) : 0;
+  Decision d = {site, 0, ReproduceMode == 1, 0, 3, 0, uint32_t(INT32_MAX), nullptr, 0, 0, marks};
+  int32_t seed;
+  // Any value but the end marker seeds: the silent scopes of an earlier version drew over the
+  // full 32 bits.
+  if (!ReplayDecision(d, &seed)) {
+    // A seed of 31 bits is never the end marker.
+    seed = int32_t(MapIntoRange(SimpleDraw(), 0, uint32_t(INT32_MAX)));
+    if (d.record) RecordDecision(d, seed);
+  }
+  Trace(2, "\nSealed draws (Called from %d): %d, seed %d\n", int(site.Key()), seal, seed);
+  if (!seal) return;
+  uint32_t words[ISAAC_SEED_WORDS] = {};
+  words[ISAAC_SIZE] = uint32_t(seed);
+  IsaacRange(&own_, 0, 0, 1, words);
+  SealedGenerator = &own_;
+  sealed_ = 1;
 }
 
-uint32_t SilentRange(SilentDraws* draws, uint32_t min, uint32_t max, CallSite site) {
-  if (draws->onIsaacPath) return RandRange(draws->state, min, max, "", 0, 0, site);
-  return IsaacRange(&draws->own, min, max);
+SealedDraws::~SealedDraws() {
+  if (sealed_) SealedGenerator = nullptr;
 }
 
 int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int32_t weightStride,

@@ -54,17 +54,32 @@ extern int32_t StackTableCount;  // the runtime entry empties the table before e
 uint32_t RandRange(IsaacState* state, uint32_t min, uint32_t max, const char* prompt,
                    int32_t ask, int32_t internal = 0, CallSite site = CallSite());
 
-// A run of silent draws that a recording keeps as one pair: on the ISAAC path each is the draw
-// RandRange makes from the state; off it, one recorded draw seeds a generator of their own,
-// which makes them all. A treasure item's rarity draws, one per equipment record, would
-// otherwise fill a manual creation's record.
-struct SilentDraws {
-  IsaacState* state;
-  int32_t onIsaacPath;
-  IsaacState own;
+// Draws that a recording keeps as one decision, for as long as the object lives. Off the ISAAC
+// path it takes one recorded draw and seeds a generator of its own, from which every decision
+// of the scope that the user is not in charge of is drawn, unrecorded; a replay reads the one
+// value back and repeats them. A decision the user answers is asked and recorded as ever, and
+// on the ISAAC path nothing changes. A scope inside another draws from the outer one.
+//
+// SCOPE_SILENT: no decision of the scope has a prompt, so it always draws from its seed.
+// SCOPE_ASKED: its decisions ask under ChooseAll (at level 0 at most); it draws from its seed
+// only while none of them can be answered (ChooseAll clear, no answer remembered), and its
+// recorded draw says which way it went (PAIR_SCOPE, PAIR_SEALED), so that a replay goes the
+// same way. A record made before holds no such draw, and its replay takes the decisions one by
+// one, as they were recorded.
+constexpr int32_t SCOPE_SILENT = 0;
+constexpr int32_t SCOPE_ASKED = 1;
+
+class SealedDraws {
+ public:
+  explicit SealedDraws(int32_t scope, CallSite site = CallSite());
+  ~SealedDraws();
+  SealedDraws(const SealedDraws&) = delete;
+  SealedDraws& operator=(const SealedDraws&) = delete;
+
+ private:
+  IsaacState own_;
+  int32_t sealed_;
 };
-void BeginSilentDraws(SilentDraws* draws, IsaacState* state, CallSite site = CallSite());
-uint32_t SilentRange(SilentDraws* draws, uint32_t min, uint32_t max, CallSite site = CallSite());
 
 // An option index chosen by weight, or -1 when every weight is 0 and failIfNoWeight is clear.
 // Weights are int32 read every weightStride bytes (0: all options weigh the first weight);

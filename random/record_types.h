@@ -35,6 +35,11 @@ constexpr uint8_t MODE_CHOOSE_ALL_SETTING = 4;
 // The flag word of a recorded pair: bit 0 is ChooseAll as the value was taken (after an answer
 // -1 or -2, which clear it); this bit marks the answer -2, which also ended the manual modes.
 constexpr int32_t PAIR_ALL_RANDOM = 2;
+// These bits mark the pair that opens a scope of draws that may be asked (a treasure item's
+// tries), and whether the recording drew them from its value as a seed or recorded them one by
+// one after it. A record made before such scopes opened with a pair has none.
+constexpr int32_t PAIR_SEALED = 4;
+constexpr int32_t PAIR_SCOPE = 8;
 
 // One ISAAC generator.
 struct IsaacState {

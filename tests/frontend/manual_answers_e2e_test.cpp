@@ -172,6 +172,37 @@ TEST(ChangeAnswers, AllRandomEndsTheRunsManualMode) {
   EXPECT_EQ(CountOf(r.output, "\nManuel AdvancedRand "), 1) << r.output;
 }
 
+// The words in use of a save's first record.
+constexpr size_t STACK_COUNT_AT = 67700;
+
+struct TreasureRun {
+  const char* input;  // the menu line and the answers of the creation
+  int32_t items;
+};
+
+// A treasure made in a manual mode records each item's tries as one decision, so that the
+// largest the menu line allows holds a few words per item: the run comes back from its save
+// the same and asks nothing.
+TEST(ManualTreasure, TheLargestComesBackFromItsSave) {
+  // Besides the items: the treasure's HG, value and count, plain items and trade goods.
+  const int32_t WORDS_PER_ITEM = 4, OTHER_WORDS = 100;
+  const TreasureRun RUNS[] = {{"3 10 10 20 20 0 1 0 0 0\n", 20},
+                              {"3 50 50 99 99 0 1 0 0 0\n", 99},
+                              // every decision: -1 at the first question draws the rest
+                              {"3 50 50 99 99 0 2 0 0 0\n-1\n", 99}};
+  for (const TreasureRun& k : RUNS) {
+    ProgramRun run;
+    InstallShippedData(run);
+    RunResult r = run.Run({"1"}, std::string(k.input) + SAVE_AND_RELOAD, 120);
+    ExpectSameRunAfterReload(run, r, k.input);
+    EXPECT_EQ(r.output.find("Random Stack voll"), std::string::npos) << k.input;
+    EXPECT_GE(CountOf(run.ReadFile("export/a.exp"), "TREASURESTART="), k.items) << k.input;
+    int32_t words = Int32At(run.ReadFile("save/s.rep"), REP_HEADER + STACK_COUNT_AT);
+    EXPECT_GT(words, 0) << k.input;
+    EXPECT_LE(words, WORDS_PER_ITEM * k.items + OTHER_WORDS) << k.input;
+  }
+}
+
 // One kind in one manual mode: its menu line, whether the party's questions come first, and
 // how many questions a run asks at least when each is answered -1.
 struct SweepRow {

@@ -61,6 +61,9 @@ const ManualCase CASES[] = {
     {"MonsterEveryDecisionThisRandom", 2, shipped::MONSTER, 4, Repeated("-1\n", 80)},
     {"MixedCreatureThisRandomThenAllRandom", 2, shipped::MIXED, 8,
      Repeated("-1\n", 6) + "-2\n"},
+    // The value, the count and the first item's kind typed: that item's tries are asked, and
+    // the rest are drawn from a seed each.
+    {"TreasureTypedThenThisRandom", 2, shipped::TREASURE, 12, "100\n3\n0\n-1\n"},
 };
 
 void PrintTo(const ManualCase& k, std::ostream* os) { *os << k.name; }

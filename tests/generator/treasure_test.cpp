@@ -98,7 +98,9 @@ class Treasure : public SmallRules {
     SmallRules::TearDown();
   }
 
-  // The next decisions take these answers in turn; later ones are drawn.
+  // The next decisions take these answers in turn; later ones are drawn. Like the pairs of a
+  // record made before an item's tries opened with a pair of their own, they answer the tries
+  // one by one.
   void Answer(const std::vector<int32_t>& answers) {
     stack_.clear();
     for (int32_t answer : answers) stack_.insert(stack_.end(), {0, answer});
@@ -107,6 +109,12 @@ class Treasure : public SmallRules {
     CurrentStack = stack_.data();
     CurrentStackCount = &count_;
     ReplayActive = 1;
+  }
+  // The next item's tries are drawn from the seed, as a recording that asked none of them keeps
+  // them.
+  void AnswerSealed(int32_t seed) {
+    Answer({seed});
+    stack_[0] = PAIR_SCOPE | PAIR_SEALED;
   }
   // Every answer was taken, and no decision came after them.
   bool ExactlyAnswered() const { return count_ == stack_.size() - 2; }
@@ -439,6 +447,24 @@ TEST_F(Treasure, NamedKindsBecomeTheirRecords) {
   }
   freeloga(e.Variable);
   freeloga(e.EffectScript);
+}
+
+// Tries drawn from a seed take its one answer, whatever they draw: the same seed makes the same
+// item again.
+TEST_F(Treasure, AnItemsTriesDrawnFromASeedTakeOneAnswer) {
+  struct Made {
+    int32_t count, item, equipType, enhancement, value, moneyLeft;
+    bool operator==(const Made&) const = default;
+  };
+  auto make = [&](int32_t seed) {
+    MakeGiven(c, 5000, 1, 1);
+    AnswerSealed(seed);
+    CreateTreasure(c, 1);
+    EXPECT_TRUE(ExactlyAnswered()) << seed;
+    const EquipSlot& s = c->Equipment[0];
+    return Made{c->EquipCount, s.Item, s.EquipType, s.Enhencement, s.Value, c->MoneyLeft};
+  };
+  for (int32_t seed : {1, 2, 3}) EXPECT_TRUE(make(seed) == make(seed)) << seed;
 }
 
 struct CountCase {

@@ -408,4 +408,164 @@ TEST_F(CreationRecordTest, StackRecordedToItsLimitReplaysWhileRecording) {
   EXPECT_EQ(record->StackCount, REPRODUCE_SAVE - 1);
 }
 
+// A creation whose decisions run in a scope of sealed draws, as a treasure item's tries do.
+class SealedDrawsTest : public CreationRecordTest {
+ protected:
+  std::vector<int64_t> DecideSealed(int n, int32_t scope = SCOPE_ASKED) {
+    SealedDraws draws(scope);
+    return Decide(n);
+  }
+
+  std::vector<int64_t> CreateSealed(CreationRecord* record, int n) {
+    BeginReproduction(record, &generator_);
+    std::vector<int64_t> values = DecideSealed(n);
+    EndReproduction(record, 10);
+    return values;
+  }
+
+  // The record is saved and read back as a file is: the remembered answers gone, the simple
+  // generator elsewhere.
+  std::vector<int64_t> Replay(CreationRecord* record, int n) {
+    SaveReproduction("", 1, record, 1, 0);
+    StackTableCount = 0;
+    SeedSimpleRand(4711);
+    record->ReplayFlag = 1;
+    ReproduceMode = 0;
+    return CreateSealed(record, n);
+  }
+};
+
+// The scope draws from its seed unless one of its decisions could be answered: it records one
+// pair that says which way it went, and its replay goes the same way whatever answers are
+// remembered then.
+TEST_F(SealedDrawsTest, TheScopeRecordsOnePairUnlessItsDecisionsCanBeAnswered) {
+  struct Case {
+    const char* name;
+    int32_t remembered;  // an answer of another place is remembered
+    uint32_t words;
+    int32_t marks;
+  } cases[] = {{"NothingToAnswer", 0, 2, PAIR_SCOPE | PAIR_SEALED},
+               {"AnswerRemembered", 1, 2 + 2 * 90, PAIR_SCOPE}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto record = NewRecord();
+    ChooseClass = 1;
+    ReproduceMode = 1;
+    StackTable[0] = {1, 1};
+    StackTableCount = k.remembered;
+    std::vector<int64_t> made = CreateSealed(record.get(), 30);
+    EXPECT_EQ(record->StackCount, k.words);
+    EXPECT_EQ(record->Stack[0] & (PAIR_SCOPE | PAIR_SEALED), k.marks);
+    EXPECT_EQ(Replay(record.get(), 30), made);
+    EXPECT_EQ(record->StackCount, k.words);
+  }
+}
+
+// Under ChooseAll the scope's decisions are asked and recorded; once the user draws the rest
+// (-2), a scope opened after that seals.
+TEST_F(SealedDrawsTest, AskedDecisionsAreRecordedAndTheNextScopeSeals) {
+  auto record = NewRecord();
+  ChooseAll = ChooseAllSetting = 1;
+  ReproduceMode = 1;
+  Input("7\n-2\n");
+  BeginReproduction(record.get(), &generator_);
+  std::vector<int64_t> made = DecideSealed(2);
+  uint32_t afterFirst = record->StackCount;
+  std::vector<int64_t> more = DecideSealed(30);
+  made.insert(made.end(), more.begin(), more.end());
+  EndReproduction(record.get(), 10);
+  EXPECT_EQ(made[0], 7);
+  EXPECT_EQ(afterFirst, 2u + 2 * 6);
+  EXPECT_EQ(record->StackCount, afterFirst + 2);
+  EXPECT_EQ(record->Stack[0] & (PAIR_SCOPE | PAIR_SEALED), PAIR_SCOPE);
+  EXPECT_EQ(record->Stack[afterFirst] & (PAIR_SCOPE | PAIR_SEALED), PAIR_SCOPE | PAIR_SEALED);
+
+  SaveReproduction("", 1, record.get(), 1, 0);
+  record->ReplayFlag = 1;
+  ReproduceMode = 0;
+  SeedSimpleRand(4711);
+  BeginReproduction(record.get(), &generator_);
+  std::vector<int64_t> again = DecideSealed(2);
+  more = DecideSealed(30);
+  again.insert(again.end(), more.begin(), more.end());
+  EndReproduction(record.get(), 10);
+  EXPECT_EQ(again, made);
+}
+
+// A decision the user answers inside a sealed scope is recorded and leaves the scope's draws as
+// they are: drawn at the answer -1, its value comes from the simple generator.
+TEST_F(SealedDrawsTest, AnAnsweredDecisionKeepsTheScopesDrawsInStep) {
+  static const int32_t WEIGHTS[] = {1, 1, 1, 1, 1, 1, 1, 1};
+  static const char* const NAMES[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  auto create = [&](CreationRecord* record) {
+    BeginReproduction(record, &generator_);
+    SealedDraws draws(SCOPE_ASKED);
+    std::vector<int64_t> values = Decide(5);
+    values.push_back(
+        AdvancedRand(&generator_, 8, WEIGHTS, 4, NAMES, sizeof(char*), "Gefragt", 1, 1, 0, 0));
+    std::vector<int64_t> more = Decide(5);
+    values.insert(values.end(), more.begin(), more.end());
+    EndReproduction(record, 10);
+    return values;
+  };
+  auto record = NewRecord();
+  ChooseClass = 1;
+  ReproduceMode = 1;
+  Input("-1\n");
+  std::vector<int64_t> made = create(record.get());
+  EXPECT_EQ(record->StackCount, 4u);
+  SaveReproduction("", 1, record.get(), 1, 0);
+  record->ReplayFlag = 1;
+  ReproduceMode = 0;
+  SeedSimpleRand(4711);
+  EXPECT_EQ(create(record.get()), made);
+}
+
+// On the ISAAC path a scope changes nothing; a scope inside another draws from the outer one
+// and takes no pair of its own.
+TEST_F(SealedDrawsTest, IsaacPathAndInnerScopesTakeNothing) {
+  IsaacState start;
+  IsaacStoreState(&generator_, &start);
+  IsaacPath = 1;
+  std::vector<int64_t> plain = Decide(10);
+  IsaacRestoreState(&generator_, &start);
+  EXPECT_EQ(DecideSealed(10), plain);
+
+  IsaacPath = 0;
+  auto record = NewRecord();
+  ChooseClass = 1;
+  ReproduceMode = 1;
+  BeginReproduction(record.get(), &generator_);
+  {
+    SealedDraws outer(SCOPE_ASKED);
+    DecideSealed(10, SCOPE_SILENT);
+  }
+  EndReproduction(record.get(), 10);
+  EXPECT_EQ(record->StackCount, 2u);
+}
+
+// A record made before an asked scope opened with a pair holds its decisions one by one, and
+// so they replay; a silent scope reads its one pair as it always did.
+TEST_F(SealedDrawsTest, AnEarlierRecordReplaysItsDecisionsOneByOne) {
+  auto record = NewRecord();
+  ChooseClass = 1;
+  ReproduceMode = 1;
+  std::vector<int64_t> made = Create(record.get(), 30);
+  EXPECT_EQ(Replay(record.get(), 30), made);
+  EXPECT_EQ(record->StackCount, 2u * 90);
+
+  auto silent = NewRecord();
+  BeginReproduction(silent.get(), &generator_);
+  made = DecideSealed(30, SCOPE_SILENT);
+  EndReproduction(silent.get(), 10);
+  EXPECT_EQ(silent->StackCount, 2u);
+  EXPECT_EQ(silent->Stack[0] & (PAIR_SCOPE | PAIR_SEALED), 0);
+  SaveReproduction("", 1, silent.get(), 1, 0);
+  silent->ReplayFlag = 1;
+  ReproduceMode = 0;
+  BeginReproduction(silent.get(), &generator_);
+  EXPECT_EQ(DecideSealed(30, SCOPE_SILENT), made);
+  EndReproduction(silent.get(), 10);
+}
+
 }  // namespace
