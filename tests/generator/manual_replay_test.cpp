@@ -5,19 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "base/fatal.h"
-#include "frontend/threads.h"
-#include "generator/record_check.h"
-#include "random/front_ends.h"
-#include "random/rep_file.h"
 #include "random/simple_rand.h"
-#include "tests/generator/shipped_characters.h"
+#include "tests/generator/manual_runs.h"
 
 using namespace debugspace;
 
@@ -68,83 +61,8 @@ const ManualCase CASES[] = {
 
 void PrintTo(const ManualCase& k, std::ostream* os) { *os << k.name; }
 
-class ManualReplay : public shipped::ShippedCharacters,
-                     public ::testing::WithParamInterface<ManualCase> {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("zuv-manual-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_ / "save");
-  }
-
-  void TearDown() override {
-    SetModes(0, 0);
-    ReproduceMode = 0;
-    Replaying = 0;
-    CharCount = 0;
-    // The invariant tests seed their generators themselves.
-    GeneratorsSeeded = 1;
-    EXPECT_TRUE(freopen("/dev/null", "r", stdin));
-    std::filesystem::remove_all(folder_);
-  }
-
-  // The modes as the menu line sets them up for a run.
-  static void SetModes(int32_t choose, int32_t reproduceMode) {
-    ChooseAll = choose == 2;
-    ChooseAllSetting = ChooseAll.load();
-    ChooseClass = choose != 0;
-    ReproduceMode = reproduceMode;
-    StackTableCount = 0;
-    UpdateLogLevels();
-  }
-
-  void Input(const std::string& text) {
-    std::string path = (folder_ / "stdin.txt").string();
-    std::ofstream(path, std::ios::binary) << text;
-    ASSERT_TRUE(freopen(path.c_str(), "r", stdin));
-  }
-
-  std::string ReadSaved() const {
-    std::ifstream in(folder_ / "save" / SAVED, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // Saves the record as the menu's V saves one creature, from the temporary folder.
-  void Save(CreationRecord* record) {
-    std::filesystem::path build = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    CharCount = 1;
-    BaseCR = -1;
-    testing::internal::CaptureStdout();
-    SaveReproduction(SAVED, 1, record, 1, 0);
-    testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(build);
-  }
-
-  // Reads the saved file as the menu's 404 does; 0 when it loads.
-  int Load() {
-    std::string path = (folder_ / "save" / SAVED).string();
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return 1;
-    SetModes(0, 0);
-    Replaying = 1;
-    int refused = ReadReproduction(f, [] { return &loaded_; }, BadRuleReference);
-    fclose(f);
-    return refused;
-  }
-
-  static Character* NewCharacter(CreationRecord* record) {
-    Character* c = new Character;
-    c->Record = record;
-    c->Context = CharContexts[0];
-    return c;
-  }
-
-  std::filesystem::path folder_;
-  static inline CreationRecord made_;
-  static inline CreationRecord loaded_;
-};
+class ManualReplay : public shipped::ManualRuns,
+                     public ::testing::WithParamInterface<ManualCase> {};
 
 TEST_P(ManualReplay, TheSavedCreatureComesBackAsItWasMade) {
   const ManualCase& k = GetParam();
@@ -162,18 +80,18 @@ TEST_P(ManualReplay, TheSavedCreatureComesBackAsItWasMade) {
     std::string asked = testing::internal::GetCapturedStdout();
     EXPECT_GE(CountOf(asked, QUESTION), QUESTIONS);
     std::string first = shipped::ExportOf(made);
-    Save(&made_);
-    std::string file = ReadSaved();
+    Save(SAVED, &made_);
+    std::string file = ReadSaved(SAVED);
 
-    ASSERT_EQ(Load(), 0);
+    ASSERT_EQ(Load(SAVED), 0);
     Character* again = NewCharacter(&loaded_);
     testing::internal::CaptureStdout();
     int replayed = ReplayRecordOfFile(again, 0);
     std::string replay = testing::internal::GetCapturedStdout();
     ASSERT_EQ(replayed, 1) << replay.substr(replay.size() > 2000 ? replay.size() - 2000 : 0);
     EXPECT_TRUE(first == shipped::ExportOf(again)) << first.substr(0, 1500);
-    Save(&loaded_);
-    EXPECT_TRUE(file == ReadSaved());
+    Save(SAVED, &loaded_);
+    EXPECT_TRUE(file == ReadSaved(SAVED));
     DeleteCharacter(made);
     DeleteCharacter(again);
   }

@@ -6,18 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "base/allocator.h"
-#include "frontend/threads.h"
-#include "generator/record_check.h"
-#include "random/front_ends.h"
-#include "random/rep_file.h"
 #include "random/simple_rand.h"
-#include "tests/generator/shipped_characters.h"
+#include "tests/generator/manual_runs.h"
 
 using namespace debugspace;
 
@@ -70,46 +64,9 @@ std::string BlocksSince(int32_t firstId) {
   return tags;
 }
 
-class ReplayLeak : public shipped::ShippedCharacters,
+class ReplayLeak : public shipped::ManualRuns,
                    public ::testing::WithParamInterface<LeakCase> {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("zuv-leak-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_ / "save");
-  }
-
-  void TearDown() override {
-    SetModes(0, 0);
-    ReproduceMode = 0;
-    Replaying = 0;
-    CharCount = 0;
-    GeneratorsSeeded = 1;
-    EXPECT_TRUE(freopen("/dev/null", "r", stdin));
-    std::filesystem::remove_all(folder_);
-  }
-
-  static void SetModes(int32_t choose, int32_t reproduceMode) {
-    ChooseAll = choose == 2;
-    ChooseAllSetting = ChooseAll.load();
-    ChooseClass = choose != 0;
-    ReproduceMode = reproduceMode;
-    StackTableCount = 0;
-    UpdateLogLevels();
-  }
-
-  void Input(const std::string& text) {
-    std::string path = (folder_ / "stdin.txt").string();
-    std::ofstream(path, std::ios::binary) << text;
-    ASSERT_TRUE(freopen(path.c_str(), "r", stdin));
-  }
-
-  static Character* NewCharacter(CreationRecord* record) {
-    Character* c = new Character;
-    c->Record = record;
-    c->Context = CharContexts[0];
-    return c;
-  }
-
   // A creature of the case made in the mode of every decision, each answered "all random" as
   // the end of the input answers it; its decisions are in made_. False when no seed gives one.
   bool MakeManualSave(const LeakCase& k) {
@@ -133,25 +90,9 @@ class ReplayLeak : public shipped::ShippedCharacters,
 
   // Saves made_ as the menu's V saves one creature and reads it back as 404 does.
   void SaveAndLoad() {
-    std::filesystem::path build = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    CharCount = 1;
-    BaseCR = -1;
-    testing::internal::CaptureStdout();
-    SaveReproduction(SAVED, 1, &made_, 1, 0);
-    testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(build);
-    FILE* f = fopen((folder_ / "save" / SAVED).string().c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    SetModes(0, 0);
-    Replaying = 1;
-    ASSERT_EQ(ReadReproduction(f, [] { return &loaded_; }, BadRuleReference), 0);
-    fclose(f);
+    Save(SAVED, &made_);
+    ASSERT_EQ(Load(SAVED), 0);
   }
-
-  std::filesystem::path folder_;
-  static inline CreationRecord made_;
-  static inline CreationRecord loaded_;
 };
 
 TEST_P(ReplayLeak, AFailedReplayAndAStepBackAtAnyDecisionLeaveNoBlock) {
