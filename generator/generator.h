@@ -378,6 +378,12 @@ HitDiceRange HitDiceOfVariant(int32_t monster, int32_t step, int32_t tmpl);
 // generator/monster_setup.cpp: monster set-up, size and hit dice.
 void SetMonster(Character* character);
 void FinishMonster(Character* character);
+// A speed in feet as the sheet's Range, in metres (30 feet are 9).
+float RangeOfSpeed(int32_t feet);
+// A mixed creature's listed skill total, which FinishMonster split, gains the amount where the
+// split would have put it: first back from the malus of ranks below the least, then ranks up to
+// the hit dice, the rest as a bonus.
+void RaiseListedSkill(Character* character, int32_t slot, int32_t amount);
 // Whether the monster's armour class still holds the armour and shield its listing wears: a
 // skeleton's is its bones' alone.
 bool WearsListedArmour(const Character* character);

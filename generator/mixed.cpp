@@ -77,6 +77,30 @@ void MergeClasses(Character* monster, const Character* sub) {
   monster->Level += sub->Level;
 }
 
+// Armour or a shield that the class part bought takes the place of the listed one.
+bool BoughtArmour(const Character* sub) { return sub->ACArmor > 0; }
+bool BoughtShield(const Character* sub) { return sub->ACShield > 0; }
+
+// The listed figures hold what the listed armour and shield cost: the speed that the armour
+// leaves and the check penalty in the skills that armour hinders. Where bought ones take their
+// place, that cost goes with them; the bought ones' own comes with the class part.
+void TakeOffListedArmour(Character* monster, const Character* sub) {
+  if (!WearsListedArmour(monster)) return;
+  const MonsterSource& m = TheSource.Monsters[monster->Monster];
+  int32_t penalty = 0;
+  if (BoughtArmour(sub)) {
+    penalty += m.WornArmourPenalty;
+    if (m.UnarmouredSpeed > 0)
+      monster->Range += RangeOfSpeed(m.UnarmouredSpeed) - RangeOfSpeed(m.Speed);
+  }
+  if (BoughtShield(sub)) penalty += m.WornShieldPenalty;
+  for (int32_t k = 0; k < m.SkillCount && penalty > 0; k++) {
+    int32_t slot = FindSkillEntry(monster, m.Skill[k]);
+    int32_t hindered = TheSource.Skills[m.Skill[k]].ArmorMalus;
+    if (slot >= 0 && hindered > 0) RaiseListedSkill(monster, slot, hindered * penalty);
+  }
+}
+
 void MergeFeatsAndSkills(Character* monster, const Character* sub) {
   monster->UseProfile = sub->UseProfile;
   monster->Profile = sub->Profile;
@@ -201,8 +225,8 @@ void MergeArmour(Character* monster, const Character* sub) {
   int32_t armour = wears ? m.WornArmour : 0, shield = wears ? m.WornShield : 0;
   monster->AC += sub->AC - armour - shield;
   monster->ACArmor =
-      sub->ACArmor > 0 ? sub->ACArmor : Max(0, armour - ArmourBonusOutsideArmour(sub));
-  monster->ACShield = sub->ACShield > 0 ? sub->ACShield : shield;
+      BoughtArmour(sub) ? sub->ACArmor : Max(0, armour - ArmourBonusOutsideArmour(sub));
+  monster->ACShield = BoughtShield(sub) ? sub->ACShield : shield;
   monster->ACTotal +=
       monster->ACArmor + monster->ACShield - sub->ACArmor - sub->ACShield - armour - shield;
 }
@@ -311,6 +335,7 @@ void CreateMixedChar(Character* monster) {
   monster->Race = TheSource.RacesCount;
   monster->MainCaster = sub->MainCaster + monster->ClassCount;
   MergeClasses(monster, sub);
+  TakeOffListedArmour(monster, sub);
   MergeFeatsAndSkills(monster, sub);
   MoveEquipment(monster, sub);
   MergeTextsAndMoney(monster, sub);

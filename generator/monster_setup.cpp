@@ -680,7 +680,7 @@ void SetMonster(Character* c) {
   ChangeType(c, t);
   SetScores(c, m);
   SetMoney(c, m);
-  c->Range = float(m.Speed) / 10.0f * 3.0f;
+  c->Range = RangeOfSpeed(m.Speed);
   c->AttackStyle = NATURAL_ATTACK_STYLE;
   c->AttackStyle2 = 0;
   // The listed hit points first: a dragon's chosen Toughness adds to them.
@@ -719,6 +719,8 @@ void SetCharacterNaturalAttacks(Character* c) {
   GiveClawsAndBite(c, MEDIUM_SIZE + TheSource.Races[c->Race].Size, armed);
 }
 
+float RangeOfSpeed(int32_t feet) { return float(feet) / 10.0f * 3.0f; }
+
 bool WearsListedArmour(const Character* c) {
   return c->Template <= 0 || c->Template >= TheSource.TemplatesCount ||
          !TheSource.Templates[c->Template].Name.Equals(SKELETON);
@@ -750,6 +752,15 @@ void FinishMonster(Character* c) {
     }
     c->SkillRanks[slot] = ranks;
   }
+}
+
+void RaiseListedSkill(Character* c, int32_t slot, int32_t amount) {
+  int32_t fromMalus = Min(amount, -c->SkillMalus[slot]);
+  c->SkillMalus[slot] += fromMalus;
+  amount -= fromMalus;
+  int32_t ranks = Max(0, Min(amount, c->HD - c->SkillRanks[slot]));
+  c->SkillRanks[slot] += ranks;
+  c->SkillBoost[slot] += amount - ranks;
 }
 
 void SetMonsterSpellChar(Character* c) {

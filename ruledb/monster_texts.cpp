@@ -27,6 +27,9 @@ struct MonsterDescNode {
   int32_t SpellResistance = 0;
   int32_t WornArmour = 0;
   int32_t WornShield = 0;
+  int32_t WornArmourPenalty = 0;
+  int32_t WornShieldPenalty = 0;
+  int32_t UnarmouredSpeed = 0;
   MonsterDescNode* next = nullptr;
   ~MonsterDescNode() { delete next; }
 };
@@ -65,6 +68,10 @@ const char INCLUDE_WORD[] = "include";
 const char SPELL_RESISTANCE_PHRASE[] = "Spell Resistance ";
 const char WORN_ARMOUR_PHRASE[] = "Worn Armour ";
 const char WORN_SHIELD_PHRASE[] = "Worn Shield ";
+// None of these holds another phrase: each finds its own line wherever the others stand.
+const char ARMOUR_PENALTY_PHRASE[] = "Armour Check Penalty ";
+const char SHIELD_PENALTY_PHRASE[] = "Shield Check Penalty ";
+const char UNARMOURED_SPEED_PHRASE[] = "Unarmoured Speed ";
 
 // The files being read: the description itself (0) down to the include being read.
 struct IncludeChain {
@@ -236,6 +243,9 @@ void ExtractNumberLines(MonsterDescNode* node) {
   node->SpellResistance = ExtractNumberLine(&node->text, SPELL_RESISTANCE_PHRASE);
   node->WornArmour = ExtractNumberLine(&node->text, WORN_ARMOUR_PHRASE);
   node->WornShield = ExtractNumberLine(&node->text, WORN_SHIELD_PHRASE);
+  node->WornArmourPenalty = ExtractNumberLine(&node->text, ARMOUR_PENALTY_PHRASE);
+  node->WornShieldPenalty = ExtractNumberLine(&node->text, SHIELD_PENALTY_PHRASE);
+  node->UnarmouredSpeed = ExtractNumberLine(&node->text, UNARMOURED_SPEED_PHRASE);
 }
 
 // Gives the target a copy of the text of the creature's file, and a monster the numbers its
@@ -248,6 +258,9 @@ void FindMonsterText(String* target, const char* name, MonsterSource* monster) {
       monster->SpellResistance = node->SpellResistance;
       monster->WornArmour = node->WornArmour;
       monster->WornShield = node->WornShield;
+      monster->WornArmourPenalty = node->WornArmourPenalty;
+      monster->WornShieldPenalty = node->WornShieldPenalty;
+      monster->UnarmouredSpeed = node->UnarmouredSpeed;
     }
     return;
   }

@@ -331,6 +331,11 @@ struct MonsterSource {
   // description (0: none worn).
   int32_t WornArmour;
   int32_t WornShield;
+  // What they cost, which the listed figures hold: the check penalty of each in the skills that
+  // armour hinders, and the land speed without the armour where it slows (0: the listed speed).
+  int32_t WornArmourPenalty;
+  int32_t WornShieldPenalty;
+  int32_t UnarmouredSpeed;
   int32_t NoWeapons;  // not 0: a body that wields no manufactured weapon (column "Waffenlos")
 };
 
@@ -476,7 +481,8 @@ ZUV_RECORD_TYPES(ZUV_NAME_FIRST)
   F(Init) F(Speed) F(OrgMin) F(OrgMax) F(Mixed) F(Treasur) F(Attack) F(Number) F(AttRed) F(DmgA)  \
   F(DmgB) F(DmgC) F(AttackName) F(AttackKind) F(AttackCount) F(Feat) F(FeatCount) F(Skill)        \
   F(SkillRanks) F(SkillCount) F(SpellChar) F(ClericSpells) F(Familiar) F(Abbilities)              \
-  F(SpellResistance) F(WornArmour) F(WornShield)
+  F(SpellResistance) F(WornArmour) F(WornShield) F(WornArmourPenalty) F(WornShieldPenalty)        \
+  F(UnarmouredSpeed) F(NoWeapons)
 #define ZUV_FIELDS_EquipmentSource(F) F(Name) F(EquipType) F(Damage1) F(Damage2) F(Damage3)       \
   F(Size) F(Type) F(Critical) F(CriticalM) F(Critical2) F(AttackType) F(ClassProb) F(RaceProb)    \
   F(Prob) F(Armor) F(MaxDex) F(Malus) F(SpellF) F(Metal) F(SpecialType) F(MinLevel) F(Rare)       \

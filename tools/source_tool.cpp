@@ -195,6 +195,9 @@ void Record(const MonsterSource& r) {
   Number("SpellResistance", r.SpellResistance);
   Number("WornArmour", r.WornArmour);
   Number("WornShield", r.WornShield);
+  Number("WornArmourPenalty", r.WornArmourPenalty);
+  Number("WornShieldPenalty", r.WornShieldPenalty);
+  Number("UnarmouredSpeed", r.UnarmouredSpeed);
   Print("description: %s\n", r.description.Text());
   Script("Familiar", r.Familiar);
 }

@@ -2,7 +2,8 @@
 // seeds its threads: the feats go by the hit dice and class levels together and each feat's
 // bonus counts once, whether the monster lists the feat or the class part chooses it; the
 // monster's weapon rows take Strength and the epic attack bonus as bought weapons do; a body
-// that wields no weapons has none and no feat for one.
+// that wields no weapons has none and no feat for one; bought armour takes the listed armour's
+// check penalty and slowing with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,6 +351,76 @@ TEST_F(MixedInvariants, AGnollClericWearsOneArmourAndOneShield) {
   }
   EXPECT_GE(checked, SEEDS / 2);
   EXPECT_GE(boughtBoth, 1);
+}
+
+// The ranks, bonus and malus of a skill slot; none without a slot.
+int32_t SlotValue(const Character* c, int32_t skill) {
+  int32_t slot = FindSkillEntry(c, skill);
+  return slot < 0 ? 0 : c->SkillRanks[slot] + c->SkillBoost[slot] + c->SkillMalus[slot];
+}
+
+float RangeOf(int32_t speed) { return float(speed) / 10.0f * 3.0f; }
+
+// Armoured monsters whose listed speed or skills hold what their armour and shield cost, at
+// their listed hit dice with a class part of every size: where the class part bought armour or
+// a shield, that replaces the listed one with its check penalty and slowing. The monster's own
+// share of a hindered skill (the creature's slot less the class part's) is then its listed
+// total beside the listed modifier with the listed penalty given back, and the class part's
+// share holds the bought penalty once; the speed is the unarmoured listed one, less what the
+// bought armour takes from the class part. Armour kept keeps both as listed.
+TEST_F(MixedInvariants, BoughtArmourTakesTheListedArmoursPenaltyAndSlowingWithIt) {
+  const char* const armoured[] = {"Huegelriese", "Steinriese",    "Frostriese",   "Feuerriese",
+                                  "Sturmriese",  "Oger",          "Merrow",       "Athach",
+                                  "Ettin",       "Azer",          "Jann",         "Gnoll",
+                                  "Derro",       "Grottenschrat", "Echsenmensch"};
+  constexpr int32_t SEEDS = 24, LOWEST_HG = 8, HG_SPREAD = 12;
+  constexpr float BASE_RANGE = 9.0f;
+  int32_t boughtArmour = 0, boughtShield = 0, kept = 0, skills = 0, slowed = 0;
+  for (const char* name : armoured) {
+    int32_t monster = FindMonster(name);
+    const MonsterSource& m = TheSource.Monsters[monster];
+    ASSERT_GT(m.WornArmour + m.WornShield, 0) << name;
+    for (int32_t seed = 0; seed < SEEDS; seed++) {
+      const Character* c = Create(shipped::MIXED, LOWEST_HG + seed % HG_SPREAD, seed, monster);
+      // The class part is known only where it left items (else the treasure took the thread's
+      // scratch character over).
+      if (!c->IsMixed || OwnSlots(c) == 0) continue;
+      const Character* part = CharContexts[0].ScratchChar;
+      std::string at = std::string(name) + " seed " + std::to_string(seed);
+      Bought bought = BoughtArmour(c);
+      bool armour = m.WornArmour > 0 && bought.armour > 0;
+      bool shield = m.WornShield > 0 && bought.shield > 0;
+      boughtArmour += armour;
+      boughtShield += shield;
+      kept += !armour && !shield;
+      int32_t listedSpeed = armour && m.UnarmouredSpeed > 0 ? m.UnarmouredSpeed : m.Speed;
+      slowed += armour && m.UnarmouredSpeed > 0;
+      EXPECT_FLOAT_EQ(c->Range, RangeOf(listedSpeed) + part->Range - BASE_RANGE) << at;
+      int32_t listedPenalty =
+          (armour ? m.WornArmourPenalty : 0) + (shield ? m.WornShieldPenalty : 0);
+      for (int32_t k = 0; k < m.SkillCount; k++) {
+        const SkillSource& skill = TheSource.Skills[m.Skill[k]];
+        if (skill.ArmorMalus == 0 || m.SkillRanks[k] == 0) continue;
+        skills++;
+        int32_t slot = FindSkillEntry(part, m.Skill[k]);
+        ASSERT_GE(slot, 0) << at << " " << skill.Name.Text();
+        EXPECT_EQ(part->SkillMalus[slot], -skill.ArmorMalus * part->ArmorMalusTotal)
+            << at << " " << skill.Name.Text();
+        EXPECT_EQ(SlotValue(c, m.Skill[k]) - SlotValue(part, m.Skill[k]),
+                  m.SkillRanks[k] - ModifierOf(m.Attributes[skill.Attr]) +
+                      skill.ArmorMalus * listedPenalty)
+            << at << " " << skill.Name.Text();
+      }
+    }
+  }
+  printf("Bought armour %d (slowed listed %d), bought shield %d, listed kept %d, hindered skills "
+         "%d\n",
+         boughtArmour, slowed, boughtShield, kept, skills);
+  EXPECT_GE(boughtArmour, 50);
+  EXPECT_GE(slowed, 20);
+  EXPECT_GE(boughtShield, 10);
+  EXPECT_GE(kept, 20);
+  EXPECT_GE(skills, 100);
 }
 
 }  // namespace

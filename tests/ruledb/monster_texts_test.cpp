@@ -106,23 +106,33 @@ TEST_F(MonsterTextTest, TheSpellResistanceLeavesTheText) {
   }
 }
 
-// The armour and shield a monster wears are lines of their own like its spell resistance.
+// The armour and shield a monster wears, and what they cost it, are lines of their own like its
+// spell resistance, in any order; a file without them wears nothing.
 TEST_F(MonsterTextTest, TheWornArmourAndShieldLeaveTheText) {
   struct Case {
     std::string bytes;
     std::string text;
-    int32_t spellResistance, armour, shield;
+    int32_t spellResistance, armour, shield, armourPenalty, shieldPenalty, speed;
   } cases[] = {
-      {"Worn Armour 2\n\nWorn Shield 1\n\nText", "Text \n", 0, 2, 1},
-      {"Text\n\nSpell Resistance 19\n\nWorn Armour 11\n", "Text \n\n", 19, 11, 0},
-      {"Worn Shield x\n", "Worn Shield x \n\n", 0, 0, 0},
+      {"Worn Armour 2\n\nWorn Shield 1\n\nText", "Text \n", 0, 2, 1, 0, 0, 0},
+      {"Text\n\nSpell Resistance 19\n\nWorn Armour 11\n", "Text \n\n", 19, 11, 0, 0, 0, 0},
+      {"Worn Shield x\n", "Worn Shield x \n\n", 0, 0, 0, 0, 0, 0},
+      {"Armour Check Penalty 3\n\nUnarmoured Speed 40\n\nWorn Armour 3\n\nText", "Text \n", 0, 3,
+       0, 3, 0, 40},
+      {"Text\n\nWorn Shield 2\n\nShield Check Penalty 2\n\nWorn Armour 4\n\n"
+       "Armour Check Penalty 0\n",
+       "Text \n\n", 0, 4, 2, 0, 2, 0},
   };
   for (const Case& c : cases) {
     int32_t spellResistance = -1;
     EXPECT_EQ(DescriptionOf(c.bytes, &spellResistance), c.text) << c.bytes;
     EXPECT_EQ(spellResistance, c.spellResistance) << c.bytes;
-    EXPECT_EQ(TheSource.Monsters[0].WornArmour, c.armour) << c.bytes;
-    EXPECT_EQ(TheSource.Monsters[0].WornShield, c.shield) << c.bytes;
+    const MonsterSource& m = TheSource.Monsters[0];
+    EXPECT_EQ(m.WornArmour, c.armour) << c.bytes;
+    EXPECT_EQ(m.WornShield, c.shield) << c.bytes;
+    EXPECT_EQ(m.WornArmourPenalty, c.armourPenalty) << c.bytes;
+    EXPECT_EQ(m.WornShieldPenalty, c.shieldPenalty) << c.bytes;
+    EXPECT_EQ(m.UnarmouredSpeed, c.speed) << c.bytes;
   }
 }
 

@@ -226,9 +226,10 @@ TEST_F(ProfiledRebuild, TheRunMakesEveryKindAndGivesUpAnHGWithoutAMonster) {
 // and feats, the bodies that wield no weapons, the prices and the prestige caster raises, the
 // wilder's power table, the weapons Weapon Finesse serves, the monsters' feat prerequisites, the
 // fire giant, sahuagin and wyvern rows, the armour monsters wear, the speed and skills that
-// armoured monsters list, and the racial scores of the goblins, kobolds and orcs).
+// armoured monsters list, the racial scores of the goblins, kobolds and orcs, and what the
+// armour monsters wear costs them, with the bodies that wield no weapons counted at last).
 TEST_F(ProfiledRebuild, TheShippedDataGivesItsListsAtTheFirstPlan) {
-  constexpr uint64_t SHIPPED_LISTS = 6079644813716833225ull;
+  constexpr uint64_t SHIPPED_LISTS = 8968605406211841950ull;
   const std::string copy = "rm -rf Build && cp -r '" ZUV_BUILD_FOLDER "/Build' Build";
   ASSERT_EQ(system(copy.c_str()), 0);
   Rebuild();

@@ -726,12 +726,12 @@ TEST(ReferenceCheck, MonstersWearTheirKitsArmourAndShield) {
 
 // ------------------------------------------------------------------------- worn armour's load
 
-// What a kit's armour and shields cost their wearer beyond the armour class: the sum of their
-// check penalties (a masterwork piece's one less) and whether the armour is medium or heavy,
-// which slows.
+// What a kit's armour and shields cost their wearer beyond the armour class: the check
+// penalties of its armour and of its shields (a masterwork piece's one less; negative, as the
+// reference gives them) and whether the armour is medium or heavy, which slows.
 struct Encumbrance {
   bool worn = false, slowing = false;
-  int checkPenalty = 0;
+  int armourPenalty = 0, shieldPenalty = 0;
 };
 
 Encumbrance KitEncumbrance(const Kit& kit) {
@@ -745,7 +745,7 @@ Encumbrance KitEncumbrance(const Kit& kit) {
     load.worn = true;
     int penalty = Num(it->second.First("ACCHECK:"));
     if (penalty < 0 && item.find("MWORK") != std::string::npos) penalty++;
-    load.checkPenalty += penalty;
+    (armour ? load.armourPenalty : load.shieldPenalty) += penalty;
     load.slowing = load.slowing || (armour && (Has(type, "Medium") || Has(type, "Heavy")));
   }
   return load;
@@ -888,7 +888,8 @@ TEST(ReferenceCheck, ArmouredMonstersListTheSpeedAndSkillsTheirArmourLeaves) {
       int score = ours[OUR_SCORES[attribute]];
       int ranks = kit->second.ranks.count(english) ? kit->second.ranks.at(english) : 0;
       int total = ranks + (score ? Modifier(score) : 0) + bonuses[english] +
-                  Num(skills.At(size_t(s), "ArmorMalus")) * load.checkPenalty +
+                  Num(skills.At(size_t(s), "ArmorMalus")) *
+                      (load.armourPenalty + load.shieldPenalty) +
                   (english == "Hide" ? HideSizeModifier(race->second.First("SIZE:")) : 0);
       EXPECT_EQ(ours["SkillL" + std::to_string(n)], total) << name << ": " << english;
       hindered++;
@@ -896,6 +897,29 @@ TEST(ReferenceCheck, ArmouredMonstersListTheSpeedAndSkillsTheirArmourLeaves) {
   }
   EXPECT_GE(armoured, 20);
   EXPECT_GE(hindered, 20);
+}
+
+// The description states what the kit's armour and shield cost: the check penalty of each, and
+// the land speed without the armour where it slows.
+TEST(ReferenceCheck, ArmouredMonstersStateTheirKitsPenaltiesAndUnarmouredSpeed) {
+  REQUIRE_REFERENCE();
+  int armoured = 0;
+  for (const Mapping& m : MappingsOf("monster")) {
+    auto race = RefMonsters().find(m.theirs);
+    if (race == RefMonsters().end()) continue;
+    auto kit = Kits().find(m.theirs);
+    if (kit == Kits().end()) continue;
+    Encumbrance load = KitEncumbrance(kit->second);
+    if (!load.worn) continue;
+    armoured++;
+    std::string name = Shown(m.ours) + " (" + m.theirs + ")";
+    EXPECT_EQ(DescriptionNumber(m.ours, "Armour Check Penalty "), -load.armourPenalty) << name;
+    EXPECT_EQ(DescriptionNumber(m.ours, "Shield Check Penalty "), -load.shieldPenalty) << name;
+    EXPECT_EQ(DescriptionNumber(m.ours, "Unarmoured Speed "),
+              load.slowing ? WalkingSpeed(race->second) : 0)
+        << name;
+  }
+  EXPECT_GE(armoured, 20);
 }
 
 // A monster that the reference gives natural attacks has an attack row: a creature without one

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,7 +29,7 @@ struct AttackRow {
 struct Monster {
   std::string name, type, size, familiar, abilities, spellChar;
   int cr = 0, epic = 0, hd = 0, hdMin = 0, hdMax = 0, hdInc = 0, hdInc2 = 0;
-  int st = 0, ge = 0, ac = 0;
+  int st = 0, ge = 0, ac = 0, speed = 0;
   std::vector<AttackRow> attacks;
   std::vector<std::string> feats;
 };
@@ -79,6 +80,7 @@ const std::vector<Monster>& Monsters() {
       m.st = Num(t.At(r, "St"));
       m.ge = Num(t.At(r, "Ge"));
       m.ac = Num(t.At(r, "AC"));
+      m.speed = Num(t.At(r, "Speed"));
       m.attacks = AttackRows(t, r);
       m.feats = ListedFeats(t, r);
       all.push_back(m);
@@ -563,17 +565,21 @@ TEST(RuleDataThree, EveryMonsterHasADescription) {
   }
 }
 
-// The number of the first line of the monster's description that begins with the phrase, 0
+// The number of the first line of the monster's description that begins with the phrase; none
 // without one.
-int DescriptionNumber(const Monster& m, const std::string& phrase) {
+std::optional<int> DescriptionLine(const Monster& m, const std::string& phrase) {
   std::string lower = m.name;
   std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
   auto file = DescriptionFiles().find(lower);
-  if (file == DescriptionFiles().end()) return 0;
+  if (file == DescriptionFiles().end()) return std::nullopt;
   std::stringstream in(ReadWhole(BUILD_FOLDER + "MonsterText/" + file->second));
   for (std::string line; std::getline(in, line);)
     if (line.rfind(phrase, 0) == 0) return Num(line.substr(phrase.size()));
-  return 0;
+  return std::nullopt;
+}
+
+int DescriptionNumber(const Monster& m, const std::string& phrase) {
+  return DescriptionLine(m, phrase).value_or(0);
 }
 
 // The armour and shield a monster wears are a part of its listed armour class beyond its size
@@ -591,6 +597,74 @@ TEST(RuleDataThree, TheWornArmourAndShieldArePartsOfTheListedArmourClass) {
     EXPECT_LE(shield, MOST_SHIELD) << Shown(m.name);
   }
   EXPECT_GE(wearing, 20);
+}
+
+// Whether the armours (or the shields) of the equipment list that give a worn bonus and check
+// penalty slow their wearer: a piece of the list as it stands, or a masterwork one (one penalty
+// less) enhanced by up to +5.
+struct WornFit {
+  bool light = false, slowing = false;
+};
+WornFit FitOfWorn(int equipType, int bonus, int penalty) {
+  constexpr int MOST_ENHANCEMENT = 5, LIGHT = 0;
+  const Table& t = Data("Equipment.txt");
+  WornFit fit;
+  for (size_t r = 0; r < t.rows.size(); r++) {
+    int base = Num(t.At(r, "Armor")), malus = Num(t.At(r, "Malus"));
+    if (Num(t.At(r, "EquipType")) != equipType || base <= 0) continue;
+    int masterwork = std::max(0, malus - 1);
+    bool plain = bonus == base && (penalty == malus || penalty == masterwork);
+    bool enhanced = bonus > base && bonus <= base + MOST_ENHANCEMENT && penalty == masterwork;
+    if (!plain && !enhanced) continue;
+    (Num(t.At(r, "Type")) == LIGHT ? fit.light : fit.slowing) = true;
+  }
+  return fit;
+}
+
+// The land speed that medium or heavy armour leaves: 5 feet less for every full 15 feet (20 feet
+// are 15, 30 are 20, 40 are 30, 60 are 40).
+int SpeedInArmour(int speed) { return speed - speed / 15 * 5; }
+
+// A monster that wears armour or a shield states what each costs it, with a check penalty that
+// a piece of the equipment list of that bonus has; and the land speed without its armour where
+// that armour slows (every such piece is medium or heavy), whose slowed speed is the listed one.
+// A monster whose armour cannot slow it has no such line, nor one that wears nothing.
+TEST(RuleDataThree, ArmouredMonstersStateWhatTheirArmourCosts) {
+  REQUIRE_TABLE("Equipment.txt");
+  constexpr int ARMOUR = 1, SHIELD = 2;
+  int wearing = 0, slowed = 0;
+  for (const Monster& m : Monsters()) {
+    int armour = DescriptionNumber(m, "Worn Armour "), shield = DescriptionNumber(m, "Worn Shield ");
+    std::optional<int> armourPenalty = DescriptionLine(m, "Armour Check Penalty ");
+    std::optional<int> shieldPenalty = DescriptionLine(m, "Shield Check Penalty ");
+    std::optional<int> unarmoured = DescriptionLine(m, "Unarmoured Speed ");
+    std::string name = Shown(m.name);
+    EXPECT_EQ(armourPenalty.has_value(), armour > 0) << name;
+    EXPECT_EQ(shieldPenalty.has_value(), shield > 0) << name;
+    wearing += armour + shield > 0;
+    if (shieldPenalty && shield > 0) {
+      WornFit fit = FitOfWorn(SHIELD, shield, *shieldPenalty);
+      EXPECT_TRUE(fit.light || fit.slowing) << name << ": no shield gives " << shield << " and "
+                                            << *shieldPenalty;
+    }
+    if (unarmoured) {
+      slowed++;
+      EXPECT_EQ(m.speed, SpeedInArmour(*unarmoured)) << name;
+    }
+    if (!armourPenalty || armour == 0) {
+      EXPECT_FALSE(unarmoured) << name;
+      continue;
+    }
+    WornFit fit = FitOfWorn(ARMOUR, armour, *armourPenalty);
+    EXPECT_TRUE(fit.light || fit.slowing) << name << ": no armour gives " << armour << " and "
+                                          << *armourPenalty;
+    // Where light pieces and slowing ones give the same figures, either may be worn.
+    if (fit.light != fit.slowing) {
+      EXPECT_EQ(unarmoured.has_value(), fit.slowing) << name << ": the speed line";
+    }
+  }
+  EXPECT_GE(wearing, 20);
+  EXPECT_GE(slowed, 10);
 }
 
 // Every monster type adds one HG for the hit dice the 3.5 advancement gives its kind.
