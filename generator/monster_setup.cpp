@@ -528,7 +528,10 @@ void SetRow(Character* c, int32_t k, int32_t size, const char* name, int32_t num
 }
 
 // A skeleton keeps only its claws, at its final base attack + Str + size.
+// A skeleton wears none of the listed armour: it moves at the speed that the armour slowed.
 void MakeSkeleton(Character* c) {
+  const MonsterSource& m = TheSource.Monsters[c->Monster];
+  if (m.UnarmouredSpeed > 0) c->Range += RangeOfSpeed(m.UnarmouredSpeed) - RangeOfSpeed(m.Speed);
   c->NatCount = 1;
   SetRow(c, 0, c->Size, CLAW, CLAWS, SKELETON_CLAW_DIE, false);
   KeepOnlyFeat(c, &ImprovedInitiative);

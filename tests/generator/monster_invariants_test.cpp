@@ -586,7 +586,7 @@ TEST_F(MonsterInvariants, SkeletonsAndZombiesHaveAtMostTwentyHitDice) {
 
 TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplatesFeat) {
   for (const char* name : {SKELETON, "Zombie"}) {
-    int32_t tmpl = FindTemplate(name), made = 0;
+    int32_t tmpl = FindTemplate(name), made = 0, armoured = 0;
     for (int32_t m = 0; m < TheSource.MonstersCount; m++) {
       int32_t high;
       int32_t hg = DetermineCR(m, 0, tmpl, &high, 0, 0);
@@ -596,10 +596,17 @@ TEST_F(MonsterInvariants, EverySkeletonAndZombieIsMindlessAndKeepsOnlyItsTemplat
       ExpectMindlessUndead(c, at);
       // At the listed hit dice, every hit die counts its average.
       EXPECT_EQ(c->HP, c->HD * 13 / 2 + (IsZombie(c) ? 3 : 0)) << at;
+      // A zombie keeps the listed armour and its slowing; a skeleton wears none.
+      const MonsterSource& listed = TheSource.Monsters[m];
+      int32_t speed = IsZombie(c) || listed.UnarmouredSpeed == 0 ? listed.Speed
+                                                                 : listed.UnarmouredSpeed;
+      EXPECT_EQ(c->Range, RangeOfSpeed(speed)) << at;
+      armoured += listed.UnarmouredSpeed > 0;
       made++;
       if (HasFailure()) return;
     }
     EXPECT_GT(made, 20) << name;
+    EXPECT_GE(armoured, 3) << name;
   }
 }
 
