@@ -27,6 +27,14 @@ extern CharContext* CharContexts;
 void SaveContextArrays(const CharContext* context);
 void RestoreContextArrays(const CharContext* context);
 
+// Gives a scratch or companion creation the context of the character it works for: the same
+// arrays, records and generator, and the texts of its line and prompt.
+void ShareContext(CharContext* to, const CharContext& from);
+
+// Sets the settings and the seed of the context's scratch record to zero. Its creations skip
+// the reproduction, so its stack and orders are never written and stay as made: empty.
+void ClearScratchRecord(CreationRecord* record);
+
 // Prepares a character for a new creation in place: keeps Record, PresetScores,
 // PresetClasses, CompanionRecord, Master, IsSubChar, IsCompanion and the Context, drops
 // everything else it owns, sets the starting values, and clears the context's per-thread
