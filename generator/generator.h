@@ -131,7 +131,9 @@ bool HasClass(const Character* character, int32_t cls);
 // The class's slot, 0 when the character lacks it.
 int32_t ClassSlot(const Character* character, int32_t cls);
 // A prompt built from the format into the character's prompt buffer when the run shows prompt
-// texts; otherwise the buffer keeps its old text, which then serves as the prompt.
+// texts and someone can see it (a manual mode or a trace); one nobody can see is a stand-in
+// that is not empty, as the text would not be. Without prompt texts the buffer keeps its old
+// text, which then serves as the prompt.
 const char* FormatPrompt(Character* character, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
