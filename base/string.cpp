@@ -62,18 +62,12 @@ void String::Grow(int32_t n) {
   }
 }
 
-void String::Free() {
+void String::FreeBuffer() {
   if (owns == TEXT_PLAIN)
     free(text);
   else if (owns == TEXT_LOGGED)
     freeloga(text);
   owns = TEXT_OWNS_NOTHING;
-}
-
-void String::Clear() {
-  Free();
-  length = 0;
-  text = SharedEmptyText;
 }
 
 // The shared empty text is never written, not even with its own zero.

@@ -33,10 +33,17 @@ class String {
   void Alloc(int32_t n);
   // Resizes the buffer to n bytes: n = 1 gives the shared empty text back.
   void Grow(int32_t n);
-  // Frees an owned buffer; the text pointer stays as it was until the caller sets it.
-  void Free();
+  // Frees an owned buffer; the text pointer stays as it was until the caller sets it. Inline,
+  // as the texts that own nothing, most of them, cost only the test.
+  void Free() {
+    if (owns != TEXT_OWNS_NOTHING) FreeBuffer();
+  }
   // Frees an owned buffer and leaves the empty text; also makes a zeroed String valid.
-  void Clear();
+  void Clear() {
+    Free();
+    length = 0;
+    text = SharedEmptyText;
+  }
 
   // An owned copy of the source, which must not lie in this String's own buffer.
   void Assign(const char* source);
@@ -63,6 +70,8 @@ class String {
  private:
   // Sets length to n and the text to an owned copy of n characters and their NUL.
   void CopyIn(const char* source, int32_t n);
+  // Gives the owned buffer back to its heap and owns nothing.
+  void FreeBuffer();
 };
 
 // A String with two words for growth management that this configuration neither sets nor

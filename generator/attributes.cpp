@@ -3,6 +3,7 @@
 // and place the scores, choose the race, roll hit points and spend points and money on scores.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "base/cp1252_literal.h"
@@ -251,15 +252,23 @@ void RunScript(Character* c, const uint8_t* script, const char* owner) {
   run_script(c, nullptr, &c->Notes, script, owner, -1, nullptr);
 }
 
+// What the prompt buffer holds for a prompt that is not shown: not empty, as its text would be.
+constexpr char UNSEEN_PROMPT[] = "?";
+
 }  // namespace
 
 const char* FormatPrompt(Character* c, const char* format, ...) {
-  if (PromptTexts) {
-    va_list args;
-    va_start(args, format);
-    FormatTextV(c->Context.Prompt, sizeof c->Context.Prompt, format, args);
-    va_end(args);
+  if (!PromptTexts) return c->Context.Prompt;
+  // A prompt nobody can see is only tested for being empty, which no formatted prompt is: a
+  // creation without a manual mode or a trace asks hundreds of them, so it formats none.
+  if (!ChooseAll && !ChooseClass && TraceThreshold < 1) {
+    strcpy(c->Context.Prompt, UNSEEN_PROMPT);
+    return c->Context.Prompt;
   }
+  va_list args;
+  va_start(args, format);
+  FormatTextV(c->Context.Prompt, sizeof c->Context.Prompt, format, args);
+  va_end(args);
   return c->Context.Prompt;
 }
 

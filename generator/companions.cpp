@@ -96,7 +96,7 @@ void CreateCompanion(Character* master, Character* companion, int32_t monster, i
   r->PresetTemplate = tmpl;
   companion->CompanionRecord = r;
   companion->Record = r;
-  companion->Context = master->Context;
+  ShareContext(&companion->Context, master->Context);
   companion->IsCompanion = 1;
   SaveContextArrays(&master->Context);
   CreateCharacter(companion, 1);

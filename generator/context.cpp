@@ -1,6 +1,7 @@
 // The per-thread creation contexts, the reset that starts every creation, the typed bonus list
 // and the overflow checks of the character's fixed lists.
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -137,6 +138,13 @@ void ClearContextArrays(const CharContext* context) {
   for (int k = 0; k < CHARACTER_ARRAYS; k++) memset(arrays.parts[k], 0, arrays.sizes[k]);
 }
 
+// A text buffer's text with its end; what lies behind the end is never read.
+void CopyText(char* to, const char* from, size_t size) {
+  size_t length = strnlen(from, size - 1);
+  memcpy(to, from, length);
+  to[length] = 0;
+}
+
 }  // namespace
 
 void SaveContextArrays(const CharContext* context) {
@@ -155,6 +163,23 @@ void RestoreContextArrays(const CharContext* context) {
     memcpy(arrays.parts[k], from, arrays.sizes[k]);
     from += arrays.sizes[k];
   }
+}
+
+void ShareContext(CharContext* to, const CharContext& from) {
+  // The two buffers are nearly all of the context, and their texts are mostly short.
+  memcpy(static_cast<void*>(to), &from, offsetof(CharContext, Line));
+  CopyText(to->Line, from.Line, sizeof to->Line);
+  CopyText(to->Prompt, from.Prompt, sizeof to->Prompt);
+  constexpr size_t tail = offsetof(CharContext, ScratchChar);
+  static_assert(offsetof(CharContext, Prompt) + CONTEXT_PROMPT_SIZE <= tail,
+                "the buffers lie between the arrays and the scratch records");
+  memcpy(reinterpret_cast<char*>(to) + tail, reinterpret_cast<const char*>(&from) + tail,
+         sizeof(CharContext) - tail);
+}
+
+void ClearScratchRecord(CreationRecord* record) {
+  // The stack and the orders are nearly all of the record.
+  memset(static_cast<void*>(record), 0, offsetof(CreationRecord, Stack));
 }
 
 void ResetSharingContext(Character* c) {

@@ -242,9 +242,10 @@ void WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights) {
 }
 
 // The multiplier that the effect's Variable script leaves in register v (1 when it sets none).
+// Most effects have the empty script, which compiles to one zero and does nothing.
 int32_t RunVariable(Character* c, EquipSlot* slot, const EffectSource& e) {
   ScriptRegisters[REGISTER_V] = 1;
-  run_script(c, slot, nullptr, e.Variable, e.Name.Text(), -1, nullptr);
+  if (e.Variable[0] != 0) run_script(c, slot, nullptr, e.Variable, e.Name.Text(), -1, nullptr);
   return ScriptRegisters[REGISTER_V];
 }
 
@@ -266,36 +267,52 @@ int32_t SpecificOrNone(const char* name) {
 }
 
 constexpr int32_t FAMILY_MEMBERS = sizeof(GRADED_FAMILIES) / sizeof(GRADED_FAMILIES[0]);
+constexpr int32_t ARMOUR_CLASS_ABILITY_COUNT =
+    sizeof(ARMOUR_CLASS_ABILITIES) / sizeof(ARMOUR_CLASS_ABILITIES[0]);
 
-// The effect records of the families' members (-1 for one the list lacks), looked up once for
-// all the picks of an item.
-struct FamilyRecords {
-  int32_t effect[FAMILY_MEMBERS];
+// The effect records of the families' members and of the armour-class abilities (-1 for one
+// the list lacks), looked up once for all the tries of an item, and the span of the members'
+// records, outside which a pick is in no family.
+struct EffectRecords {
+  int32_t family[FAMILY_MEMBERS];
+  int32_t armourClass[ARMOUR_CLASS_ABILITY_COUNT];
+  int32_t firstMember, lastMember;
 };
 
-FamilyRecords FindFamilyRecords() {
-  FamilyRecords records;
-  for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
-    records.effect[k] = CachedIndex(&GRADED_FAMILIES[k].effect, TheSource.Effects,
-                                    TheSource.EffectsCount, EffectOrNone);
+EffectRecords FindEffectRecords() {
+  EffectRecords records;
+  records.firstMember = INT32_MAX;
+  records.lastMember = -1;
+  for (int32_t k = 0; k < FAMILY_MEMBERS; k++) {
+    int32_t e = CachedIndex(&GRADED_FAMILIES[k].effect, TheSource.Effects,
+                            TheSource.EffectsCount, EffectOrNone);
+    records.family[k] = e;
+    if (e < 0) continue;
+    records.firstMember = Min(records.firstMember, e);
+    records.lastMember = Max(records.lastMember, e);
+  }
+  for (int32_t k = 0; k < ARMOUR_CLASS_ABILITY_COUNT; k++)
+    records.armourClass[k] = CachedIndex(&ARMOUR_CLASS_ABILITIES[k].effect, TheSource.Effects,
+                                         TheSource.EffectsCount, EffectOrNone);
   return records;
 }
 
 // The other grades of a chosen effect's family are no longer offered.
-void ExcludeFamily(int32_t chosen, const FamilyRecords& records, int32_t* weights) {
+void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weights) {
+  if (chosen < records.firstMember || chosen > records.lastMember) return;
   int32_t family = 0;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
-    if (records.effect[k] == chosen) family = GRADED_FAMILIES[k].family;
+    if (records.family[k] == chosen) family = GRADED_FAMILIES[k].family;
   if (family == 0) return;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
-    if (GRADED_FAMILIES[k].family == family && records.effect[k] >= 0)
-      weights[records.effect[k]] = 0;
+    if (GRADED_FAMILIES[k].family == family && records.family[k] >= 0)
+      weights[records.family[k]] = 0;
 }
 
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
 // the points they use. The loop is bounded by the slot's effect list as well: every effect
 // costs one point at least, but a list that ran out of room must never be written past.
-int32_t PickEffects(Character* c, EquipSlot* slot, const FamilyRecords& families,
+int32_t PickEffects(Character* c, EquipSlot* slot, const EffectRecords& records,
                     int32_t* weights) {
   bool enhancement = IsEnhancementType(slot->EquipType);
   int32_t points = 0;
@@ -311,7 +328,7 @@ int32_t PickEffects(Character* c, EquipSlot* slot, const FamilyRecords& families
     slot->Effects[k] = chosen;
     if (e.Multi == MULTI_ENDS_LIST) slot->EffectCount = k + 1;
     weights[chosen] = 0;
-    ExcludeFamily(chosen, families, weights);
+    ExcludeFamily(chosen, records, weights);
     slot->EffectParam[k].Clear();
     points += SpendsCost(slot->EquipType) ? e.Cost : 1;
     k++;
@@ -401,11 +418,13 @@ bool BonusCounts(const Character* c, int32_t type, int32_t amount) {
 }
 
 // The first effect of the slot whose bonus to the armour class cannot count, or -1.
-int32_t EffectThatCannotCount(const Character* c, const EquipSlot* slot) {
+int32_t EffectThatCannotCount(const Character* c, const EquipSlot* slot,
+                              const EffectRecords& records) {
   for (int32_t k = 0; k < slot->EffectCount; k++)
-    for (ArmourClassAbility& a : ARMOUR_CLASS_ABILITIES) {
-      int32_t e = CachedIndex(&a.effect, TheSource.Effects, TheSource.EffectsCount, EffectOrNone);
-      if (e == slot->Effects[k] && !BonusCounts(c, NamedBonus(&a.bonus), slot->EffectMult[k]))
+    for (int32_t a = 0; a < ARMOUR_CLASS_ABILITY_COUNT; a++) {
+      int32_t e = records.armourClass[a];
+      if (e == slot->Effects[k] &&
+          !BonusCounts(c, NamedBonus(&ARMOUR_CLASS_ABILITIES[a].bonus), slot->EffectMult[k]))
         return e;
     }
   return -1;
@@ -465,18 +484,18 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
   // whatever the prices.
   EffectChoice best{};
   int64_t bestPrice = INT64_MAX, bestCost = INT64_MAX;
-  const FamilyRecords families = FindFamilyRecords();
+  const EffectRecords records = FindEffectRecords();
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
     slot->Enhencement = enhancement;
-    int32_t points = PickEffects(c, slot, families, weights);
+    int32_t points = PickEffects(c, slot, records, weights);
     if (!IsEnhancementType(slot->EquipType) && slot->EffectCount == 0) return NOT_BOUGHT;
     int64_t price = IsEnhancementType(slot->EquipType)
                         ? EnhancementItemPrice(c, slot, wanted, points)
                         : WondrousItemPrice(c, slot);
     int64_t cost = price + MasterworkOwed(slot);
-    int32_t useless = EffectThatCannotCount(c, slot);
+    int32_t useless = EffectThatCannotCount(c, slot, records);
     if (useless >= 0) {
       c->Context.EffectBaseWeights[useless] = 0;
     } else {

@@ -27,6 +27,14 @@ extern CharContext* CharContexts;
 void SaveContextArrays(const CharContext* context);
 void RestoreContextArrays(const CharContext* context);
 
+// Gives a scratch or companion creation the context of the character it works for: the same
+// arrays, records and generator, and the texts of its line and prompt.
+void ShareContext(CharContext* to, const CharContext& from);
+
+// Sets the settings and the seed of the context's scratch record to zero. Its creations skip
+// the reproduction, so its stack and orders are never written and stay as made: empty.
+void ClearScratchRecord(CreationRecord* record);
+
 // Prepares a character for a new creation in place: keeps Record, PresetScores,
 // PresetClasses, CompanionRecord, Master, IsSubChar, IsCompanion and the Context, drops
 // everything else it owns, sets the starting values, and clears the context's per-thread
@@ -123,7 +131,9 @@ bool HasClass(const Character* character, int32_t cls);
 // The class's slot, 0 when the character lacks it.
 int32_t ClassSlot(const Character* character, int32_t cls);
 // A prompt built from the format into the character's prompt buffer when the run shows prompt
-// texts; otherwise the buffer keeps its old text, which then serves as the prompt.
+// texts and someone can see it (a manual mode or a trace); one nobody can see is a stand-in
+// that is not empty, as the text would not be. Without prompt texts the buffer keeps its old
+// text, which then serves as the prompt.
 const char* FormatPrompt(Character* character, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 

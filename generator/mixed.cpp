@@ -39,7 +39,7 @@ void GiveListedFeatsTheirParameters(Character* monster) {
 // The class part: a character of the monster's class share, on the monster's scores.
 void MakeClassPart(Character* monster, Character* sub, int32_t* scores) {
   CreationRecord* r = monster->Context.ScratchRecord;
-  memset(static_cast<void*>(r), 0, sizeof *r);
+  ClearScratchRecord(r);
   const int32_t monsterScores[ATTRIBUTE_COUNT] = {monster->ST, monster->GE, monster->KO,
                                                   monster->IN, monster->WE, monster->CH};
   for (int32_t a = 0; a < ATTRIBUTE_COUNT; a++) scores[a] = Max(0, monsterScores[a]);
@@ -50,7 +50,7 @@ void MakeClassPart(Character* monster, Character* sub, int32_t* scores) {
   sub->IsCompanion = 0;
   sub->Master = monster;
   sub->PresetScores = scores;
-  sub->Context = monster->Context;
+  ShareContext(&sub->Context, monster->Context);
   CreateCharacter(sub, 1);
   sub->PresetScores = nullptr;
   int32_t* subScores[ATTRIBUTE_COUNT] = {&sub->ST, &sub->GE, &sub->KO,

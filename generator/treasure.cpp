@@ -271,14 +271,14 @@ void MonsterTreasureItems(Character* c) {
   // A treasure spent below nothing has no coin to give.
   if (c->EquipCount != 0 || c->TreasureLeft <= 0) return;
   CreationRecord* record = c->Context.ScratchRecord;
-  memset(static_cast<void*>(record), 0, sizeof(CreationRecord));
+  ClearScratchRecord(record);
   record->CRMin = record->CRMax = c->CR;
   record->ItemsMin = 0;
   record->ItemsMax = MONSTER_ITEMS_MAX;
   record->TreasureOnly = 1;
   Character* scratch = c->Context.ScratchChar;
   scratch->Record = record;
-  scratch->Context = c->Context;
+  ShareContext(&scratch->Context, c->Context);
   ResetSharingContext(scratch);
   int32_t a = int32_t(RandRange(Generator(c), 0, uint32_t(c->TreasureLeft),
                                 "Treasure für Gegenstände bereitstellen"_cp, 0));

@@ -300,6 +300,30 @@ int32_t BuyWeapons(Character* c, int32_t number, int32_t style) {
   return divisor;
 }
 
+// The weights of the enhancements 0 to 6 at a level, peaking at a quarter of it, an artifact
+// rarer. A creation asks at the same level again and again, so each thread keeps the weights
+// of the last level it asked for.
+struct EnhancementWeights {
+  bool known;
+  int32_t level;
+  int32_t weights[ENHANCEMENT_OPTIONS];
+};
+thread_local EnhancementWeights LastEnhancementWeights;
+
+const int32_t* EnhancementWeightsAt(int32_t level) {
+  EnhancementWeights& w = LastEnhancementWeights;
+  if (w.known && w.level == level) return w.weights;
+  double peak = level / 4.0;
+  for (int32_t i = 0; i < ENHANCEMENT_OPTIONS; i++) {
+    double distance = std::fabs(peak - i);
+    w.weights[i] = int32_t(ENHANCEMENT_PEAK_WEIGHT / (4.0 * distance * distance * distance + 1.0));
+  }
+  w.weights[ARTIFACT] /= ARTIFACT_WEIGHT_DIVISOR;
+  w.known = true;
+  w.level = level;
+  return w.weights;
+}
+
 }  // namespace
 
 int64_t SaturatingProduct(int64_t a, int64_t b) {
@@ -357,15 +381,8 @@ int32_t ChooseEnhancement(IsaacState* state, int32_t level, int32_t ask) {
     int32_t weightNo = 55 - level > 1 ? 55 - level : 1;
     if (RandYesNo(state, "Artifakt?", weightNo, level - ARTIFACT_LEVEL, 0)) return ARTIFACT;
   }
-  int32_t weights[ENHANCEMENT_OPTIONS];
-  double peak = level / 4.0;
-  for (int32_t i = 0; i < ENHANCEMENT_OPTIONS; i++) {
-    double distance = std::fabs(peak - i);
-    weights[i] = int32_t(ENHANCEMENT_PEAK_WEIGHT / (4.0 * distance * distance * distance + 1.0));
-  }
-  weights[ARTIFACT] /= ARTIFACT_WEIGHT_DIVISOR;
-  return AdvancedRand(state, ENHANCEMENT_OPTIONS, weights, sizeof(int32_t), "", 0,
-                      "Verbesserung Auswählen!"_cp, ask, 0, CallSite(), 1);
+  return AdvancedRand(state, ENHANCEMENT_OPTIONS, EnhancementWeightsAt(level), sizeof(int32_t),
+                      "", 0, "Verbesserung Auswählen!"_cp, ask, 0, CallSite(), 1);
 }
 
 void PayMoney(Character* c, int64_t amount) {

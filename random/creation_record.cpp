@@ -139,7 +139,7 @@ void BeginReproduction(CreationRecord* record, IsaacState* generator) {
   // A replay on the interactive path begins at the first value word.
   record->StackCount = Replaying ? 1 : 0;
   if (IsaacPath && (DebugOutput || LogThreshold >= 2)) TraceSeed(record->Seed);
-  UpdateRecordCopy(*record);
+  UpdateRecordCopy(*record, IsaacPath);
 }
 
 int32_t EndReproduction(CreationRecord* record, int32_t hp) {

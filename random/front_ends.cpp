@@ -394,16 +394,19 @@ auto InMode(int32_t largest, Use use) {
   }
 }
 
-// What one pass over the weights tells: the largest, whether any is negative, and their sum,
-// which is the total of the linear mode.
+// What one pass over the weights tells: the largest (when asked for, else 0), whether any is
+// negative, and their sum, which is the total of the linear mode.
 struct WeightSummary {
   int32_t largest;
   int32_t negative;
   int64_t total;
 };
 
+// Only the square mode's divisor and the maximum mode read the largest weight.
+bool ModeReadsLargest() { return calctype == 1 || calctype == 2; }
+
 template <typename Weights>
-WeightSummary Summarise(Weights weights, int32_t count) {
+WeightSummary Summarise(Weights weights, int32_t count, bool largestToo) {
   int32_t largest = 0, signs = 0;
   int64_t total = 0;
   for (int32_t i = 0; i < count; i++) {
@@ -412,21 +415,25 @@ WeightSummary Summarise(Weights weights, int32_t count) {
     signs |= w;
     total += w;
   }
-  return {largest, signs < 0, total};
+  return {largestToo ? largest : 0, signs < 0, total};
 }
 
 // The same four options at a time: the lists of feats and spells run to thousands of options,
 // and the scalar pass waits on its maximum from one option to the next. SSE2 has no signed
-// 32-bit maximum, so a compare selects; a negative weight ends the program, so the sums may
-// widen the weights with zeros.
-WeightSummary Summarise(Int32Weights weights, int32_t count) {
+// 32-bit maximum, so a compare selects, and its chain is the slowest part of the pass: it is
+// left out where the mode needs no largest weight. A negative weight ends the program, so the
+// sums may widen the weights with zeros.
+template <bool largestToo>
+WeightSummary SummariseFours(Int32Weights weights, int32_t count) {
   const __m128i zero = _mm_setzero_si128();
   __m128i largest = zero, signs = zero, total = zero;
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.at) + i / 4);
-    __m128i greater = _mm_cmpgt_epi32(w, largest);
-    largest = _mm_or_si128(_mm_and_si128(greater, w), _mm_andnot_si128(greater, largest));
+    if constexpr (largestToo) {
+      __m128i greater = _mm_cmpgt_epi32(w, largest);
+      largest = _mm_or_si128(_mm_and_si128(greater, w), _mm_andnot_si128(greater, largest));
+    }
     signs = _mm_or_si128(signs, w);
     total = _mm_add_epi64(total, _mm_add_epi64(_mm_unpacklo_epi32(w, zero),
                                                _mm_unpackhi_epi32(w, zero)));
@@ -437,13 +444,17 @@ WeightSummary Summarise(Int32Weights weights, int32_t count) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(laneSigns), signs);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(laneTotals), total);
   Int32Weights rest = {weights.at + sizeof(int32_t) * size_t(i)};
-  WeightSummary s = Summarise<Int32Weights>(rest, count - i);
+  WeightSummary s = Summarise<Int32Weights>(rest, count - i, largestToo);
   for (int32_t lane = 0; lane < 4; lane++) {
     s.largest = std::max(s.largest, lanes[lane]);
     s.negative |= laneSigns[lane] < 0;
   }
   s.total += laneTotals[0] + laneTotals[1];
   return s;
+}
+
+WeightSummary Summarise(Int32Weights weights, int32_t count, bool largestToo) {
+  return largestToo ? SummariseFours<true>(weights, count) : SummariseFours<false>(weights, count);
 }
 
 // The first option of the largest weight, which is there.
@@ -467,6 +478,21 @@ template <typename Weights, typename Mode>
 int32_t OptionAt(Weights weights, int32_t count, Mode mode, int64_t pick) {
   int64_t running = 0;
   int32_t i = 0;
+  while (i < count - 1 && (running += mode(weights[i])) < pick) i++;
+  return i;
+}
+
+// The same in the linear mode, passing four options at a time while the pick lies beyond them:
+// no weight is negative here, so no running total inside such a block reaches the pick.
+int32_t OptionAt(Int32Weights weights, int32_t count, LinearMode mode, int64_t pick) {
+  int64_t running = 0;
+  int32_t i = 0;
+  for (; i + 4 <= count - 1; i += 4) {
+    int64_t block =
+        (int64_t(weights[i]) + weights[i + 1]) + (int64_t(weights[i + 2]) + weights[i + 3]);
+    if (running + block >= pick) break;
+    running += block;
+  }
   while (i < count - 1 && (running += mode(weights[i])) < pick) i++;
   return i;
 }
@@ -508,7 +534,7 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
   int32_t inCharge = InCharge(c.ask, silent);
 
   // A negative weight is refused before any mode transforms it.
-  WeightSummary summary = Summarise(weights, c.count);
+  WeightSummary summary = Summarise(weights, c.count, ModeReadsLargest());
   if (summary.negative) {
     Print("Negative Probability...\n");
     FatalQuitRep(1, nullptr);

@@ -14,5 +14,7 @@ extern std::mutex RecordCopyLock;
 // The record handed to the next runtime entry (with SharedRecordReplay set); main thread only.
 extern CreationRecord SharedRecord;
 
-// Replaces this thread's RecordCopy with the record, whole.
-void UpdateRecordCopy(const CreationRecord& record);
+// Replaces this thread's RecordCopy with the record, whole; with keepStack, all but its decision
+// stack, which stays as it was. A creation on the generator's path neither reads its record's
+// stack nor hands it on, and every save of the copy brings the live stack in first.
+void UpdateRecordCopy(const CreationRecord& record, bool keepStack = false);

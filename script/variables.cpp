@@ -157,11 +157,14 @@ int32_t* RaceSize(ScriptContext* c, int32_t forWriting) {
   return &NoRaceSize;
 }
 
+// Scripts name variables at every run: the first letters settle most comparisons without a call.
+bool SameName(const char* a, const char* b) { return a[0] == b[0] && strcmp(a, b) == 0; }
+
 }  // namespace
 
 int32_t* CharacterVariableField(Character* character, const char* name) {
   for (const CharacterVariable& variable : CHARACTER_VARIABLES)
-    if (strcmp(variable.name, name) == 0) return &(character->*variable.field);
+    if (SameName(variable.name, name)) return &(character->*variable.field);
   return nullptr;
 }
 
@@ -190,7 +193,7 @@ bool ResolveCharacterVariable(ScriptContext* c, ScriptOperand* target, int32_t f
     return true;
   }
   for (const ItemVariable& variable : ITEM_VARIABLES) {
-    if (strcmp(variable.name, name) != 0) continue;
+    if (!SameName(variable.name, name)) continue;
     if (!c->Slot) c->Slot = EmptyEquipSlot();
     SetInt(target, &(c->Slot->*variable.field));
     return true;

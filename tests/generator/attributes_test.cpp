@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/print.h"
 #include "base/run_state.h"
 #include "generator/generator.h"
 #include "random/creation_record.h"
@@ -171,6 +172,31 @@ TEST_F(Attributes, HitPointsUnderChooseAllStayWithinTheDice) {
   ChooseAll = 1;
   RollHitPoints(c, nullptr);
   EXPECT_EQ(c->HP, 22);
+}
+
+// A prompt is formatted where someone can see it, under a manual mode or a trace; elsewhere it
+// is only tested for being empty, and a stand-in that is not takes its place.
+TEST_F(Attributes, APromptIsFormattedOnlyWhereItCanBeSeen) {
+  Character* c = Fresh();
+  int32_t promptTexts = PromptTexts, traceThreshold = TraceThreshold;
+  PromptTexts = 1;
+  struct Case {
+    int32_t chooseAll, chooseClass, traceThreshold;
+    bool shown;
+  } cases[] = {{0, 0, 0, false}, {1, 0, 0, true}, {0, 1, 0, true}, {0, 0, 1, true}};
+  for (const Case& k : cases) {
+    ChooseAll = k.chooseAll;
+    ChooseClass = k.chooseClass;
+    TraceThreshold = k.traceThreshold;
+    std::string prompt = FormatPrompt(c, "Wurf %d", 3);
+    EXPECT_FALSE(prompt.empty());
+    EXPECT_EQ(prompt == "Wurf 3", k.shown)
+        << k.chooseAll << " " << k.chooseClass << " " << k.traceThreshold;
+  }
+  ChooseAll = 0;
+  ChooseClass = 0;
+  TraceThreshold = traceThreshold;
+  PromptTexts = promptTexts;
 }
 
 // Added levels count from the first new class level: level 8 + 1 starts at 9 and gains nothing,

@@ -2,6 +2,7 @@
 // the creating threads, and the limits of the character's lists.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -224,6 +225,29 @@ TEST_F(CharacterTest, ContextsAreMadeOncePerRunOneForEveryThread) {
   EXPECT_EQ(CharContexts, nullptr);
   FreeCharContexts();
   ThreadCount = threads;
+}
+
+// A scratch or companion creation works with the arrays, records and generator of the
+// character it works for, and finds the texts that character's line and prompt held.
+TEST_F(CharacterTest, ASharedContextHoldsTheSameArraysRecordsGeneratorAndTexts) {
+  CharContext& from = c->Context;
+  strcpy(from.Line, "Zeile");
+  strcpy(from.Prompt, "Frage");
+  CharContext* to = new CharContext();
+  memset(to->Prompt, 'x', sizeof to->Prompt);
+  ShareContext(to, from);
+  EXPECT_EQ(memcmp(to, &from, offsetof(CharContext, Line)), 0);
+  EXPECT_EQ(to->ScratchChar, from.ScratchChar);
+  EXPECT_EQ(to->ScratchRecord, from.ScratchRecord);
+  EXPECT_EQ(to->Isaac, from.Isaac);
+  EXPECT_EQ(to->TemplateChar, from.TemplateChar);
+  EXPECT_STREQ(to->Line, "Zeile");
+  EXPECT_STREQ(to->Prompt, "Frage");
+  // A prompt that fills its buffer keeps its end in the buffer.
+  memset(from.Prompt, 'y', sizeof from.Prompt);
+  ShareContext(to, from);
+  EXPECT_EQ(strlen(to->Prompt), sizeof to->Prompt - 1);
+  delete to;
 }
 
 class CharacterDeathTest : public SmallRules {};

@@ -3,6 +3,7 @@
 // NPC classes, with their companions and items), the two leave the same bytes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,6 +64,25 @@ TEST_F(ResetInvariants, AfterEveryKindOfCreationTheResetLeavesTheBytesOfTheFullC
       }
   EXPECT_GT(withItems, 0);
   EXPECT_GT(withCompanions, 0);
+}
+
+// The scratch record of a mixed creature's class part and of a monster's treasure items is
+// made with empty decisions and orders, and its creations, which skip the reproduction, never
+// write them: clearing it for the next use need not touch them.
+TEST_F(ResetInvariants, TheScratchRecordKeepsEmptyDecisionsAndOrders) {
+  int32_t mixed = 0;
+  for (shipped::Band band : shipped::HG_BANDS)
+    for (int32_t kind : {shipped::MONSTER, shipped::MIXED})
+      for (int32_t i = 0; i < SEEDS; i++) {
+        int32_t hg = band.low + i % (band.high - band.low + 1);
+        Character* c = Create(kind, hg, i);
+        mixed += c->IsMixed;
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(c->Context.ScratchRecord);
+        size_t first = offsetof(CreationRecord, Stack), end = sizeof(CreationRecord);
+        while (first < end && at[first] == 0) first++;
+        ASSERT_EQ(first, end) << Where(kind, hg, i) << ": first byte written";
+      }
+  EXPECT_GT(mixed, 0);
 }
 
 }  // namespace

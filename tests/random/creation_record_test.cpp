@@ -388,6 +388,32 @@ TEST_F(CreationRecordTest, ErrorFileHoldsTheFailingThreadsCharacter) {
   EXPECT_EQ(monster, 11);
 }
 
+// On the generator's path the copy of the record begun takes all but its stack, which such a
+// creation neither reads nor hands on, and which every save brings in from the live stack; on
+// the interactive path it takes the stack too, the decisions a replay reads.
+TEST_F(CreationRecordTest, TheCopyTakesTheStackOnlyWhereTheCreationReadsIt) {
+  auto earlier = NewRecord();
+  memset(earlier->Stack, 0x5a, sizeof earlier->Stack);
+  UpdateRecordCopy(*earlier);
+  auto record = NewRecord();
+  record->Monster = 7;
+  record->Stack[5] = 123;
+  record->Orders[3].Argument = 9;
+  GeneratorsSeeded = 1;
+  BeginReproduction(record.get(), &generator_);
+  ASSERT_EQ(IsaacPath, 1);
+  EXPECT_EQ(RecordCopy.Monster, 7);
+  EXPECT_EQ(memcmp(&RecordCopy.Seed, &record->Seed, sizeof(IsaacState)), 0);
+  EXPECT_EQ(RecordCopy.Orders[3].Argument, 9);
+  EXPECT_EQ(RecordCopy.OrderCount, record->OrderCount);
+  EXPECT_EQ(RecordCopy.Stack[5], 0x5a5a5a5a);
+
+  ChooseClass = 1;
+  BeginReproduction(record.get(), &generator_);
+  ASSERT_EQ(IsaacPath, 0);
+  EXPECT_EQ(memcmp(&RecordCopy, record.get(), sizeof(CreationRecord)), 0);
+}
+
 // A stack recorded up to its limit replays whole while recording is on: a replayed decision
 // writes nothing, so it needs no room.
 TEST_F(CreationRecordTest, StackRecordedToItsLimitReplaysWhileRecording) {
