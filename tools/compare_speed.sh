@@ -7,13 +7,13 @@
 # every caller in the process, the C and C++ libraries included).
 #
 #   tools/compare_speed.sh [threads...]        default: 1 4
-# Environment: ZUV_BASELINE (commit, default b523ca4), ZUV_SPEED_DIR (work folder, default
+# Environment: ZUV_BASELINE (commit, default dd39633), ZUV_SPEED_DIR (work folder, default
 # build-speed), ZUV_SPEED_RUNS (runs per case, default 5), ZUV_SPEED_SECONDS (per run, default 5),
 # ZUV_SPEED_CPUS (a taskset list such as 0-3 to pin the program to), ZUV_SPEED_CURRENT (a build
 # folder of this tree to measure, such as build, in place of one built here).
 set -e
 repo=$(cd "$(dirname "$0")/.." && pwd)
-baseline=${ZUV_BASELINE:-b523ca4}
+baseline=${ZUV_BASELINE:-dd39633}
 work=${ZUV_SPEED_DIR:-$repo/build-speed}
 runs=${ZUV_SPEED_RUNS:-5}
 seconds=${ZUV_SPEED_SECONDS:-5}
