@@ -114,9 +114,11 @@ struct CharContext {
   // that weighing a spell level walks that level's only.
   int32_t* SlotSpells;
   // The effect stage's weights of one pick and the base weights every retry starts from (per
+  // effect record), the effects of a base weight other than 0 in record order (room for every
   // effect record), and the weights of a specific-item choice (per specific item).
   int32_t* EffectWeights;
   int32_t* EffectBaseWeights;
+  int32_t* EffectsOffered;
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;

@@ -250,6 +250,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->EffectWeights = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProb");
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
+  context->EffectsOffered = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Offered");
   context->SpecificWeights =
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(
@@ -315,6 +316,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->SlotSpells);
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
+  FreeArray(&context->EffectsOffered);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
   FreeArray(&context->MonsterBounds);

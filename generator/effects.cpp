@@ -137,15 +137,28 @@ int32_t ProtectionBonusType(int32_t equipType) {
   return NamedBonus(equipType == EQUIP_AMULET ? &NaturalArmourBonus : &DeflectionBonus);
 }
 
+// The records of a list that may weigh other than 0, in record order; with no records, every
+// record may.
+struct ListedRecords {
+  const int32_t* records;
+  int32_t count;
+};
+constexpr ListedRecords EVERY_RECORD = {nullptr, 0};
+
 // A choice over a list of records by their weights, -1 when none has weight. The front end
 // takes the only record of a one-record list whatever its weight; here a record without
-// weight is never taken (an effect already bought, the placeholder of the named items).
+// weight is never taken (an effect already bought, the placeholder of the named items). A
+// draw over the listed records alone passes over fewer of them to the same record.
 template <typename R>
 int32_t ChooseRecord(Character* c, const R* records, int32_t count, const int32_t* weights,
-                     const char* prompt, CallSite site = CallSite()) {
+                     const char* prompt, ListedRecords listed, CallSite site = CallSite()) {
   if (count < 1 || (count == 1 && weights[0] <= 0)) return -1;
-  return AdvancedRand(Generator(c), count, weights, sizeof(int32_t), &records[0].Name.text,
-                      sizeof(R), prompt, 0, 1, site, 0);
+  const void* names = &records[0].Name.text;
+  if (listed.records)
+    return AdvancedRandListed(Generator(c), count, weights, listed.records, listed.count, names,
+                              sizeof(R), prompt, 0, 1, site, 0);
+  return AdvancedRand(Generator(c), count, weights, sizeof(int32_t), names, sizeof(R), prompt, 0,
+                      1, site, 0);
 }
 
 const char* ItemName(const EquipSlot* slot) { return TheSource.Equipment[slot->Item].Name.Text(); }
@@ -309,20 +322,32 @@ void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weight
       weights[records.family[k]] = 0;
 }
 
+// The effects of a base weight other than 0, listed into room for every effect record: the
+// others weigh 0 in every try of the item.
+ListedRecords ListOffered(const int32_t* base, int32_t* room) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < TheSource.EffectsCount; i++)
+    if (base[i] != 0) room[n++] = i;
+  return {room, n};
+}
+
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
 // the points they use. The loop is bounded by the slot's effect list as well: every effect
 // costs one point at least, but a list that ran out of room must never be written past.
 int32_t PickEffects(Character* c, EquipSlot* slot, const EffectRecords& records,
-                    int32_t* weights) {
+                    ListedRecords offered, int32_t* weights) {
   bool enhancement = IsEnhancementType(slot->EquipType);
   int32_t points = 0;
   int32_t k = 0;
   while (points < slot->EffectCount && k < MAX_EFFECTS) {
     if (enhancement)
-      for (int32_t i = 0; i < TheSource.EffectsCount; i++)
+      for (int32_t j = 0; j < offered.count; j++) {
+        int32_t i = offered.records[j];
         if (TheSource.Effects[i].Cost > slot->EffectCount - k) weights[i] = 0;
+      }
     int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights,
-                                  FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)));
+                                  FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)),
+                                  offered);
     if (chosen < 0) break;
     const EffectSource& e = TheSource.Effects[chosen];
     slot->Effects[k] = chosen;
@@ -470,11 +495,10 @@ void PutBack(const EffectChoice& choice, EquipSlot* slot) {
 // after MAX_TRIES the cheapest try is taken when it fits the money left. An ability whose bonus
 // cannot count is no longer offered, and a wondrous item without an ability is not bought.
 // Returns the price of the magic, or NOT_BOUGHT.
-int64_t ChooseAffordableEffects(Character* c, int32_t s) {
+int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) {
   EquipSlot* slot = &c->Equipment[s];
   int32_t* weights = c->Context.EffectWeights;
   const int32_t* base = c->Context.EffectBaseWeights;
-  size_t bytes = size_t(TheSource.EffectsCount) * sizeof(int32_t);
   int32_t wanted = slot->PointsUsed;
   int32_t enhancement = slot->Enhencement;
   // A wondrous item is bought for one effect at least.
@@ -489,7 +513,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
     slot->Enhencement = enhancement;
-    int32_t points = PickEffects(c, slot, records, weights);
+    int32_t points = PickEffects(c, slot, records, offered, weights);
     if (!IsEnhancementType(slot->EquipType) && slot->EffectCount == 0) return NOT_BOUGHT;
     int64_t price = IsEnhancementType(slot->EquipType)
                         ? EnhancementItemPrice(c, slot, wanted, points)
@@ -512,7 +536,9 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s) {
       PutBack(best, slot);
       return bestPrice;
     }
-    memcpy(weights, base, bytes);
+    // The effects not offered weigh 0 in both.
+    for (int32_t j = 0; j < offered.count; j++)
+      weights[offered.records[j]] = base[offered.records[j]];
     if (enhancement > 1) enhancement--;
     if (wanted > fewestWanted) wanted--;
   }
@@ -611,7 +637,8 @@ bool DoEffects2(Character* c, int32_t s) {
   memcpy(c->Context.EffectWeights, c->Context.EffectBaseWeights,
          size_t(TheSource.EffectsCount) * sizeof(int32_t));
   CheckEffectPoints(slot->PointsUsed);
-  int64_t price = ChooseAffordableEffects(c, s);
+  ListedRecords offered = ListOffered(c->Context.EffectBaseWeights, c->Context.EffectsOffered);
+  int64_t price = ChooseAffordableEffects(c, s, offered);
   if (price == NOT_BOUGHT) {
     StayWithoutMagic(slot);
     return false;
@@ -690,7 +717,7 @@ int32_t GenerateEquipmentEnhencement(Character* c, int32_t s) {
                       : 0;
   }
   int32_t chosen = ChooseRecord(c, TheSource.Specific, TheSource.SpecificCount, weights,
-                                "Gegenstand wählen!"_cp);
+                                "Gegenstand wählen!"_cp, EVERY_RECORD);
   if (chosen < 0) return 0;
   slot->Specific = chosen;
   slot->Value = TheSource.Specific[chosen].Price - slot->PricePaid;

@@ -356,15 +356,29 @@ int64_t SquareDivisor(int32_t largest) {
 }
 
 // The weights of a draw as they lie in memory: an int32 array, the common case, or int32 fields
-// every stride bytes (0: one weight for all).
+// every stride bytes (0: one weight for all). A draw passes over positions; Option names the
+// option at a position, which is the position itself here.
 struct Int32Weights {
   const unsigned char* at;
   int32_t operator[](int32_t option) const { return WeightOf(at, sizeof(int32_t), option); }
+  int32_t Option(int32_t position) const { return position; }
 };
 struct StridedWeights {
   const unsigned char* at;
   int32_t stride;
   int32_t operator[](int32_t option) const { return WeightOf(at, stride, option); }
+  int32_t Option(int32_t position) const { return position; }
+};
+// The options a caller lists out of an int32 array, in ascending order: every option of weight
+// other than 0 is among them, so that passing over the listed ones alone finds the option that
+// a pass over all of them finds.
+struct ListedWeights {
+  const unsigned char* at;
+  const int32_t* listed;
+  int32_t operator[](int32_t position) const {
+    return WeightOf(at, sizeof(int32_t), listed[position]);
+  }
+  int32_t Option(int32_t position) const { return listed[position]; }
 };
 
 // The weight modes apart from the maximum: an option is drawn with its weight, its root, or the
@@ -498,13 +512,16 @@ int32_t OptionAt(Int32Weights weights, int32_t count, LinearMode mode, int64_t p
 }
 
 template <typename Weights>
-void ListOptions(Weights weights, int32_t count, int32_t largest, int64_t total, int32_t inCharge,
-                 const void* names, int32_t nameStride, int32_t namesArePointers) {
+void ListOptions(Weights weights, int32_t positions, int32_t largest, int64_t total,
+                 int32_t inCharge, const void* names, int32_t nameStride,
+                 int32_t namesArePointers) {
   InMode(largest, [&](auto mode) {
-    for (int32_t i = 0; i < count; i++)
-      if (weights[i] > 0)
-        DecisionPrint(inCharge, "%d: (%lld / %lld): %s\n", i, (long long)mode(weights[i]),
-                      (long long)total, NameOf(names, nameStride, namesArePointers, i));
+    for (int32_t i = 0; i < positions; i++) {
+      if (weights[i] <= 0) continue;
+      int32_t option = weights.Option(i);
+      DecisionPrint(inCharge, "%d: (%lld / %lld): %s\n", option, (long long)mode(weights[i]),
+                    (long long)total, NameOf(names, nameStride, namesArePointers, option));
+    }
   });
 }
 
@@ -527,14 +544,19 @@ const char* FirstName(const Choice& c) {
   return NameOf(c.names, c.nameStride, c.namesArePointers, 0);
 }
 
+// The weights' positions run from 0 to positions - 1. A list of one option takes it without a
+// decision.
 template <typename Weights>
-int32_t ChooseWeighted(const Choice& c, Weights weights) {
+int32_t ChooseWeighted(const Choice& c, Weights weights, int32_t positions) {
+  if (c.count == 1) return 0;
+  [[maybe_unused]] CumulativeArray tempvals(sizeof(int32_t) * size_t(c.count),
+                                            "AdvancedRand-tempvals");
   int silent = c.ask == -1 || (!c.prompt[0] && (c.count < 1 || !FirstName(c)[0]));
   int32_t level = silent ? 0 : c.ask;
   int32_t inCharge = InCharge(c.ask, silent);
 
   // A negative weight is refused before any mode transforms it.
-  WeightSummary summary = Summarise(weights, c.count, ModeReadsLargest());
+  WeightSummary summary = Summarise(weights, positions, ModeReadsLargest());
   if (summary.negative) {
     Print("Negative Probability...\n");
     FatalQuitRep(1, nullptr);
@@ -542,14 +564,14 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
   // The maximum mode takes the first heaviest option unless someone may choose; an option of
   // weight 0 is never taken this way either.
   if (calctype == 2 && level == 0 && !ChooseAll && summary.largest > 0) {
-    int32_t best = FirstOfWeight(weights, summary.largest);
+    int32_t best = weights.Option(FirstOfWeight(weights, summary.largest));
     Trace(2, "\nSelected: %d\n\n", best);
     return best;
   }
 
   int64_t total = InMode(summary.largest, [&](auto mode) {
     if constexpr (std::is_same_v<decltype(mode), LinearMode>) return summary.total;
-    else return TotalOf(weights, c.count, mode);
+    else return TotalOf(weights, positions, mode);
   });
   if (total == 0) {
     if (c.failIfNoWeight) {
@@ -564,7 +586,7 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
     DecisionPrint(inCharge, CHOICE_HEADING);
     DecisionPrint(inCharge, "(%s:)\n", c.prompt);
     Trace(3, "(Called from %d)\n", int(c.site.Key()));
-    ListOptions(weights, c.count, summary.largest, total, inCharge, c.names, c.nameStride,
+    ListOptions(weights, positions, summary.largest, total, inCharge, c.names, c.nameStride,
                 c.namesArePointers);
   }
 
@@ -579,8 +601,8 @@ int32_t ChooseWeighted(const Choice& c, Weights weights) {
   }
   if (!sealed && TakeAnswer(d, &v)) return v;
   int64_t pick = int64_t(DrawUpTo(c.state, sealed, total));
-  int32_t index = InMode(summary.largest,
-                         [&](auto mode) { return OptionAt(weights, c.count, mode, pick); });
+  int32_t index = weights.Option(InMode(
+      summary.largest, [&](auto mode) { return OptionAt(weights, positions, mode, pick); }));
   Trace(2, "Selected: %d\n", index);
   if (d.record) RecordDecision(d, index);
   return index;
@@ -684,14 +706,21 @@ SealedDraws::~SealedDraws() {
 int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int32_t weightStride,
                      const void* names, int32_t nameStride, const char* prompt, int32_t ask,
                      int32_t namesArePointers, CallSite site, int32_t failIfNoWeight) {
-  if (count == 1) return 0;
-  [[maybe_unused]] CumulativeArray tempvals(sizeof(int32_t) * size_t(count),
-                                            "AdvancedRand-tempvals");
   const unsigned char* w = static_cast<const unsigned char*>(weights);
   Choice c = {state, count, w, weightStride, names, nameStride, prompt, ask, namesArePointers,
               site, failIfNoWeight};
-  if (weightStride == int32_t(sizeof(int32_t))) return ChooseWeighted(c, Int32Weights{w});
-  return ChooseWeighted(c, StridedWeights{w, weightStride});
+  if (weightStride == int32_t(sizeof(int32_t))) return ChooseWeighted(c, Int32Weights{w}, count);
+  return ChooseWeighted(c, StridedWeights{w, weightStride}, count);
+}
+
+int32_t AdvancedRandListed(IsaacState* state, int32_t count, const int32_t* weights,
+                           const int32_t* listed, int32_t listedCount, const void* names,
+                           int32_t nameStride, const char* prompt, int32_t ask,
+                           int32_t namesArePointers, CallSite site, int32_t failIfNoWeight) {
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(weights);
+  Choice c = {state, count, w, int32_t(sizeof(int32_t)), names, nameStride, prompt, ask,
+              namesArePointers, site, failIfNoWeight};
+  return ChooseWeighted(c, ListedWeights{w, listed}, listedCount);
 }
 
 int32_t multirand(IsaacState* state, const char* prompt, int32_t ask, CallSite site,

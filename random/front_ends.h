@@ -89,6 +89,14 @@ int32_t AdvancedRand(IsaacState* state, int32_t count, const void* weights, int3
                      const void* names, int32_t nameStride, const char* prompt, int32_t ask,
                      int32_t namesArePointers, CallSite site, int32_t failIfNoWeight);
 
+// AdvancedRand over int32 weights of which only the listed options (listedCount indices in
+// ascending order) may weigh other than 0: the same choice, its draw passing over the listed
+// options alone.
+int32_t AdvancedRandListed(IsaacState* state, int32_t count, const int32_t* weights,
+                           const int32_t* listed, int32_t listedCount, const void* names,
+                           int32_t nameStride, const char* prompt, int32_t ask,
+                           int32_t namesArePointers, CallSite site, int32_t failIfNoWeight);
+
 // The index of the chosen (int32 weight, text) pair; the pairs follow the terminator and end
 // at the first weight equal to it.
 int32_t multirand(IsaacState* state, const char* prompt, int32_t ask, CallSite site,
