@@ -234,11 +234,15 @@ bool MayBeOffered(const Character* c, const EquipSlot* slot, int32_t index) {
          !c->Context.EffectDone[index] && RangedAllows(e, slot) && e.Multi != MULTI_NEVER;
 }
 
-void WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights) {
+// Weighs every effect for the slot and lists those of a weight other than 0 into room for every
+// effect record: the others weigh 0 in every try of the item.
+ListedRecords WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights,
+                           int32_t* room) {
   int32_t EffectSource::* column = slot->EquipType >= 0 && slot->EquipType < WEIGHTED_TYPES
                                        ? WEIGHT_COLUMNS[slot->EquipType]
                                        : nullptr;
   GroupCounts groups = CountClassGroups(c);
+  ListedRecords offered = {room, 0};
   for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
     const EffectSource& e = TheSource.Effects[i];
     int64_t w = column ? e.*column : 0;
@@ -247,11 +251,14 @@ void WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights) {
     if (w != 0) w = WeightProduct(w, WeightProduct(e.Cost2 / 100, e.Cost));
     if (w != 0 && !MayBeOffered(c, slot, i)) w = 0;
     weights[i] = int32_t(w);
+    if (w != 0) room[offered.count++] = i;
   }
-  if (!c->UseProfile) return;
+  // A boost keeps a weight of 0 at 0.
+  if (!c->UseProfile) return offered;
   const ProfileSource& profile = TheSource.Profiles[c->Profile];
   for (int32_t k = 0; k < profile.EffectCount; k++)
     MultiplyCapped(&weights[profile.Effects[k]], c->ProfileBoost);
+  return offered;
 }
 
 // The multiplier that the effect's Variable script leaves in register v (1 when it sets none).
@@ -320,15 +327,6 @@ void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weight
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
     if (GRADED_FAMILIES[k].family == family && records.family[k] >= 0)
       weights[records.family[k]] = 0;
-}
-
-// The effects of a base weight other than 0, listed into room for every effect record: the
-// others weigh 0 in every try of the item.
-ListedRecords ListOffered(const int32_t* base, int32_t* room) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < TheSource.EffectsCount; i++)
-    if (base[i] != 0) room[n++] = i;
-  return {room, n};
 }
 
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
@@ -633,11 +631,11 @@ int64_t EnhancementPrice(int32_t equipType, int64_t points) {
 bool DoEffects2(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   slot->PointsUsed = slot->EffectCount;
-  WeighEffects(c, slot, c->Context.EffectBaseWeights);
+  ListedRecords offered =
+      WeighEffects(c, slot, c->Context.EffectBaseWeights, c->Context.EffectsOffered);
   memcpy(c->Context.EffectWeights, c->Context.EffectBaseWeights,
          size_t(TheSource.EffectsCount) * sizeof(int32_t));
   CheckEffectPoints(slot->PointsUsed);
-  ListedRecords offered = ListOffered(c->Context.EffectBaseWeights, c->Context.EffectsOffered);
   int64_t price = ChooseAffordableEffects(c, s, offered);
   if (price == NOT_BOUGHT) {
     StayWithoutMagic(slot);
