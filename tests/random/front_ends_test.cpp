@@ -184,13 +184,21 @@ TEST_F(FrontEndsTest, TheDrawTakesTheFirstOptionWhoseRunningTotalReachesThePick)
       int64_t pick = IsaacRange(&afterDraw, 1, uint32_t(total));
       int32_t expected =
           int32_t(std::lower_bound(running.begin(), running.end(), pick) - running.begin());
-      for (int32_t stride : {4, 8}) {
+      // The listed draw passes over the options of weight other than 0 and some of weight 0.
+      std::vector<int32_t> listed;
+      for (int32_t i = 0; i < count; i++)
+        if (weights[size_t(i)] != 0 || i % 3 == round % 3) listed.push_back(i);
+      // Stride 0 stands for the listed draw here.
+      for (int32_t stride : {4, 8, 0}) {
         IsaacRestoreState(&generator_, &saved);
         const void* at = stride == 4 ? static_cast<const void*>(weights.data()) : spaced.data();
-        EXPECT_EQ(AdvancedRand(&generator_, count, at, stride, NAMES, sizeof(char*), "Wahl", 0,
-                               1, 0, 1),
-                  expected)
-            << "mode " << mode << " round " << round << " stride " << stride;
+        int32_t chosen =
+            stride == 0 ? AdvancedRandListed(&generator_, count, weights.data(), listed.data(),
+                                             int32_t(listed.size()), NAMES, sizeof(char*),
+                                             "Wahl", 0, 1, 0, 1)
+                        : AdvancedRand(&generator_, count, at, stride, NAMES, sizeof(char*),
+                                       "Wahl", 0, 1, 0, 1);
+        EXPECT_EQ(chosen, expected) << "mode " << mode << " round " << round << " stride " << stride;
         // One number drawn, no more.
         IsaacState next;
         IsaacStoreState(&afterDraw, &next);
@@ -313,6 +321,30 @@ TEST_F(FrontEndsTest, MultirandChoosesAmongItsPairs) {
   EXPECT_EQ(counts[1], 0);
   EXPECT_NEAR(counts[2], 2000, 150);
   EXPECT_EQ(AllocHighestIndex(), before);
+}
+
+// A listed draw takes what a draw over every option takes: the first heaviest option in the
+// maximum mode, -1 without weight, and the options it lists by their own numbers.
+TEST_F(FrontEndsTest, ListedDrawTakesTheOptionOfTheFullDraw) {
+  static const char* const NAMES[] = {"A", "B", "C", "D", "E", "F"};
+  const int32_t weights[] = {0, 3, 0, 7, 7, 0};
+  const int32_t listed[] = {1, 3, 4};
+  auto drawListed = [&](int32_t n) {
+    return AdvancedRandListed(&generator_, 6, weights, listed, n, NAMES, sizeof(char*), "Wahl",
+                              0, 1, 0, 0);
+  };
+  calctype = 2;
+  EXPECT_EQ(drawListed(3), 3);
+  EXPECT_EQ(drawListed(0), -1);
+
+  calctype = 0;
+  ChooseAll = 1;
+  Input("-1\n");
+  testing::internal::CaptureStdout();
+  int32_t drawn = drawListed(3);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("3: (7 / 17): D\n4: (7 / 17): E\n"), std::string::npos) << out;
+  EXPECT_TRUE(drawn == 1 || drawn == 3 || drawn == 4) << drawn;
 }
 
 TEST_F(FrontEndsTest, NoWeightWithoutFailFlagGivesMinusOne) {
