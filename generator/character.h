@@ -88,6 +88,21 @@ struct SkillRaise {
 // Sizes of the per-thread context arrays, one entry per record of their lists.
 class Character;
 
+// Effects of graded abilities (of which an item takes one per family) and abilities that add to
+// the armour class.
+constexpr int32_t GRADED_EFFECTS = 19;
+constexpr int32_t ARMOUR_CLASS_EFFECTS = 2;
+
+// The effect records of the graded abilities and of the armour-class abilities (-1 for one the
+// list lacks), and the span of the graded ones' records, outside which an effect is in no
+// family; found is 0 until they are looked up.
+struct EffectRecords {
+  int32_t family[GRADED_EFFECTS];
+  int32_t armourClass[ARMOUR_CLASS_EFFECTS];
+  int32_t firstMember, lastMember;
+  int32_t found;
+};
+
 // The per-thread creation context. The context that CreateCharContext built owns its arrays
 // and scratch objects; the copy inside every Character owns nothing.
 struct CharContext {
@@ -119,6 +134,9 @@ struct CharContext {
   int32_t* EffectWeights;
   int32_t* EffectBaseWeights;
   int32_t* EffectsOffered;
+  // Looked up by a character's first item, in its copy of the context, which lives no longer
+  // than the rule data it was made for.
+  EffectRecords Effects;
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;

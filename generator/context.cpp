@@ -251,6 +251,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
   context->EffectsOffered = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Offered");
+  context->Effects.found = 0;
   context->SpecificWeights =
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(

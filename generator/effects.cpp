@@ -289,20 +289,15 @@ int32_t SpecificOrNone(const char* name) {
 constexpr int32_t FAMILY_MEMBERS = sizeof(GRADED_FAMILIES) / sizeof(GRADED_FAMILIES[0]);
 constexpr int32_t ARMOUR_CLASS_ABILITY_COUNT =
     sizeof(ARMOUR_CLASS_ABILITIES) / sizeof(ARMOUR_CLASS_ABILITIES[0]);
-
-// The effect records of the families' members and of the armour-class abilities (-1 for one
-// the list lacks), looked up once for all the tries of an item, and the span of the members'
-// records, outside which a pick is in no family.
-struct EffectRecords {
-  int32_t family[FAMILY_MEMBERS];
-  int32_t armourClass[ARMOUR_CLASS_ABILITY_COUNT];
-  int32_t firstMember, lastMember;
-};
+static_assert(FAMILY_MEMBERS == GRADED_EFFECTS, "a record of each graded ability");
+static_assert(ARMOUR_CLASS_ABILITY_COUNT == ARMOUR_CLASS_EFFECTS,
+              "a record of each armour-class ability");
 
 EffectRecords FindEffectRecords() {
   EffectRecords records;
   records.firstMember = INT32_MAX;
   records.lastMember = -1;
+  records.found = 1;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++) {
     int32_t e = CachedIndex(&GRADED_FAMILIES[k].effect, TheSource.Effects,
                             TheSource.EffectsCount, EffectOrNone);
@@ -506,7 +501,8 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
   // whatever the prices.
   EffectChoice best{};
   int64_t bestPrice = INT64_MAX, bestCost = INT64_MAX;
-  const EffectRecords records = FindEffectRecords();
+  if (!c->Context.Effects.found) c->Context.Effects = FindEffectRecords();
+  const EffectRecords& records = c->Context.Effects;
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
