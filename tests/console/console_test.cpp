@@ -191,7 +191,7 @@ TEST(ConsoleDeathTest, TheStandardBufferReportsARefusedStandardOutput) {
         int full = open("/dev/full", O_WRONLY);
         if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(9);
         if (ConsoleWrite(ConsoleStandard(), "abc", 3, CODE_PAGE_1252) != 0) _exit(8);
-        Print("Größe\n"_cp);
+        Print("%s", "Größe\n"_cp);
         _exit(0);
       },
       testing::ExitedWithCode(0), "^Größe\n$");
