@@ -390,6 +390,9 @@ void SetMonster(Character* character);
 void FinishMonster(Character* character);
 // A speed in feet as the sheet's Range, in metres (30 feet are 9).
 float RangeOfSpeed(int32_t feet);
+// The speed, in metres, that the monster gets back when it takes off its listed armour (0 when
+// that armour does not slow it).
+float ListedArmourSlowing(const MonsterSource& monster);
 // A mixed creature's listed skill total, which FinishMonster split, gains the amount where the
 // split would have put it: first back from the malus of ranks below the least, then ranks up to
 // the hit dice, the rest as a bonus.

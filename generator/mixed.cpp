@@ -90,8 +90,7 @@ void TakeOffListedArmour(Character* monster, const Character* sub) {
   int32_t penalty = 0;
   if (BoughtArmour(sub)) {
     penalty += m.WornArmourPenalty;
-    if (m.UnarmouredSpeed > 0)
-      monster->Range += RangeOfSpeed(m.UnarmouredSpeed) - RangeOfSpeed(m.Speed);
+    monster->Range += ListedArmourSlowing(m);
   }
   if (BoughtShield(sub)) penalty += m.WornShieldPenalty;
   for (int32_t k = 0; k < m.SkillCount && penalty > 0; k++) {

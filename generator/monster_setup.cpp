@@ -527,11 +527,10 @@ void SetRow(Character* c, int32_t k, int32_t size, const char* name, int32_t num
   c->NatKind[k] = secondary ? SECONDARY_KIND : 0;
 }
 
-// A skeleton keeps only its claws, at its final base attack + Str + size.
-// A skeleton wears none of the listed armour: it moves at the speed that the armour slowed.
+// A skeleton keeps only its claws, at its final base attack + Str + size. It wears none of the
+// listed armour, so it moves at the speed that the armour slowed.
 void MakeSkeleton(Character* c) {
-  const MonsterSource& m = TheSource.Monsters[c->Monster];
-  if (m.UnarmouredSpeed > 0) c->Range += RangeOfSpeed(m.UnarmouredSpeed) - RangeOfSpeed(m.Speed);
+  c->Range += ListedArmourSlowing(TheSource.Monsters[c->Monster]);
   c->NatCount = 1;
   SetRow(c, 0, c->Size, CLAW, CLAWS, SKELETON_CLAW_DIE, false);
   KeepOnlyFeat(c, &ImprovedInitiative);
@@ -723,6 +722,10 @@ void SetCharacterNaturalAttacks(Character* c) {
 }
 
 float RangeOfSpeed(int32_t feet) { return float(feet) / 10.0f * 3.0f; }
+
+float ListedArmourSlowing(const MonsterSource& m) {
+  return m.UnarmouredSpeed > 0 ? RangeOfSpeed(m.UnarmouredSpeed) - RangeOfSpeed(m.Speed) : 0.0f;
+}
 
 bool WearsListedArmour(const Character* c) {
   return c->Template <= 0 || c->Template >= TheSource.TemplatesCount ||
