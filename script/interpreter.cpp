@@ -20,9 +20,13 @@ namespace {
 // Nesting of DoScript on this thread, for the indentation of traces.
 thread_local int32_t TraceDepth = 0;
 
+// The level of the interpreter's traces.
+constexpr int32_t SCRIPT_TRACE = 2;
+
+// The trace check comes first: it is the one that fails in every run but a traced one.
 void TraceNode(const ScriptContext* c, const uint8_t* at, int32_t offset) {
-  if (DebugOutput || LogThreshold >= 2)
-    Trace(2, "\n%*s%4d - %s:", 2 * TraceDepth, "", int32_t(at - c->ScriptStart),
+  if (TraceThreshold >= SCRIPT_TRACE && (DebugOutput || LogThreshold >= SCRIPT_TRACE))
+    Trace(SCRIPT_TRACE, "\n%*s%4d - %s:", 2 * TraceDepth, "", int32_t(at - c->ScriptStart),
           BoundSymbolNames + offset);
 }
 
@@ -32,13 +36,43 @@ void CountStep(ScriptContext* c) {
   FatalQuit();
 }
 
-}  // namespace
-
-int32_t ElementValue(const uint8_t* element) {
-  int32_t value;
-  memcpy(&value, element + 1, sizeof value);
-  return value;
+// The end of the number or the run of text at p.
+const uint8_t* LeafEnd(const uint8_t* p) {
+  return *p == TREE_NUMBER ? p + TREE_NODE_HEADER : TextRunEnd(p);
 }
+
+void TraceLeafText(const uint8_t* p, const uint8_t* end) {
+  if (*p == TREE_NUMBER)
+    Trace(SCRIPT_TRACE, "%d", ElementValue(p));
+  else
+    Trace(SCRIPT_TRACE, "%.*s", int(end - p), reinterpret_cast<const char*>(p));
+}
+
+// The check stays inline, the call out of the walk.
+inline void TraceLeaf(const uint8_t* p, const uint8_t* end) {
+  if (TraceThreshold >= SCRIPT_TRACE) TraceLeafText(p, end);
+}
+
+// Runs the node at p; returns the element after it. A node without a run handler whose
+// content is one number or text (a name, a value, an operator) is what most nodes are: it
+// gets its value handler here, as DoScript would after walking the content.
+const uint8_t* RunNode(ScriptContext* c, const uint8_t* p) {
+  CountStep(c);
+  int32_t offset = ElementValue(p);
+  TraceNode(c, p, offset);
+  const uint8_t* content = p + TREE_NODE_HEADER;
+  const NodeHandlers& handlers = BoundHandlers[offset];
+  if (handlers.run) return content + handlers.run(c, content);
+  if (*content == TREE_OPEN || *content == TREE_CLOSE)
+    return content + DoScript(c, content, 1, offset);
+  const uint8_t* end = LeafEnd(content);
+  if (*end != TREE_CLOSE) return content + DoScript(c, content, 1, offset);
+  TraceLeaf(content, end);
+  if (handlers.value) handlers.value(c, content);
+  return end + 1;
+}
+
+}  // namespace
 
 void ResetScriptRegisters() { memset(ScriptRegisters, 0, sizeof ScriptRegisters); }
 
@@ -50,23 +84,15 @@ int32_t DoScript(ScriptContext* c, const uint8_t* p, int32_t n, int32_t nameOffs
       at++;
       n--;
     } else if (*at == TREE_OPEN) {
-      CountStep(c);
-      int32_t offset = ElementValue(at);
-      TraceNode(c, at, offset);
-      const uint8_t* content = at + TREE_NODE_HEADER;
-      RunHandler handler = RunHandlerOf(RedirFuncs[offset]);
-      at = content + (handler ? handler(c, content) : DoScript(c, content, 1, offset));
-    } else if (*at == TREE_NUMBER) {
-      Trace(2, "%d", ElementValue(at));
-      at += TREE_NODE_HEADER;
+      at = RunNode(c, at);
     } else {
-      const uint8_t* end = TextRunEnd(at);
-      Trace(2, "%.*s", int(end - at), reinterpret_cast<const char*>(at));
+      const uint8_t* end = LeafEnd(at);
+      TraceLeaf(at, end);
       at = end;
     }
   } while (n > 0);
   if (nameOffset != NO_NAME) {
-    ValueHandler handler = ValueHandlerOf(RedirExtract[nameOffset]);
+    ValueHandler handler = BoundHandlers[nameOffset].value;
     if (handler) handler(c, p);
   }
   TraceDepth--;
@@ -94,40 +120,6 @@ int32_t SkipScript(const uint8_t* p, int32_t n) {
 int32_t TwoCharCode(const char* text, int32_t single) {
   if (single && text[0] && !text[1]) return int8_t(text[0]);
   return uint8_t(text[0]) | (text[0] ? uint8_t(text[1]) << 8 : 0);
-}
-
-void ArgToInt(ScriptContext* c, int32_t index) {
-  ScriptOperand* operand = &c->Operands[index];
-  if (operand->type != OPERAND_TEXT) return;
-  operand->number = TextToInt(operand->text);
-  operand->type = OPERAND_NUMBER;
-}
-
-int32_t OperandNumber(ScriptContext* c, int32_t index) {
-  ArgToInt(c, index);
-  if (c->Operands[index].type != OPERAND_NUMBER) ScriptingError();
-  return c->Operands[index].number;
-}
-
-void PushOperand(ScriptContext* c, const ScriptOperand& operand) {
-  if (c->OperandCount >= MAX_ARGS) QuitScript("Argument Count Overflow, Increase MAX_ARGS!\n");
-  c->Operands[c->OperandCount++] = operand;
-}
-
-int32_t RunChildren(ScriptContext* c, const uint8_t* content) {
-  return DoScript(c, content, 1, NO_NAME);
-}
-
-void PushResult(ScriptContext* c, int32_t before, int32_t result) {
-  c->OperandCount = before;
-  PushNumber(c, result);
-}
-
-void PushNumber(ScriptContext* c, int32_t number) {
-  ScriptOperand operand;
-  operand.type = OPERAND_NUMBER;
-  operand.number = number;
-  PushOperand(c, operand);
 }
 
 void QuitScript(const char* message) {

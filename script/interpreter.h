@@ -7,6 +7,9 @@
 // only text reads as a zero-ended text, since its closing byte follows the text.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "base/text.h"
 
 class Character;
 class EquipSlot;
@@ -83,14 +86,26 @@ extern thread_local constinit int32_t ScriptRegisters[REGISTER_COUNT];
 // so that a replay of a character computes what its original run computed.
 void ResetScriptRegisters();
 
+// Prints the message at level 0 and ends the program through FatalQuit.
+[[noreturn]] void QuitScript(const char* message);
+
+// "Fatal Scripting Error": an operation the language does not define.
+[[noreturn]] void ScriptingError();
+
 // Runs elements from p: a run that enters more than MAX_SCRIPT_STEPS nodes ends the program
 // with a message naming the owner. With n = 1 up to and over the closing byte of the current node, with
 // n = 0 exactly one element; then the value handler of the node named at nameOffset, if it
 // has one (NO_NAME: none). Returns the bytes consumed.
 int32_t DoScript(ScriptContext* c, const uint8_t* p, int32_t n, int32_t nameOffset);
 
+// The small helpers below run at nearly every node of a script, so they are inline.
+
 // The 32-bit value after the code byte of a node header (the name offset) or a number element.
-int32_t ElementValue(const uint8_t* element);
+inline int32_t ElementValue(const uint8_t* element) {
+  int32_t value;
+  memcpy(&value, element + 1, sizeof value);
+  return value;
+}
 
 // Steps over elements as DoScript would consume them, running nothing.
 int32_t SkipScript(const uint8_t* p, int32_t n);
@@ -100,30 +115,47 @@ int32_t SkipScript(const uint8_t* p, int32_t n);
 int32_t TwoCharCode(const char* text, int32_t single);
 
 // Makes the operand at index (0-based) a number when it is a text.
-void ArgToInt(ScriptContext* c, int32_t index);
+inline void ArgToInt(ScriptContext* c, int32_t index) {
+  ScriptOperand* operand = &c->Operands[index];
+  if (operand->type != OPERAND_TEXT) return;
+  operand->number = TextToInt(operand->text);
+  operand->type = OPERAND_NUMBER;
+}
 
 // The operand at index (0-based) as a number: a text is converted by ArgToInt; an address is a
 // scripting error, since no value may depend on where a variable lies.
-int32_t OperandNumber(ScriptContext* c, int32_t index);
+inline int32_t OperandNumber(ScriptContext* c, int32_t index) {
+  ArgToInt(c, index);
+  if (c->Operands[index].type != OPERAND_NUMBER) ScriptingError();
+  return c->Operands[index].number;
+}
 
 // Runs the children of the node whose content begins at content: a handler's first step.
-int32_t RunChildren(ScriptContext* c, const uint8_t* content);
+inline int32_t RunChildren(ScriptContext* c, const uint8_t* content) {
+  return DoScript(c, content, 1, NO_NAME);
+}
 
 // The operands the children pushed above the count before.
 inline int32_t Added(const ScriptContext* c, int32_t before) { return c->OperandCount - before; }
 
-// Drops the operands above the count before and pushes the result: a handler's last step.
-void PushResult(ScriptContext* c, int32_t before, int32_t result);
-
 // Pushes one operand; beyond MAX_ARGS the program ends.
-void PushOperand(ScriptContext* c, const ScriptOperand& operand);
-void PushNumber(ScriptContext* c, int32_t number);
+inline void PushOperand(ScriptContext* c, const ScriptOperand& operand) {
+  if (c->OperandCount >= MAX_ARGS) QuitScript("Argument Count Overflow, Increase MAX_ARGS!\n");
+  c->Operands[c->OperandCount++] = operand;
+}
 
-// Prints the message at level 0 and ends the program through FatalQuit.
-[[noreturn]] void QuitScript(const char* message);
+inline void PushNumber(ScriptContext* c, int32_t number) {
+  ScriptOperand operand;
+  operand.type = OPERAND_NUMBER;
+  operand.number = number;
+  PushOperand(c, operand);
+}
 
-// "Fatal Scripting Error": an operation the language does not define.
-[[noreturn]] void ScriptingError();
+// Drops the operands above the count before and pushes the result: a handler's last step.
+inline void PushResult(ScriptContext* c, int32_t before, int32_t result) {
+  c->OperandCount = before;
+  PushNumber(c, result);
+}
 
 // Fills a fresh context for a run of script against the character: both text targets are
 // text, NoExecute comes from the character, names go to the character's variable resolver.

@@ -11,6 +11,7 @@ namespace ZUV_RT {
 
 uint8_t* RedirFuncs = nullptr;
 uint8_t* RedirExtract = nullptr;
+NodeHandlers* BoundHandlers = nullptr;
 uint8_t SymbolsBound = 0;
 const char* BoundSymbolNames = nullptr;
 int32_t ConditionInverseOffset = -1;
@@ -20,6 +21,19 @@ namespace {
 // Part of the grammar's contract: a symbol name is at least this long, which kept 4-byte handler
 // entries at neighbouring name offsets apart; a grammar that breaks it is refused.
 const size_t MIN_SYMBOL_LENGTH = 3;
+
+// The handlers behind the ids, at every offset that names a symbol.
+NodeHandlers* ResolveHandlers(const char* names, size_t size) {
+  size_t bytes = size * sizeof(NodeHandlers);
+  auto* handlers = static_cast<NodeHandlers*>(mallocloga(bytes, "RedirectSymbols-BoundHandlers"));
+  memset(static_cast<void*>(handlers), 0, bytes);
+  for (const char* name = names; *name; name += strlen(name) + 1) {
+    int32_t offset = int32_t(name - names);
+    handlers[offset].run = RunHandlerOf(RedirFuncs[offset]);
+    handlers[offset].value = ValueHandlerOf(RedirExtract[offset]);
+  }
+  return handlers;
+}
 
 }  // namespace
 
@@ -46,6 +60,7 @@ int RedirectSymbols(const Grammar* g, SymbolBinder binder) {
     RedirExtract[offset] = BindingPosition(VALUE_HANDLERS, VALUE_HANDLER_COUNT, name);
     if (strcmp(name, "condition_inverse") == 0) ConditionInverseOffset = offset;
   }
+  BoundHandlers = ResolveHandlers(names, size);
   BoundSymbolNames = names;
   Trace(2, "Symbols Redirected to Functions\n");
   return 0;
@@ -63,8 +78,10 @@ void FreeScriptSymbols() {
   SymbolsBound = 0;
   freeloga(RedirFuncs);
   freeloga(RedirExtract);
+  freeloga(BoundHandlers);
   RedirFuncs = nullptr;
   RedirExtract = nullptr;
+  BoundHandlers = nullptr;
   BoundSymbolNames = nullptr;
 }
 

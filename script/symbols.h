@@ -4,7 +4,8 @@
 // Each runtime keeps its own two tables, RedirFuncs and RedirExtract: one byte per byte of the
 // symbol-name block, holding at the offset of every bound name the id of its handler (0 for
 // none). Ids, not routine addresses, so that the tables of one runtime never send another
-// runtime's scripts into its code.
+// runtime's scripts into its code. From the ids each runtime resolves its own BoundHandlers
+// when it binds, so that the interpreter finds a node's handlers in one load.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -40,8 +41,15 @@ struct ValueBinding {
 // binder does not know the name.
 typedef bool (*SymbolBinder)(const char* name, uint8_t* table, int32_t offset);
 
+// The run and value handler of the name at an offset of the symbol-name block (none: null).
+struct NodeHandlers {
+  RunHandler run;
+  ValueHandler value;
+};
+
 extern uint8_t* RedirFuncs;             // "RedirectSymbols-RedirFuncs"
 extern uint8_t* RedirExtract;           // "RedirectSymbols-RedirExtract"
+extern NodeHandlers* BoundHandlers;     // "RedirectSymbols-BoundHandlers", by name offset
 extern uint8_t SymbolsBound;            // the tables are bound
 extern const char* BoundSymbolNames;    // the symbol-name block the tables were bound over
 extern int32_t ConditionInverseOffset;  // where condition_inverse is named, -1 without it

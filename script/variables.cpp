@@ -29,7 +29,7 @@ bool IsRegisterName(const char* name) { return name[0] >= 'a' && name[0] <= 'z' 
 
 int32_t DoVariable(ScriptContext* c, const uint8_t* content, int32_t pointerMode) {
   int32_t before = c->OperandCount;
-  int32_t consumed = DoScript(c, content, 1, NO_NAME);
+  int32_t consumed = RunChildren(c, content);
   if (c->OperandCount == before) return consumed;
   ScriptOperand* top = &c->Operands[c->OperandCount - 1];
   if (top->type != OPERAND_TEXT) ScriptingError();

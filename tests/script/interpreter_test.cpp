@@ -273,24 +273,64 @@ TEST(Interpreter, EveryThreadHasItsOwnRegisters) {
 }
 
 TEST(Interpreter, TracesEveryNodeWithItsOffsetAndEveryHandler) {
-  std::string compiled = Compile("a = 1 + 2;");
+  struct TraceCase {
+    const char* script;
+    const char* printed;
+  } cases[] = {
+      {"a = 1 + 2;",
+       "\n     0 - order_block:"
+       "\n       5 - valset: Setting Value:"
+       "\n        10 - variablepointer:"
+       "\n          15 - identifier:a"
+       "\n        23 - eval_expression: Evaluating:"
+       "\n          28 - val:1"
+       "\n          39 - operator:+"
+       "\n          46 - val:2 Evaluation Returned 3:"},
+      // nodes of several children, an empty node, variables read, a block run and one skipped
+      {"if (a < 1 & !(b == 2)) { b = a + 2; } else { b--; }",
+       "\n     0 - order_block:"
+       "\n       5 - if_conditional_order: Doing If conditional Order:"
+       "\n        10 - if_block: If block found: Checking condition:"
+       "\n          15 - condition_all:"
+       "\n            20 - condition_types:"
+       "\n              25 - condition: Checking condition:"
+       "\n                30 - variable:"
+       "\n                  35 - identifier:a is int: 0"
+       "\n                43 - compare_operator:<"
+       "\n                50 - val:1"
+       "\n            63 - condition_link:&"
+       "\n            70 - condition_all:"
+       "\n              75 - condition_types:"
+       "\n                80 - condition: Checking condition:"
+       "\n                  85 - condition_inverse:"
+       "\n                  91 - variable:"
+       "\n                    96 - identifier:b is int: 0"
+       "\n                 104 - compare_operator:=="
+       "\n                 112 - val:2 Performing block:"
+       "\n         127 - order_block:"
+       "\n           132 - valset: Setting Value:"
+       "\n             137 - variablepointer:"
+       "\n               142 - identifier:b"
+       "\n             150 - eval_expression: Evaluating:"
+       "\n               155 - variable:"
+       "\n                 160 - identifier:a is int: 0"
+       "\n               168 - operator:+"
+       "\n               175 - val:2 Evaluation Returned 2: If block ended:"
+       "\n       190 - else_block: If block found: Skipping block: If block ended:"
+       " If conditional Order ended:"},
+  };
   int32_t console = ConsoleThreshold;
   int32_t trace = TraceThreshold;
-  ConsoleThreshold = TraceThreshold = 2;
-  DebugOutput = 1;
-  std::string printed = CAPTURE_STDOUT(RunCompiled(compiled));
-  DebugOutput = 0;
-  ConsoleThreshold = console;
-  TraceThreshold = trace;
-  EXPECT_EQ(printed,
-            "\n     0 - order_block:"
-            "\n       5 - valset: Setting Value:"
-            "\n        10 - variablepointer:"
-            "\n          15 - identifier:a"
-            "\n        23 - eval_expression: Evaluating:"
-            "\n          28 - val:1"
-            "\n          39 - operator:+"
-            "\n          46 - val:2 Evaluation Returned 3:");
+  for (const TraceCase& c : cases) {
+    std::string compiled = Compile(c.script);
+    ConsoleThreshold = TraceThreshold = 2;
+    DebugOutput = 1;
+    std::string printed = CAPTURE_STDOUT(RunCompiled(compiled));
+    DebugOutput = 0;
+    ConsoleThreshold = console;
+    TraceThreshold = trace;
+    EXPECT_EQ(printed, c.printed) << c.script;
+  }
 }
 
 TEST(Interpreter, TwoCharCodeTakesTheFirstTwoBytes) {

@@ -108,7 +108,10 @@ int32_t NameOffset(const char* name) {
 }
 
 std::string Node(const char* name, std::initializer_list<std::string> content) {
-  int32_t offset = NameOffset(name);
+  return Node(NameOffset(name), content);
+}
+
+std::string Node(int32_t offset, std::initializer_list<std::string> content) {
   std::string node(1, char(TREE_OPEN));
   node.append(reinterpret_cast<const char*>(&offset), sizeof offset);
   for (const std::string& part : content) node += part;

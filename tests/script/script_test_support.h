@@ -42,8 +42,9 @@ std::string RunText(const std::string& text);
 std::string Registers(const std::string& nonZero);
 
 // Compiled scripts written by hand: a node of a named symbol with its content (elements or
-// text), and a number element.
+// text), and a number element; a node may also be named by its offset in another block.
 std::string Node(const char* name, std::initializer_list<std::string> content);
+std::string Node(int32_t offset, std::initializer_list<std::string> content);
 std::string Number(int32_t value);
 
 // The offset of the symbol's name in the script grammar's symbol-name block.

@@ -13,6 +13,7 @@
 #include "tests/grammar/bound_symbols.h"
 #include "tests/grammar/grammar_test_support.h"
 #include "tests/script/script_test_support.h"
+#include "tools/script_dev.h"
 
 // Runtime 1's binding, beside the debug runtime's that the tests use.
 namespace sse3space {
@@ -63,6 +64,8 @@ TEST(Symbols, EveryBoundNameHasItsHandlerSlot) {
     } else {
       EXPECT_EQ(value, 0) << name;
     }
+    EXPECT_EQ(BoundHandlers[offset].run, RunHandlerOf(run)) << name;
+    EXPECT_EQ(BoundHandlers[offset].value, ValueHandlerOf(value)) << name;
     if (run) {
       EXPECT_TRUE(runIds.insert(run).second) << name;
     }
@@ -98,6 +101,27 @@ TEST(Symbols, BindFromTheNameBlockOfADump) {
   FreeScriptSymbols();
   EXPECT_EQ(SymbolsBound, 0);
   EXPECT_EQ(LiveSince(firstId), 0);
+}
+
+// A script names its nodes by offsets into the block it was compiled over; a binding over
+// another block must send the same offsets to that block's handlers, and a binding over the
+// grammar again to the grammar's.
+TEST(Symbols, ScriptsRunWithTheHandlersOfTheLastBinding) {
+  static const char block[] = "identifier\0val\0variablepointer\0valset\0";
+  Grammar dump = {};
+  dump.pGrammarSymbolNames = const_cast<char*>(block);
+  BoundGrammar();
+  FreeScriptSymbols();
+  ASSERT_EQ(InitScriptSymbols(&dump), 0);
+  std::string script = Node(31, {Node(15, {Node(0, {"b"})}), Node(11, {Number(7)})});
+  ResetScriptRegisters();
+  EXPECT_EQ(run_script(nullptr, nullptr, nullptr, reinterpret_cast<const uint8_t*>(script.data()),
+                       "Test", -1, nullptr),
+            int32_t(script.size()));
+  EXPECT_EQ(DescribeRegisters(), Registers("b=7"));
+  FreeScriptSymbols();
+  EXPECT_EQ(BoundHandlers, nullptr);
+  EXPECT_EQ(RunText("a = 2 * 3;"), Registers("a=6"));
 }
 
 TEST(Symbols, AShortNameFailsTheBinding) {
