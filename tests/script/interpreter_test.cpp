@@ -333,6 +333,28 @@ TEST(Interpreter, TracesEveryNodeWithItsOffsetAndEveryHandler) {
   }
 }
 
+// The step budget counts every node a run enters, and only those: a skipped block costs none.
+TEST(Interpreter, EveryNodeEnteredIsOneStep) {
+  struct StepCase {
+    const char* script;
+    int32_t steps;
+  } cases[] = {
+      {"a = 1 + 2;", 8},
+      {"if (a < 1) { b = 1; } else { b = 2; }", 16},
+      {"if (a > 1) { b = 1; } else { b = 2; }", 16},
+      {"while (a < 2) { a++; }", 2 + 3 * 8 + 2 * 5},
+  };
+  for (const StepCase& c : cases) {
+    std::string compiled = Compile(c.script);
+    const uint8_t* script = reinterpret_cast<const uint8_t*>(compiled.data());
+    ScriptContext context;
+    InitScriptContext(&context, nullptr, nullptr, nullptr, script, "Test", -1, nullptr);
+    ResetScriptRegisters();
+    DoScript(&context, script, 0, NO_NAME);
+    EXPECT_EQ(context.Steps, c.steps) << c.script;
+  }
+}
+
 TEST(Interpreter, TwoCharCodeTakesTheFirstTwoBytes) {
   struct CodeCase {
     const char* text;
