@@ -68,7 +68,13 @@ const uint8_t* RunNode(ScriptContext* c, const uint8_t* p) {
   const uint8_t* end = LeafEnd(content);
   if (*end != TREE_CLOSE) return content + DoScript(c, content, 1, offset);
   TraceLeaf(content, end);
-  if (handlers.value) handlers.value(c, content);
+  if (handlers.value) {
+    // At the depth DoScript would run it: a fatal error in it may unwind into a replay that
+    // goes on tracing from the depth it leaves.
+    TraceDepth++;
+    handlers.value(c, content);
+    TraceDepth--;
+  }
   return end + 1;
 }
 
