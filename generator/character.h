@@ -93,13 +93,30 @@ class Character;
 constexpr int32_t GRADED_EFFECTS = 19;
 constexpr int32_t ARMOUR_CLASS_EFFECTS = 2;
 
+// The lists of effects an item may be offered: one per EquipType up to the vest, and one for
+// ranged weapons.
+constexpr int32_t EFFECT_LISTS = 15;
+
+// An effect that a list's items may be offered, as far as the rule data tells: its record, the
+// level a character needs for it, its weight in the list's column, the factor of its points and
+// price, and the product of the two, which is a treasure's weight for it.
+struct EffectCandidate {
+  int32_t record;
+  int32_t level;
+  int32_t column;
+  int32_t price;
+  int32_t treasureWeight;
+};
+
 // The effect records of the graded abilities and of the armour-class abilities (-1 for one the
-// list lacks), and the span of the graded ones' records, outside which an effect is in no
-// family; found is 0 until they are looked up.
+// list lacks), the span of the graded ones' records, outside which an effect is in no family,
+// and where each list of candidates begins (one entry more than lists); found is 0 until they
+// are looked up.
 struct EffectRecords {
   int32_t family[GRADED_EFFECTS];
   int32_t armourClass[ARMOUR_CLASS_EFFECTS];
   int32_t firstMember, lastMember;
+  int32_t candidateStarts[EFFECT_LISTS + 1];
   int32_t found;
 };
 
@@ -135,8 +152,10 @@ struct CharContext {
   int32_t* EffectBaseWeights;
   int32_t* EffectsOffered;
   // Looked up by a character's first item, in its copy of the context, which lives no longer
-  // than the rule data it was made for.
+  // than the rule data it was made for, with the candidates of every list (room for every
+  // effect record in each).
   EffectRecords Effects;
+  EffectCandidate* EffectCandidates;
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;

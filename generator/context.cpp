@@ -252,6 +252,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
   context->EffectsOffered = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Offered");
   context->Effects.found = 0;
+  context->EffectCandidates = AllocArray<EffectCandidate>(EFFECT_LISTS * TheSource.EffectsCount,
+                                                          "DoEffects2-Candidates");
   context->SpecificWeights =
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(
@@ -318,6 +320,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->EffectsOffered);
+  FreeArray(&context->EffectCandidates);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
   FreeArray(&context->MonsterBounds);

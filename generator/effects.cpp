@@ -220,38 +220,79 @@ int64_t ClassGroupSum(GroupCounts n, ClassGroups groups) {
          n.divine * groups.divine;
 }
 
-bool RangedAllows(const EffectSource& e, const EquipSlot* slot) {
+// Ranged weapons have the list after those of the types: some effects fit only them, some
+// only the others.
+constexpr int32_t RANGED_WEAPON_LIST = WEIGHTED_TYPES;
+static_assert(EFFECT_LISTS == WEIGHTED_TYPES + 1, "a list per weighted type and ranged weapons");
+
+// The list of the slot's candidates, -1 for a type without a column.
+int32_t CandidateList(const EquipSlot* slot) {
+  if (slot->EquipType < 0 || slot->EquipType >= WEIGHTED_TYPES) return -1;
+  if (slot->EquipType == EQUIP_WEAPON && slot->eAttackType == ATTACK_RANGED)
+    return RANGED_WEAPON_LIST;
+  return slot->EquipType;
+}
+
+bool RangedAllows(const EffectSource& e, int32_t list) {
   if (e.Ranged == 0) return true;
-  if (slot->EquipType != EQUIP_WEAPON) return false;
-  if (e.Ranged == RANGED_ONLY) return slot->eAttackType == ATTACK_RANGED;
-  if (e.Ranged == MELEE_ONLY) return slot->eAttackType != ATTACK_RANGED;
+  if (list != EQUIP_WEAPON && list != RANGED_WEAPON_LIST) return false;
+  if (e.Ranged == RANGED_ONLY) return list == RANGED_WEAPON_LIST;
+  if (e.Ranged == MELEE_ONLY) return list != RANGED_WEAPON_LIST;
   return true;
 }
 
-bool MayBeOffered(const Character* c, const EquipSlot* slot, int32_t index) {
-  const EffectSource& e = TheSource.Effects[index];
-  return !(std::sqrt(double(e.Cost2)) / COST2_LEVEL_DIVISOR > c->Level) &&
-         !c->Context.EffectDone[index] && RangedAllows(e, slot) && e.Multi != MULTI_NEVER;
+// The lowest level that is not below sqrt(Cost2) / 20; a Cost2 below 0 needs no level.
+int32_t LevelNeeded(int32_t cost2) {
+  double level = std::ceil(std::sqrt(double(cost2)) / COST2_LEVEL_DIVISOR);
+  return level >= 0 ? int32_t(level) : INT32_MIN;
 }
 
-// Weighs every effect for the slot and lists those of a weight other than 0 into room for every
-// effect record: the others weigh 0 in every try of the item.
+// Lists, for every list, the effects whose weight there is other than 0 for some character of
+// some level, in record order: a weight in the list's column and in the points and price, an
+// effect that may be taken and whose range fits the list.
+void FindEffectCandidates(EffectCandidate* candidates, int32_t* starts) {
+  int32_t n = 0;
+  for (int32_t list = 0; list < EFFECT_LISTS; list++) {
+    starts[list] = n;
+    int32_t EffectSource::* column =
+        WEIGHT_COLUMNS[list == RANGED_WEAPON_LIST ? EQUIP_WEAPON : list];
+    for (int32_t i = 0; column && i < TheSource.EffectsCount; i++) {
+      const EffectSource& e = TheSource.Effects[i];
+      int64_t price = WeightProduct(e.Cost2 / 100, e.Cost);
+      if (e.*column == 0 || price == 0 || e.Multi == MULTI_NEVER || !RangedAllows(e, list))
+        continue;
+      candidates[n++] = {i, LevelNeeded(e.Cost2), int32_t(CapWeight(e.*column)), int32_t(price),
+                         int32_t(WeightProduct(e.*column, price))};
+    }
+  }
+  starts[EFFECT_LISTS] = n;
+}
+
+// Weighs the effects that the slot may be offered and lists those of a weight other than 0 into
+// room for every effect record: the others weigh 0 in every try of the item.
 ListedRecords WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights,
                            int32_t* room) {
-  int32_t EffectSource::* column = slot->EquipType >= 0 && slot->EquipType < WEIGHTED_TYPES
-                                       ? WEIGHT_COLUMNS[slot->EquipType]
-                                       : nullptr;
-  GroupCounts groups = CountClassGroups(c);
+  memset(weights, 0, size_t(TheSource.EffectsCount) * sizeof(int32_t));
   ListedRecords offered = {room, 0};
-  for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
-    const EffectSource& e = TheSource.Effects[i];
-    int64_t w = column ? e.*column : 0;
-    if (w != 0 && !c->TreasureOnly)
-      w = WeightProduct(w, ClassGroupSum(groups, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
-    if (w != 0) w = WeightProduct(w, WeightProduct(e.Cost2 / 100, e.Cost));
-    if (w != 0 && !MayBeOffered(c, slot, i)) w = 0;
+  int32_t list = CandidateList(slot);
+  if (list < 0) return offered;
+  const int32_t* starts = c->Context.Effects.candidateStarts;
+  const EffectCandidate* candidates = c->Context.EffectCandidates;
+  GroupCounts groups = CountClassGroups(c);
+  for (int32_t k = starts[list]; k < starts[list + 1]; k++) {
+    const EffectCandidate& candidate = candidates[k];
+    int32_t i = candidate.record;
+    if (candidate.level > c->Level || c->Context.EffectDone[i]) continue;
+    int64_t w = candidate.treasureWeight;
+    if (!c->TreasureOnly) {
+      const EffectSource& e = TheSource.Effects[i];
+      w = WeightProduct(candidate.column,
+                        ClassGroupSum(groups, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
+      if (w == 0) continue;
+      w = WeightProduct(w, candidate.price);
+    }
     weights[i] = int32_t(w);
-    if (w != 0) room[offered.count++] = i;
+    room[offered.count++] = i;
   }
   // A boost keeps a weight of 0 at 0.
   if (!c->UseProfile) return offered;
@@ -293,8 +334,9 @@ static_assert(FAMILY_MEMBERS == GRADED_EFFECTS, "a record of each graded ability
 static_assert(ARMOUR_CLASS_ABILITY_COUNT == ARMOUR_CLASS_EFFECTS,
               "a record of each armour-class ability");
 
-EffectRecords FindEffectRecords() {
-  EffectRecords records;
+void FindEffectRecords(CharContext* context) {
+  EffectRecords& records = context->Effects;
+  FindEffectCandidates(context->EffectCandidates, records.candidateStarts);
   records.firstMember = INT32_MAX;
   records.lastMember = -1;
   records.found = 1;
@@ -309,7 +351,6 @@ EffectRecords FindEffectRecords() {
   for (int32_t k = 0; k < ARMOUR_CLASS_ABILITY_COUNT; k++)
     records.armourClass[k] = CachedIndex(&ARMOUR_CLASS_ABILITIES[k].effect, TheSource.Effects,
                                          TheSource.EffectsCount, EffectOrNone);
-  return records;
 }
 
 // The other grades of a chosen effect's family are no longer offered.
@@ -501,7 +542,6 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
   // whatever the prices.
   EffectChoice best{};
   int64_t bestPrice = INT64_MAX, bestCost = INT64_MAX;
-  if (!c->Context.Effects.found) c->Context.Effects = FindEffectRecords();
   const EffectRecords& records = c->Context.Effects;
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
@@ -531,8 +571,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
       return bestPrice;
     }
     // The effects not offered weigh 0 in both.
-    for (int32_t j = 0; j < offered.count; j++)
-      weights[offered.records[j]] = base[offered.records[j]];
+    memcpy(weights, base, size_t(TheSource.EffectsCount) * sizeof(int32_t));
     if (enhancement > 1) enhancement--;
     if (wanted > fewestWanted) wanted--;
   }
@@ -627,6 +666,7 @@ int64_t EnhancementPrice(int32_t equipType, int64_t points) {
 bool DoEffects2(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   slot->PointsUsed = slot->EffectCount;
+  if (!c->Context.Effects.found) FindEffectRecords(&c->Context);
   ListedRecords offered =
       WeighEffects(c, slot, c->Context.EffectBaseWeights, c->Context.EffectsOffered);
   memcpy(c->Context.EffectWeights, c->Context.EffectBaseWeights,
