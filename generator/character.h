@@ -146,11 +146,13 @@ struct CharContext {
   // that weighing a spell level walks that level's only.
   int32_t* SlotSpells;
   // The effect stage's weights of one pick and the base weights every retry starts from (per
-  // effect record), the effects of a base weight other than 0 in record order (room for every
-  // effect record), and the weights of a specific-item choice (per specific item).
+  // effect record), the effects of a base weight other than 0 in record order and those whose
+  // weight a try took away (room for every effect record in each), and the weights of a
+  // specific-item choice (per specific item).
   int32_t* EffectWeights;
   int32_t* EffectBaseWeights;
   int32_t* EffectsOffered;
+  int32_t* EffectsTaken;
   // Looked up by a character's first item, in its copy of the context, which lives no longer
   // than the rule data it was made for, with the candidates of every list (room for every
   // effect record in each).

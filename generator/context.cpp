@@ -251,6 +251,7 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
   context->EffectsOffered = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Offered");
+  context->EffectsTaken = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Taken");
   context->Effects.found = 0;
   context->EffectCandidates = AllocArray<EffectCandidate>(EFFECT_LISTS * TheSource.EffectsCount,
                                                           "DoEffects2-Candidates");
@@ -320,6 +321,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->EffectsOffered);
+  FreeArray(&context->EffectsTaken);
   FreeArray(&context->EffectCandidates);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);

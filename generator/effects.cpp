@@ -353,8 +353,27 @@ void FindEffectRecords(CharContext* context) {
                                          TheSource.EffectsCount, EffectOrNone);
 }
 
+// The weights of one try, and the records whose weight it took away: a try only ever takes
+// weight away, so that the next one gives back those alone.
+struct TryWeights {
+  int32_t* weights;
+  int32_t* taken;
+  int32_t takenCount;
+};
+
+void TakeWeight(TryWeights* w, int32_t record) {
+  if (w->weights[record] == 0) return;
+  w->weights[record] = 0;
+  w->taken[w->takenCount++] = record;
+}
+
+void GiveBackWeights(TryWeights* w, const int32_t* base) {
+  for (int32_t j = 0; j < w->takenCount; j++) w->weights[w->taken[j]] = base[w->taken[j]];
+  w->takenCount = 0;
+}
+
 // The other grades of a chosen effect's family are no longer offered.
-void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weights) {
+void ExcludeFamily(int32_t chosen, const EffectRecords& records, TryWeights* weights) {
   if (chosen < records.firstMember || chosen > records.lastMember) return;
   int32_t family = 0;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
@@ -362,14 +381,14 @@ void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weight
   if (family == 0) return;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
     if (GRADED_FAMILIES[k].family == family && records.family[k] >= 0)
-      weights[records.family[k]] = 0;
+      TakeWeight(weights, records.family[k]);
 }
 
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
 // the points they use. The loop is bounded by the slot's effect list as well: every effect
 // costs one point at least, but a list that ran out of room must never be written past.
 int32_t PickEffects(Character* c, EquipSlot* slot, const EffectRecords& records,
-                    ListedRecords offered, int32_t* weights) {
+                    ListedRecords offered, TryWeights* weights) {
   bool enhancement = IsEnhancementType(slot->EquipType);
   int32_t points = 0;
   int32_t k = 0;
@@ -377,16 +396,16 @@ int32_t PickEffects(Character* c, EquipSlot* slot, const EffectRecords& records,
     if (enhancement)
       for (int32_t j = 0; j < offered.count; j++) {
         int32_t i = offered.records[j];
-        if (TheSource.Effects[i].Cost > slot->EffectCount - k) weights[i] = 0;
+        if (TheSource.Effects[i].Cost > slot->EffectCount - k) TakeWeight(weights, i);
       }
-    int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights,
+    int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights->weights,
                                   FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)),
                                   offered);
     if (chosen < 0) break;
     const EffectSource& e = TheSource.Effects[chosen];
     slot->Effects[k] = chosen;
     if (e.Multi == MULTI_ENDS_LIST) slot->EffectCount = k + 1;
-    weights[chosen] = 0;
+    TakeWeight(weights, chosen);
     ExcludeFamily(chosen, records, weights);
     slot->EffectParam[k].Clear();
     points += SpendsCost(slot->EquipType) ? e.Cost : 1;
@@ -476,9 +495,11 @@ bool BonusCounts(const Character* c, int32_t type, int32_t amount) {
   return c->TreasureOnly || amount > HeldOnArmourClass(c, type);
 }
 
-// The first effect of the slot whose bonus to the armour class cannot count, or -1.
+// The first effect of the slot whose bonus to the armour class cannot count, or -1; on a
+// treasure every bonus counts.
 int32_t EffectThatCannotCount(const Character* c, const EquipSlot* slot,
                               const EffectRecords& records) {
+  if (c->TreasureOnly) return -1;
   for (int32_t k = 0; k < slot->EffectCount; k++)
     for (int32_t a = 0; a < ARMOUR_CLASS_ABILITY_COUNT; a++) {
       int32_t e = records.armourClass[a];
@@ -531,7 +552,7 @@ void PutBack(const EffectChoice& choice, EquipSlot* slot) {
 // Returns the price of the magic, or NOT_BOUGHT.
 int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) {
   EquipSlot* slot = &c->Equipment[s];
-  int32_t* weights = c->Context.EffectWeights;
+  TryWeights weights = {c->Context.EffectWeights, c->Context.EffectsTaken, 0};
   const int32_t* base = c->Context.EffectBaseWeights;
   int32_t wanted = slot->PointsUsed;
   int32_t enhancement = slot->Enhencement;
@@ -547,7 +568,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
     slot->Enhencement = enhancement;
-    int32_t points = PickEffects(c, slot, records, offered, weights);
+    int32_t points = PickEffects(c, slot, records, offered, &weights);
     if (!IsEnhancementType(slot->EquipType) && slot->EffectCount == 0) return NOT_BOUGHT;
     int64_t price = IsEnhancementType(slot->EquipType)
                         ? EnhancementItemPrice(c, slot, wanted, points)
@@ -570,8 +591,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
       PutBack(best, slot);
       return bestPrice;
     }
-    // The effects not offered weigh 0 in both.
-    memcpy(weights, base, size_t(TheSource.EffectsCount) * sizeof(int32_t));
+    GiveBackWeights(&weights, base);
     if (enhancement > 1) enhancement--;
     if (wanted > fewestWanted) wanted--;
   }
