@@ -109,14 +109,12 @@ struct EffectCandidate {
 };
 
 // The effect records of the graded abilities and of the armour-class abilities (-1 for one the
-// list lacks), the span of the graded ones' records, outside which an effect is in no family,
-// and where each list of candidates begins (one entry more than lists); found is 0 until they
-// are looked up.
+// list lacks), and the span of the graded ones' records, outside which an effect is in no
+// family; found is 0 until they are looked up.
 struct EffectRecords {
   int32_t family[GRADED_EFFECTS];
   int32_t armourClass[ARMOUR_CLASS_EFFECTS];
   int32_t firstMember, lastMember;
-  int32_t candidateStarts[EFFECT_LISTS + 1];
   int32_t found;
 };
 
@@ -154,10 +152,13 @@ struct CharContext {
   int32_t* EffectsOffered;
   int32_t* EffectsTaken;
   // Looked up by a character's first item, in its copy of the context, which lives no longer
-  // than the rule data it was made for, with the candidates of every list (room for every
-  // effect record in each).
+  // than the rule data it was made for.
   EffectRecords Effects;
+  // The candidates of every list (room for every effect record in each) and where each list
+  // begins (one entry more than lists), found by the thread's first item: the first entry is
+  // -1 until then.
   EffectCandidate* EffectCandidates;
+  int32_t* EffectCandidateStarts;
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;

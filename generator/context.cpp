@@ -255,6 +255,8 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->Effects.found = 0;
   context->EffectCandidates = AllocArray<EffectCandidate>(EFFECT_LISTS * TheSource.EffectsCount,
                                                           "DoEffects2-Candidates");
+  context->EffectCandidateStarts = AllocArray<int32_t>(EFFECT_LISTS + 1, "DoEffects2-Starts");
+  context->EffectCandidateStarts[0] = -1;
   context->SpecificWeights =
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(
@@ -323,6 +325,7 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->EffectsOffered);
   FreeArray(&context->EffectsTaken);
   FreeArray(&context->EffectCandidates);
+  FreeArray(&context->EffectCandidateStarts);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
   FreeArray(&context->MonsterBounds);

@@ -276,7 +276,7 @@ ListedRecords WeighEffects(const Character* c, const EquipSlot* slot, int32_t* w
   ListedRecords offered = {room, 0};
   int32_t list = CandidateList(slot);
   if (list < 0) return offered;
-  const int32_t* starts = c->Context.Effects.candidateStarts;
+  const int32_t* starts = c->Context.EffectCandidateStarts;
   const EffectCandidate* candidates = c->Context.EffectCandidates;
   GroupCounts groups = CountClassGroups(c);
   for (int32_t k = starts[list]; k < starts[list + 1]; k++) {
@@ -334,9 +334,8 @@ static_assert(FAMILY_MEMBERS == GRADED_EFFECTS, "a record of each graded ability
 static_assert(ARMOUR_CLASS_ABILITY_COUNT == ARMOUR_CLASS_EFFECTS,
               "a record of each armour-class ability");
 
-void FindEffectRecords(CharContext* context) {
-  EffectRecords& records = context->Effects;
-  FindEffectCandidates(context->EffectCandidates, records.candidateStarts);
+EffectRecords FindEffectRecords() {
+  EffectRecords records;
   records.firstMember = INT32_MAX;
   records.lastMember = -1;
   records.found = 1;
@@ -351,6 +350,7 @@ void FindEffectRecords(CharContext* context) {
   for (int32_t k = 0; k < ARMOUR_CLASS_ABILITY_COUNT; k++)
     records.armourClass[k] = CachedIndex(&ARMOUR_CLASS_ABILITIES[k].effect, TheSource.Effects,
                                          TheSource.EffectsCount, EffectOrNone);
+  return records;
 }
 
 // The weights of one try, and the records whose weight it took away: a try only ever takes
@@ -563,6 +563,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
   // whatever the prices.
   EffectChoice best{};
   int64_t bestPrice = INT64_MAX, bestCost = INT64_MAX;
+  if (!c->Context.Effects.found) c->Context.Effects = FindEffectRecords();
   const EffectRecords& records = c->Context.Effects;
   for (int32_t tries = 1;; tries++) {
     slot->PointsUsed = wanted;
@@ -686,7 +687,8 @@ int64_t EnhancementPrice(int32_t equipType, int64_t points) {
 bool DoEffects2(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   slot->PointsUsed = slot->EffectCount;
-  if (!c->Context.Effects.found) FindEffectRecords(&c->Context);
+  if (c->Context.EffectCandidateStarts[0] < 0)
+    FindEffectCandidates(c->Context.EffectCandidates, c->Context.EffectCandidateStarts);
   ListedRecords offered =
       WeighEffects(c, slot, c->Context.EffectBaseWeights, c->Context.EffectsOffered);
   memcpy(c->Context.EffectWeights, c->Context.EffectBaseWeights,
