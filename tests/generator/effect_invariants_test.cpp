@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/print.h"
+#include "base/run_state.h"
 #include "random/front_ends.h"
 #include "tests/generator/shipped_characters.h"
 
@@ -220,6 +224,74 @@ TEST_F(EffectInvariants, EveryItemTypeWeighsTheEffectsByTheirRecordsAtEveryLevel
     c->TreasureOnly = 0;
   }
   EXPECT_GT(weighed, 0);
+}
+
+// The options of the first pick of every try of an item, by effect record and weight, as the
+// debug trace lists them.
+std::vector<std::map<int32_t, int64_t>> FirstPicksOfTries(const std::string& trace) {
+  std::vector<std::map<int32_t, int64_t>> picks;
+  std::istringstream lines(trace);
+  std::string line;
+  bool tryStarts = true, listing = false;
+  while (std::getline(lines, line)) {
+    int32_t option;
+    long long weight;
+    if (listing && sscanf(line.c_str(), "%d: (%lld /", &option, &weight) == 2) {
+      picks.back()[option] = weight;
+      continue;
+    }
+    listing = false;
+    if (line.rfind("(Effeckt w", 0) == 0 && tryStarts) {
+      picks.emplace_back();
+      listing = true;
+      tryStarts = false;
+    }
+    if (line.find("Too Expensive") != std::string::npos) tryStarts = true;
+  }
+  return picks;
+}
+
+// A treasure armour that stays too expensive for 100 tries, each wanting one effect point less:
+// every try is offered again what the tries before took away (the effects they chose, the
+// other grades of those effects' families), so its first pick lists the first try's options
+// that fit the points it wants.
+TEST_F(EffectInvariants, EveryRetryIsOfferedAgainWhatTheTriesBeforeTookAway) {
+  constexpr int32_t WANTED = 8;
+  int32_t compared = 0;
+  for (int32_t seed = 0; seed < 20; seed++) {
+    Character* c = CreateEmptyHanded(shipped::CLASSES, 20, seed);
+    c->TreasureOnly = 1;
+    c->Money = c->MoneyLeft = 1;
+    FillEquipSlot(c, ItemOfType(1, seed), 0, 0);
+    c->EquipCount = 1;
+    EquipSlot& slot = c->Equipment[0];
+    slot.Enhencement = 1;
+    slot.EffectCount = WANTED;
+    int32_t prompts = PromptTexts;
+    PromptTexts = 1;
+    DebugOutput = 1;
+    UpdateLogLevels();
+    testing::internal::CaptureStdout();
+    bool bought = DoEffects2(c, 0);
+    std::string trace = testing::internal::GetCapturedStdout();
+    DebugOutput = 0;
+    UpdateLogLevels();
+    PromptTexts = prompts;
+    EXPECT_FALSE(bought) << seed;
+    std::vector<std::map<int32_t, int64_t>> picks = FirstPicksOfTries(trace);
+    ASSERT_EQ(picks.size(), size_t(WANTED)) << seed;
+    for (int32_t t = 1; t < WANTED; t++) {
+      std::map<int32_t, int64_t> fitting;
+      for (const auto& [effect, weight] : picks[0])
+        if (TheSource.Effects[effect].Cost <= WANTED - t) fitting[effect] = weight;
+      EXPECT_EQ(picks[size_t(t)], fitting) << "seed " << seed << " try " << t + 1;
+      compared += !fitting.empty();
+    }
+    c->Equipment[0].Clear();
+    c->EquipCount = 0;
+    c->TreasureOnly = 0;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
