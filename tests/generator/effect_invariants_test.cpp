@@ -1,7 +1,8 @@
 // Characters of the shipped data, a thousand per HG band, that buy by hand a weapon, an armour
 // and every kind of wondrous item with the effect stage and the named-item choice: whatever the
 // draws and the effects' scripts, the money adds up, never runs below 0, and the effects stay
-// within their list and their rules.
+// within their list and their rules. Every kind of item weighs the effects by their records,
+// and every retry of a purchase is offered again what the tries before took away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "base/numbers.h"
-#include "base/print.h"
 #include "base/run_state.h"
 #include "random/front_ends.h"
 #include "tests/generator/shipped_characters.h"
