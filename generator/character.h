@@ -93,6 +93,21 @@ class Character;
 constexpr int32_t GRADED_EFFECTS = 19;
 constexpr int32_t ARMOUR_CLASS_EFFECTS = 2;
 
+// The lists of effects an item may be offered: one per EquipType up to the vest, and one for
+// ranged weapons.
+constexpr int32_t EFFECT_LISTS = 15;
+
+// An effect that a list's items may be offered, as far as the rule data tells: its record, the
+// level a character needs for it, its weight in the list's column, the factor of its points and
+// price, and the product of the two, which is a treasure's weight for it.
+struct EffectCandidate {
+  int32_t record;
+  int32_t level;
+  int32_t column;
+  int32_t price;
+  int32_t treasureWeight;
+};
+
 // The effect records of the graded abilities and of the armour-class abilities (-1 for one the
 // list lacks), and the span of the graded ones' records, outside which an effect is in no
 // family; found is 0 until they are looked up.
@@ -129,14 +144,21 @@ struct CharContext {
   // that weighing a spell level walks that level's only.
   int32_t* SlotSpells;
   // The effect stage's weights of one pick and the base weights every retry starts from (per
-  // effect record), the effects of a base weight other than 0 in record order (room for every
-  // effect record), and the weights of a specific-item choice (per specific item).
+  // effect record), the effects of a base weight other than 0 in record order and those whose
+  // weight a try took away (room for every effect record in each), and the weights of a
+  // specific-item choice (per specific item).
   int32_t* EffectWeights;
   int32_t* EffectBaseWeights;
   int32_t* EffectsOffered;
+  int32_t* EffectsTaken;
   // Looked up by a character's first item, in its copy of the context, which lives no longer
   // than the rule data it was made for.
   EffectRecords Effects;
+  // The candidates of every list (room for every effect record in each) and where each list
+  // begins (one entry more than lists), found by the thread's first item: the first entry is
+  // -1 until then.
+  EffectCandidate* EffectCandidates;
+  int32_t* EffectCandidateStarts;
   int32_t* SpecificWeights;
   // The monster choice's weights: one per monster record, then one per monster type.
   int32_t* MonsterWeights;

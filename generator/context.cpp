@@ -251,7 +251,12 @@ void CreateCharContext(CharContext* context, int32_t thread) {
   context->EffectBaseWeights =
       AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-EffectProbA");
   context->EffectsOffered = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Offered");
+  context->EffectsTaken = AllocArray<int32_t>(TheSource.EffectsCount, "DoEffects2-Taken");
   context->Effects.found = 0;
+  context->EffectCandidates = AllocArray<EffectCandidate>(EFFECT_LISTS * TheSource.EffectsCount,
+                                                          "DoEffects2-Candidates");
+  context->EffectCandidateStarts = AllocArray<int32_t>(EFFECT_LISTS + 1, "DoEffects2-Starts");
+  context->EffectCandidateStarts[0] = -1;
   context->SpecificWeights =
       AllocArray<int32_t>(TheSource.SpecificCount, "GenerateEquipmentEnhencement-prob");
   context->MonsterWeights = AllocArray<int32_t>(
@@ -318,6 +323,9 @@ void FreeCharContext(CharContext* context, int32_t full) {
   FreeArray(&context->EffectWeights);
   FreeArray(&context->EffectBaseWeights);
   FreeArray(&context->EffectsOffered);
+  FreeArray(&context->EffectsTaken);
+  FreeArray(&context->EffectCandidates);
+  FreeArray(&context->EffectCandidateStarts);
   FreeArray(&context->SpecificWeights);
   FreeArray(&context->MonsterWeights);
   FreeArray(&context->MonsterBounds);

@@ -220,38 +220,79 @@ int64_t ClassGroupSum(GroupCounts n, ClassGroups groups) {
          n.divine * groups.divine;
 }
 
-bool RangedAllows(const EffectSource& e, const EquipSlot* slot) {
+// Ranged weapons have the list after those of the types: some effects fit only them, some
+// only the others.
+constexpr int32_t RANGED_WEAPON_LIST = WEIGHTED_TYPES;
+static_assert(EFFECT_LISTS == WEIGHTED_TYPES + 1, "a list per weighted type and ranged weapons");
+
+// The list of the slot's candidates, -1 for a type without a column.
+int32_t CandidateList(const EquipSlot* slot) {
+  if (slot->EquipType < 0 || slot->EquipType >= WEIGHTED_TYPES) return -1;
+  if (slot->EquipType == EQUIP_WEAPON && slot->eAttackType == ATTACK_RANGED)
+    return RANGED_WEAPON_LIST;
+  return slot->EquipType;
+}
+
+bool RangedAllows(const EffectSource& e, int32_t list) {
   if (e.Ranged == 0) return true;
-  if (slot->EquipType != EQUIP_WEAPON) return false;
-  if (e.Ranged == RANGED_ONLY) return slot->eAttackType == ATTACK_RANGED;
-  if (e.Ranged == MELEE_ONLY) return slot->eAttackType != ATTACK_RANGED;
+  if (list != EQUIP_WEAPON && list != RANGED_WEAPON_LIST) return false;
+  if (e.Ranged == RANGED_ONLY) return list == RANGED_WEAPON_LIST;
+  if (e.Ranged == MELEE_ONLY) return list != RANGED_WEAPON_LIST;
   return true;
 }
 
-bool MayBeOffered(const Character* c, const EquipSlot* slot, int32_t index) {
-  const EffectSource& e = TheSource.Effects[index];
-  return !(std::sqrt(double(e.Cost2)) / COST2_LEVEL_DIVISOR > c->Level) &&
-         !c->Context.EffectDone[index] && RangedAllows(e, slot) && e.Multi != MULTI_NEVER;
+// The lowest level that is not below sqrt(Cost2) / 20; a Cost2 below 0 needs no level.
+int32_t LevelNeeded(int32_t cost2) {
+  double level = std::ceil(std::sqrt(double(cost2)) / COST2_LEVEL_DIVISOR);
+  return level >= 0 ? int32_t(level) : INT32_MIN;
 }
 
-// Weighs every effect for the slot and lists those of a weight other than 0 into room for every
-// effect record: the others weigh 0 in every try of the item.
+// Lists, for every list, the effects whose weight there is other than 0 for some character of
+// some level, in record order: a weight in the list's column and in the points and price, an
+// effect that may be taken and whose range fits the list.
+void FindEffectCandidates(EffectCandidate* candidates, int32_t* starts) {
+  int32_t n = 0;
+  for (int32_t list = 0; list < EFFECT_LISTS; list++) {
+    starts[list] = n;
+    int32_t EffectSource::* column =
+        WEIGHT_COLUMNS[list == RANGED_WEAPON_LIST ? EQUIP_WEAPON : list];
+    for (int32_t i = 0; column && i < TheSource.EffectsCount; i++) {
+      const EffectSource& e = TheSource.Effects[i];
+      int64_t price = WeightProduct(e.Cost2 / 100, e.Cost);
+      if (e.*column == 0 || price == 0 || e.Multi == MULTI_NEVER || !RangedAllows(e, list))
+        continue;
+      candidates[n++] = {i, LevelNeeded(e.Cost2), int32_t(CapWeight(e.*column)), int32_t(price),
+                         int32_t(WeightProduct(e.*column, price))};
+    }
+  }
+  starts[EFFECT_LISTS] = n;
+}
+
+// Weighs the effects that the slot may be offered and lists those of a weight other than 0 into
+// room for every effect record: the others weigh 0 in every try of the item.
 ListedRecords WeighEffects(const Character* c, const EquipSlot* slot, int32_t* weights,
                            int32_t* room) {
-  int32_t EffectSource::* column = slot->EquipType >= 0 && slot->EquipType < WEIGHTED_TYPES
-                                       ? WEIGHT_COLUMNS[slot->EquipType]
-                                       : nullptr;
-  GroupCounts groups = CountClassGroups(c);
+  memset(weights, 0, size_t(TheSource.EffectsCount) * sizeof(int32_t));
   ListedRecords offered = {room, 0};
-  for (int32_t i = 0; i < TheSource.EffectsCount; i++) {
-    const EffectSource& e = TheSource.Effects[i];
-    int64_t w = column ? e.*column : 0;
-    if (w != 0 && !c->TreasureOnly)
-      w = WeightProduct(w, ClassGroupSum(groups, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
-    if (w != 0) w = WeightProduct(w, WeightProduct(e.Cost2 / 100, e.Cost));
-    if (w != 0 && !MayBeOffered(c, slot, i)) w = 0;
+  int32_t list = CandidateList(slot);
+  if (list < 0) return offered;
+  const int32_t* starts = c->Context.EffectCandidateStarts;
+  const EffectCandidate* candidates = c->Context.EffectCandidates;
+  GroupCounts groups = CountClassGroups(c);
+  for (int32_t k = starts[list]; k < starts[list + 1]; k++) {
+    const EffectCandidate& candidate = candidates[k];
+    int32_t i = candidate.record;
+    if (candidate.level > c->Level || c->Context.EffectDone[i]) continue;
+    int64_t w = candidate.treasureWeight;
+    if (!c->TreasureOnly) {
+      const EffectSource& e = TheSource.Effects[i];
+      w = WeightProduct(candidate.column,
+                        ClassGroupSum(groups, {e.Fight, e.Mage, e.Shadow, e.Cleric}));
+      if (w == 0) continue;
+      w = WeightProduct(w, candidate.price);
+    }
     weights[i] = int32_t(w);
-    if (w != 0) room[offered.count++] = i;
+    room[offered.count++] = i;
   }
   // A boost keeps a weight of 0 at 0.
   if (!c->UseProfile) return offered;
@@ -312,8 +353,27 @@ EffectRecords FindEffectRecords() {
   return records;
 }
 
+// The weights of one try, and the records whose weight it took away: a try only ever takes
+// weight away, so that the next one gives back those alone.
+struct TryWeights {
+  int32_t* weights;
+  int32_t* taken;
+  int32_t takenCount;
+};
+
+void TakeWeight(TryWeights* w, int32_t record) {
+  if (w->weights[record] == 0) return;
+  w->weights[record] = 0;
+  w->taken[w->takenCount++] = record;
+}
+
+void GiveBackWeights(TryWeights* w, const int32_t* base) {
+  for (int32_t j = 0; j < w->takenCount; j++) w->weights[w->taken[j]] = base[w->taken[j]];
+  w->takenCount = 0;
+}
+
 // The other grades of a chosen effect's family are no longer offered.
-void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weights) {
+void ExcludeFamily(int32_t chosen, const EffectRecords& records, TryWeights* weights) {
   if (chosen < records.firstMember || chosen > records.lastMember) return;
   int32_t family = 0;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
@@ -321,14 +381,14 @@ void ExcludeFamily(int32_t chosen, const EffectRecords& records, int32_t* weight
   if (family == 0) return;
   for (int32_t k = 0; k < FAMILY_MEMBERS; k++)
     if (GRADED_FAMILIES[k].family == family && records.family[k] >= 0)
-      weights[records.family[k]] = 0;
+      TakeWeight(weights, records.family[k]);
 }
 
 // Draws the effects of one try into the slot, up to its EffectCount in effect points; returns
 // the points they use. The loop is bounded by the slot's effect list as well: every effect
 // costs one point at least, but a list that ran out of room must never be written past.
 int32_t PickEffects(Character* c, EquipSlot* slot, const EffectRecords& records,
-                    ListedRecords offered, int32_t* weights) {
+                    ListedRecords offered, TryWeights* weights) {
   bool enhancement = IsEnhancementType(slot->EquipType);
   int32_t points = 0;
   int32_t k = 0;
@@ -336,16 +396,16 @@ int32_t PickEffects(Character* c, EquipSlot* slot, const EffectRecords& records,
     if (enhancement)
       for (int32_t j = 0; j < offered.count; j++) {
         int32_t i = offered.records[j];
-        if (TheSource.Effects[i].Cost > slot->EffectCount - k) weights[i] = 0;
+        if (TheSource.Effects[i].Cost > slot->EffectCount - k) TakeWeight(weights, i);
       }
-    int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights,
+    int32_t chosen = ChooseRecord(c, TheSource.Effects, TheSource.EffectsCount, weights->weights,
                                   FormatPrompt(c, "Effeckt wählen! (%s)"_cp, ItemName(slot)),
                                   offered);
     if (chosen < 0) break;
     const EffectSource& e = TheSource.Effects[chosen];
     slot->Effects[k] = chosen;
     if (e.Multi == MULTI_ENDS_LIST) slot->EffectCount = k + 1;
-    weights[chosen] = 0;
+    TakeWeight(weights, chosen);
     ExcludeFamily(chosen, records, weights);
     slot->EffectParam[k].Clear();
     points += SpendsCost(slot->EquipType) ? e.Cost : 1;
@@ -435,9 +495,11 @@ bool BonusCounts(const Character* c, int32_t type, int32_t amount) {
   return c->TreasureOnly || amount > HeldOnArmourClass(c, type);
 }
 
-// The first effect of the slot whose bonus to the armour class cannot count, or -1.
+// The first effect of the slot whose bonus to the armour class cannot count, or -1; on a
+// treasure every bonus counts.
 int32_t EffectThatCannotCount(const Character* c, const EquipSlot* slot,
                               const EffectRecords& records) {
+  if (c->TreasureOnly) return -1;
   for (int32_t k = 0; k < slot->EffectCount; k++)
     for (int32_t a = 0; a < ARMOUR_CLASS_ABILITY_COUNT; a++) {
       int32_t e = records.armourClass[a];
@@ -490,7 +552,7 @@ void PutBack(const EffectChoice& choice, EquipSlot* slot) {
 // Returns the price of the magic, or NOT_BOUGHT.
 int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) {
   EquipSlot* slot = &c->Equipment[s];
-  int32_t* weights = c->Context.EffectWeights;
+  TryWeights weights = {c->Context.EffectWeights, c->Context.EffectsTaken, 0};
   const int32_t* base = c->Context.EffectBaseWeights;
   int32_t wanted = slot->PointsUsed;
   int32_t enhancement = slot->Enhencement;
@@ -507,7 +569,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
     slot->PointsUsed = wanted;
     slot->EffectCount = wanted;
     slot->Enhencement = enhancement;
-    int32_t points = PickEffects(c, slot, records, offered, weights);
+    int32_t points = PickEffects(c, slot, records, offered, &weights);
     if (!IsEnhancementType(slot->EquipType) && slot->EffectCount == 0) return NOT_BOUGHT;
     int64_t price = IsEnhancementType(slot->EquipType)
                         ? EnhancementItemPrice(c, slot, wanted, points)
@@ -530,9 +592,7 @@ int64_t ChooseAffordableEffects(Character* c, int32_t s, ListedRecords offered) 
       PutBack(best, slot);
       return bestPrice;
     }
-    // The effects not offered weigh 0 in both.
-    for (int32_t j = 0; j < offered.count; j++)
-      weights[offered.records[j]] = base[offered.records[j]];
+    GiveBackWeights(&weights, base);
     if (enhancement > 1) enhancement--;
     if (wanted > fewestWanted) wanted--;
   }
@@ -627,6 +687,8 @@ int64_t EnhancementPrice(int32_t equipType, int64_t points) {
 bool DoEffects2(Character* c, int32_t s) {
   EquipSlot* slot = &c->Equipment[s];
   slot->PointsUsed = slot->EffectCount;
+  if (c->Context.EffectCandidateStarts[0] < 0)
+    FindEffectCandidates(c->Context.EffectCandidates, c->Context.EffectCandidateStarts);
   ListedRecords offered =
       WeighEffects(c, slot, c->Context.EffectBaseWeights, c->Context.EffectsOffered);
   memcpy(c->Context.EffectWeights, c->Context.EffectBaseWeights,

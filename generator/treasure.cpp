@@ -111,13 +111,13 @@ void BuyTreasureItem(Character* c, int32_t kind, int32_t slot) {
   }
 }
 
+// The slot is clear.
 void PlaceItem(Character* c, int32_t kind, int32_t slot) {
   if (kind < FIRST_NAMED_KIND) {
     BuyTreasureItem(c, kind, slot);
     return;
   }
   EquipSlot& s = c->Equipment[slot];
-  s.Clear();
   s.EquipType = kind;
   s.Item = NamedEquipment(&KindRecords[kind]);
 }
@@ -156,6 +156,8 @@ int32_t CheapestPlainItem() {
 // one by one, the tries of a large treasure would fill it.
 bool AddTreasureItem(Character* c, int32_t slot, int32_t n, int64_t reserve) {
   SealedDraws tries(SCOPE_ASKED);
+  // Every attempt starts from a clear slot, as a failed one leaves it.
+  c->Equipment[slot].Clear();
   for (int32_t attempt = 0;; attempt++) {
     int32_t money = c->Money, moneyLeft = c->MoneyLeft;
     PlaceItem(c, DrawKind(c), slot);
