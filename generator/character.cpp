@@ -28,6 +28,13 @@ void EquipSlot::Clear() {
   Description.Clear();
 }
 
+void EquipSlot::MoveFrom(EquipSlot* from) {
+  Clear();
+  memcpy(static_cast<void*>(this), static_cast<const void*>(from), sizeof(EquipSlot));
+  ZeroBytes(from, from + 1);
+  from->Clear();
+}
+
 BonusNode::BonusNode(int32_t target, int32_t amount, int32_t bonusType, const char* source)
     : Target(target), Amount(amount), BonusType(bonusType), Source(source), Next(nullptr) {}
 

@@ -226,6 +226,8 @@ class EquipSlot {
   EquipSlot& operator=(const EquipSlot&) = delete;
   // Sets every number to zero and empties every text.
   void Clear();
+  // Takes the other slot's numbers and texts, which change owners; that slot is left empty.
+  void MoveFrom(EquipSlot* from);
 };
 
 // One typed bonus of a character. Target is the byte offset of the int field in the Character

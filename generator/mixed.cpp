@@ -118,14 +118,6 @@ void MergeFeatsAndSkills(Character* monster, const Character* sub) {
   monster->SkillPoints += sub->SkillPoints;
 }
 
-// Moves the slot's contents with the texts it owns; the source is left empty.
-void MoveSlot(EquipSlot* to, EquipSlot* from) {
-  to->Clear();
-  memcpy(static_cast<void*>(to), from, sizeof(EquipSlot));
-  memset(static_cast<void*>(from), 0, sizeof(EquipSlot));
-  from->Clear();
-}
-
 // The class part's items become the monster's. Its sale value has already added each item's
 // price to the item's value, and the monster's adds it again: the price is taken back out, so
 // that each item is valued once. The base attack of the monster goes into the weapons' totals
@@ -135,7 +127,7 @@ void MoveEquipment(Character* monster, Character* sub) {
   for (int32_t k = 0; k < monster->EquipCount; k++) monster->Equipment[k].Clear();
   for (int32_t k = 0; k < sub->EquipCount; k++) {
     EquipSlot* slot = &monster->Equipment[k];
-    MoveSlot(slot, &sub->Equipment[k]);
+    slot->MoveFrom(&sub->Equipment[k]);
     slot->Value -= slot->PricePaid;
     if (slot->EquipType != EQUIP_WEAPON) continue;
     slot->AttackTotal += monster->BAB;

@@ -3,7 +3,6 @@
 // when sold.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "base/cp1252_literal.h"
 #include "base/format.h"
@@ -201,14 +200,6 @@ bool AddPlainTreasureItem(Character* c, int32_t slot, int32_t n) {
   return true;
 }
 
-// Moves the slot's numbers and texts; the source is left empty and owns nothing.
-void MoveSlot(EquipSlot* from, EquipSlot* to) {
-  to->Clear();
-  memcpy(static_cast<void*>(to), static_cast<const void*>(from), sizeof(EquipSlot));
-  memset(static_cast<void*>(from), 0, sizeof(EquipSlot));
-  from->Clear();
-}
-
 int32_t ChooseGoods(Character* c) {
   int32_t* weights = c->Context.ChoiceWeights;
   for (int32_t e = 0; e < TheSource.EquipmentCount; e++) {
@@ -292,7 +283,7 @@ void MonsterTreasureItems(Character* c) {
   PayMoney(c, spent);
   c->EquipCount = scratch->EquipCount;
   for (int32_t slot = 0; slot < scratch->EquipCount; slot++)
-    MoveSlot(&scratch->Equipment[slot], &c->Equipment[slot]);
+    c->Equipment[slot].MoveFrom(&scratch->Equipment[slot]);
   scratch->EquipCount = 0;
 }
 
